@@ -1,0 +1,10 @@
+# Sources outside core/, platform/ and workbook/ that the base library needs,
+# and sources below those folders that belong to the full library instead.
+set(VUZI_BASE_EXTRA
+  ${CMAKE_SOURCE_DIR}/src/config/account_profile.cpp
+)
+set(VUZI_BASE_EXCLUDE
+)
+# Sources generated into the build tree for the full library.
+set(VUZI_GENERATED_SOURCES
+)

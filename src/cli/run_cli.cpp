@@ -1,0 +1,74 @@
+#include "cli/run_cli.h"
+
+#include "platform/console.h"
+
+namespace {
+
+bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
+    return arg == a || (b != nullptr && arg == b);
+}
+
+}  // namespace
+
+void printUsage() {
+    static const char* const kLines[] = {
+        "Usage:",
+        "  VuziCli",
+        "  VuziCli --test [filter]",
+        "    Common filters include Core, Replay, Geometry, SideAvoid, J7, BModel, Edit, Masterdata, G7, Shipment, OrderCut.",
+        "  VuziCli --health-json",
+        "  VuziCli --hardware",
+        "  VuziCli --hardware-json",
+        "  VuziCli --replay-log-bench [iterations] [payloadBytes]",
+        "  VuziCli --bhr-candidate-bench [iterations] [nBase]",
+        "  VuziCli --dpp-memo-bench [iterations]",
+        "  VuziCli --2d-algo-bench [acct] [nodeCap] [dppNjdMax] [comboCap] [scenario] [nTypes] [order] [twoDentBeamWidth] [twoDentDepthParentCap] [algoFilter]",
+        "  VuziCli --zplan-quav-bench [outputFolder]",
+        "  VuziCli --zplan-quav-bench-shipped [outputFolder]  (inventory constraint off, one typed stock day)",
+        "  VuziCli --boot <acct>",
+        "  VuziCli --g7-cook-recipes <acct>",
+        "  VuziCli --g7-export  (one JSON request on stdin)",
+        "  VuziCli --g7-qty <acct> <qtyCsv> [depth] [jCtrSpec]  (omit depth for adaptive)",
+        "  VuziCli --g7-hot-cache <acct> <qtyCsv> [iterations] [jCtrSpec]",
+        "  VuziCli --freeze-audit <acct> <order.xlsx> <outputFolder>",
+        "  VuziCli --order-summary-json <acct> <order.xlsx> <outputFolder> <summary.json>",
+        "  VuziCli --order-summary-json-data-root <acct> <order.xlsx> <dataRoot> <outputFolder> <summary.json>",
+        "  VuziCli --lkn-warm-switch-data-root <acct> <order.xlsx> <dataRoot> <outputFolder> <report.json>",
+        "  VuziCli --order-searchmore-json <acct> <order.xlsx> <outputFolder> <summary.json> [reservedAnchorCsv] [reservedMaxProbes] [reservedBeamSize] [reservedMaxCandidates]",
+        "  VuziCli --order-searchmore-json-data-root <acct> <order.xlsx> <dataRoot> <outputFolder> <summary.json> [reservedAnchorCsv] [reservedMaxProbes] [reservedBeamSize] [reservedMaxCandidates]",
+        "  VuziCli --order-human-anchor-json <acct> <order.xlsx> <human.xlsx/xls> <outputFolder> <summary.json> [anchorCsv]",
+        "  VuziCli --order-human-anchor-json-data-root <acct> <order.xlsx> <human.xlsx/xls> <dataRoot> <outputFolder> <summary.json> [anchorCsv]",
+        "  VuziCli --shipment-resave <acct> <shipment.xlsx/xls> <output.xlsx>",
+        "  VuziCli --cross-order-audit <acct> <orderFirst.xlsx> <orderTarget.xlsx> <report.json>",
+        "  VuziCli --cross-order-audit-data-root <acct> <orderFirst.xlsx> <orderTarget.xlsx> <dataRoot> <report.json>",
+        "  VuziCli --shipment-section-warnings <acct> <shipment.xlsx/xls> <report.json>",
+        "  VuziCli --shipment-section-warnings-data-root <acct> <shipment.xlsx/xls> <dataRoot> <report.json>",
+        "  VuziCli --transition-fork-audit <acct> <shipment.xlsx/xls> <report.json>",
+        "  VuziCli --transition-fork-audit-data-root <acct> <shipment.xlsx/xls> <dataRoot> <report.json>",
+        "  VuziCli --mixed-ba-audit <acct> <shipment.xlsx/xls> <report.json>",
+        "  VuziCli --mixed-ba-audit-data-root <acct> <shipment.xlsx/xls> <dataRoot> <report.json>",
+        "  VuziCli --section-identity-audit <acct> <shipment.xlsx/xls> <report.json>",
+        "  VuziCli --section-identity-audit-data-root <acct> <shipment.xlsx/xls> <dataRoot> <report.json>",
+        "  VuziCli --floor-plan-json <acct> <shipment.xlsx/xls> <report.json>",
+        "  VuziCli --transition-audit <acct> <order.xlsx> <report.json>  (uses staged switch; switch-on realizes)",
+        "  VuziCli --transition-audit-data-root <acct> <order.xlsx> <dataRoot> <report.json>  (uses staged switch; switch-on realizes)",
+        "  VuziCli <acct> <order.xlsx> <outputFolder>",
+        "masterdata.xlsx is fixed per account under data/<acct>/ unless a fixture data root is supplied.",
+    };
+    for (const char* line : kLines) console::outLine(std::string(line));
+    console::flush();
+}
+
+int runCli(int argc, const WStr* argv) {
+    // Step 1: a single fixed option.
+    if (argc == 2) {
+        const WStr& opt = argv[1];
+        if (isOption(opt, u"--health", u"-health")) {
+            console::outLine(std::string("OK"));
+            console::flush();
+            return 0;
+        }
+    }
+    printUsage();
+    return 1;
+}

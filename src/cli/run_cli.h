@@ -1,0 +1,12 @@
+#pragma once
+// The program's entry: one command chosen from the arguments, its exit code
+// returned.
+#include <vector>
+
+#include "core/wstr.h"
+
+// argv[0] is the program's name, so one argument is argc 2.
+int runCli(int argc, const WStr* argv);
+
+// Writes the usage text to standard output; the caller returns 1.
+void printUsage();

@@ -1,0 +1,3 @@
+#include "config/account_profile.h"
+
+AccountProfile theAccountProfile;

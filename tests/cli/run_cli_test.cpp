@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/run_cli.h"
+
+namespace {
+
+int run(std::vector<WStr> args, std::string* out = nullptr, std::string* err = nullptr) {
+    args.insert(args.begin(), u"VuziCli");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = runCli(static_cast<int>(args.size()), args.data());
+    const std::string o = testing::internal::GetCapturedStdout();
+    const std::string e = testing::internal::GetCapturedStderr();
+    if (out) *out = o;
+    if (err) *err = e;
+    return code;
+}
+
+TEST(RunCli, HealthPrintsOkInBothForms) {
+    for (const WStr& opt : {WStr(u"--health"), WStr(u"-health")}) {
+        std::string out, err;
+        EXPECT_EQ(run({opt}, &out, &err), 0);
+        EXPECT_EQ(out, "OK\n");
+        EXPECT_EQ(err, "");
+    }
+}
+
+TEST(RunCli, UnknownOptionShowsUsageAndExitsOne) {
+    std::string out;
+    EXPECT_EQ(run({u"--no-such-option", u"x", u"y", u"z", u"w"}, &out), 1);
+    EXPECT_EQ(out.rfind("Usage:\n", 0), 0u);
+    EXPECT_NE(out.find("  VuziCli <acct> <order.xlsx> <outputFolder>\n"), std::string::npos);
+    EXPECT_EQ(out.find("VuziCli.exe"), std::string::npos);
+}
+
+TEST(RunCli, OptionsAreCaseSensitive) {
+    std::string out;
+    EXPECT_EQ(run({u"--HEALTH"}, &out), 1);
+    EXPECT_EQ(out.rfind("Usage:", 0), 0u);
+}
+
+}  // namespace
