@@ -105,6 +105,10 @@ TEST(Date, DatesOfDayNumbersDoNotDependOnTheZone) {
         EXPECT_EQ(ymdDayOf(2024, 3, 31), 19813) << zone;  // a daylight-saving change day in Berlin
         EXPECT_EQ(ymdDayOf(2024, 11, 3), 20030) << zone;  // ... and in New York
         EXPECT_EQ(u8(dayTextYMD(19813)), "2024-03-31") << zone;
+        EXPECT_EQ(u8(dayTextDMY(kMar15, u"-")), "15-Mar-24") << zone;
+        EXPECT_EQ(u8(YMD::ofDay(kMar15).weekdayText(1)), "FRI") << zone;
+        EXPECT_EQ(u8(YMD::ofDay(kMar15).monthName(false)), "三月") << zone;
+        EXPECT_EQ(u8(weekText(kMar15)), "2411 WK") << zone;
     }
 }
 
