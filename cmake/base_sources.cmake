@@ -2,6 +2,8 @@
 # and sources below those folders that belong to the full library instead.
 set(VUZI_BASE_EXTRA
   ${CMAKE_SOURCE_DIR}/src/config/account_profile.cpp
+  ${CMAKE_SOURCE_DIR}/src/solver/recipes/id_list_ops.cpp
+  ${CMAKE_SOURCE_DIR}/src/audits/list_text.cpp
 )
 set(VUZI_BASE_EXCLUDE
 )
