@@ -200,7 +200,7 @@ class TextReader {
 public:
     TextReader(int version, XlsCodepage* codepage) : version_(version), codepage_(codepage) {}
 
-    // A string whose character count takes countBytes (1 or 2) bytes.
+    // Appends a string whose character count takes countBytes (1 or 2) bytes.
     bool read(SegmentReader& r, int countBytes, WStr& out) {
         uint16_t count = 0;
         if (countBytes == 1) {
@@ -217,7 +217,7 @@ public:
         }
         bytes_.resize(count);
         if (!r.bytes(count, bytes_.data())) return false;
-        out = codepage_->decode(bytes_.data(), bytes_.size());
+        out += codepage_->decode(bytes_.data(), bytes_.size());
         return true;
     }
 

@@ -97,7 +97,7 @@ bool readWorkbookStream(const std::vector<uint8_t>& bytes, std::vector<uint8_t>&
     return true;
 }
 
-WStr merged(const char* prefix, const WStr& path, const WStr& message) {
+WStr failureText(const char* prefix, const WStr& path, const WStr& message) {
     return utf8ToWStr(prefix) + path + u" Message: " + message;
 }
 
@@ -133,12 +133,12 @@ bool openXlsWorkbook(const WStr& path, XlsWorkbookHolder& holder, WStr& error) {
     if (!readXlsBytes(path, bytes, error)) return false;
     std::string message;
     if (!readWorkbookStream(bytes, holder.stream, message)) {
-        error = merged("failed to open xls workbook: ", path, utf8ToWStr(message));
+        error = failureText("failed to open xls workbook: ", path, utf8ToWStr(message));
         return false;
     }
     WStr biffMessage;
     if (!parseXlsGlobals(holder.stream, holder.book, biffMessage)) {
-        error = merged("failed to parse xls workbook: ", path, biffMessage);
+        error = failureText("failed to parse xls workbook: ", path, biffMessage);
         return false;
     }
     return true;
@@ -199,7 +199,7 @@ XlsxProbeSheet readXlsSheet(const WStr& path, int32_t index) {
             sheet.error = u"failed to open xls sheet: " + path;
             return sheet;
         case XlsSheetParse::Damaged:
-            sheet.error = merged("failed to parse xls sheet: ", path, message);
+            sheet.error = failureText("failed to parse xls sheet: ", path, message);
             return sheet;
         case XlsSheetParse::Ok: break;
     }

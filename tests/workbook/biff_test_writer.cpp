@@ -1,13 +1,9 @@
 #include "workbook/biff_test_writer.h"
 
 #include <gsf/gsf.h>
-#include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace biff_test {
 
@@ -284,21 +280,6 @@ ByteVec oleFile(const ByteVec& stream, const char* streamName) {
 
 ByteVec oleFile(const Book& book) {
     return oleFile(book.stream(), book.version() == 8 ? "Workbook" : "Book");
-}
-
-void writeFile(const std::filesystem::path& path, const ByteVec& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!f) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::filesystem::path freshDir(const std::string& name) {
-    static std::atomic<int> serial{0};
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                      (name + "_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 }  // namespace biff_test

@@ -4,7 +4,6 @@
 // records), stored in an OLE2 compound file by libgsf.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,10 +118,5 @@ private:
 ByteVec oleFile(const ByteVec& stream, const char* streamName);
 // The book's stream in its file ("Workbook" for BIFF8, "Book" for BIFF5).
 ByteVec oleFile(const Book& book);
-
-void writeFile(const std::filesystem::path& path, const ByteVec& bytes);
-
-// A fresh folder for one test below the test temporary folder.
-std::filesystem::path freshDir(const std::string& name);
 
 }  // namespace biff_test

@@ -10,21 +10,25 @@
 #include "core/text.h"
 #include "workbook/biff_test_writer.h"
 #include "workbook/probe_text.h"
+#include "workbook/test_folder.h"
 
 namespace {
 
 using namespace biff_test;
 using Lines = std::vector<std::string>;
 
-WStr saveXls(const std::string& test, const ByteVec& file, const std::string& name = "book.xls") {
-    const std::filesystem::path path = freshDir(test) / name;
-    writeFile(path, file);
-    return utf8ToWStr(path.string());
-}
+// Each test's workbooks live in a folder of their own.
+class XlsReader : public testing::Test {
+protected:
+    WStr save(const ByteVec& file, const std::string& name = "book.xls") {
+        writeText(dir_ / name, std::string(file.begin(), file.end()));
+        return utf8ToWStr((dir_ / name).string());
+    }
+    WStr save(const Book& book) { return save(oleFile(book)); }
 
-WStr saveBook(const std::string& test, const Book& book) {
-    return saveXls(test, oleFile(book));
-}
+    TestFolder dir_;
+};
+using XlsDamage = XlsReader;
 
 std::string u8(const WStr& s) {
     return wstrToUtf8(s);
@@ -87,8 +91,8 @@ Book biff8Book() {
     return book;
 }
 
-TEST(XlsReader, ReadsEveryBiff8CellRecordIntoTheProbeSheet) {
-    const WStr path = saveBook("xls_biff8_all", biff8Book());
+TEST_F(XlsReader, ReadsEveryBiff8CellRecordIntoTheProbeSheet) {
+    const WStr path = save(biff8Book());
     const XlsxProbeSheet sheet = readXlsSheet(path, 0);
     ASSERT_TRUE(sheet.ok) << u8(sheet.error);
     EXPECT_TRUE(sheet.error.empty());
@@ -120,8 +124,8 @@ TEST(XlsReader, ReadsEveryBiff8CellRecordIntoTheProbeSheet) {
     EXPECT_EQ(describeMerges(sheet), (Lines{"2-2,4-5", "6-7,0-2", "9-10,3-3"}));
 }
 
-TEST(XlsReader, ListsSheetsInWorkbookOrderAndReadsEachByIndex) {
-    const WStr path = saveBook("xls_biff8_sheets", biff8Book());
+TEST_F(XlsReader, ListsSheetsInWorkbookOrderAndReadsEachByIndex) {
+    const WStr path = save(biff8Book());
     const XlsxProbeBook book = readXlsBook(path);
     ASSERT_TRUE(book.ok) << u8(book.error);
     ASSERT_EQ(book.sheetNames.size(), 3u);
@@ -140,8 +144,8 @@ TEST(XlsReader, ListsSheetsInWorkbookOrderAndReadsEachByIndex) {
     EXPECT_TRUE(empty.merges.empty());
 }
 
-TEST(XlsReader, SheetIndexOutsideTheListIsRefused) {
-    const WStr path = saveBook("xls_index", biff8Book());
+TEST_F(XlsReader, SheetIndexOutsideTheListIsRefused) {
+    const WStr path = save(biff8Book());
     for (const auto& [index, text] : {std::pair{3, "3"}, {-1, "-1"}, {1000, "1000"}}) {
         const XlsxProbeSheet sheet = readXlsSheet(path, index);
         EXPECT_FALSE(sheet.ok);
@@ -151,7 +155,7 @@ TEST(XlsReader, SheetIndexOutsideTheListIsRefused) {
 }
 
 // BIFF5 (Excel 95) with Chinese texts in the GBK code page.
-TEST(XlsReader, Biff5TextsAreReadInTheWorkbookCodePage) {
+TEST_F(XlsReader, Biff5TextsAreReadInTheWorkbookCodePage) {
     Book book(5);
     book.global(codepage(936));
     const size_t s = book.sheetRaw(Bytes().u8(4).raw("\xB6\xA9\xB5\xA5").b);  // 订单
@@ -167,7 +171,7 @@ TEST(XlsReader, Biff5TextsAreReadInTheWorkbookCodePage) {
         label(2, 1, 17, str5("z\xCD")),      // a lead byte cut off at the end
     };
     for (const ByteVec& r : records) book.add(s, r);
-    const WStr path = saveXls("xls_biff5_gbk", oleFile(book.stream(), "Book"));
+    const WStr path = save(oleFile(book.stream(), "Book"));
 
     const XlsxProbeBook names = readXlsBook(path);
     ASSERT_TRUE(names.ok) << u8(names.error);
@@ -190,22 +194,22 @@ TEST(XlsReader, Biff5TextsAreReadInTheWorkbookCodePage) {
     EXPECT_EQ(describeCells(sheet), want);
 }
 
-TEST(XlsReader, Biff5WithoutCodePageRecordReadsWindowsLatin) {
+TEST_F(XlsReader, Biff5WithoutCodePageRecordReadsWindowsLatin) {
     Book book(5);
     const size_t s = book.sheetRaw(Bytes().u8(4).raw("Pr\xE9s").b);
     book.add(s, label(0, 0, 0, str5("\x80 5 caf\xE9")));
-    const WStr path = saveXls("xls_biff5_1252", oleFile(book.stream(), "Book"));
+    const WStr path = save(oleFile(book.stream(), "Book"));
     const XlsxProbeSheet sheet = readXlsSheet(path, 0);
     ASSERT_TRUE(sheet.ok) << u8(sheet.error);
     EXPECT_EQ(sheet.name, u"Prés");
     EXPECT_EQ(sheet.cell(0, 0).text, u"€ 5 café");
 }
 
-TEST(XlsReader, Biff5UnknownCodePageIsRefused) {
+TEST_F(XlsReader, Biff5UnknownCodePageIsRefused) {
     Book book(5);
     book.global(codepage(12345));
     book.sheet(u"A");
-    const WStr path = saveXls("xls_biff5_cp", oleFile(book.stream(), "Book"));
+    const WStr path = save(oleFile(book.stream(), "Book"));
     const XlsxProbeBook names = readXlsBook(path);
     EXPECT_FALSE(names.ok);
     EXPECT_EQ(names.error, u"failed to parse xls workbook: " + path + u" Message: unsupported code page 12345");
@@ -215,7 +219,7 @@ TEST(XlsReader, Biff5UnknownCodePageIsRefused) {
 // string (the continuation's flags byte switching between one-byte and
 // two-byte characters), after a string's header, inside formatting runs and
 // phonetic blocks, and over several records.
-TEST(XlsReader, SharedStringsSplitAcrossContinueRecords) {
+TEST_F(XlsReader, SharedStringsSplitAcrossContinueRecords) {
     const std::u16string longA(4000, u'a');
     const std::u16string longZh(3000, u'托');
     const std::u16string longB(2500, u'b');
@@ -238,7 +242,7 @@ TEST(XlsReader, SharedStringsSplitAcrossContinueRecords) {
     book.global(sst.records());
     const size_t s = book.sheet(u"S");
     for (unsigned i = 0; i < 10; ++i) book.add(s, labelSst(i, 0, 0, i));
-    const WStr path = saveBook("xls_sst_split", book);
+    const WStr path = save(book);
     const XlsxProbeSheet sheet = readXlsSheet(path, 0);
     ASSERT_TRUE(sheet.ok) << u8(sheet.error);
     const std::u16string want[] = {u"plain", u"ab托盘cd", u"托盘xy", u"abc", u"next", u"Hello", u"客户",
@@ -247,19 +251,19 @@ TEST(XlsReader, SharedStringsSplitAcrossContinueRecords) {
     EXPECT_EQ(sheet.cells.size(), 9u);  // the empty string stores no cell
 }
 
-TEST(XlsReader, FormulaStringResultContinuedInTheNextRecord) {
+TEST_F(XlsReader, FormulaStringResultContinuedInTheNextRecord) {
     Book book(8);
     const size_t s = book.sheet(u"S");
     book.add(s, formulaSpecial(0, 0, 5, 0, 0));
     book.add(s, record(0x0207, Bytes().u16(5).u8(0).chars(u"ab", false).b));
     book.add(s, record(0x003C, Bytes().u8(1).chars(u"托盘c", true).b));
     book.add(s, number(0, 1, 0, 1));
-    const XlsxProbeSheet sheet = readXlsSheet(saveBook("xls_string_split", book), 0);
+    const XlsxProbeSheet sheet = readXlsSheet(save(book), 0);
     ASSERT_TRUE(sheet.ok) << u8(sheet.error);
     EXPECT_EQ(describeCells(sheet), (Lines{"0,0: t \"ab托盘c\" s5", "0,1: n 1 \"1.00\" s0"}));
 }
 
-TEST(XlsReader, DeclaredStringCountBeyondTheDataReadsTheStringsThere) {
+TEST_F(XlsReader, DeclaredStringCountBeyondTheDataReadsTheStringsThere) {
     Sst sst;
     sst.add(u"one", false).add(u"two", false);
     Book book(8);
@@ -267,35 +271,35 @@ TEST(XlsReader, DeclaredStringCountBeyondTheDataReadsTheStringsThere) {
     const size_t s = book.sheet(u"S");
     book.add(s, labelSst(0, 0, 0, 1));
     book.add(s, labelSst(0, 1, 0, 2));
-    const XlsxProbeSheet sheet = readXlsSheet(saveBook("xls_sst_count", book), 0);
+    const XlsxProbeSheet sheet = readXlsSheet(save(book), 0);
     ASSERT_TRUE(sheet.ok) << u8(sheet.error);
     EXPECT_EQ(describeCells(sheet), (Lines{"0,0: t \"two\" s0"}));
 }
 
-TEST(XlsReader, LargeWorkbookStreamOutsideTheSmallBlockArea) {
+TEST_F(XlsReader, LargeWorkbookStreamOutsideTheSmallBlockArea) {
     Book book(8);
     const size_t s = book.sheet(u"Big");
     for (unsigned r = 0; r < 2000; ++r) book.add(s, number(r, r % 7, 0, r * 0.5));
-    const XlsxProbeSheet sheet = readXlsSheet(saveBook("xls_large", book), 0);
+    const XlsxProbeSheet sheet = readXlsSheet(save(book), 0);
     ASSERT_TRUE(sheet.ok) << u8(sheet.error);
     ASSERT_EQ(sheet.cells.size(), 2000u);
     EXPECT_EQ(sheet.cell(1999, 1999 % 7).number, 999.5);
     EXPECT_EQ(sheet.cell(1999, 1999 % 7).text, u"999.50");
 }
 
-TEST(XlsReader, MissingEmptyAndForeignFilesAreRefused) {
-    const std::filesystem::path dir = freshDir("xls_files");
+TEST_F(XlsReader, MissingEmptyAndForeignFilesAreRefused) {
+    const std::filesystem::path& dir = dir_.path();
     const WStr missing = utf8ToWStr((dir / "missing.xls").string());
     EXPECT_EQ(readXlsBook(missing).error, u"failed to open xls file: " + missing);
     EXPECT_EQ(readXlsSheet(missing, 0).error, u"failed to open xls file: " + missing);
     EXPECT_EQ(readXlsBook(utf8ToWStr(dir.string())).error, u"failed to open xls file: " + utf8ToWStr(dir.string()));
 
     const WStr empty = utf8ToWStr((dir / "empty.xls").string());
-    writeFile(dir / "empty.xls", {});
+    writeText(dir / "empty.xls", "");
     EXPECT_EQ(readXlsBook(empty).error, u"empty xls file: " + empty);
 
     const WStr text = utf8ToWStr((dir / "text.xls").string());
-    writeFile(dir / "text.xls", Bytes().raw("Article;Length\nA1;1200\n").b);
+    writeText(dir / "text.xls", "Article;Length\nA1;1200\n");
     const XlsxProbeBook book = readXlsBook(text);
     EXPECT_FALSE(book.ok);
     EXPECT_EQ(u8(book.error).rfind(u8(u"failed to open xls workbook: " + text + u" Message: not an OLE2 compound file"), 0),
@@ -303,14 +307,14 @@ TEST(XlsReader, MissingEmptyAndForeignFilesAreRefused) {
         << u8(book.error);
 
     const WStr word = utf8ToWStr((dir / "word.xls").string());
-    writeFile(dir / "word.xls", oleFile(Bytes().raw("not a workbook").b, "WordDocument"));
+    save(oleFile(Bytes().raw("not a workbook").b, "WordDocument"), "word.xls");
     EXPECT_EQ(readXlsBook(word).error, u"failed to open xls workbook: " + word +
                                            u" Message: the compound file holds no Workbook or Book stream");
 }
 
 // Damaged streams: each is refused with the workbook-level or sheet-level
 // text and the reason.
-TEST(XlsReader, DamagedStreamsAreRefusedWithTheReason) {
+TEST_F(XlsReader, DamagedStreamsAreRefusedWithTheReason) {
     struct Case {
         const char* name;
         ByteVec stream;
@@ -381,7 +385,7 @@ TEST(XlsReader, DamagedStreamsAreRefusedWithTheReason) {
          "the workbook globals end without an EOF record"},
     };
     for (const Case& c : cases) {
-        const WStr path = saveXls("xls_damaged", oleFile(c.stream, "Workbook"));
+        const WStr path = save(oleFile(c.stream, "Workbook"));
         const XlsxProbeBook book = readXlsBook(path);
         const XlsxProbeSheet sheet = readXlsSheet(path, 0);
         EXPECT_FALSE(sheet.ok) << c.name;
@@ -398,11 +402,11 @@ TEST(XlsReader, DamagedStreamsAreRefusedWithTheReason) {
     }
 }
 
-TEST(XlsReader, SheetListPointingAtNoSubstreamIsRefused) {
+TEST_F(XlsReader, SheetListPointingAtNoSubstreamIsRefused) {
     Book book(8);
     book.add(book.sheet(u"S"), number(0, 0, 0, 1));
     for (const int64_t fix : {int64_t{1000000}, int64_t{2}, int64_t{-4}}) {
-        const WStr path = saveXls("xls_offset", oleFile(book.stream(fix), "Workbook"));
+        const WStr path = save(oleFile(book.stream(fix), "Workbook"));
         EXPECT_TRUE(readXlsBook(path).ok);
         const XlsxProbeSheet sheet = readXlsSheet(path, 0);
         EXPECT_FALSE(sheet.ok);
@@ -410,7 +414,7 @@ TEST(XlsReader, SheetListPointingAtNoSubstreamIsRefused) {
     }
 }
 
-TEST(XlsReader, MessagesNameTheOffsetOfTheDamagedRecord) {
+TEST_F(XlsReader, MessagesNameTheOffsetOfTheDamagedRecord) {
     Book book(8);
     const size_t s = book.sheet(u"S");
     book.add(s, number(0, 0, 0, 1));
@@ -418,13 +422,13 @@ TEST(XlsReader, MessagesNameTheOffsetOfTheDamagedRecord) {
     const ByteVec stream = book.stream();
     // The sheet ends with the damaged record (7 bytes) and its EOF (4 bytes).
     const size_t damagedAt = stream.size() - 4 - 7;
-    const WStr path = saveXls("xls_offset_text", oleFile(stream, "Workbook"));
+    const WStr path = save(oleFile(stream, "Workbook"));
     EXPECT_EQ(u8(readXlsSheet(path, 0).error),
               u8(u"failed to parse xls sheet: " + path) + " Message: damaged NUMBER record at offset " +
                   std::to_string(damagedAt));
 }
 
-TEST(XlsReader, CellConversionFollowsTheRecordKind) {
+TEST_F(XlsReader, CellConversionFollowsTheRecordKind) {
     struct Case {
         XlsCell record;
         std::string want;
@@ -501,7 +505,7 @@ std::vector<ByteVec> damageBases() {
     return {biff8Book().stream(), biff5.stream(), split.stream()};
 }
 
-TEST(XlsDamage, DamagedStreamsEndInAResultNeverACrash) {
+TEST_F(XlsDamage, DamagedStreamsEndInAResultNeverACrash) {
     const std::vector<ByteVec> bases = damageBases();
     std::mt19937 rng(20240607);
     int refused = 0;
@@ -527,12 +531,10 @@ TEST(XlsDamage, DamagedStreamsEndInAResultNeverACrash) {
     EXPECT_GT(refused, 1000);  // the damage reaches the checks
 }
 
-TEST(XlsDamage, DamagedFilesAreRefusedQuietly) {
+TEST_F(XlsDamage, DamagedFilesAreRefusedQuietly) {
     const std::vector<ByteVec> bases = damageBases();
     std::vector<ByteVec> files;
     for (const ByteVec& b : bases) files.push_back(oleFile(b, "Workbook"));
-    const std::filesystem::path dir = freshDir("xls_damaged_files");
-    const WStr path = utf8ToWStr((dir / "d.xls").string());
     std::mt19937 rng(77);
     testing::internal::CaptureStderr();
     for (int i = 0; i < 600; ++i) {
@@ -547,7 +549,7 @@ TEST(XlsDamage, DamagedFilesAreRefusedQuietly) {
             file.erase(file.begin(), file.begin() + cut);
             file.insert(file.begin(), head.begin(), head.end());
         }
-        writeFile(dir / "d.xls", file);
+        const WStr path = save(file);
         const XlsxProbeBook book = readXlsBook(path);
         EXPECT_EQ(book.ok, book.error.empty());
         for (int32_t k = 0; k < 3; ++k) {
