@@ -286,8 +286,9 @@ public:
     SheetReader(const XlsBiffBook& book, XlsCodepage& codepage, XlsBiffSheet& sheet)
         : book_(book), texts_(book.version, &codepage), sheet_(sheet) {}
 
-    // False: the record is damaged.
-    bool cellRecord(const Record& r, RecordCursor& cursor, WStr& error) {
+    // Reads one record of the sheet (cells, formula strings, merged areas;
+    // others pass). False: the record is damaged.
+    bool sheetRecord(const Record& r, RecordCursor& cursor, WStr& error) {
         const uint8_t* p = r.data.data();
         const size_t len = r.data.size();
         if (r.id == biff::kString) {
@@ -604,7 +605,7 @@ XlsSheetParse parseXlsSheet(std::span<const uint8_t> stream, const XlsBiffBook& 
             ++depth;
         } else if (r.id == biff::kEof) {
             if (--depth == 0) break;
-        } else if (depth == 1 && !reader.cellRecord(r, cursor, error)) {
+        } else if (depth == 1 && !reader.sheetRecord(r, cursor, error)) {
             return XlsSheetParse::Damaged;
         }
     }
