@@ -231,7 +231,7 @@ TEST_F(XlsxWriterRoundTrip, NewWorkbookReadsBackAsWritten) {
     expectReadBack(book);
 
     const PackageParts parts = readPackage(book.file);
-    for (const char* part : {"xl/media/image1.png", "xl/media/image2.emf", "xl/media/image3.png",
+    for (const char* part : {"xl/media/image1.png", "xl/media/image1.emf", "xl/media/image2.png",
                              "xl/drawings/drawing1.xml", "xl/drawings/drawing2.xml"}) {
         EXPECT_TRUE(parts.has(part)) << part;
     }
@@ -267,7 +267,9 @@ TEST_F(XlsxWriterRoundTrip, PatchedTemplateKeepsEveryPartItDidNotTouch) {
     const PackageParts parts = readPackage(book.file);
     const std::set<std::string> touched = {"xl/worksheets/sheet1.xml", "xl/styles.xml", "[Content_Types].xml"};
     for (const auto& [name, text] : source) {
-        if (touched.count(name) == 0) EXPECT_EQ(parts.text(name), text) << name;
+        if (touched.count(name) == 0) {
+            EXPECT_EQ(parts.text(name), text) << name;
+        }
     }
     // The source's parts first, in their order, then the new ones.
     const std::vector<std::string> expectedOrder = {
