@@ -30,6 +30,8 @@ struct ExpectedBook {
     std::vector<WStr> sheets;
     std::vector<ExpectedCell> cells;
     std::vector<std::pair<int32_t, XlsxMerge>> merges;
+    // Page layout of one sheet as openpyxl names it (empty: not checked).
+    nlohmann::json layout;
 };
 
 // Writes through the writer and records what a reader must find.
@@ -118,6 +120,15 @@ ExpectedBook writeFullWorkbook(const std::filesystem::path& folder) {
     w.setLandscape(true);
     w.setMargins(0.5, 0.5, 0.6, 0.6);
     w.addRowBreak(7);
+    book.layout = {{"sheet", "Plan"},
+                   {"columnWidths", {{"A", 18.5}}},
+                   {"rowHeights", {{"1", 28}}},
+                   {"orientation", "landscape"},
+                   {"fitToPage", true},
+                   {"fitToWidth", 1},
+                   {"fitToHeight", 0},
+                   {"margins", {{"left", 0.5}, {"right", 0.5}, {"top", 0.6}, {"bottom", 0.6}}},
+                   {"rowBreaks", {7}}};
     EXPECT_TRUE(w.insertPicture(0, 5, pathW(png), 0.35, 1.0)) << wstrToUtf8(w.lastError());
     EXPECT_TRUE(w.insertPictureMm(12, 0, pathW(emf), 20, 20)) << wstrToUtf8(w.lastError());
 
@@ -309,6 +320,7 @@ TEST(XlsxWriterInterop, WritesWorkbooksForTheOpenpyxlCheck) {
             b["merges"].push_back({{"sheet", wstrToUtf8(book.sheets[sheet])},
                                    {"ref", rangeRefAlways(m.firstRow, m.lastRow, m.firstCol, m.lastCol)}});
         }
+        if (!book.layout.is_null()) b["layout"] = book.layout;
         books.push_back(b);
     }
     std::ofstream(folder / "expected.json") << books.dump(2);
