@@ -140,6 +140,8 @@ TEST_F(XlsxWriterPicturesTest, RefusedPicturesStoreNothing) {
     const WStr trailingDot = pathW(picture("picture.", tinyPng()));
     const WStr emptyFile = pathW(picture("empty.png", {}));
     const WStr oddExtension = pathW(picture("image.p?g", tinyPng()));
+    std::filesystem::create_directories(folder / "folder.png");
+    const WStr aFolder = pathW(folder / "folder.png");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
@@ -159,6 +161,7 @@ TEST_F(XlsxWriterPicturesTest, RefusedPicturesStoreNothing) {
         {false, png(), 1e12, 1, u"picture scale or height factor is invalid"},
         {true, missing, 20, 20, u"cannot open image file: " + missing},
         {true, emptyFile, 20, 20, u"empty image file: " + emptyFile},
+        {true, aFolder, 20, 20, u"failed to read image file: " + aFolder},
         {true, noExtension, 20, 20, u"image file has no extension: " + noExtension},
         {true, trailingDot, 20, 20, u"image file has no extension: " + trailingDot},
         {true, oddExtension, 20, 20, u"image file has an unsupported extension: " + oddExtension},
