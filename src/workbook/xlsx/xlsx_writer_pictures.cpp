@@ -79,14 +79,6 @@ void makeDrawingDocument(pugi::xml_document& doc) {
     root.append_attribute("xmlns:r") = xlsxns::kOfficeRels;
 }
 
-void appendRelationship(pugi::xml_document& rels, const std::string& id, const char* type,
-                        const std::string& target) {
-    pugi::xml_node rel = rels.child("Relationships").append_child("Relationship");
-    rel.append_attribute("Id") = id.c_str();
-    rel.append_attribute("Type") = type;
-    rel.append_attribute("Target") = target.c_str();
-}
-
 int32_t nextPictureId(pugi::xml_node wsDr) {
     int32_t largest = 1;
     for (pugi::xml_node anchor : wsDr.children()) {
