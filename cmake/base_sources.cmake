@@ -2,6 +2,8 @@
 # and sources below those folders that belong to the full library instead.
 set(VUZI_BASE_EXTRA
   ${CMAKE_SOURCE_DIR}/src/config/account_profile.cpp
+  ${CMAKE_SOURCE_DIR}/src/masterdata/retired_lattice.cpp
+  ${CMAKE_SOURCE_DIR}/src/replay/debug_log.cpp
 )
 set(VUZI_BASE_EXCLUDE
 )
