@@ -42,6 +42,18 @@ using ZipRawPartMap = std::map<std::string, std::vector<uint8_t>>;
 // Fails with readFileBytes' text or "not a readable xlsx zip: " + path.
 bool zipOpenFile(ZipArchive& archive, const std::filesystem::path& path, WStr& error);
 
+// Opens the reader over bytes already in the archive; false when libzip does
+// not accept them.
+bool zipOpenBytes(ZipArchive& archive);
+
+// Entries by central-directory index: the count, an entry's name as stored
+// and whether it is a folder, and its uncompressed bytes. An entry whose
+// declared size cannot come from the archive's data is refused before any
+// memory is taken for it.
+uint64_t zipEntryCount(const ZipArchive& archive);
+bool zipEntryInfo(const ZipArchive& archive, uint64_t index, std::string& name, bool& isFolder);
+bool zipReadEntry(const ZipArchive& archive, uint64_t index, std::vector<uint8_t>& bytes);
+
 // Entry lookup by whole path, ASCII letters compared without regard to case.
 bool zipHasPart(const ZipArchive& archive, const std::string& name);
 
