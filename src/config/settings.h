@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/geometry.h"
 #include "core/wstr.h"
 
 struct D;
@@ -353,7 +354,7 @@ struct Settings {
     bool q_wantbase_activated = false;
     bool q_ebgen_by_height = false;
     bool qEpGenExtraPass = false;         // plain constant
-    std::array<int16_t, 3> epGenSpace{2650, 5000, 3200};  // plain constants (x, z, y)
+    Xzy epGenSpace{2650, 5000, 3200};     // plain constants
     int32_t epGenSpaceLimit = 9000;       // plain constant
     int32_t wantbaseMaxCands = 5;         // plain constant
     bool q_wantbase_use_eq = true;
