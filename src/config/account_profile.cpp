@@ -22,14 +22,11 @@ struct AccountCode {
 // "dorvek" has no code: account 22 is reached only by its id. "cual" maps to
 // id 6, which has no account row. The "_en" codes keep the UI language.
 constexpr AccountCode kAccountCodes[] = {
-    {u"quav", 7},          {u"forp", 8},          {u"benk", 9},          {u"wadu", 10},
-    {u"gort", 11},         {u"pelv", 12},         {u"nirk", 13},         {u"vamo0", 0},
-    {u"h7", 1},            {u"h7_en", 1},         {u"g7", 2},            {u"g7_en", 2},
-    {u"j7", 3},            {u"j70", 3},           {u"teql", 4},          {u"rindo", 5},
-    {u"trial_kwp", 1},     {u"trial_kwp_en", 1},  {u"trial_bzr", 2},     {u"trial_bzr_en", 2},
-    {u"cual", 6},          {u"hoba", 14},         {u"lemo", 15},         {u"dape", 16},
-    {u"sorf", 17},         {u"tolvermassin", 18}, {u"gwem", 19},         {u"rupa", 20},
-    {u"vost", 21},
+    {u"quav", 7},      {u"forp", 8},          {u"benk", 9},  {u"wadu", 10}, {u"gort", 11},     {u"pelv", 12},
+    {u"nirk", 13},     {u"vamo0", 0},         {u"h7", 1},    {u"h7_en", 1}, {u"g7", 2},        {u"g7_en", 2},
+    {u"j7", 3},        {u"j70", 3},           {u"teql", 4},  {u"rindo", 5}, {u"trial_kwp", 1}, {u"trial_kwp_en", 1},
+    {u"trial_bzr", 2}, {u"trial_bzr_en", 2},  {u"cual", 6},  {u"hoba", 14}, {u"lemo", 15},     {u"dape", 16},
+    {u"sorf", 17},     {u"tolvermassin", 18}, {u"gwem", 19}, {u"rupa", 20}, {u"vost", 21},
 };
 
 WStr foldAsciiLower(const WStr& text) {

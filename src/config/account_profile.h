@@ -58,9 +58,9 @@ struct AccountProfile {
     WStr outputDir;                        // "output " + today's date after setUp
     WStr shipmentPlanTemplatePath;
     WStr shipmentTemplatePath;
-    bool isContainerEdition = false;        // family H7 or G7
-    bool rcvTwinSharesRoutePoint = false;   // a receiver and its E twin are one route point
-    bool checkShipmentPlanTemplate = false; // the boot checks the shipment plan template
+    bool isContainerEdition = false;         // family H7 or G7
+    bool rcvTwinSharesRoutePoint = false;    // a receiver and its E twin are one route point
+    bool checkShipmentPlanTemplate = false;  // the boot checks the shipment plan template
     // Shipments are planned against the inventory (set only by the quav
     // z-plan benchmark, never by setUp).
     bool qInventoryConstraint = false;
@@ -70,10 +70,10 @@ struct AccountProfile {
     bool needPalletHeightColumn = false;
     bool needPalletWeightColumn = false;
     bool needSplitColumns = false;
-    bool footprintInset = false;    // unit footprints get an inset
-    bool loadLengthTarget = false;  // containers get a load-length target of 95 % of their usable length
-    int32_t artVolumeMode = 0;      // 1: an article's own volume override is used where set
-    int32_t artWeightMode = 0;      // 1: an article's own weight override is used where set
+    bool footprintInset = false;         // unit footprints get an inset
+    bool loadLengthTarget = false;       // containers get a load-length target of 95 % of their usable length
+    int32_t artVolumeMode = 0;           // 1: an article's own volume override is used where set
+    int32_t artWeightMode = 0;           // 1: an article's own weight override is used where set
     bool plan2dSequenceNumbers = false;  // the 2-D load plan numbers the units
 
     // Fills the profile for an account id; callers run it on a freshly

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/geometry.h"
+#include "core/vol_wt.h"
 #include "core/wstr.h"
 
 struct D;
@@ -92,12 +94,6 @@ struct AnbSettings {
     bool operator==(const AnbSettings&) const = default;
 };
 
-// Planning targets of one shipment: load volume and weight in mm3 and grams.
-struct ShipmentTargets {
-    int64_t volume = 0;
-    int32_t weight = 0;
-};
-
 struct ShipmentReqSettings {
     static constexpr const char* kJsonName = "ShipmentReq";
     FloatItem netVolRate{0.658f, "netVolRate", u"达标净体积率"};
@@ -111,7 +107,7 @@ struct ShipmentReqSettings {
     // netVolRate of a 76 m3 container, in mm3 (32-bit float product, truncated).
     int64_t targetNetVolume() const;
     // That volume, and maxWeight (grams) times groWtRate, truncated.
-    ShipmentTargets targets(int32_t maxWeight) const;
+    VolWt targets(int32_t maxWeight) const;
     template <class Self>
     static auto tieItems(Self& s) {
         return std::tie(s.netVolRate, s.groWtRate, s.otdRate, s.cpRcvAutoSelect);
@@ -126,8 +122,8 @@ struct TSettings {
     // 0 direct, 1 cache, 2 auto; moves together with qUseRecipeCache. The
     // file holds it as text under "computeMode" (older key "tComputeMode").
     int32_t computeMode = kComputeCache;
-    BoolItem qUseRecipeCache{true, "qUseRecipeCache", u"使用T配方缓存",
-                             {"qUseTraceCache", "qUseTTraceCache", "qUseTRecipeCache", "qtr"}};
+    BoolItem qUseRecipeCache{
+        true, "qUseRecipeCache", u"使用T配方缓存", {"qUseTraceCache", "qUseTTraceCache", "qUseTRecipeCache", "qtr"}};
 
     static TSettings accountDefaults();
     static const char* computeModeText(int32_t mode);
@@ -200,7 +196,11 @@ struct UiSettings {
     void writeJson(nlohmann::json& root) const;
     template <class Self>
     static auto tieItems(Self& s) {
-        return std::tie(s.qHideArtOfNoOrder, s.qHideArtOfNoInventory, s.qFOms, s.qAnbPage, s.qFmx3d, s.qReplayLog, s.qReplayLogShots, s.qUseInches, s.qReplayTmpFolderSizeWarning, s.replayTmpFolderWarningSizeGB, s.qReplayTmpFreeSpaceWarning, s.replayTmpFreeSpaceWarningGB, s.qCleanHistoryLogsOnExit, s.tmpAutoCleanRetentionDays, s.qConfirmHistoryLogCleanupOnExit, s.qFirstSaveAutoDefaultPath, s.qFk4AnbHoverExpandArtCol, s.qFk4AnbHoverShowArtDetail, s.qFk4AnbBrief, s.qAutoColor);
+        return std::tie(s.qHideArtOfNoOrder, s.qHideArtOfNoInventory, s.qFOms, s.qAnbPage, s.qFmx3d, s.qReplayLog,
+                        s.qReplayLogShots, s.qUseInches, s.qReplayTmpFolderSizeWarning, s.replayTmpFolderWarningSizeGB,
+                        s.qReplayTmpFreeSpaceWarning, s.replayTmpFreeSpaceWarningGB, s.qCleanHistoryLogsOnExit,
+                        s.tmpAutoCleanRetentionDays, s.qConfirmHistoryLogCleanupOnExit, s.qFirstSaveAutoDefaultPath,
+                        s.qFk4AnbHoverExpandArtCol, s.qFk4AnbHoverShowArtDetail, s.qFk4AnbBrief, s.qAutoColor);
     }
     auto items() { return tieItems(*this); }
     auto items() const { return tieItems(*this); }
@@ -228,7 +228,9 @@ struct ZxtEmfSettings {
     void writeJson(nlohmann::json& root) const;
     template <class Self>
     static auto tieItems(Self& s) {
-        return std::tie(s.qFullPage, s.qOrderLoaded, s.qEmf3d, s.qShareQr, s.qrSizeMm, s.fontSize2d, s.zStopFontSize, s.zStopSideMargin, s.consolidateUnitText, s.qUnitOrientText, s.qBlackLines, s.qRotateTallBaText, s.qAllCargoWhite);
+        return std::tie(s.qFullPage, s.qOrderLoaded, s.qEmf3d, s.qShareQr, s.qrSizeMm, s.fontSize2d, s.zStopFontSize,
+                        s.zStopSideMargin, s.consolidateUnitText, s.qUnitOrientText, s.qBlackLines, s.qRotateTallBaText,
+                        s.qAllCargoWhite);
     }
     auto items() { return tieItems(*this); }
     auto items() const { return tieItems(*this); }
@@ -273,7 +275,8 @@ struct DppSettings {
     void writeJson(nlohmann::json& root) const;
     template <class Self>
     static auto tieItems(Self& s) {
-        return std::tie(s.njdMax, s.kSteps, s.qLkNSecondAttempt, s.qLzMinPin, s.beamWidth, s.djSegCap, s.qDjk7TailParallel);
+        return std::tie(s.njdMax, s.kSteps, s.qLkNSecondAttempt, s.qLzMinPin, s.beamWidth, s.djSegCap,
+                        s.qDjk7TailParallel);
     }
     auto items() { return tieItems(*this); }
     auto items() const { return tieItems(*this); }
@@ -338,10 +341,10 @@ struct ClearanceSettings {
 
 struct Settings {
     // Header. The fields commented "plain" are never in the file.
-    uint8_t spaceFillMode = 0;            // plain: mode byte of space-fill keys
-    uint8_t spaceFillDepth = 1;           // plain: search depth 0..3 of those keys
-    bool spaceFillDepthPinned = false;    // plain: the G7 front leaves the depth alone
-    bool qEpStackVariant = false;         // plain constant
+    uint8_t spaceFillMode = 0;          // plain: mode byte of space-fill keys
+    uint8_t spaceFillDepth = 1;         // plain: search depth 0..3 of those keys
+    bool spaceFillDepthPinned = false;  // plain: the G7 front leaves the depth alone
+    bool qEpStackVariant = false;       // plain constant
     bool q_l_XL = false;
     int16_t l_XL = 1900;
     bool qN3 = false;
@@ -349,14 +352,14 @@ struct Settings {
     bool qTransitionSectionCheck = true;
     bool qTransitionSectionReverseFallback = false;
     bool qTransitionThreeLevel = true;
-    uint8_t etobSearchParam = 5;          // plain constant
+    uint8_t etobSearchParam = 5;  // plain constant
     bool q_ebgen_activated = false;
     bool q_wantbase_activated = false;
     bool q_ebgen_by_height = false;
-    bool qEpGenExtraPass = false;         // plain constant
-    Xzy epGenSpace{2650, 5000, 3200};     // plain constants
-    int32_t epGenSpaceLimit = 9000;       // plain constant
-    int32_t wantbaseMaxCands = 5;         // plain constant
+    bool qEpGenExtraPass = false;      // plain constant
+    Xzy epGenSpace{2650, 5000, 3200};  // plain constants
+    int32_t epGenSpaceLimit = 9000;    // plain constant
+    int32_t wantbaseMaxCands = 5;      // plain constant
     bool q_wantbase_use_eq = true;
     int16_t wantbase_gap_max = 300;
     bool q_ebgen_forklift_base_then_upper = false;

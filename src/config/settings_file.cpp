@@ -111,19 +111,17 @@ bool Settings::save(const WStr& folder) const {
     eachHeaderKey([&](const char* key, auto member) { root[key] = this->*member; });
     root[RailwaySettings::kJsonName] = objectOf(railway.bogieSpacing, railway.trackGauge);
     root[AnbSettings::kJsonName] = objectOf(anb.nulColDx, anb.ncpColDx, anb.artColDx);
-    root[ShipmentReqSettings::kJsonName] =
-        objectOf(shipmentReq.netVolRate, shipmentReq.groWtRate, shipmentReq.otdRate);
+    root[ShipmentReqSettings::kJsonName] = objectOf(shipmentReq.netVolRate, shipmentReq.groWtRate, shipmentReq.otdRate);
     json tObject = objectOf(t.qUseRecipeCache);
     tObject["computeMode"] = TSettings::computeModeText(t.computeMode);
     root[TSettings::kJsonName] = std::move(tObject);
     root[DataMgmtSettings::kJsonName] = objectOf(dataMgmt.qAllowMasterdataFileWrites);
-    root[UiSettings::kJsonName] = objectOf(ui.qHideArtOfNoOrder, ui.qHideArtOfNoInventory, ui.qFOms, ui.qAnbPage,
-                                           ui.qFmx3d, ui.qReplayLog, ui.qReplayLogShots, ui.qUseInches,
-                                           ui.qFirstSaveAutoDefaultPath);
-    root[ZxtEmfSettings::kJsonName] =
-        objectOf(zxtEmf.qFullPage, zxtEmf.qOrderLoaded, zxtEmf.qEmf3d, zxtEmf.fontSize2d, zxtEmf.zStopFontSize,
-                 zxtEmf.zStopSideMargin, zxtEmf.consolidateUnitText, zxtEmf.qUnitOrientText, zxtEmf.qBlackLines,
-                 zxtEmf.qRotateTallBaText);
+    root[UiSettings::kJsonName] =
+        objectOf(ui.qHideArtOfNoOrder, ui.qHideArtOfNoInventory, ui.qFOms, ui.qAnbPage, ui.qFmx3d, ui.qReplayLog,
+                 ui.qReplayLogShots, ui.qUseInches, ui.qFirstSaveAutoDefaultPath);
+    root[ZxtEmfSettings::kJsonName] = objectOf(zxtEmf.qFullPage, zxtEmf.qOrderLoaded, zxtEmf.qEmf3d, zxtEmf.fontSize2d,
+                                               zxtEmf.zStopFontSize, zxtEmf.zStopSideMargin, zxtEmf.consolidateUnitText,
+                                               zxtEmf.qUnitOrientText, zxtEmf.qBlackLines, zxtEmf.qRotateTallBaText);
     root[SummarySettings::kJsonName] = objectOf(summary.qSpaceLossReport);
     json dppObject =
         objectOf(dpp.njdMax, dpp.kSteps, dpp.qLzMinPin, dpp.beamWidth, dpp.djSegCap, dpp.qDjk7TailParallel);

@@ -37,7 +37,8 @@ void writeDifferences(const S& section, const S& base, json& root) {
     const auto theirs = base.items();
     [&]<size_t... I>(std::index_sequence<I...>) {
         ((std::get<I>(mine).value != std::get<I>(theirs).value ? std::get<I>(mine).write(object) : void()), ...);
-    }(std::make_index_sequence<std::tuple_size_v<decltype(mine)>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<decltype(mine)>>{});
     if (!object.empty()) root[S::kJsonName] = std::move(object);
 }
 
@@ -89,11 +90,8 @@ int64_t ShipmentReqSettings::targetNetVolume() const {
     return static_cast<int64_t>(netVolRate.value * factor);
 }
 
-ShipmentTargets ShipmentReqSettings::targets(int32_t maxWeight) const {
-    ShipmentTargets t;
-    t.volume = targetNetVolume();
-    t.weight = static_cast<int32_t>(static_cast<float>(maxWeight) * groWtRate.value);
-    return t;
+VolWt ShipmentReqSettings::targets(int32_t maxWeight) const {
+    return VolWt(targetNetVolume(), static_cast<int32_t>(static_cast<float>(maxWeight) * groWtRate.value));
 }
 
 // T: the compute mode and qUseRecipeCache move together.
@@ -129,8 +127,8 @@ int32_t parseComputeMode(const json& value) {
         return kComputeDirect;
     }
     if (value.is_number_integer()) {  // signed or unsigned, not floating-point
-        const int64_t n = value.is_number_unsigned() ? static_cast<int64_t>(value.get<uint64_t>())
-                                                     : value.get<int64_t>();
+        const int64_t n =
+            value.is_number_unsigned() ? static_cast<int64_t>(value.get<uint64_t>()) : value.get<int64_t>();
         if (n == kComputeCache || n == kComputeAuto) return static_cast<int32_t>(n);
     }
     return kComputeDirect;

@@ -99,6 +99,8 @@ bool noneFlagged(const FlagMap& flags) {
 // Light code 255 is off. Switching off sets 255; switching on turns 255 into
 // 4 and keeps any other code.
 constexpr void setLightOption(uint8_t& code, bool on) {
-    if (!on) code = 255;
-    else if (code == 255) code = 4;
+    if (!on)
+        code = 255;
+    else if (code == 255)
+        code = 4;
 }

@@ -36,8 +36,8 @@ struct CodeCase {
     const char16_t* code;
     int32_t id;
     EditionFamily family;
-    bool AccountProfile::*flag;  // the customer flag the account sets, if any
-    bool chinese;                // UI language on a fresh profile
+    bool AccountProfile::*flag;   // the customer flag the account sets, if any
+    bool chinese;                 // UI language on a fresh profile
     const char16_t* profileCode;  // the code the account's row sets
 };
 
@@ -289,9 +289,7 @@ private:
     std::filesystem::path savedCwd_;
 };
 
-TEST_F(DataFolderTest, NoDataFolderGivesTheFirstCandidate) {
-    EXPECT_EQ(setUpFresh(7).dataDir, u"data/quav/");
-}
+TEST_F(DataFolderTest, NoDataFolderGivesTheFirstCandidate) { EXPECT_EQ(setUpFresh(7).dataDir, u"data/quav/"); }
 
 TEST_F(DataFolderTest, SearchesUpToThreeLevelsAbove) {
     std::filesystem::create_directories(folder / "data/quav");  // four levels up: not searched

@@ -16,8 +16,8 @@
 class EnvGuard {
 public:
     static constexpr std::array<const char*, 6> kDppVariables = {
-        "QX5_DPP_KSTEPS",        "QX5_LKN_SECOND_ATTEMPT", "QX5_LKN_ORACLE",
-        "QX5_DPP_BEAM_WIDTH",    "QX5_DPP_TAIL_PARALLEL",  "QX5_DPP_LZ_MIN_PIN",
+        "QX5_DPP_KSTEPS",     "QX5_LKN_SECOND_ATTEMPT", "QX5_LKN_ORACLE",
+        "QX5_DPP_BEAM_WIDTH", "QX5_DPP_TAIL_PARALLEL",  "QX5_DPP_LZ_MIN_PIN",
     };
 
     EnvGuard() {
@@ -29,8 +29,10 @@ public:
     }
     ~EnvGuard() {
         for (size_t i = 0; i < kDppVariables.size(); ++i) {
-            if (saved_[i]) ::setenv(kDppVariables[i], saved_[i]->c_str(), 1);
-            else ::unsetenv(kDppVariables[i]);
+            if (saved_[i])
+                ::setenv(kDppVariables[i], saved_[i]->c_str(), 1);
+            else
+                ::unsetenv(kDppVariables[i]);
         }
     }
     EnvGuard(const EnvGuard&) = delete;

@@ -388,15 +388,15 @@ TEST_F(SettingsTest, AccountDefaultsOfTheSections) {
         bool clearance;
     };
     const Case cases[] = {
-        {1, {1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0}, false, 24, false},   // h7
-        {2, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, 24, false},   // g7
-        {3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}, false, 24, false},   // j7
-        {4, {1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, false, 24, false},   // teql
-        {8, {1, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0}, true, 24, true},     // forp
-        {9, {1, 1, 0, 0, 0, 1, 1, 0, 0, 1, 0}, true, 30, false},    // benk
-        {11, {1, 1, 0, 0, 0, 1, 1, 0, 0, 1, 0}, true, 39, false},   // gort
-        {16, {1, 1, 0, 0, 0, 1, 1, 0, 0, 1, 1}, true, 24, false},   // dape
-        {14, {1, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0}, true, 24, false},   // hoba
+        {1, {1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0}, false, 24, false},  // h7
+        {2, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, 24, false},  // g7
+        {3, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}, false, 24, false},  // j7
+        {4, {1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, false, 24, false},  // teql
+        {8, {1, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0}, true, 24, true},    // forp
+        {9, {1, 1, 0, 0, 0, 1, 1, 0, 0, 1, 0}, true, 30, false},   // benk
+        {11, {1, 1, 0, 0, 0, 1, 1, 0, 0, 1, 0}, true, 39, false},  // gort
+        {16, {1, 1, 0, 0, 0, 1, 1, 0, 0, 1, 1}, true, 24, false},  // dape
+        {14, {1, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0}, true, 24, false},  // hoba
     };
     for (const Case& c : cases) {
         useAccount(c.account);
@@ -541,7 +541,7 @@ TEST_F(SettingsTest, ShipmentTargets) {
     useAccount(7);
     s = ShipmentReqSettings::accountDefaults();
     EXPECT_EQ(s.targetNetVolume(), 54492000256);
-    const ShipmentTargets t = s.targets(26000000);
+    const VolWt t = s.targets(26000000);
     EXPECT_EQ(t.volume, 54492000256);
     EXPECT_EQ(t.weight, 24960000);
 }

@@ -67,8 +67,8 @@ TEST_F(SpaceFillTest, MoveFaceKeepsTheOppositeFace) {
 }
 
 TEST(BoxAllocs, DropEmptyKeepsTheOrder) {
-    std::vector<BoxAlloc> v = {
-        BoxAlloc(Cuboid(), {1, 3}), BoxAlloc(Cuboid(), {2, 0}), BoxAlloc(Cuboid(), {3, -1}), BoxAlloc(Cuboid(), {4, 1})};
+    std::vector<BoxAlloc> v = {BoxAlloc(Cuboid(), {1, 3}), BoxAlloc(Cuboid(), {2, 0}), BoxAlloc(Cuboid(), {3, -1}),
+                               BoxAlloc(Cuboid(), {4, 1})};
     dropEmptyAllocs(v);
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[0].type, 1u);

@@ -25,8 +25,7 @@ TEST(CaseInsensitivePath, AMissingNameFindsItsOtherCase) {
     TestFolder folder;
     writeText(folder / "MasterData.XLSX", "x");
     EXPECT_EQ(resolvePathCaseInsensitive(folder / "masterdata.xlsx"), folder / "MasterData.XLSX");
-    EXPECT_EQ(resolvePathCaseInsensitive(text(folder.path()) + u"\\MASTERDATA.xlsx"),
-              text(folder / "MasterData.XLSX"));
+    EXPECT_EQ(resolvePathCaseInsensitive(text(folder.path()) + u"\\MASTERDATA.xlsx"), text(folder / "MasterData.XLSX"));
 }
 
 TEST(CaseInsensitivePath, SeveralMatchesGiveTheFirstInNameOrder) {

@@ -29,8 +29,11 @@ protected:
     void TearDown() override { gReplayInputBundle = saved_; }
 
     fs::path bundle() const { return folder / "quav546_20250530_081500_open"; }
-    void writeManifest(const json& inputs) const {
-        writeText(bundle() / "manifest.json", json{{"inputs", inputs}}.dump());
+    void writeManifest(const std::vector<json>& entries) const {
+        json manifest = json::object();
+        manifest["inputs"] = json::array();
+        for (const json& e : entries) manifest["inputs"].push_back(e);
+        writeText(bundle() / "manifest.json", manifest.dump());
     }
     static json entry(const std::string& kind, const std::string& original, const std::string& bundlePath,
                       const std::string& sha = kAbcDigest) {
@@ -134,15 +137,16 @@ TEST_F(ReplayInputTest, TheBestEntryWinsAndTheFirstAmongEquals) {
     writeText(bundle() / "inputs" / "other.xlsx", "other");
     writeManifest({
         entry("container_master", "data/quav/masterdata.xlsx", "inputs/other.xlsx"),  // path: 20
-        entry("masterdata", "elsewhere/md.xlsx", "inputs/masterdata_001.xlsx"),      // kind: 30
-        entry("masterdata", "data/quav/masterdata.xlsx", "inputs/other.xlsx"),       // also 30, later
+        entry("masterdata", "elsewhere/md.xlsx", "inputs/masterdata_001.xlsx"),       // kind: 30
+        entry("masterdata", "data/quav/masterdata.xlsx", "inputs/other.xlsx"),        // also 30, later
     });
     EXPECT_EQ(replayBundleInputFor(u"data/quav/masterdata.xlsx", u"masterdata", true),
               text(fs::weakly_canonical(bundle() / "inputs" / "masterdata_001.xlsx")));
 }
 
 TEST(ScoreBundleInput, KindPathAndFileName) {
-    const json e = {{"kind", "masterdata"}, {"originalPath", "D:\\data\\quav\\masterdata.xlsx"},
+    const json e = {{"kind", "masterdata"},
+                    {"originalPath", "D:\\data\\quav\\masterdata.xlsx"},
                     {"bundlePath", "inputs\\masterdata_001.xlsx"}};
     EXPECT_EQ(scoreBundleInput(e, u"elsewhere/x.xlsx", u"masterdata"), 30);
     EXPECT_EQ(scoreBundleInput(e, u"D:/data//quav/masterdata.xlsx", u"article_master"), 20);

@@ -120,8 +120,8 @@ void QuantGrid::read(std::istream& in) {
     uint32_t x = 0, y = 0, xy = 0, n = 0;
     uint16_t layers = 0;
     const bool ok = binio::readLE(in, x) && binio::readLE(in, y) && binio::readLE(in, layers) &&
-                    binio::readLE(in, xy) && binio::readLE(in, n) &&
-                    uint64_t{xy} == uint64_t{x} * uint64_t{y} && uint64_t{xy} * layers == uint64_t{n};
+                    binio::readLE(in, xy) && binio::readLE(in, n) && uint64_t{xy} == uint64_t{x} * uint64_t{y} &&
+                    uint64_t{xy} * layers == uint64_t{n};
     if (!ok) {
         in.setstate(std::ios::failbit);
         return;

@@ -54,9 +54,9 @@ struct QuantGrid {
     static constexpr int kCapZ = 17300;
     static constexpr int kCapY = 3200;
 
-    Quant q0;  // x
-    Quant q1;  // z
-    Quant q2;  // y
+    Quant q0;              // x
+    Quant q1;              // z
+    Quant q2;              // y
     uint32_t countX = 0;   // stops of x up to 2650
     uint32_t countY = 0;   // stops of y up to 3200
     uint32_t countXY = 0;  // cells of one z layer

@@ -64,7 +64,7 @@ TEST(Quant, WritesItsLayoutAndReadsItBack) {
     const Quant q = Quant::fromSeeds({4, 6}, 10);
     const std::string bytes = bytesOf(q);
     ASSERT_EQ(bytes.size(), 2u + 4u + 2u * q.stops.size() + 4u + 2u * 11u);
-    EXPECT_EQ(bytes.substr(0, 6), std::string("\x0a\x00\x06\x00\x00\x00", 6));  // cap 10, 6 stops
+    EXPECT_EQ(bytes.substr(0, 6), std::string("\x0a\x00\x05\x00\x00\x00", 6));  // cap 10, stops 0 4 6 8 10
     std::istringstream in(bytes, std::ios::binary);
     Quant back;
     back.read(in);
@@ -109,7 +109,7 @@ TEST(Quant, ReadRefusesWhatBreaksTheInvariants) {
         {quantBytes(10, {5, 10}, table, 11), false},
         {quantBytes(10, {0, 10, 10}, table, 11), false},
         {quantBytes(10, {0, 11}, table, 11), false},
-        {quantBytes(2, {0, 1, 2, 2}, {0, 1, 2}, 3), false},  // more stops than lengths
+        {quantBytes(2, {0, 1, 2, 2}, {0, 1, 2}, 3), false},         // more stops than lengths
         {quantBytes(10, {0, 10}, table, 11).substr(0, 20), false},  // stream ends early
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -118,7 +118,9 @@ TEST(Quant, ReadRefusesWhatBreaksTheInvariants) {
         const Quant before = q;
         q.read(in);
         EXPECT_EQ(static_cast<bool>(in), cases[i].ok) << "case " << i;
-        if (!cases[i].ok) EXPECT_EQ(q, before) << "case " << i;
+        if (!cases[i].ok) {
+            EXPECT_EQ(q, before) << "case " << i;
+        }
     }
 }
 
