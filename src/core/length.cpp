@@ -1,5 +1,6 @@
 #include "core/length.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/text.h"
@@ -97,39 +98,54 @@ int decCompare(const WStr& a, const WStr& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-WStr decMulSmall(const WStr& digits, uint64_t m) {
-    if (m == 0 || digits.empty()) return u"0";
-    WStr out(digits.size() + 20, u'0');
-    size_t pos = out.size();
+namespace {
+
+// digits × m into out, reusing out's storage (the bisection runs it 16 times).
+void mulInto(const WStr& digits, uint64_t m, WStr& out) {
+    out.clear();
+    if (m == 0 || digits.empty()) {
+        out.push_back(u'0');
+        return;
+    }
+    // Built from the last digit; digit * m + carry < 10 * m stays inside 64
+    // bits for the factors used here.
     uint64_t carry = 0;
     for (size_t i = digits.size(); i-- > 0;) {
-        // digit * m + carry < 10 * m stays inside 64 bits for the factors used here.
         const uint64_t v = static_cast<uint64_t>(digits[i] - u'0') * m + carry;
-        out[--pos] = static_cast<char16_t>(u'0' + v % 10);
+        out.push_back(static_cast<char16_t>(u'0' + v % 10));
         carry = v / 10;
     }
-    while (carry > 0) {
-        out[--pos] = static_cast<char16_t>(u'0' + carry % 10);
-        carry /= 10;
-    }
-    out.erase(0, pos);
-    out.erase(0, leadingZeros(out));
+    for (; carry > 0; carry /= 10) out.push_back(static_cast<char16_t>(u'0' + carry % 10));
+    while (out.size() > 1 && out.back() == u'0') out.pop_back();
+    std::reverse(out.begin(), out.end());
+}
+
+}  // namespace
+
+WStr decMulSmall(const WStr& digits, uint64_t m) {
+    WStr out;
+    mulInto(digits, m, out);
     return out;
 }
 
 int32_t decDivFloor(const WStr& n, const WStr& d, int32_t max, bool& inexact, bool& overflow) {
-    overflow = decCompare(n, decMulSmall(d, static_cast<uint64_t>(max) + 1)) >= 0;
+    WStr product;
+    product.reserve(d.size() + 21);
+    mulInto(d, static_cast<uint64_t>(max) + 1, product);
+    overflow = decCompare(n, product) >= 0;
     inexact = false;
     if (overflow) return 0;
     int32_t lo = 0, hi = max;
     while (hi > lo) {
         const int32_t mid = lo + (hi - lo + 1) / 2;
-        if (decCompare(decMulSmall(d, static_cast<uint64_t>(mid)), n) <= 0)
+        mulInto(d, static_cast<uint64_t>(mid), product);
+        if (decCompare(product, n) <= 0)
             lo = mid;
         else
             hi = mid - 1;
     }
-    inexact = decCompare(decMulSmall(d, static_cast<uint64_t>(lo)), n) != 0;
+    mulInto(d, static_cast<uint64_t>(lo), product);
+    inexact = decCompare(product, n) != 0;
     return lo;
 }
 

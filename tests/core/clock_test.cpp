@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "core/clock.h"
+#include "core/text.h"
+
+namespace {
+
+TEST(Clock, SecondsTexts) {
+    EXPECT_EQ(wstrToUtf8(secondsText(0)), "0.00 sec");
+    EXPECT_EQ(wstrToUtf8(secondsText(1234)), "1.23 sec");
+    EXPECT_EQ(wstrToUtf8(secondsText(1235)), "1.24 sec");  // 1.235f lies just above 1.235
+    EXPECT_EQ(wstrToUtf8(secondsText(1250)), "1.25 sec");
+    EXPECT_EQ(wstrToUtf8(secondsText(-1500)), "-1.50 sec");
+    EXPECT_EQ(wstrToUtf8(secondsText(2000000000)), "2000000.00 sec");
+    EXPECT_TRUE(std::regex_match(wstrToUtf8(elapsedSecText(steadyNowNs())), std::regex("[0-9]+\\.[0-9]{2} sec")));
+}
+
+TEST(Clock, BudgetIsSpentOnlyPastItsLimit) {
+    const uint64_t start = steadyNowNs();
+    EXPECT_FALSE(qTimeUp(start + 10'000'000'000ULL, 0));  // a start in the future has spent nothing
+    const uint64_t past = start - 5'000'000'000ULL;
+    EXPECT_TRUE(qTimeUp(past, 4000));
+    EXPECT_FALSE(qTimeUp(past, 60000));
+    EXPECT_GE(msSince(past), 5000);
+    // Exactly the limit is not yet spent: read the elapsed time on both sides
+    // of the test and keep a round where it did not move.
+    for (;;) {
+        const int64_t before = msSince(past);
+        const bool up = qTimeUp(past, static_cast<int32_t>(before));
+        const bool upBelow = qTimeUp(past, static_cast<int32_t>(before) - 1);
+        if (msSince(past) != before) continue;
+        EXPECT_FALSE(up);
+        EXPECT_TRUE(upBelow);
+        break;
+    }
+    // A zero budget runs out once a whole millisecond has passed.
+    const uint64_t now = steadyNowNs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    EXPECT_TRUE(qTimeUp(now, 0));
+}
+
+TEST(Clock, Stamps) {
+    const std::string compact = nowCompactStamp();
+    EXPECT_EQ(compact.size(), 15u);
+    EXPECT_TRUE(std::regex_match(compact, std::regex("[0-9]{8}_[0-9]{6}"))) << compact;
+    const std::string log = wstrToUtf8(nowLogStamp());
+    EXPECT_TRUE(std::regex_match(log, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}:[0-9]{2}:[0-9]{2}"))) << log;
+    const int64_t s = nowEpochSeconds();
+    EXPECT_LE(std::abs(s - static_cast<int64_t>(std::time(nullptr))), 1);
+}
+
+TEST(Clock, LocalTimeFollowsTheZone) {
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "IST-5:30", 1);
+    tzset();
+    const std::tm tm = localTimeOf(1710460800);  // 2024-03-15 00:00 UTC
+    EXPECT_EQ(tm.tm_year + 1900, 2024);
+    EXPECT_EQ(tm.tm_mon + 1, 3);
+    EXPECT_EQ(tm.tm_mday, 15);
+    EXPECT_EQ(tm.tm_hour, 5);
+    EXPECT_EQ(tm.tm_min, 30);
+    if (old) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+}
+
+}  // namespace
