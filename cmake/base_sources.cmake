@@ -2,6 +2,9 @@
 # and sources below those folders that belong to the full library instead.
 set(VUZI_BASE_EXTRA
   ${CMAKE_SOURCE_DIR}/src/config/account_profile.cpp
+  ${CMAKE_SOURCE_DIR}/src/config/settings.cpp
+  ${CMAKE_SOURCE_DIR}/src/config/settings_file.cpp
+  ${CMAKE_SOURCE_DIR}/src/config/settings_sections.cpp
   ${CMAKE_SOURCE_DIR}/src/masterdata/retired_lattice.cpp
   ${CMAKE_SOURCE_DIR}/src/replay/debug_log.cpp
   ${CMAKE_SOURCE_DIR}/src/solver/recipes/id_list_ops.cpp

@@ -1,0 +1,137 @@
+#include "solver/recipes/quant.h"
+
+#include <algorithm>
+
+#include "core/binary_io.h"
+
+namespace {
+
+std::vector<uint16_t> stopTable(const std::vector<int16_t>& stops, int16_t cap) {
+    if (cap < 0) return {};
+    const int last = cap;
+    std::vector<uint16_t> table(static_cast<size_t>(last) + 1, 0);
+    const size_t n = stops.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int from = std::max<int>(stops[i], 0);
+        const int to = i + 1 < n ? std::min<int>(stops[i + 1] - 1, last) : last;
+        for (int length = from; length <= to; ++length) table[static_cast<size_t>(length)] = static_cast<uint16_t>(i);
+    }
+    return table;
+}
+
+}  // namespace
+
+Quant Quant::fromSeeds(const std::vector<int16_t>& seeds, int16_t cap) {
+    Quant q;
+    q.cap = cap;
+    if (cap < 0) return q;
+    const int last = cap;
+    // Every sum of whole multiples of the seeds that stays within the cap.
+    std::vector<uint8_t> reach(static_cast<size_t>(last) + 1, 0);
+    reach[0] = 1;
+    for (const int16_t seed : seeds) {
+        if (seed <= 0) continue;
+        for (int length = seed; length <= last; ++length) {
+            if (reach[static_cast<size_t>(length - seed)]) reach[static_cast<size_t>(length)] = 1;
+        }
+    }
+    const size_t marked = static_cast<size_t>(std::count(reach.begin(), reach.end(), uint8_t{1}));
+    // Beyond 3000 marked lengths, keep only lengths at least a gap apart.
+    const int gap = marked > 3000 ? std::max(last / 2000, 2) : 1;
+    int lastKept = -gap;
+    for (int length = 0; length <= last; ++length) {
+        if (reach[static_cast<size_t>(length)] && length - lastKept >= gap) {
+            q.stops.push_back(static_cast<int16_t>(length));
+            lastKept = length;
+        }
+    }
+    q.jsByL = stopTable(q.stops, cap);
+    return q;
+}
+
+Quant Quant::fromStops(std::vector<int16_t> stops, int16_t cap) {
+    Quant q;
+    q.cap = cap;
+    q.setStops(std::move(stops));
+    return q;
+}
+
+void Quant::setStops(std::vector<int16_t> newStops) {
+    stops = std::move(newStops);
+    jsByL = stopTable(stops, cap);
+}
+
+void Quant::write(std::ostream& out) const {
+    binio::writeLE(out, cap);
+    binio::writeLE(out, static_cast<uint32_t>(stops.size()));
+    binio::writeLEValues(out, stops);
+    binio::writeLE(out, static_cast<uint32_t>(jsByL.size()));
+    binio::writeLEValues(out, jsByL);
+}
+
+void Quant::read(std::istream& in) {
+    Quant q;
+    uint32_t n = 0;
+    uint32_t m = 0;
+    bool ok = binio::readLE(in, q.cap) && q.cap >= 0;
+    ok = ok && binio::readLE(in, n) && n != 0 && n <= static_cast<uint32_t>(q.cap) + 1;
+    ok = ok && binio::readLEValues(in, n, q.stops) && q.stops[0] == 0;
+    for (uint32_t i = 1; ok && i < n; ++i) ok = q.stops[i] > q.stops[i - 1] && q.stops[i] <= q.cap;
+    ok = ok && binio::readLE(in, m) && m == static_cast<uint32_t>(q.cap) + 1;
+    ok = ok && binio::readLEValues(in, m, q.jsByL);
+    for (uint32_t length = 0; ok && length < m; ++length) {
+        const uint32_t j = q.jsByL[length];
+        ok = j < n && q.stops[j] <= static_cast<int>(length) &&
+             (j + 1 >= n || q.stops[j + 1] > static_cast<int>(length));
+    }
+    if (!ok) {
+        in.setstate(std::ios::failbit);
+        return;
+    }
+    *this = std::move(q);
+}
+
+QuantGrid::QuantGrid(Quant x, Quant z, Quant y) : q0(std::move(x)), q1(std::move(z)), q2(std::move(y)) {
+    countX = q0.jsByL.empty() ? 0 : q0.toJ(std::min<int>(kCapX, q0.cap)) + 1u;
+    countY = q2.jsByL.empty() ? 0 : q2.toJ(std::min<int>(kCapY, q2.cap)) + 1u;
+    countXY = countX * countY;
+}
+
+bool QuantGrid::grow(int zLength) {
+    const uint32_t j = q1.toJ(zLength);
+    if (j < layersZ) return false;
+    layersZ = static_cast<uint16_t>(j + 1);
+    cells = (j + 1) * countXY;
+    return true;
+}
+
+void QuantGrid::write(std::ostream& out) const {
+    binio::writeLE(out, countX);
+    binio::writeLE(out, countY);
+    binio::writeLE(out, layersZ);
+    binio::writeLE(out, countXY);
+    binio::writeLE(out, cells);
+    q0.write(out);
+    q1.write(out);
+    q2.write(out);
+}
+
+void QuantGrid::read(std::istream& in) {
+    uint32_t x = 0, y = 0, xy = 0, n = 0;
+    uint16_t layers = 0;
+    const bool ok = binio::readLE(in, x) && binio::readLE(in, y) && binio::readLE(in, layers) &&
+                    binio::readLE(in, xy) && binio::readLE(in, n) && uint64_t{xy} == uint64_t{x} * uint64_t{y} &&
+                    uint64_t{xy} * layers == uint64_t{n};
+    if (!ok) {
+        in.setstate(std::ios::failbit);
+        return;
+    }
+    countX = x;
+    countY = y;
+    layersZ = layers;
+    countXY = xy;
+    cells = n;
+    q0.read(in);
+    if (in) q1.read(in);
+    if (in) q2.read(in);
+}

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "core/binary_io.h"
+#include "solver/recipes/quant.h"
+
+namespace {
+
+std::vector<int16_t> stopsOf(const Quant& q) { return q.stops; }
+
+TEST(Quant, StopsFromSeeds) {
+    const Quant q = Quant::fromSeeds({100, 150}, 300);
+    EXPECT_EQ(stopsOf(q), (std::vector<int16_t>{0, 100, 150, 200, 250, 300}));
+    EXPECT_EQ(q.toJ(50), 0);
+    EXPECT_EQ(q.toJ(150), 2);
+    EXPECT_EQ(q.toJ(299), 4);
+    EXPECT_EQ(q.snap(299), 250);
+    EXPECT_EQ(q.jsByL.size(), 301u);
+    EXPECT_EQ(stopsOf(Quant::fromSeeds({}, 500)), (std::vector<int16_t>{0}));
+    EXPECT_EQ(Quant::fromSeeds({}, 500).snap(499), 0);
+    EXPECT_EQ(stopsOf(Quant::fromSeeds({600}, 500)), (std::vector<int16_t>{0}));
+    EXPECT_EQ(stopsOf(Quant::fromSeeds({16000}, 32000)), (std::vector<int16_t>{0, 16000, 32000}));
+    EXPECT_EQ(stopsOf(Quant::fromSeeds({400, 400, 600}, 1300)), (std::vector<int16_t>{0, 400, 600, 800, 1000, 1200}));
+}
+
+TEST(Quant, ManyReachableLengthsAreThinned) {
+    const Quant q = Quant::fromSeeds({7, 11}, 17300);
+    ASSERT_GT(q.stops.size(), 100u);
+    EXPECT_EQ(q.stops[0], 0);
+    for (size_t i = 1; i < q.stops.size(); ++i) EXPECT_GE(q.stops[i] - q.stops[i - 1], 8) << i;
+    EXPECT_LE(q.stops.size(), 17300u / 8 + 1);
+    // At most 3000 reachable lengths are all kept.
+    const Quant few = Quant::fromSeeds({1}, 2999);
+    EXPECT_EQ(few.stops.size(), 3000u);
+    const Quant many = Quant::fromSeeds({1}, 3000);
+    EXPECT_EQ(many.stops.size(), 1501u);  // gap 2
+}
+
+TEST(Quant, ExplicitStops) {
+    const Quant q = Quant::fromStops({0, 800, 1000, 1200}, 1200);
+    EXPECT_EQ(q.snap(750), 0);
+    EXPECT_EQ(q.snap(800), 800);
+    EXPECT_EQ(q.snap(900), 800);
+    EXPECT_EQ(q.snap(1000), 1000);
+    EXPECT_EQ(q.snap(1100), 1000);
+    EXPECT_EQ(q.snap(1200), 1200);
+    const Quant noZero = Quant::fromStops({800, 1000, 1200}, 1200);
+    EXPECT_EQ(noZero.snap(750), 800);
+    Quant moved = q;
+    moved.setStops({0, 600});
+    EXPECT_EQ(moved.snap(1100), 600);
+    EXPECT_EQ(moved.jsByL.size(), 1201u);
+}
+
+std::string bytesOf(const Quant& q) {
+    std::ostringstream out(std::ios::binary);
+    q.write(out);
+    return out.str();
+}
+
+TEST(Quant, WritesItsLayoutAndReadsItBack) {
+    const Quant q = Quant::fromSeeds({4, 6}, 10);
+    const std::string bytes = bytesOf(q);
+    ASSERT_EQ(bytes.size(), 2u + 4u + 2u * q.stops.size() + 4u + 2u * 11u);
+    EXPECT_EQ(bytes.substr(0, 6), std::string("\x0a\x00\x05\x00\x00\x00", 6));  // cap 10, stops 0 4 6 8 10
+    std::istringstream in(bytes, std::ios::binary);
+    Quant back;
+    back.read(in);
+    EXPECT_TRUE(in);
+    EXPECT_EQ(back, q);
+}
+
+// A quantiser stream built field by field, to damage one field at a time.
+std::string quantBytes(int16_t cap, const std::vector<int16_t>& stops, const std::vector<uint16_t>& table,
+                       uint32_t tableLength) {
+    std::ostringstream out(std::ios::binary);
+    binio::writeLE(out, cap);
+    binio::writeLE(out, static_cast<uint32_t>(stops.size()));
+    binio::writeLEValues(out, stops);
+    binio::writeLE(out, tableLength);
+    binio::writeLEValues(out, table);
+    return out.str();
+}
+
+TEST(Quant, ReadRefusesWhatBreaksTheInvariants) {
+    const std::vector<uint16_t> good(11, 0);
+    std::vector<uint16_t> table = good;
+    for (int l = 10; l <= 10; ++l) table[static_cast<size_t>(l)] = 1;
+    std::vector<uint16_t> bad99 = table;
+    bad99[3] = 99;
+    std::vector<uint16_t> behind = table;
+    behind[9] = 1;  // stop 10 is above length 9
+    std::vector<uint16_t> ahead = table;
+    ahead[10] = 0;  // the next stop 10 is not above length 10
+    struct Case {
+        std::string bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {quantBytes(10, {0, 10}, table, 11), true},
+        {quantBytes(10, {0, 10}, bad99, 11), false},
+        {quantBytes(10, {0, 10}, behind, 11), false},
+        {quantBytes(10, {0, 10}, ahead, 11), false},
+        {quantBytes(10, {0, 10}, table, 10).substr(0, 14), false},  // one short: refused before the table
+        {quantBytes(-1, {0}, {}, 0), false},
+        {quantBytes(10, {}, table, 11), false},
+        {quantBytes(10, {5, 10}, table, 11), false},
+        {quantBytes(10, {0, 10, 10}, table, 11), false},
+        {quantBytes(10, {0, 11}, table, 11), false},
+        {quantBytes(2, {0, 1, 2, 2}, {0, 1, 2}, 3), false},         // more stops than lengths
+        {quantBytes(10, {0, 10}, table, 11).substr(0, 20), false},  // stream ends early
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::istringstream in(cases[i].bytes, std::ios::binary);
+        Quant q = Quant::fromStops({0}, 3);
+        const Quant before = q;
+        q.read(in);
+        EXPECT_EQ(static_cast<bool>(in), cases[i].ok) << "case " << i;
+        if (!cases[i].ok) {
+            EXPECT_EQ(q, before) << "case " << i;
+        }
+    }
+}
+
+QuantGrid sampleGrid() {
+    return QuantGrid(Quant::fromSeeds({500, 700}, 2650), Quant::fromSeeds({1000}, 17300),
+                     Quant::fromSeeds({300}, 3200));
+}
+
+TEST(QuantGrid, CountsAndCells) {
+    QuantGrid g = sampleGrid();
+    EXPECT_EQ(g.countX, g.q0.stops.size());
+    EXPECT_EQ(g.countY, 11u);  // 0, 300, ..., 3000
+    EXPECT_EQ(g.countXY, g.countX * g.countY);
+    EXPECT_EQ(g.layersZ, 0);
+    EXPECT_EQ(g.cells, 0u);
+    const Xzy size(1250, 2500, 950);
+    const uint32_t cell = g.cellIndex(size);
+    const QuantIndices i = g.indicesOf(cell);
+    EXPECT_EQ(i, g.classesOf(size));
+    EXPECT_EQ(g.sizeOf(i), Xzy(1200, 2000, 900));
+    EXPECT_EQ(g.cellOf(i.x, i.z, i.y), cell);
+    EXPECT_EQ(g.cellOfClasses(i), cell);
+    EXPECT_EQ(g.cellOf(size), cell);
+    EXPECT_EQ(g.stepZ(cell, 1), g.cellIndex(Xzy(1250, 3500, 950)));
+    EXPECT_EQ(g.indicesOf(g.stepX(cell, 1)).x, i.x + 1);
+    EXPECT_EQ(&g.quant(1), &g.q1);
+}
+
+TEST(QuantGrid, GrowsByWholeLayers) {
+    QuantGrid g = sampleGrid();
+    EXPECT_TRUE(g.grow(2500));
+    EXPECT_EQ(g.layersZ, 3);
+    EXPECT_EQ(g.cells, 3 * g.countXY);
+    EXPECT_FALSE(g.grow(1999));
+    EXPECT_FALSE(g.growToZ(2999));
+    EXPECT_EQ(g.cells, 3 * g.countXY);
+    EXPECT_TRUE(g.growToZ(3000));
+    EXPECT_EQ(g.layersZ, 4);
+}
+
+TEST(QuantGrid, WritesAnd18ByteHeadAndReadsItBack) {
+    QuantGrid g = sampleGrid();
+    g.grow(5000);
+    std::ostringstream out(std::ios::binary);
+    g.write(out);
+    const std::string bytes = out.str();
+    uint16_t layers = 0;
+    std::memcpy(&layers, bytes.data() + 8, 2);
+    EXPECT_EQ(layers, g.layersZ);
+    std::istringstream in(bytes, std::ios::binary);
+    QuantGrid back;
+    back.read(in);
+    EXPECT_TRUE(in);
+    EXPECT_EQ(back, g);
+}
+
+TEST(QuantGrid, ReadRefusesAHeadWhoseProductsDoNotHold) {
+    for (int damage : {0, 1}) {
+        std::ostringstream out(std::ios::binary);
+        binio::writeLE<uint32_t>(out, 3);
+        binio::writeLE<uint32_t>(out, 4);
+        binio::writeLE<uint16_t>(out, 2);
+        binio::writeLE<uint32_t>(out, damage == 0 ? 13 : 12);
+        binio::writeLE<uint32_t>(out, damage == 1 ? 25 : 26);
+        sampleGrid().q0.write(out);
+        std::istringstream in(out.str(), std::ios::binary);
+        QuantGrid g = sampleGrid();
+        const QuantGrid before = g;
+        g.read(in);
+        EXPECT_FALSE(in) << damage;
+        EXPECT_EQ(g, before) << damage;
+    }
+}
+
+}  // namespace
