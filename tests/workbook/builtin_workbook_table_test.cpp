@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Sheets = std::vector<WStr>;
+using KeyValue = std::pair<WStr, WStr>;
 
 const Sheets kUnitLoadMasterdata = {u"产品表", u"集装箱", u"收货方", u"充气袋", u"蜂窝块", u"_mrwd_meta"};
 const Sheets kQuavMasterdata = {u"产品表", u"集装箱", u"收货方", u"Milkrun", u"充气袋", u"蜂窝块", u"_mrwd_meta"};
@@ -91,11 +92,11 @@ fs::path writePayload(const TestFolder& folder, const BuiltinWorkbookEntry& entr
 }
 
 // The key/value pairs of a workbook's manifest sheet, from row 2 on.
-std::vector<std::pair<WStr, WStr>> manifestOf(const fs::path& path, int32_t sheet) {
+std::vector<KeyValue> manifestOf(const fs::path& path, int32_t sheet) {
     const XlsxProbeSheet probe = probeXlsxSheet(path, sheet);
     EXPECT_TRUE(probe.ok) << wstrToUtf8(probe.error);
     EXPECT_EQ(probe.cell(0, 0).text, u"Mrwd File Manifest");
-    std::vector<std::pair<WStr, WStr>> pairs;
+    std::vector<KeyValue> pairs;
     for (int32_t row = 1; !probe.cell(row, 0).empty; ++row) pairs.emplace_back(probe.cell(row, 0).text, probe.cell(row, 1).text);
     return pairs;
 }
@@ -158,8 +159,8 @@ TEST(BuiltinWorkbookTable, MasterdataManifestsDescribeTheirWorkbooks) {
         EXPECT_EQ(value(u"CargosSheet"), c.cargosSheet);
         EXPECT_EQ(value(u"ContainersSheet"), c.containersSheet);
         ASSERT_GE(pairs.size(), 2u);
-        EXPECT_EQ(pairs[pairs.size() - 2], std::pair<WStr, WStr>(u"LengthUnit", u"mm"));
-        EXPECT_EQ(pairs.back(), std::pair<WStr, WStr>(u"LengthQuantization", u"CanonicalMmV1"));
+        EXPECT_EQ(pairs[pairs.size() - 2], KeyValue(u"LengthUnit", u"mm"));
+        EXPECT_EQ(pairs.back(), KeyValue(u"LengthQuantization", u"CanonicalMmV1"));
     }
     // Unit-load master data names its own account and its three sheets.
     for (size_t i = 0; i < kBuiltinWorkbookCount; ++i) {
@@ -170,10 +171,10 @@ TEST(BuiltinWorkbookTable, MasterdataManifestsDescribeTheirWorkbooks) {
         const auto pairs = manifestOf(writePayload(folder, kBuiltinWorkbooks[i], "u.xlsx"),
                                       static_cast<int32_t>(sheets.size() - 1));
         ASSERT_EQ(pairs.size(), 12u) << wstrToUtf8(key);
-        EXPECT_EQ(pairs[2], std::pair<WStr, WStr>(u"CargoKind", u"VAMO"));
-        EXPECT_EQ(pairs[5], std::pair<WStr, WStr>(u"SourceAccount", account));
-        EXPECT_EQ(pairs[6], std::pair<WStr, WStr>(u"ArticlesSheet", u"产品表"));
-        EXPECT_EQ(pairs[8], std::pair<WStr, WStr>(u"ReceiversSheet", u"收货方"));
+        EXPECT_EQ(pairs[2], KeyValue(u"CargoKind", u"VAMO"));
+        EXPECT_EQ(pairs[5], KeyValue(u"SourceAccount", account));
+        EXPECT_EQ(pairs[6], KeyValue(u"ArticlesSheet", u"产品表"));
+        EXPECT_EQ(pairs[8], KeyValue(u"ReceiversSheet", u"收货方"));
     }
 }
 

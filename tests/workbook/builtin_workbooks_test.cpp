@@ -136,7 +136,9 @@ TEST_F(BuiltinWorkbooks, ExternalTemplatesSwitch) {
         ::setenv(kSwitch, c.value, 1);
         EXPECT_EQ(externalExcelTemplatesOn(), c.external) << '"' << c.value << '"';
         EXPECT_EQ(resolveWorkbookTemplate(path), c.external ? path : cache) << '"' << c.value << '"';
-        if (c.external) EXPECT_FALSE(fs::exists(folder_ / "tmp")) << "written with the switch on";
+        if (c.external) {
+            EXPECT_FALSE(fs::exists(folder_ / "tmp")) << "written with the switch on";
+        }
         fs::remove_all(folder_ / "tmp");
     }
     ::unsetenv(kSwitch);
