@@ -44,6 +44,15 @@ WStr decodeEscapes(const WStr& text) {
     return out;
 }
 
+// The first child element of that name; pugixml's own lookup calls the
+// library's strcmp, which is slow on the many small elements of a sheet.
+pugi::xml_node childNamed(const pugi::xml_node& parent, const char* name) {
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0) return n;
+    }
+    return {};
+}
+
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -73,9 +82,16 @@ WStr xlsxRichText(const pugi::xml_node& element) {
 
 XlsxProbeCell readXlsxCell(const pugi::xml_node& cell, const std::vector<WStr>& sharedStrings) {
     XlsxProbeCell out;
-    const char* type = cell.attribute("t").value();
-    const char* v = cell.child("v").child_value();
-    out.style = cell.attribute("s").as_int(0);
+    pugi::xml_attribute typeAttribute;
+    pugi::xml_attribute styleAttribute;
+    for (pugi::xml_attribute a = cell.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        if (!typeAttribute && std::strcmp(name, "t") == 0) typeAttribute = a;
+        if (!styleAttribute && std::strcmp(name, "s") == 0) styleAttribute = a;
+    }
+    const char* type = typeAttribute.value();
+    const char* v = childNamed(cell, "v").child_value();
+    out.style = styleAttribute.as_int(0);
 
     if (std::strcmp(type, "s") == 0) {
         const long long index = std::strtoll(v, nullptr, 10);
@@ -84,7 +100,7 @@ XlsxProbeCell readXlsxCell(const pugi::xml_node& cell, const std::vector<WStr>& 
             out.text = sharedStrings[static_cast<size_t>(index)];
         }
     } else if (std::strcmp(type, "inlineStr") == 0) {
-        out.text = xlsxRichText(cell.child("is"));
+        out.text = xlsxRichText(childNamed(cell, "is"));
         out.empty = out.text.empty();
     } else if (std::strcmp(type, "b") == 0) {
         out.empty = false;
@@ -147,10 +163,13 @@ XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIn
 
     const pugi::xml_node worksheet = document.child("worksheet");
     for (const pugi::xml_node row : worksheet.child("sheetData").children("row")) {
-        for (const pugi::xml_node c : row.children("c")) {
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element || std::strcmp(c.name(), "c") != 0) continue;
+            pugi::xml_attribute ref = c.first_attribute();
+            while (ref && std::strcmp(ref.name(), "r") != 0) ref = ref.next_attribute();
             int32_t r = 0;
             int32_t col = 0;
-            if (!parseA1Ref(c.attribute("r").value(), r, col)) continue;
+            if (!parseA1Ref(ref.value(), r, col)) continue;
             // Cells mostly come in key order: the hint makes that insert cheap.
             sheet.cells.insert_or_assign(sheet.cells.end(), XlsxProbeSheet::cellKey(r, col),
                                          readXlsxCell(c, sharedStrings));

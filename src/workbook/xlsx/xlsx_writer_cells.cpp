@@ -167,6 +167,12 @@ pugi::xml_node XlsxPatchWriter::State::rowNode(pugi::xml_node worksheet, int32_t
         }
         if (rowNumber(last) == target) return rowHint = last;
         if (rowHint && rowNumber(rowHint) <= target) start = rowHint;
+    } else {
+        // Rows out of order: a row of that number anywhere is the row, so
+        // that no number is ever given to two rows.
+        for (pugi::xml_node r = start; r; r = r.next_sibling("row")) {
+            if (rowNumber(r) == target) return r;
+        }
     }
     for (pugi::xml_node r = start; r; r = r.next_sibling("row")) {
         const int32_t n = rowNumber(r);
