@@ -1,0 +1,44 @@
+#pragma once
+// The native .xlsx reader: sheet names, and one sheet's cells and merges.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "core/wstr.h"
+#include "workbook/xlsx/xlsx_probe.h"
+#include "workbook/zip/zip_archive.h"
+
+// The workbook's sheet names; ok false with the failure text of the open or
+// the sheet list.
+XlsxProbeBook probeXlsxBook(const std::filesystem::path& path);
+
+// One sheet (0-based index): its cells with valid references and its merges.
+XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIndex);
+
+// The name and worksheet part of a sheet; "sheet index out of range: " + index.
+bool xlsxSheetAt(const ZipArchive& archive, int32_t sheetIndex, WStr& name, std::string& partPath, WStr& error);
+
+// The shared-string table; empty when the part is missing or damaged.
+std::vector<WStr> readSharedStrings(const ZipArchive& archive);
+
+// The value of one "c" element.
+XlsxProbeCell readXlsxCell(const pugi::xml_node& cell, const std::vector<WStr>& sharedStrings);
+
+// The text of an "si" or "is" element: every "t" below it in document order
+// (rich-text and phonetic runs included), with "_xHHHH_" escapes decoded.
+WStr xlsxRichText(const pugi::xml_node& element);
+void collectTextRuns(const pugi::xml_node& element, std::string& text);
+
+// The largest column (XFD) and row count of a worksheet.
+constexpr int32_t kXlsxMaxColumns = 16384;
+constexpr int32_t kXlsxMaxRows = 1048576;
+
+// "B7" -> row 6, column 1. Letters, then digits; what follows is ignored.
+// Fails without letters or a row above 0, and past column XFD or row 1,048,576.
+bool parseA1Ref(std::string_view text, int32_t& row, int32_t& col);
+// "C5:A1" -> rows 0..4, columns 0..2 (ordered); one reference is a 1x1 range.
+bool parseA1Range(std::string_view text, int32_t& firstRow, int32_t& lastRow, int32_t& firstCol, int32_t& lastCol);

@@ -1,0 +1,96 @@
+#pragma once
+// The private state of XlsxPatchWriter and the internal operations its parts
+// (package and sheets, cells, pictures, formats) share.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "workbook/exl_ref.h"
+#include "workbook/xlsx/xlsx_patch_writer.h"
+#include "workbook/zip/xlsx_package.h"
+#include "workbook/zip/zip_archive.h"
+
+// Key of a new cell format: number format, horizontal code, vertical code,
+// border flag, font size, compared in that order.
+using CellFormatKey = std::tuple<int32_t, int32_t, int32_t, bool, int32_t>;
+// Key of a format with another alignment: base format, horizontal, vertical.
+using AlignedFormatKey = std::tuple<int32_t, int32_t, int32_t>;
+
+struct XlsxPatchWriter::State {
+    WStr lastErrorText;
+    WStr packagePath;
+    std::unique_ptr<ZipArchive> source;
+    std::vector<XlsxSheetEntry> sheets;
+    // Every XML part created or changed since open, its last stored version.
+    ZipPartMap patchedParts;
+    // Non-XML parts (picture media) added since open.
+    ZipRawPartMap addedParts;
+    std::map<int32_t, int32_t> noBorderXfCache;
+    std::map<int32_t, int32_t> noRightBorderXfCache;
+    std::map<CellFormatKey, int32_t> cellFormatCache;
+    std::map<AlignedFormatKey, int32_t> alignedXfCache;
+    // Merges made by merge() since open: sheet part path + "\n" + range.
+    std::set<std::string> madeMerges;
+
+    // The current sheet.
+    pugi::xml_document sheetDoc;
+    std::string sheetPath;
+    int32_t sheetIndex = kExlUnset;
+    bool sheetPending = false;
+    // Row lookup aid: true while the sheet's rows have strictly ascending
+    // numbers, and the row found last (reset whenever a row is removed).
+    bool rowsAscending = false;
+    pugi::xml_node rowHint;
+
+    // Sets the error text; always false.
+    bool fail(const WStr& message);
+
+    // Parts of the package.
+    bool loadPart(const std::string& partPath, pugi::xml_document& doc);
+    void storePart(const std::string& partPath, const pugi::xml_document& doc);
+    bool partExists(const std::string& partPath) const;
+    // Loads the part when it exists, else gives a new relationships document.
+    bool loadRelationships(const std::string& partPath, pugi::xml_document& doc);
+    std::string allocatePartName(const std::string& prefix, const std::string& suffix) const;
+    bool ensureDefaultContentType(const std::string& extension, const std::string& contentType);
+    bool ensureOverrideContentType(const std::string& partName, const std::string& contentType);
+    bool flushSheet();
+
+    // The worksheet element of the current sheet for an edit: marks the sheet
+    // pending. Empty (and nothing marked) when no sheet is selected.
+    pugi::xml_node editSheet();
+    pugi::xml_node sheetData(pugi::xml_node worksheet);
+
+    // Rows and cells of the current sheet (cells).
+    pugi::xml_node rowNode(pugi::xml_node worksheet, int32_t row);
+    pugi::xml_node findRow(pugi::xml_node worksheet, int32_t row);
+    pugi::xml_node cellNode(pugi::xml_node worksheet, int32_t row, int32_t col);
+    pugi::xml_node findCell(pugi::xml_node worksheet, int32_t row, int32_t col);
+    void removeRowElement(pugi::xml_node row);
+    void resetRowIndex(pugi::xml_node worksheet);
+    bool findMergeAt(pugi::xml_node worksheet, int32_t row, int32_t col, int32_t& lastRow, int32_t& lastCol);
+
+    // Cell formats (formats).
+    int32_t findOrAddCellFormat(int32_t numFmtId, int32_t horizontal, int32_t vertical, bool border,
+                                int32_t fontSize);
+    int32_t alignedXf(int32_t baseXf, int32_t horizontal, int32_t vertical);
+    int32_t xfWithoutBorder(int32_t xf);
+    int32_t xfWithoutRightBorder(int32_t xf);
+};
+
+// Small DOM helpers shared by the writer's parts.
+void setAttrText(pugi::xml_node element, const char* name, const char* value);
+void setAttrInt(pugi::xml_node element, const char* name, int64_t value);
+void setAttrDouble(pugi::xml_node element, const char* name, double value);
+pugi::xml_node nthChild(pugi::xml_node element, const char* name, int32_t n);
+int32_t countChildren(pugi::xml_node element, const char* name);
+// Sets the element's count attribute to the number of its children of that name.
+void setCountAttr(pugi::xml_node element, const char* childName);
+// Sets count and manualBreakCount of rowBreaks to the number of its breaks.
+void setBreakCounts(pugi::xml_node rowBreaks);

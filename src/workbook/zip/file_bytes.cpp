@@ -1,0 +1,72 @@
+#include "workbook/zip/file_bytes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "core/text.h"
+#include "platform/path_text.h"
+
+WStr systemErrorText(int errorNumber) {
+    char buffer[256];
+    // GNU strerror_r: returns the text, which may or may not be in buffer.
+    const char* text = strerror_r(errorNumber, buffer, sizeof buffer);
+    return utf8ToWStr(text);
+}
+
+WStr errnoSuffix() {
+    const int e = errno;
+    if (e == 0) return WStr();
+    return u" (" + systemErrorText(e) + u")";
+}
+
+bool readFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, WStr& error) {
+    errno = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = u"cannot open file: " + pathText(path) + errnoSuffix();
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+        ::close(fd);
+        error = u"empty file: " + pathText(path);
+        return false;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        bytes.clear();
+        errno = ENOMEM;
+        error = u"failed to read file: " + pathText(path) + errnoSuffix();
+        return false;
+    } catch (const std::length_error&) {
+        ::close(fd);
+        bytes.clear();
+        errno = EFBIG;
+        error = u"failed to read file: " + pathText(path) + errnoSuffix();
+        return false;
+    }
+    uint64_t done = 0;
+    errno = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<uint64_t>(n);
+    }
+    const int readErrno = errno;
+    ::close(fd);
+    if (done < size) {
+        errno = readErrno;
+        error = u"failed to read file: " + pathText(path) + errnoSuffix();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The parts of an .xlsx package: XML parts parsed from an open archive, and
+// the workbook's sheets with their worksheet parts.
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "core/wstr.h"
+#include "workbook/zip/zip_archive.h"
+
+// One sheet of a package: its name and the path of its worksheet part
+// ("xl/worksheets/sheet1.xml", no leading "/").
+struct XlsxSheetEntry {
+    WStr name;
+    std::string partPath;
+};
+
+// The options every XML part is parsed with: text made only of white space
+// is kept (a shared string of one blank survives).
+constexpr unsigned kXlsxParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+
+// Reads and parses one part. Fails with zipReadPart's texts or
+// "failed to parse xlsx XML part: " + name.
+bool parseXlsxPart(const ZipArchive& archive, const std::string& name, pugi::xml_document& document, WStr& error);
+
+// Appends one entry per sheet of xl/workbook.xml, in workbook order, with the
+// part its "r:id" names in xl/_rels/workbook.xml.rels. A sheet without a
+// relationship fails with "missing workbook relationship for sheet: " + name.
+bool xlsxSheetPartPath(const ZipArchive& archive, std::vector<XlsxSheetEntry>& sheets, WStr& error);
+
+// The package path of a workbook relationship target: leading "/" removed,
+// "xl/" put in front unless already there; empty for an empty target.
+std::string xlsxPartPathFromTarget(const std::string& target);

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "workbook/xlsx/xlsx_sheet_xml.h"
+#include "workbook/xlsx/xlsx_xml_part.h"
+
+namespace {
+
+pugi::xml_document parse(const char* text) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(parseXmlText(text, doc));
+    return doc;
+}
+
+std::string childNames(pugi::xml_node node) {
+    std::string names;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (!names.empty()) names += ",";
+        names += child.name();
+    }
+    return names;
+}
+
+TEST(XlsxXmlPart, NextRelIdTakesTheLargestNumberedId) {
+    struct Case {
+        const char* rels;
+        const char* next;
+    } cases[] = {
+        {"<Relationships/>", "rId1"},
+        {"<Relationships><Relationship Id='rId1'/><Relationship Id='rId5'/><Relationship Id='rId3'/></Relationships>",
+         "rId6"},
+        {"<Relationships><Relationship Id='rId'/><Relationship Id='x7'/><Relationship Id='rId2abc'/></Relationships>",
+         "rId3"},
+        {"<Relationships><Relationship Id='rId-4'/></Relationships>", "rId1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nextRelId(parse(c.rels)), c.next) << c.rels;
+    }
+}
+
+TEST(XlsxXmlPart, RelationshipPathsAndTargets) {
+    EXPECT_EQ(relsPathFor("xl/worksheets/sheet1.xml"), "xl/worksheets/_rels/sheet1.xml.rels");
+    EXPECT_EQ(relsPathFor("xl/drawings/drawing1.xml"), "xl/drawings/_rels/drawing1.xml.rels");
+    EXPECT_EQ(resolveRelTarget("xl/worksheets/sheet1.xml", "../drawings/drawing1.xml"), "xl/drawings/drawing1.xml");
+    EXPECT_EQ(resolveRelTarget("xl/worksheets/sheet1.xml", "/xl/media/image1.png"), "xl/media/image1.png");
+    EXPECT_EQ(resolveRelTarget("xl/worksheets/sheet1.xml", ""), "");
+    EXPECT_EQ(normalizePartPath("a//./b/../../../c"), "c");
+    EXPECT_EQ(partDirectory("workbook.xml"), "");
+}
+
+TEST(XlsxXmlPart, PrintsWithoutAddingADeclaration) {
+    pugi::xml_document loaded = parse("<?xml version='1.0'?><a><b>x</b></a>");
+    EXPECT_EQ(serializeXmlPart(loaded), "<a>\n  <b>x</b>\n</a>\n");
+
+    pugi::xml_document made;
+    made.append_child("a");
+    ensureXmlDeclaration(made);
+    ensureXmlDeclaration(made);
+    EXPECT_EQ(serializeXmlPart(made), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a />\n");
+}
+
+TEST(XlsxXmlPart, KeepsWhiteSpaceText) {
+    pugi::xml_document doc = parse("<si><t xml:space='preserve'> </t></si>");
+    EXPECT_STREQ(doc.child("si").child("t").text().get(), " ");
+}
+
+TEST(XlsxSheetXml, References) {
+    EXPECT_EQ(cellRef(2, 1), "B3");
+    EXPECT_EQ(cellRef(0, 26), "AA1");
+    EXPECT_EQ(rangeRef(4, 4, 0, 0), "A5");
+    EXPECT_EQ(rangeRef(4, 4, 0, 1), "A5:B5");
+    EXPECT_EQ(rangeRefAlways(0, 0, 0, 0), "A1:A1");
+}
+
+TEST(XlsxSheetXml, CreatedElementsTakeTheirSchemaPlace) {
+    struct Case {
+        const char* sheet;
+        const char* created;
+        const char* order;
+    } cases[] = {
+        {"<worksheet><sheetData/></worksheet>", "dimension", "dimension,sheetData"},
+        {"<worksheet><sheetPr/><sheetData/></worksheet>", "dimension", "sheetPr,dimension,sheetData"},
+        {"<worksheet><dimension/><sheetData/></worksheet>", "sheetPr", "sheetPr,dimension,sheetData"},
+        {"<worksheet><dimension/><sheetViews/><sheetData/></worksheet>", "cols", "dimension,sheetViews,cols,sheetData"},
+        {"<worksheet><sheetData/><autoFilter/><pageMargins/></worksheet>", "mergeCells",
+         "sheetData,autoFilter,mergeCells,pageMargins"},
+        {"<worksheet><sheetData/><hyperlinks/></worksheet>", "pageMargins", "sheetData,hyperlinks,pageMargins"},
+        {"<worksheet><sheetData/><pageMargins/><headerFooter/></worksheet>", "pageSetup",
+         "sheetData,pageMargins,pageSetup,headerFooter"},
+        {"<worksheet><sheetData/><pageMargins/><pageSetup/><drawing/></worksheet>", "rowBreaks",
+         "sheetData,pageMargins,pageSetup,rowBreaks,drawing"},
+        {"<worksheet><sheetData/><conditionalFormatting/><legacyDrawing/><tableParts/></worksheet>", "drawing",
+         "sheetData,conditionalFormatting,drawing,legacyDrawing,tableParts"},
+        {"<worksheet/>", "sheetData", "sheetData"},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_document doc = parse(c.sheet);
+        pugi::xml_node made = ensureWorksheetChild(doc.child("worksheet"), c.created);
+        EXPECT_STREQ(made.name(), c.created);
+        EXPECT_EQ(childNames(doc.child("worksheet")), c.order) << c.sheet;
+        // An existing element is found, not made twice.
+        EXPECT_EQ(ensureWorksheetChild(doc.child("worksheet"), c.created), made);
+    }
+}
+
+TEST(XlsxSheetXml, DimensionGrowsAndIsRecomputed) {
+    pugi::xml_document doc = parse(
+        "<worksheet><dimension ref='B2:C3'/><sheetData><row r='2'><c r='B2'/></row>"
+        "<row r='9'><c r='E9'/><c r='bad'/></row></sheetData></worksheet>");
+    pugi::xml_node ws = doc.child("worksheet");
+    extendDimension(ws, 0, 0, 3, 3);
+    EXPECT_STREQ(ws.child("dimension").attribute("ref").value(), "B1:D3");
+    recomputeDimension(ws);
+    EXPECT_STREQ(ws.child("dimension").attribute("ref").value(), "B2:E9");
+
+    pugi::xml_document empty = parse("<worksheet><sheetData/></worksheet>");
+    recomputeDimension(empty.child("worksheet"));
+    EXPECT_STREQ(empty.child("worksheet").first_child().attribute("ref").value(), "A1");
+}
+
+TEST(XlsxSheetXml, SortRowCellsOrdersOnlyRowsOutOfOrder) {
+    pugi::xml_document doc = parse(
+        "<worksheet><sheetData>"
+        "<row r='1' ht='20'><c r='D1'/><extLst/><c r='B1'/><c r='zz'/><c r='A1'/></row>"
+        "<row r='2'><c r='A2'/><c r='C2'/></row>"
+        "</sheetData></worksheet>");
+    pugi::xml_node ws = doc.child("worksheet");
+    pugi::xml_node secondRow = ws.child("sheetData").child("row").next_sibling("row");
+    const std::string before = serializeXmlPart(doc);
+    sortRowCells(ws);
+    std::string refs;
+    for (pugi::xml_node child : ws.child("sheetData").child("row").children()) {
+        refs += std::string(child.name()) + ":" + child.attribute("r").value() + " ";
+    }
+    EXPECT_EQ(refs, "c:A1 c:B1 c:D1 c:zz extLst: ");
+    EXPECT_STREQ(ws.child("sheetData").child("row").attribute("ht").value(), "20");
+    EXPECT_EQ(ws.child("sheetData").child("row").next_sibling("row"), secondRow);
+    EXPECT_NE(serializeXmlPart(doc), before);
+}
+
+}  // namespace

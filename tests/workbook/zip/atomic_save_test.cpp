@@ -1,0 +1,138 @@
+#include "workbook/zip/atomic_save.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <string>
+
+#include "core/text.h"
+#include "platform/path_text.h"
+#include "workbook/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool save(const fs::path& target, const std::string& bytes, WStr& error) {
+    return saveFileAtomic(target, bytes.data(), bytes.size(), error);
+}
+
+// Lowers the largest file this process may write, so that a write fails part
+// way through (EFBIG); the signal that comes with it is ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(SaveFileAtomic, CreatesMissingFoldersAndWritesTheBytes) {
+    TestFolder dir;
+    const fs::path target = dir / "out/new/book.xlsx";
+    WStr error = u"untouched";
+    ASSERT_TRUE(save(target, std::string("abc\0def", 7), error));
+    EXPECT_EQ(error, u"untouched");
+    EXPECT_EQ(readText(target), std::string("abc\0def", 7));
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(SaveFileAtomic, ReplacesAnExistingFileAndKeepsItsMode) {
+    TestFolder dir;
+    const fs::path target = dir / "book.xlsx";
+    writeText(target, "old content that is longer");
+    ::chmod(target.c_str(), 0600);
+    WStr error;
+    ASSERT_TRUE(save(target, "new", error));
+    EXPECT_EQ(readText(target), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(SaveFileAtomic, EmptyFileIsWritten) {
+    TestFolder dir;
+    WStr error;
+    ASSERT_TRUE(saveFileAtomic(dir / "empty.bin", nullptr, 0, error));
+    EXPECT_TRUE(fs::exists(dir / "empty.bin"));
+    EXPECT_EQ(fs::file_size(dir / "empty.bin"), 0u);
+}
+
+TEST(SaveFileAtomic, SkipsTakenTemporaryNamesAndLeavesThemAlone) {
+    TestFolder dir;
+    const fs::path target = dir / "book.xlsx";
+    writeText(dir / "book.xlsx.tmp_1", "someone else's");
+    // A dangling link is a taken name too, and is never followed.
+    fs::create_symlink(dir / "elsewhere.txt", dir / "book.xlsx.tmp_2");
+    EXPECT_EQ(chooseTempSibling(target), dir / "book.xlsx.tmp_3");
+    WStr error;
+    ASSERT_TRUE(save(target, "data", error));
+    EXPECT_EQ(readText(target), "data");
+    EXPECT_EQ(readText(dir / "book.xlsx.tmp_1"), "someone else's");
+    EXPECT_TRUE(fs::is_symlink(dir / "book.xlsx.tmp_2"));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.txt"));
+    EXPECT_FALSE(fs::exists(dir / "book.xlsx.tmp_3"));
+}
+
+TEST(SaveFileAtomic, WriteFailingBeforeTheRenameKeepsTheOldFile) {
+    TestFolder dir;
+    const fs::path target = dir / "book.xlsx";
+    writeText(target, "old");
+    const std::string big(64 * 1024, 'x');
+    WStr error;
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(save(target, big, error));
+    }
+    EXPECT_EQ(error, u"failed to write file: " + pathText(dir / "book.xlsx.tmp_1") + u" (File too large)");
+    EXPECT_EQ(readText(target), "old");
+    EXPECT_FALSE(fs::exists(dir / "book.xlsx.tmp_1"));
+    // A later save goes through.
+    ASSERT_TRUE(save(target, big, error));
+    EXPECT_EQ(readText(target), big);
+}
+
+TEST(SaveFileAtomic, RefusedReplaceKeepsTargetAndRemovesTemporary) {
+    TestFolder dir;
+    const fs::path target = dir / "book.xlsx";
+    writeText(target / "inside.txt", "a folder in the way");
+    WStr error;
+    EXPECT_FALSE(save(target, "data", error));
+    EXPECT_EQ(error, u"cannot replace file: " + pathText(target) + u" (Is a directory)");
+    EXPECT_EQ(readText(target / "inside.txt"), "a folder in the way");
+    EXPECT_FALSE(fs::exists(dir / "book.xlsx.tmp_1"));
+}
+
+TEST(SaveFileAtomic, ReportsPathAndFolderFailures) {
+    TestFolder dir;
+    WStr error;
+    EXPECT_FALSE(save(fs::path(), "x", error));
+    EXPECT_EQ(error, u"cannot write file: empty path");
+
+    writeText(dir / "plain", "a file, not a folder");
+    EXPECT_FALSE(save(dir / "plain/sub/book.xlsx", "x", error));
+    EXPECT_EQ(error, u"cannot create file folder: " + pathText(dir / "plain/sub") + u" (Not a directory)");
+}
+
+TEST(SaveFileAtomic, TakesPathTextWithEitherSeparator) {
+    TestFolder dir;
+    const WStr text = pathText(dir.path()) + u"\\sub\\book.xlsx";
+    WStr error;
+    ASSERT_TRUE(save(pathFromText(text), "x", error));
+    EXPECT_EQ(readText(dir / "sub/book.xlsx"), "x");
+}
+
+}  // namespace
