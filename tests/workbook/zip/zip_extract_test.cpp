@@ -154,6 +154,13 @@ TEST(ZipExtractToFolder, ReportsUnreadableArchivesAndEntries) {
     EXPECT_EQ(error, u"failed to unzip entry: big.txt");
     EXPECT_FALSE(fs::exists(dir / "out/big.txt"));
 
+    std::vector<uint8_t> bomb = zipInMemory({{"bomb.txt", sampleText(3000)}});
+    setFirstEntryDeclaredSize(bomb, 0xfffffff0u);
+    writeBytes(dir / "bomb.zip", bomb);
+    EXPECT_FALSE(zipExtractToFolder(dir / "bomb.zip", dir / "out", error));
+    EXPECT_EQ(error, u"failed to unzip entry: bomb.txt");
+    EXPECT_FALSE(fs::exists(dir / "out/bomb.txt"));
+
     writeText(dir / "plain", "file");
     writeBytes(dir / "ok.zip", zipInMemory({{"a.txt", "a"}}));
     EXPECT_FALSE(zipExtractToFolder(dir / "ok.zip", dir / "plain/out", error));
