@@ -56,6 +56,27 @@ def check_book(folder, book, failures):
         wanted = sorted(m["ref"] for m in book["merges"] if m["sheet"] == name)
         if found != wanted:
             failures.append(f"{book['file']} {name}: merges {found} != {wanted}")
+    check_layout(book, workbook, failures)
+
+
+def check_layout(book, workbook, failures):
+    layout = book.get("layout")
+    if not layout:
+        return
+    sheet = workbook[layout["sheet"]]
+    found = {
+        "columnWidths": {k: sheet.column_dimensions[k].width for k in layout["columnWidths"]},
+        "rowHeights": {k: sheet.row_dimensions[int(k)].height for k in layout["rowHeights"]},
+        "orientation": sheet.page_setup.orientation,
+        "fitToPage": bool(sheet.sheet_properties.pageSetUpPr and sheet.sheet_properties.pageSetUpPr.fitToPage),
+        "fitToWidth": sheet.page_setup.fitToWidth,
+        "fitToHeight": sheet.page_setup.fitToHeight,
+        "margins": {k: getattr(sheet.page_margins, k) for k in layout["margins"]},
+        "rowBreaks": [b.id for b in sheet.row_breaks.brk],
+    }
+    for key, value in found.items():
+        if value != layout[key]:
+            failures.append(f"{book['file']} {layout['sheet']} {key}: {value!r} != {layout[key]!r}")
 
 
 def main():

@@ -37,13 +37,6 @@ void makeEmptyWorksheet(pugi::xml_document& doc) {
     margins.append_attribute("footer") = "0.3";
 }
 
-void appendRelationship(pugi::xml_node root, const char* id, const char* type, const char* target) {
-    pugi::xml_node rel = root.append_child("Relationship");
-    rel.append_attribute("Id") = id;
-    rel.append_attribute("Type") = type;
-    rel.append_attribute("Target") = target;
-}
-
 void makeMinimalStyleSheet(pugi::xml_document& doc) {
     ensureXmlDeclaration(doc);
     pugi::xml_node ss = doc.append_child("styleSheet");
@@ -282,8 +275,7 @@ bool XlsxPatchWriter::addSheet(const WStr& name) {
         maxId = std::max(maxId, sheet.attribute("sheetId").as_int(0));
     }
     const std::string relId = nextRelId(rels);
-    appendRelationship(relsRoot, relId.c_str(), xlsxns::kRelWorksheet,
-                       ("worksheets/" + partFileName(partPath)).c_str());
+    appendRelationship(rels, relId, xlsxns::kRelWorksheet, "worksheets/" + partFileName(partPath));
 
     pugi::xml_node sheet = sheetsNode.append_child("sheet");
     sheet.append_attribute("name") = wstrToUtf8(name).c_str();
@@ -317,8 +309,8 @@ bool XlsxPatchWriter::selectSheet(int32_t index) {
     const auto patched = s.patchedParts.find(partPath);
     if (patched != s.patchedParts.end()) {
         if (!parseXmlText(patched->second, doc)) return s.fail(u"failed to parse patched worksheet XML");
-    } else if (!s.source || !parseXlsxPart(*s.source, partPath, doc, s.lastErrorText)) {
-        return s.source ? false : s.fail(u"no xlsx package is open");
+    } else if (!parseXlsxPart(*s.source, partPath, doc, s.lastErrorText)) {
+        return false;  // (a writer with sheets always has its source package)
     }
     s.sheetDoc = std::move(doc);
     s.sheetIndex = index;
@@ -361,7 +353,7 @@ bool createXlsxFile(const WStr& path, const WStr& firstSheetName, WStr& error) {
 
     pugi::xml_document packageRels;
     makeRelationshipsDocument(packageRels);
-    appendRelationship(packageRels.child("Relationships"), "rId1", xlsxns::kRelOfficeDocument, kWorkbookPart);
+    appendRelationship(packageRels, "rId1", xlsxns::kRelOfficeDocument, kWorkbookPart);
     parts["_rels/.rels"] = serializeXmlPart(packageRels);
 
     pugi::xml_document workbook;
@@ -378,9 +370,8 @@ bool createXlsxFile(const WStr& path, const WStr& firstSheetName, WStr& error) {
 
     pugi::xml_document workbookRels;
     makeRelationshipsDocument(workbookRels);
-    pugi::xml_node relsRoot = workbookRels.child("Relationships");
-    appendRelationship(relsRoot, "rId1", xlsxns::kRelWorksheet, "worksheets/sheet1.xml");
-    appendRelationship(relsRoot, "rId2", xlsxns::kRelStyles, "styles.xml");
+    appendRelationship(workbookRels, "rId1", xlsxns::kRelWorksheet, "worksheets/sheet1.xml");
+    appendRelationship(workbookRels, "rId2", xlsxns::kRelStyles, "styles.xml");
     parts[kWorkbookRelsPart] = serializeXmlPart(workbookRels);
 
     pugi::xml_document styles;

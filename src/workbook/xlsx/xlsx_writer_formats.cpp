@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "core/text.h"
 #include "workbook/xlsx/xlsx_patch_writer.h"
@@ -47,15 +48,11 @@ bool sameXml(pugi::xml_node a, pugi::xml_node b) {
     if (a.type() != b.type() || std::strcmp(a.name(), b.name()) != 0 || std::strcmp(a.value(), b.value()) != 0) {
         return false;
     }
-    size_t attributes = 0;
+    const auto attributesOf = [](pugi::xml_node n) { return std::distance(n.attributes_begin(), n.attributes_end()); };
+    if (attributesOf(a) != attributesOf(b)) return false;
     for (pugi::xml_attribute attr : a.attributes()) {
         pugi::xml_attribute other = b.attribute(attr.name());
         if (!other || std::strcmp(attr.value(), other.value()) != 0) return false;
-        ++attributes;
-    }
-    for (pugi::xml_attribute attr : b.attributes()) {
-        (void)attr;
-        if (attributes-- == 0) return false;
     }
     auto next = [](pugi::xml_node n) {
         while (n && isWhiteSpaceText(n)) n = n.next_sibling();

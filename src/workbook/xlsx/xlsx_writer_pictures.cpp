@@ -5,7 +5,6 @@
 // leaves no media part, relationship or content type behind.
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 #include "core/text.h"
@@ -16,6 +15,7 @@
 #include "workbook/xlsx/xlsx_sheet_xml.h"
 #include "workbook/xlsx/xlsx_writer_state.h"
 #include "workbook/xlsx/xlsx_xml_part.h"
+#include "workbook/zip/file_bytes.h"
 
 namespace {
 
@@ -35,25 +35,18 @@ struct PictureAnchor {
 // The integer nearest to x, halves away from zero.
 int64_t nearest(double x) { return static_cast<int64_t>(std::round(x)); }
 
+// The picture file's bytes, by the file layer's whole-file read.
 bool readImageFile(const WStr& path, std::vector<uint8_t>& bytes, WStr& error) {
-    std::ifstream in(pathFromText(path), std::ios::binary | std::ios::ate);
-    if (!in) {
+    WStr fileError;
+    if (readFileBytes(pathFromText(path), bytes, fileError)) return true;
+    if (fileError.rfind(u"cannot open file: ", 0) == 0) {
         error = u"cannot open image file: " + path;
-        return false;
-    }
-    const std::streamoff size = in.tellg();
-    if (size <= 0) {
+    } else if (fileError.rfind(u"empty file: ", 0) == 0) {
         error = u"empty image file: " + path;
-        return false;
-    }
-    bytes.assign(static_cast<size_t>(size), 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (in.gcount() != size) {
+    } else {
         error = u"failed to read image file: " + path;
-        return false;
     }
-    return true;
+    return false;
 }
 
 // The lower-case extension of the picture file; false with the message when
@@ -84,14 +77,6 @@ void makeDrawingDocument(pugi::xml_document& doc) {
     root.append_attribute("xmlns:a") = xlsxns::kDrawingMain;
     root.append_attribute("xmlns:xdr") = xlsxns::kSheetDrawing;
     root.append_attribute("xmlns:r") = xlsxns::kOfficeRels;
-}
-
-void appendRelationship(pugi::xml_document& rels, const std::string& id, const char* type,
-                        const std::string& target) {
-    pugi::xml_node rel = rels.child("Relationships").append_child("Relationship");
-    rel.append_attribute("Id") = id.c_str();
-    rel.append_attribute("Type") = type;
-    rel.append_attribute("Target") = target.c_str();
 }
 
 int32_t nextPictureId(pugi::xml_node wsDr) {

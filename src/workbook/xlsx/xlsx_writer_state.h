@@ -58,8 +58,6 @@ struct XlsxPatchWriter::State {
     // Loads the part when it exists, else gives a new relationships document.
     bool loadRelationships(const std::string& partPath, pugi::xml_document& doc);
     std::string allocatePartName(const std::string& prefix, const std::string& suffix) const;
-    bool ensureDefaultContentType(const std::string& extension, const std::string& contentType);
-    bool ensureOverrideContentType(const std::string& partName, const std::string& contentType);
     bool flushSheet();
 
     // The worksheet element of the current sheet for an edit: marks the sheet

@@ -43,6 +43,14 @@ void makeRelationshipsDocument(pugi::xml_document& doc) {
     doc.append_child("Relationships").append_attribute("xmlns") = xlsxns::kPackageRels;
 }
 
+void appendRelationship(pugi::xml_document& rels, const std::string& id, const char* type,
+                        const std::string& target) {
+    pugi::xml_node rel = rels.child("Relationships").append_child("Relationship");
+    rel.append_attribute("Id") = id.c_str();
+    rel.append_attribute("Type") = type;
+    rel.append_attribute("Target") = target.c_str();
+}
+
 std::string nextRelId(const pugi::xml_document& rels) {
     int64_t largest = 0;
     for (pugi::xml_node rel : rels.child("Relationships").children("Relationship")) {

@@ -48,6 +48,10 @@ void ensureXmlDeclaration(pugi::xml_document& doc);
 // A new relationships document with its declaration and empty root.
 void makeRelationshipsDocument(pugi::xml_document& doc);
 
+// Appends a Relationship to the root of a relationships document.
+void appendRelationship(pugi::xml_document& rels, const std::string& id, const char* type,
+                        const std::string& target);
+
 // The next free relationship id of a relationships document ("rId1" when empty).
 std::string nextRelId(const pugi::xml_document& rels);
 

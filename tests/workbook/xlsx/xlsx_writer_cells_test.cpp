@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
 
 #include "workbook/xlsx/xlsx_reader.h"
 #include "xlsx_writer_fixture.h"
@@ -261,6 +263,55 @@ TEST_F(XlsxWriterCellsTest, RowsWrittenAfterDeletingAndInsertingStayInOrder) {
     writer.setNumber(9, 1, 300);
     const pugi::xml_document sheet = saveAndRead().xml(kSheet);
     EXPECT_EQ(rowOrder(sheet), "1:B1, 2:A2, 3:A3,B3, 4:A4, 5:A5, 6:A6, 10:B10, ");
+}
+
+TEST_F(XlsxWriterCellsTest, RandomEditsMatchASimpleModel) {
+    // Writes in every order, row insertions and deletions and clearing,
+    // checked against a map of what each cell must hold.
+    openAt(newBook(), 0);
+    std::map<std::pair<int32_t, int32_t>, double> model;
+    std::mt19937 random(20240611);
+    auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    for (int step = 0; step < 3000; ++step) {
+        const int32_t kind = pick(20);
+        if (kind == 0) {
+            const int32_t first = pick(60), n = 1 + pick(3);
+            writer.insertRows(first, first + n - 1);
+            std::map<std::pair<int32_t, int32_t>, double> moved;
+            for (const auto& [at, v] : model) {
+                moved[{at.first >= first ? at.first + n : at.first, at.second}] = v;
+            }
+            model.swap(moved);
+        } else if (kind == 1) {
+            const int32_t row = pick(60);
+            writer.deleteRow(row);
+            std::map<std::pair<int32_t, int32_t>, double> moved;
+            for (const auto& [at, v] : model) {
+                if (at.first != row) moved[{at.first > row ? at.first - 1 : at.first, at.second}] = v;
+            }
+            model.swap(moved);
+        } else if (kind < 5) {
+            const int32_t row = pick(70), col = pick(8);
+            writer.clearCell(row, col);
+            model.erase({row, col});
+        } else {
+            const int32_t row = pick(70), col = pick(8);
+            writer.setNumber(row, col, step);
+            model[{row, col}] = step;
+        }
+    }
+    const PackageParts parts = saveAndRead();
+    const pugi::xml_document sheet = parts.xml(kSheet);
+    int32_t previous = 0;
+    for (pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
+        EXPECT_GT(row.attribute("r").as_int(), previous);
+        previous = row.attribute("r").as_int();
+    }
+    const XlsxProbeSheet probe = probeXlsxSheet(folder / "out.xlsx", 0);
+    ASSERT_EQ(probe.cells.size(), model.size());
+    for (const auto& [at, v] : model) {
+        EXPECT_EQ(probe.cell(at.first, at.second).number, v) << at.first << "," << at.second;
+    }
 }
 
 TEST_F(XlsxWriterCellsTest, ClearSheetKeepsLayout) {

@@ -33,7 +33,8 @@ struct PackageParts {
     }
     pugi::xml_document xml(const std::string& name) const {
         pugi::xml_document doc;
-        EXPECT_TRUE(doc.load_string(text(name).c_str(), kXlsxParseOptions)) << name;
+        // White space between elements (the writer indents) is dropped here.
+        EXPECT_TRUE(doc.load_string(text(name).c_str())) << name;
         return doc;
     }
 };

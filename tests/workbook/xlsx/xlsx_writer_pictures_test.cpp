@@ -23,7 +23,8 @@ TEST_F(XlsxWriterPicturesTest, FirstPictureMakesTheDrawing) {
     ASSERT_TRUE(writer.insertPicture(1, 6, png(), 0.35, 1.0)) << wstrToUtf8(writer.lastError());
     const PackageParts parts = saveAndRead();
 
-    EXPECT_EQ(parts.text("xl/media/image1.png"), std::string(tinyPng().begin(), tinyPng().end()));
+    const std::vector<uint8_t> bytes = tinyPng();
+    EXPECT_EQ(parts.text("xl/media/image1.png"), std::string(bytes.begin(), bytes.end()));
     const pugi::xml_document types = parts.xml("[Content_Types].xml");
     EXPECT_EQ(valueAt(types, "/Types/Default[@Extension='png']/@ContentType"), "image/png");
     EXPECT_EQ(valueAt(types, "/Types/Override[@PartName='/xl/drawings/drawing1.xml']/@ContentType"), kDrawingType);
@@ -101,8 +102,9 @@ TEST_F(XlsxWriterPicturesTest, SecondPictureReusesTheDrawing) {
     EXPECT_EQ(valueAt(drawing, "/xdr:wsDr/xdr:oneCellAnchor[1]//xdr:cNvPr/@id"), "3");
     EXPECT_EQ(valueAt(drawing, "/xdr:wsDr/xdr:oneCellAnchor[1]//xdr:cNvPr/@name"), "Picture 2");
     EXPECT_EQ(valueAt(drawing, "/xdr:wsDr/xdr:oneCellAnchor[1]//a:blip/@r:embed"), "rId2");
+    // Media are numbered per extension.
     EXPECT_TRUE(parts.has("xl/media/image2.png"));
-    EXPECT_TRUE(parts.has("xl/media/image3.jpeg"));
+    EXPECT_TRUE(parts.has("xl/media/image1.jpeg"));
     const pugi::xml_document types = parts.xml("[Content_Types].xml");
     // The template's "PNG" entry serves .png and .PNG alike.
     EXPECT_EQ(count(types, "/Types/Default[@Extension='png' or @Extension='PNG']"), 1u);
@@ -124,10 +126,10 @@ TEST_F(XlsxWriterPicturesTest, PicturesOnTwoSheetsGetTwoDrawings) {
     EXPECT_EQ(valueAt(parts.xml("xl/worksheets/_rels/sheet2.xml.rels"), "//Relationship/@Target"),
               "../drawings/drawing2.xml");
     EXPECT_EQ(valueAt(parts.xml("xl/drawings/_rels/drawing2.xml.rels"), "//Relationship/@Target"),
-              "../media/image2.emf");
+              "../media/image1.emf");
     // The second sheet had no xmlns:r: it gets one for the drawing's r:id.
-    EXPECT_EQ(valueAt(parts.xml("xl/worksheets/sheet2.xml"), "/worksheet/@xmlns:r"),
-              "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+    EXPECT_STREQ(parts.xml("xl/worksheets/sheet2.xml").child("worksheet").attribute("xmlns:r").value(),
+                 "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 }
 
 TEST_F(XlsxWriterPicturesTest, RefusedPicturesStoreNothing) {
@@ -138,6 +140,8 @@ TEST_F(XlsxWriterPicturesTest, RefusedPicturesStoreNothing) {
     const WStr trailingDot = pathW(picture("picture.", tinyPng()));
     const WStr emptyFile = pathW(picture("empty.png", {}));
     const WStr oddExtension = pathW(picture("image.p?g", tinyPng()));
+    std::filesystem::create_directories(folder / "folder.png");
+    const WStr aFolder = pathW(folder / "folder.png");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
@@ -157,6 +161,7 @@ TEST_F(XlsxWriterPicturesTest, RefusedPicturesStoreNothing) {
         {false, png(), 1e12, 1, u"picture scale or height factor is invalid"},
         {true, missing, 20, 20, u"cannot open image file: " + missing},
         {true, emptyFile, 20, 20, u"empty image file: " + emptyFile},
+        {true, aFolder, 20, 20, u"failed to read image file: " + aFolder},
         {true, noExtension, 20, 20, u"image file has no extension: " + noExtension},
         {true, trailingDot, 20, 20, u"image file has no extension: " + trailingDot},
         {true, oddExtension, 20, 20, u"image file has an unsupported extension: " + oddExtension},
@@ -173,7 +178,9 @@ TEST_F(XlsxWriterPicturesTest, RefusedPicturesStoreNothing) {
     const PackageParts after = saveAndRead();
     EXPECT_EQ(after.order, before.order);
     for (const std::string& name : before.order) {
-        if (name != kSheet) EXPECT_EQ(after.text(name), before.text(name)) << name;
+        if (name != kSheet) {
+            EXPECT_EQ(after.text(name), before.text(name)) << name;
+        }
     }
     EXPECT_EQ(count(after.xml(kSheet), "//drawing"), 0u);
 }
@@ -219,7 +226,9 @@ TEST_F(XlsxWriterPicturesTest, FailureLateInTheInsertionLeavesNoOrphanParts) {
         ASSERT_TRUE(w.save(pathW(out))) << wstrToUtf8(w.lastError());
         const PackageParts saved = readPackage(out);
         for (const auto& [name, text] : parts) {
-            if (name != kSheet) EXPECT_EQ(saved.text(name), text) << c.part << " / " << name;
+            if (name != kSheet) {
+                EXPECT_EQ(saved.text(name), text) << c.part << " / " << name;
+            }
         }
         EXPECT_EQ(saved.order.size(), parts.size()) << c.part;
         EXPECT_EQ(count(saved.xml(kSheet), "//drawing"), 0u);

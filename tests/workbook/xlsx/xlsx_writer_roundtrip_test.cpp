@@ -30,6 +30,8 @@ struct ExpectedBook {
     std::vector<WStr> sheets;
     std::vector<ExpectedCell> cells;
     std::vector<std::pair<int32_t, XlsxMerge>> merges;
+    // Page layout of one sheet as openpyxl names it (empty: not checked).
+    nlohmann::json layout;
 };
 
 // Writes through the writer and records what a reader must find.
@@ -118,6 +120,15 @@ ExpectedBook writeFullWorkbook(const std::filesystem::path& folder) {
     w.setLandscape(true);
     w.setMargins(0.5, 0.5, 0.6, 0.6);
     w.addRowBreak(7);
+    book.layout = {{"sheet", "Plan"},
+                   {"columnWidths", {{"A", 18.5}}},
+                   {"rowHeights", {{"1", 28}}},
+                   {"orientation", "landscape"},
+                   {"fitToPage", true},
+                   {"fitToWidth", 1},
+                   {"fitToHeight", 0},
+                   {"margins", {{"left", 0.5}, {"right", 0.5}, {"top", 0.6}, {"bottom", 0.6}}},
+                   {"rowBreaks", {7}}};
     EXPECT_TRUE(w.insertPicture(0, 5, pathW(png), 0.35, 1.0)) << wstrToUtf8(w.lastError());
     EXPECT_TRUE(w.insertPictureMm(12, 0, pathW(emf), 20, 20)) << wstrToUtf8(w.lastError());
 
@@ -231,7 +242,7 @@ TEST_F(XlsxWriterRoundTrip, NewWorkbookReadsBackAsWritten) {
     expectReadBack(book);
 
     const PackageParts parts = readPackage(book.file);
-    for (const char* part : {"xl/media/image1.png", "xl/media/image2.emf", "xl/media/image3.png",
+    for (const char* part : {"xl/media/image1.png", "xl/media/image1.emf", "xl/media/image2.png",
                              "xl/drawings/drawing1.xml", "xl/drawings/drawing2.xml"}) {
         EXPECT_TRUE(parts.has(part)) << part;
     }
@@ -267,7 +278,9 @@ TEST_F(XlsxWriterRoundTrip, PatchedTemplateKeepsEveryPartItDidNotTouch) {
     const PackageParts parts = readPackage(book.file);
     const std::set<std::string> touched = {"xl/worksheets/sheet1.xml", "xl/styles.xml", "[Content_Types].xml"};
     for (const auto& [name, text] : source) {
-        if (touched.count(name) == 0) EXPECT_EQ(parts.text(name), text) << name;
+        if (touched.count(name) == 0) {
+            EXPECT_EQ(parts.text(name), text) << name;
+        }
     }
     // The source's parts first, in their order, then the new ones.
     const std::vector<std::string> expectedOrder = {
@@ -307,6 +320,7 @@ TEST(XlsxWriterInterop, WritesWorkbooksForTheOpenpyxlCheck) {
             b["merges"].push_back({{"sheet", wstrToUtf8(book.sheets[sheet])},
                                    {"ref", rangeRefAlways(m.firstRow, m.lastRow, m.firstCol, m.lastCol)}});
         }
+        if (!book.layout.is_null()) b["layout"] = book.layout;
         books.push_back(b);
     }
     std::ofstream(folder / "expected.json") << books.dump(2);
