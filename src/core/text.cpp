@@ -266,8 +266,8 @@ WStr floatText(float x, int decimals) {
 
 WStr doubleText(double x, bool grouping, int zeroMode, int decimals) {
     if (decimals < 0 || decimals > 4) return WStr();
-    if (!std::isfinite(x)) return nonFiniteText(x);
     const double v = std::round(x * kPow10[decimals]);
+    if (!std::isfinite(v)) return nonFiniteText(v);  // also a finite x too large to scale
     if (v < 0) return u"-" + scaledText(-v, decimals, grouping, zeroMode);
     return scaledText(v, decimals, grouping, zeroMode);  // -0 rounds to plain 0
 }

@@ -90,6 +90,10 @@ TEST(DecimalText, DoubleTextKeepsLargeValuesExact) {
     EXPECT_EQ(u8(doubleText(21474836.48, false, 1, 2)), "21474836.48");
     EXPECT_EQ(u8(doubleText(1e30, false, 1, 0)), "1000000000000000019884624838656");
     EXPECT_EQ(u8(doubleText(-std::numeric_limits<double>::infinity(), false, 1, 2)), "-inf");
+    EXPECT_EQ(u8(doubleText(std::numeric_limits<double>::quiet_NaN(), false, 1, 2)), "nan");
+    // Finite, but beyond the double range once scaled.
+    EXPECT_EQ(u8(doubleText(-1.7e308, true, 1, 4)), "-inf");
+    EXPECT_EQ(u8(doubleText(1.7e308, false, 1, 1)), "inf");
 }
 
 TEST(DecimalText, VolumeWeightPercent) {
