@@ -37,6 +37,9 @@ int64_t jsonInt64(const json& v) {
     }
 }
 
+// A JSON number as the nearest float; a value beyond the float range stops at
+// its largest finite value, so that whatever was read can be saved as a
+// number and read back (an infinity would be written as null).
 float jsonFloat(const json& v) {
     switch (v.type()) {
         case json::value_t::boolean:
@@ -47,8 +50,8 @@ float jsonFloat(const json& v) {
             return static_cast<float>(v.get<uint64_t>());
         case json::value_t::number_float: {
             const double d = v.get<double>();
-            if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-            if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+            if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+            if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
             return static_cast<float>(d);
         }
         default:

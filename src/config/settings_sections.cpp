@@ -1,6 +1,8 @@
 // The section objects of "setting.json": account defaults, readers, writers
 // of differences, the compute mode and the Dpp environment overrides.
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -55,6 +57,18 @@ T clampTo(int64_t v, int64_t lo, int64_t hi) {
     return static_cast<T>(v < lo ? lo : (v > hi ? hi : v));
 }
 
+// A float truncated toward zero; rates read from the file may be anything,
+// so values beyond T's range stop at its ends and NaN gives 0.
+template <typename T>
+T truncateFloat(float v) {
+    if (std::isnan(v)) return 0;
+    // The limits as doubles are exact for 32- and 64-bit integers: 2^31 and 2^63.
+    constexpr double kMax = -static_cast<double>(std::numeric_limits<T>::min());
+    if (v >= kMax) return std::numeric_limits<T>::max();
+    if (v < -kMax) return std::numeric_limits<T>::min();
+    return static_cast<T>(v);
+}
+
 }  // namespace
 
 // Railway: the reader reads over the current values.
@@ -87,11 +101,11 @@ void ShipmentReqSettings::writeJson(json& root) const { writeDifferences(*this, 
 
 int64_t ShipmentReqSettings::targetNetVolume() const {
     const float factor = 7.6e10f;
-    return static_cast<int64_t>(netVolRate.value * factor);
+    return truncateFloat<int64_t>(netVolRate.value * factor);
 }
 
 VolWt ShipmentReqSettings::targets(int32_t maxWeight) const {
-    return VolWt(targetNetVolume(), static_cast<int32_t>(static_cast<float>(maxWeight) * groWtRate.value));
+    return VolWt(targetNetVolume(), truncateFloat<int32_t>(static_cast<float>(maxWeight) * groWtRate.value));
 }
 
 // T: the compute mode and qUseRecipeCache move together.

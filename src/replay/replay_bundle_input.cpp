@@ -1,15 +1,12 @@
 #include "replay/replay_bundle_input.h"
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/sha256.h"
 #include "core/text.h"
 #include "platform/path_text.h"
 #include "replay/bundle_paths.h"
@@ -104,24 +101,12 @@ WStr resolveBundleInputOverride(const WStr& originalPath, const WStr& kind, bool
 std::string sha256File(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return {};
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return {};
+    Sha256 digest;
     std::vector<char> buffer(65536);
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const std::streamsize got = in.gcount();
-        if (got > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<size_t>(got)) != 1) return {};
+        digest.update(buffer.data(), static_cast<size_t>(in.gcount()));
     }
     if (in.bad()) return {};
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1) return {};
-    static const char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 0x0F];
-    }
-    return text;
+    return digest.finishHex();
 }

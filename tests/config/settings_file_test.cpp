@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "config/settings_fixture.h"
@@ -143,6 +145,18 @@ TEST_F(SettingsTest, SaveThenLoadRestoresSavedValuesAndDefaultsTheOmittedOnes) {
     EXPECT_TRUE(theSettings == expected);
     EXPECT_EQ(theSettings.anb.ncpColDx.value, 41.5f);
     EXPECT_TRUE(theSettings.t.isDirectMode());
+}
+
+TEST_F(SettingsTest, FloatsBeyondTheFloatRangeSaveAndLoadBack) {
+    loadText(R"({"Anb": {"nulColDx": 1e300, "ncpColDx": -1e300}, "ShipmentReq": {"otdRate": 3.5e38}})");
+    const Settings loaded = theSettings;
+    EXPECT_EQ(loaded.anb.nulColDx.value, std::numeric_limits<float>::max());
+    EXPECT_EQ(loaded.anb.ncpColDx.value, -std::numeric_limits<float>::max());
+    EXPECT_EQ(loaded.shipmentReq.otdRate.value, std::numeric_limits<float>::max());
+    ASSERT_TRUE(theSettings.save(dir()));
+    EXPECT_EQ(savedText().find("null"), std::string::npos);
+    theSettings.load(dir());
+    EXPECT_TRUE(theSettings == loaded);
 }
 
 TEST_F(SettingsTest, SaveReplacesTheFileAndLeavesNoTemporaryFile) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "config/settings_fixture.h"
@@ -544,6 +546,15 @@ TEST_F(SettingsTest, ShipmentTargets) {
     const VolWt t = s.targets(26000000);
     EXPECT_EQ(t.volume, 54492000256);
     EXPECT_EQ(t.weight, 24960000);
+}
+
+TEST_F(SettingsTest, ShipmentTargetsOfOutlandishRatesStopAtTheEndsOfTheRange) {
+    loadText(R"({"ShipmentReq": {"netVolRate": 1e30, "groWtRate": 1e10}})");
+    EXPECT_EQ(theSettings.shipmentReq.targetNetVolume(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(theSettings.shipmentReq.targets(26000000).weight, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(theSettings.shipmentReq.targets(-26000000).weight, std::numeric_limits<int32_t>::min());
+    loadText(R"({"ShipmentReq": {"netVolRate": -1e300}})");  // the float is -infinity
+    EXPECT_EQ(theSettings.shipmentReq.targetNetVolume(), std::numeric_limits<int64_t>::min());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/sha256.h"
@@ -14,6 +15,17 @@ TEST(Sha256, KnownDigests) {
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
     const std::string million(1000000, 'a');
     EXPECT_EQ(sha256Hex(million), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
+    const std::string text = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    Sha256 digest;
+    for (size_t at = 0; at < text.size(); at += 7) {
+        digest.update(text.data() + at, std::min<size_t>(7, text.size() - at));
+    }
+    digest.update(nullptr, 0);
+    EXPECT_EQ(digest.finishHex(), sha256Hex(text));
+    EXPECT_EQ(digest.finishHex(), "");  // a finished digest gives nothing more
 }
 
 }  // namespace

@@ -91,14 +91,25 @@ void Quant::read(std::istream& in) {
     *this = std::move(q);
 }
 
+namespace {
+
+// The stops of a quantiser up to a limit: the index of the limit's stop + 1.
+uint32_t stopsUpTo(const Quant& q, int limit) {
+    return q.jsByL.empty() ? 0 : q.toJ(std::min<int>(limit, q.cap)) + 1u;
+}
+
+}  // namespace
+
 QuantGrid::QuantGrid(Quant x, Quant z, Quant y) : q0(std::move(x)), q1(std::move(z)), q2(std::move(y)) {
-    countX = q0.jsByL.empty() ? 0 : q0.toJ(std::min<int>(kCapX, q0.cap)) + 1u;
-    countY = q2.jsByL.empty() ? 0 : q2.toJ(std::min<int>(kCapY, q2.cap)) + 1u;
+    countX = stopsUpTo(q0, kCapX);
+    countY = stopsUpTo(q2, kCapY);
     countXY = countX * countY;
 }
 
 bool QuantGrid::grow(int zLength) {
-    const uint32_t j = q1.toJ(zLength);
+    // The empty grid has no layer to grow; a length beyond the cap is the cap.
+    if (q1.jsByL.empty()) return false;
+    const uint32_t j = q1.toJ(std::clamp<int>(zLength, 0, q1.cap));
     if (j < layersZ) return false;
     layersZ = static_cast<uint16_t>(j + 1);
     cells = (j + 1) * countXY;
@@ -117,21 +128,25 @@ void QuantGrid::write(std::ostream& out) const {
 }
 
 void QuantGrid::read(std::istream& in) {
-    uint32_t x = 0, y = 0, xy = 0, n = 0;
-    uint16_t layers = 0;
-    const bool ok = binio::readLE(in, x) && binio::readLE(in, y) && binio::readLE(in, layers) &&
-                    binio::readLE(in, xy) && binio::readLE(in, n) && uint64_t{xy} == uint64_t{x} * uint64_t{y} &&
-                    uint64_t{xy} * layers == uint64_t{n};
+    QuantGrid g;
+    const bool ok = binio::readLE(in, g.countX) && binio::readLE(in, g.countY) && binio::readLE(in, g.layersZ) &&
+                    binio::readLE(in, g.countXY) && binio::readLE(in, g.cells) &&
+                    uint64_t{g.countXY} == uint64_t{g.countX} * uint64_t{g.countY} &&
+                    uint64_t{g.countXY} * g.layersZ == uint64_t{g.cells};
     if (!ok) {
         in.setstate(std::ios::failbit);
         return;
     }
-    countX = x;
-    countY = y;
-    layersZ = layers;
-    countXY = xy;
-    cells = n;
-    q0.read(in);
-    if (in) q1.read(in);
-    if (in) q2.read(in);
+    g.q0.read(in);
+    if (in) g.q1.read(in);
+    if (in) g.q2.read(in);
+    if (!in) return;
+    // The head must fit its quantisers, or cell indexes of sizes within the
+    // caps would fall outside the cells (a damaged cache file).
+    if (g.countX != stopsUpTo(g.q0, kCapX) || g.countY != stopsUpTo(g.q2, kCapY) ||
+        g.layersZ > g.q1.stops.size()) {
+        in.setstate(std::ios::failbit);
+        return;
+    }
+    *this = std::move(g);
 }

@@ -81,14 +81,16 @@ struct QuantGrid {
     uint32_t stepZ(uint32_t cell, uint32_t i) const { return cell + i * countXY; }
 
     // Covers the z layers up to the one of zLength: false and no change when
-    // it is covered already.
+    // it is covered already (or the grid is empty).
     bool grow(int zLength);
 
     // An 18-byte head (countX, countY, layersZ, countXY, cells), then the x,
     // z and y quantisers.
     void write(std::ostream& out) const;
-    // Reads that layout; fails the stream (quantisers untouched) when the
-    // head's products do not hold, and stops at the first quantiser that fails.
+    // Reads that layout; fails the stream when the head's products do not
+    // hold (no quantiser is read then), at the first quantiser that fails, or
+    // when countX, countY or layersZ do not fit the quantisers read. The grid
+    // changes only when the whole read succeeds.
     void read(std::istream& in);
 
     // The names the core records use for the same operations.

@@ -196,3 +196,66 @@ TEST(QuantGrid, ReadRefusesAHeadWhoseProductsDoNotHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid written with a head of its own, followed by the sample quantisers.
+std::string gridBytes(uint32_t countX, uint32_t countY, uint16_t layersZ) {
+    const QuantGrid g = sampleGrid();
+    std::ostringstream out(std::ios::binary);
+    binio::writeLE(out, countX);
+    binio::writeLE(out, countY);
+    binio::writeLE(out, layersZ);
+    binio::writeLE(out, countX * countY);
+    binio::writeLE(out, countX * countY * layersZ);
+    g.q0.write(out);
+    g.q1.write(out);
+    g.q2.write(out);
+    return out.str();
+}
+
+TEST(QuantGrid, ReadRefusesAHeadThatDoesNotFitItsQuantisers) {
+    const QuantGrid sample = sampleGrid();
+    const uint32_t x = sample.countX;
+    const uint32_t y = sample.countY;
+    const uint16_t z = static_cast<uint16_t>(sample.q1.stops.size());
+    struct Case {
+        uint32_t countX;
+        uint32_t countY;
+        uint16_t layersZ;
+        bool ok;
+    };
+    const Case cases[] = {
+        {x, y, 0, true},
+        {x, y, z, true},
+        {x - 1, y, 2, false},  // x indexes of sizes up to 2650 would leave the layer
+        {x + 1, y, 2, false},
+        {x, y - 1, 2, false},
+        {x, y, static_cast<uint16_t>(z + 1), false},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(gridBytes(c.countX, c.countY, c.layersZ), std::ios::binary);
+        QuantGrid g;
+        g.read(in);
+        EXPECT_EQ(static_cast<bool>(in), c.ok) << c.countX << " " << c.countY << " " << c.layersZ;
+        if (c.ok) {
+            EXPECT_EQ(g.countX, c.countX);
+            EXPECT_EQ(g.layersZ, c.layersZ);
+            EXPECT_EQ(g.q1, sample.q1);
+        } else {
+            EXPECT_EQ(g, QuantGrid()) << "a refused grid is not taken over in part";
+        }
+    }
+}
+
+TEST(QuantGrid, GrowOfTheEmptyGridAndBeyondTheCap) {
+    QuantGrid empty;
+    EXPECT_FALSE(empty.grow(1000));
+    EXPECT_EQ(empty.cells, 0u);
+    QuantGrid g = sampleGrid();
+    EXPECT_TRUE(g.grow(30000));
+    EXPECT_EQ(g.layersZ, g.q1.stops.size());
+    EXPECT_FALSE(g.grow(17300));
+}
+
+}  // namespace
