@@ -32,7 +32,14 @@ bool readFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& byte
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {  // a folder opens here, but is no file to read
+        ::close(fd);
+        errno = EISDIR;
+        error = u"cannot open file: " + pathText(path) + errnoSuffix();
+        return false;
+    }
+    if (!known || st.st_size <= 0) {
         ::close(fd);
         error = u"empty file: " + pathText(path);
         return false;

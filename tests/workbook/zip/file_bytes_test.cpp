@@ -32,6 +32,9 @@ TEST(ReadFileBytes, ReportsMissingAndEmptyFiles) {
     EXPECT_FALSE(readFileBytes(dir / "none.xlsx", bytes, error));
     EXPECT_EQ(error, u"cannot open file: " + pathText(dir / "none.xlsx") + u" (No such file or directory)");
 
+    EXPECT_FALSE(readFileBytes(dir.path(), bytes, error));
+    EXPECT_EQ(error, u"cannot open file: " + pathText(dir.path()) + u" (Is a directory)");
+
     writeText(dir / "empty.xlsx", "");
     EXPECT_FALSE(readFileBytes(dir / "empty.xlsx", bytes, error));
     EXPECT_EQ(error, u"empty file: " + pathText(dir / "empty.xlsx"));
