@@ -26,7 +26,9 @@ WStr errnoSuffix() {
 
 bool readFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, WStr& error) {
     errno = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe in the file's place is found empty
+    // rather than waited on; reads of regular files are not affected.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = u"cannot open file: " + pathText(path) + errnoSuffix();
         return false;
