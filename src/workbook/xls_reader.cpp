@@ -4,13 +4,12 @@
 #include <gsf/gsf.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "core/text.h"
 #include "platform/path_text.h"
+#include "workbook/zip/file_bytes.h"
 
 namespace {
 
@@ -104,28 +103,16 @@ WStr failureText(const char* prefix, const WStr& path, const WStr& message) {
 }  // namespace
 
 bool readXlsBytes(const WStr& path, std::vector<uint8_t>& bytes, WStr& error) {
-    const std::filesystem::path file = pathFromText(path);
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(file, ec)) in.open(file, std::ios::binary);
-    if (!in.is_open()) {
+    WStr fileError;
+    if (readFileBytes(pathFromText(path), bytes, fileError)) return true;
+    if (fileError.rfind(u"cannot open file: ", 0) == 0) {
         error = u"failed to open xls file: " + path;
-        return false;
-    }
-    bytes.clear();
-    char buf[1 << 16];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buf, buf + in.gcount());
-    }
-    if (in.bad()) {
-        error = u"failed to read xls file: " + path;
-        return false;
-    }
-    if (bytes.empty()) {
+    } else if (fileError.rfind(u"empty file: ", 0) == 0) {
         error = u"empty xls file: " + path;
-        return false;
+    } else {
+        error = u"failed to read xls file: " + path;
     }
-    return true;
+    return false;
 }
 
 bool openXlsWorkbook(const WStr& path, XlsWorkbookHolder& holder, WStr& error) {

@@ -24,8 +24,8 @@ XlsxProbeBook readXlsBook(const WStr& path);
 // One sheet's non-empty cells and its merged areas.
 XlsxProbeSheet readXlsSheet(const WStr& path, int32_t index);
 
-// Reads the whole file: "failed to open xls file: " or "empty xls file: " +
-// path on failure.
+// Reads the whole file: "failed to open xls file: ", "empty xls file: " or
+// (a read breaking off) "failed to read xls file: " + path on failure.
 bool readXlsBytes(const WStr& path, std::vector<uint8_t>& bytes, WStr& error);
 // Reads the file, takes its workbook stream out of the compound file and
 // reads the globals.

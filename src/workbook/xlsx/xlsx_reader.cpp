@@ -67,10 +67,29 @@ bool hasWholeNumber(const char* text, double& value) {
 
 }  // namespace
 
+// Walks the elements below element in document order without recursion, so
+// that however deep a damaged part nests, the stack stays flat.
 void collectTextRuns(const pugi::xml_node& element, std::string& text) {
-    if (std::strcmp(element.name(), "t") == 0) text += element.child_value();
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) collectTextRuns(child, text);
+    if (!element) return;
+    pugi::xml_node node = element;
+    while (true) {
+        if (std::strcmp(node.name(), "t") == 0) text += node.child_value();
+        pugi::xml_node next = node.first_child();
+        while (next && next.type() != pugi::node_element) next = next.next_sibling();
+        if (next) {
+            node = next;
+            continue;
+        }
+        // No element below: on to the next element after node, climbing
+        // back towards element.
+        while (node != element) {
+            next = node.next_sibling();
+            while (next && next.type() != pugi::node_element) next = next.next_sibling();
+            if (next) break;
+            node = node.parent();
+        }
+        if (node == element) return;
+        node = next;
     }
 }
 

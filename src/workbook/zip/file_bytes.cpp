@@ -26,13 +26,22 @@ WStr errnoSuffix() {
 
 bool readFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes, WStr& error) {
     errno = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe in the file's place is found empty
+    // rather than waited on; reads of regular files are not affected.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = u"cannot open file: " + pathText(path) + errnoSuffix();
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {  // a folder opens here, but is no file to read
+        ::close(fd);
+        errno = EISDIR;
+        error = u"cannot open file: " + pathText(path) + errnoSuffix();
+        return false;
+    }
+    if (!known || st.st_size <= 0) {
         ::close(fd);
         error = u"empty file: " + pathText(path);
         return false;

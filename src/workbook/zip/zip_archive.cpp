@@ -1,5 +1,6 @@
 #include "workbook/zip/zip_archive.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <deque>
@@ -27,6 +28,18 @@ bool statEntry(zip* reader, uint64_t index, zip_stat_t& st) {
     zip_stat_init(&st);
     if (zip_stat_index(reader, index, ZIP_FL_ENC_RAW, &st) != 0) return false;
     return (st.valid & ZIP_STAT_NAME) && (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE);
+}
+
+// A folder entry: its name ends in "/", or it carries the folder attribute
+// (archives made on Windows mark folders so, whatever separator they use).
+bool isFolderEntry(zip* reader, uint64_t index, const std::string& name) {
+    if (!name.empty() && name.back() == '/') return true;
+    constexpr uint32_t kDosFolder = 0x10;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(reader, index, 0, &system, &attributes) != 0) return false;
+    if (attributes & kDosFolder) return true;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFDIR;
 }
 
 // Whether the entry's declared size can come from its compressed data.
@@ -214,7 +227,7 @@ bool zipEntryInfo(const ZipArchive& archive, uint64_t index, std::string& name, 
     zip_stat_t st;
     if (!archive.opened || !statEntry(archive.reader, index, st)) return false;
     name = st.name;
-    isFolder = !name.empty() && name.back() == '/';
+    isFolder = isFolderEntry(archive.reader, index, name);
     return true;
 }
 
@@ -288,7 +301,7 @@ bool xlsxPatchCopy(const ZipArchive& source, const std::filesystem::path& target
             return false;
         }
         const std::string name = st.name;
-        if (!name.empty() && name.back() == '/') continue;
+        if (isFolderEntry(source.reader, i, name)) continue;
         if (const auto raw = rawParts.find(name); raw != rawParts.end()) {
             if (!writer.add(name, raw->second.data(), raw->second.size())) {
                 error = u"failed to write xlsx binary override: " + utf8ToWStr(name);

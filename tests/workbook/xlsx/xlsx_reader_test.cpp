@@ -77,6 +77,22 @@ TEST_F(XlsxReader, SharedStringsWithRunsPhoneticsAndEscapes) {
     EXPECT_EQ(sheet.cells.size(), 11u);
 }
 
+TEST_F(XlsxReader, TextRunsAreTakenInDocumentOrderAtAnyDepth) {
+    const std::string mixed = "<si><r><t>a</t></r><t>b</t><rPh><t>c</t></rPh><r><x><y/><t>d</t></x>e</r><t>f</t></si>";
+    // A damaged part may nest elements far deeper than any stack allows.
+    const int depth = 1000000;
+    std::string deep = "<si>";
+    for (int i = 0; i < depth; ++i) deep += "<r>";
+    deep += "<t>deep</t>";
+    for (int i = 0; i < depth; ++i) deep += "</r>";
+    deep += "<t>!</t></si>";
+    const std::string rows = "<row><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>";
+    const XlsxProbeSheet sheet = probeXlsxSheet(book({{"S", worksheetXml(rows)}}, sharedStringsXml(mixed + deep)), 0);
+    ASSERT_TRUE(sheet.ok) << wstrToUtf8(sheet.error);
+    EXPECT_EQ(sheet.cell(0, 0).text, u"abcdf");
+    EXPECT_EQ(sheet.cell(0, 1).text, u"deep!");
+}
+
 TEST_F(XlsxReader, EveryCellType) {
     const std::string rows =
         "<row r=\"1\">"

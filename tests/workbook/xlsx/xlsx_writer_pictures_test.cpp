@@ -161,7 +161,7 @@ TEST_F(XlsxWriterPicturesTest, RefusedPicturesStoreNothing) {
         {false, png(), 1e12, 1, u"picture scale or height factor is invalid"},
         {true, missing, 20, 20, u"cannot open image file: " + missing},
         {true, emptyFile, 20, 20, u"empty image file: " + emptyFile},
-        {true, aFolder, 20, 20, u"failed to read image file: " + aFolder},
+        {true, aFolder, 20, 20, u"cannot open image file: " + aFolder},
         {true, noExtension, 20, 20, u"image file has no extension: " + noExtension},
         {true, trailingDot, 20, 20, u"image file has no extension: " + trailingDot},
         {true, oddExtension, 20, 20, u"image file has an unsupported extension: " + oddExtension},

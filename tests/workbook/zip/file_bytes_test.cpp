@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -32,9 +33,17 @@ TEST(ReadFileBytes, ReportsMissingAndEmptyFiles) {
     EXPECT_FALSE(readFileBytes(dir / "none.xlsx", bytes, error));
     EXPECT_EQ(error, u"cannot open file: " + pathText(dir / "none.xlsx") + u" (No such file or directory)");
 
+    EXPECT_FALSE(readFileBytes(dir.path(), bytes, error));
+    EXPECT_EQ(error, u"cannot open file: " + pathText(dir.path()) + u" (Is a directory)");
+
     writeText(dir / "empty.xlsx", "");
     EXPECT_FALSE(readFileBytes(dir / "empty.xlsx", bytes, error));
     EXPECT_EQ(error, u"empty file: " + pathText(dir / "empty.xlsx"));
+
+    // A named pipe without a writer is not waited on.
+    ASSERT_EQ(::mkfifo((dir / "pipe.xlsx").c_str(), 0600), 0);
+    EXPECT_FALSE(readFileBytes(dir / "pipe.xlsx", bytes, error));
+    EXPECT_EQ(error, u"empty file: " + pathText(dir / "pipe.xlsx"));
 }
 
 // A file of 2 GiB and more has a size that does not fit 32 bits. It must be

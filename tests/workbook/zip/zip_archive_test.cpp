@@ -141,7 +141,9 @@ TEST(XlsxPatchCopy, ReplacesKeepsAndAppendsPartsInOrder) {
                                     {"xl/", ""},  // a folder entry
                                     {"xl/worksheets/sheet1.xml", "<old/>"},
                                     {"xl/workbook.xml", "<workbook/>"},
-                                    {"xl/media/image0.png", "PNG0"}}));
+                                    {"xl/media/image0.png", "PNG0"},
+                                    {"xl\\media", ""}},  // a folder by its attribute alone
+                                   false, {{"xl\\media", {ZIP_OPSYS_DOS, 0x10}}}));
     ZipArchive archive;
     WStr error;
     ASSERT_TRUE(zipOpenFile(archive, source, error));

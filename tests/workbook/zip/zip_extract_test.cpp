@@ -91,6 +91,23 @@ TEST(ZipExtractToFolder, WritesFilesAndSkipsFolderEntries) {
     EXPECT_EQ(readText(dir / "out/deep/manifest.json"), "{\"second\":1}");  // the later entry wins
 }
 
+// Archives made on Windows may name folders with "\\" and mark them only by
+// their folder attribute; a Unix folder may carry only its mode.
+TEST(ZipExtractToFolder, FolderAttributesMarkFolderEntries) {
+    TestFolder dir;
+    const std::vector<uint8_t> zipBytes =
+        zipInMemory({{"inputs\\", ""}, {"inputs\\orders.xlsx", "xlsx"}, {"logs", ""}, {"logs/a.txt", "a"}},
+                    false,
+                    {{"inputs\\", {ZIP_OPSYS_DOS, 0x10}},
+                     {"inputs\\orders.xlsx", {ZIP_OPSYS_DOS, 0x20}},
+                     {"logs", {ZIP_OPSYS_UNIX, 0040755u << 16}},
+                     {"logs/a.txt", {ZIP_OPSYS_UNIX, 0100644u << 16}}});
+    writeBytes(dir / "in.zip", zipBytes);
+    WStr error;
+    ASSERT_TRUE(zipExtractToFolder(dir / "in.zip", dir / "out", error)) << wstrToUtf8(error);
+    EXPECT_EQ(filesBelow(dir / "out"), (std::vector<std::string>{"inputs/orders.xlsx", "logs/a.txt"}));
+}
+
 TEST(ZipExtractToFolder, UnsafeEntriesWriteNothingOutsideTheFolder) {
     const std::vector<std::string> unsafe = {"../evil.txt", "a/../../evil.txt", "/tmp/evil.txt",
                                              "\\evil.txt", "..\\evil.txt",     "C:\\evil.txt"};

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,8 +17,16 @@
 
 using ZipFixtureEntries = std::vector<std::pair<std::string, std::string>>;
 
-// The archive's bytes; a name ending in "/" becomes a folder entry.
-inline std::vector<uint8_t> zipInMemory(const ZipFixtureEntries& entries, bool stored = false) {
+// External attributes of an entry: the system that made it and its bits.
+struct ZipFixtureAttributes {
+    zip_uint8_t system = ZIP_OPSYS_DOS;
+    zip_uint32_t bits = 0;
+};
+
+// The archive's bytes; a name ending in "/" becomes a folder entry. Entries
+// named in attributes carry those external attributes.
+inline std::vector<uint8_t> zipInMemory(const ZipFixtureEntries& entries, bool stored = false,
+                                        const std::map<std::string, ZipFixtureAttributes>& attributes = {}) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -33,6 +42,9 @@ inline std::vector<uint8_t> zipInMemory(const ZipFixtureEntries& entries, bool s
             if (index >= 0 && stored) zip_set_file_compression(z, index, ZIP_CM_STORE, 0);
         }
         EXPECT_GE(index, 0) << "cannot add fixture entry " << name;
+        if (const auto a = attributes.find(name); a != attributes.end() && index >= 0) {
+            zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(index), 0, a->second.system, a->second.bits);
+        }
     }
     EXPECT_EQ(zip_close(z), 0);
     zip_stat_t st;
