@@ -332,8 +332,8 @@ void XlsxPatchWriter::clearCell(int32_t row, int32_t col) {
             pugi::xml_node next = m.next_sibling("mergeCell");
             const std::string ref = m.attribute("ref").value();
             int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-            if (s.madeMerges.count(s.sheetPath + "\n" + ref) == 0 && parseA1Range(ref, r1, r2, c1, c2) &&
-                r1 <= row && row <= r2 && c1 <= col && col <= c2) {
+            if (parseA1Range(ref, r1, r2, c1, c2) && r1 <= row && row <= r2 && c1 <= col && col <= c2 &&
+                s.madeMerges.count(s.sheetPath + "\n" + ref) == 0) {
                 merges.remove_child(m);
             }
             m = next;

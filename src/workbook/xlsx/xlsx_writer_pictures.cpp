@@ -35,6 +35,9 @@ struct PictureAnchor {
 // The integer nearest to x, halves away from zero.
 int64_t nearest(double x) { return static_cast<int64_t>(std::round(x)); }
 
+// nearest(x), at least 1 (also for a very negative x).
+int64_t nearestAtLeastOne(double x) { return x < 1 ? 1 : nearest(x); }
+
 // The picture file's bytes, by the file layer's whole-file read.
 bool readImageFile(const WStr& path, std::vector<uint8_t>& bytes, WStr& error) {
     WStr fileError;
@@ -79,11 +82,13 @@ void makeDrawingDocument(pugi::xml_document& doc) {
     root.append_attribute("xmlns:r") = xlsxns::kOfficeRels;
 }
 
-int32_t nextPictureId(pugi::xml_node wsDr) {
-    int32_t largest = 1;
+// Drawing object ids are unsigned 32-bit numbers; a larger one in the file
+// counts as the largest such number.
+int64_t nextPictureId(pugi::xml_node wsDr) {
+    int64_t largest = 1;
     for (pugi::xml_node anchor : wsDr.children()) {
-        const int32_t id =
-            anchor.child("xdr:pic").child("xdr:nvPicPr").child("xdr:cNvPr").attribute("id").as_int(0);
+        const int64_t id =
+            anchor.child("xdr:pic").child("xdr:nvPicPr").child("xdr:cNvPr").attribute("id").as_uint(0);
         largest = std::max(largest, id);
     }
     return largest + 1;
@@ -102,12 +107,12 @@ void setExtent(pugi::xml_node ext, int64_t cx, int64_t cy) {
     ext.append_attribute("cy") = static_cast<long long>(cy);
 }
 
-void appendPictureElement(pugi::xml_node anchor, int32_t id, const std::string& imageRelId, int64_t cx,
+void appendPictureElement(pugi::xml_node anchor, int64_t id, const std::string& imageRelId, int64_t cx,
                           int64_t cy) {
     pugi::xml_node pic = anchor.append_child("xdr:pic");
     pugi::xml_node nvPicPr = pic.append_child("xdr:nvPicPr");
     pugi::xml_node cNvPr = nvPicPr.append_child("xdr:cNvPr");
-    cNvPr.append_attribute("id") = id;
+    cNvPr.append_attribute("id") = static_cast<long long>(id);
     cNvPr.append_attribute("name") = ("Picture " + std::to_string(id - 1)).c_str();
     nvPicPr.append_child("xdr:cNvPicPr").append_child("a:picLocks").append_attribute("noChangeAspect") = "true";
 
@@ -127,7 +132,7 @@ void appendPictureElement(pugi::xml_node anchor, int32_t id, const std::string& 
     geom.append_child("a:avLst");
 }
 
-void appendAnchor(pugi::xml_node wsDr, int32_t row, int32_t col, const PictureAnchor& a, int32_t pictureId,
+void appendAnchor(pugi::xml_node wsDr, int32_t row, int32_t col, const PictureAnchor& a, int64_t pictureId,
                   const std::string& imageRelId) {
     pugi::xml_node anchor = wsDr.append_child(a.twoCell ? "xdr:twoCellAnchor" : "xdr:oneCellAnchor");
     appendCellPosition(anchor, "xdr:from", col, row);
@@ -225,17 +230,22 @@ bool insertPictureAt(XlsxPatchWriter::State& s, int32_t row, int32_t col, const 
 
 bool XlsxPatchWriter::insertPicture(int32_t row, int32_t col, const WStr& path, double scale, double heightFactor) {
     if (row < 0 || col < 0) return true;
-    // Sizes beyond what a drawing can hold are refused, not wrapped around.
-    if (!std::isfinite(scale) || !std::isfinite(heightFactor) || scale <= 0 || heightFactor <= 0 ||
-        scale * 1219370.0 / 0.35 > kMaxEmu || scale * 125.0 * heightFactor > kXlsxMaxRows) {
+    // A small or negative scale gives the smallest picture (one column, one
+    // base row, 1 EMU wide). Refused are only values that give no number or
+    // a drawing that cannot be: wider than a drawing length can hold, or
+    // ending above the row it starts in.
+    const double width = scale * 1219370 / 0.35;
+    if (!std::isfinite(width) || !std::isfinite(heightFactor) || width > kMaxEmu) {
         return state_->fail(u"picture scale or height factor is invalid");
     }
     PictureAnchor a;
     a.twoCell = true;
-    a.spanCols = static_cast<int32_t>(std::max<int64_t>(1, nearest(scale * 20)));
-    const int64_t baseRows = std::max<int64_t>(1, nearest(scale * 125));
-    a.spanRows = static_cast<int32_t>(nearest(static_cast<double>(baseRows) * heightFactor));
-    a.cx = std::max<int64_t>(1, nearest(scale * 1219370 / 0.35));
+    a.spanCols = static_cast<int32_t>(nearestAtLeastOne(scale * 20));
+    const int64_t baseRows = nearestAtLeastOne(scale * 125);
+    const double rows = static_cast<double>(baseRows) * heightFactor;
+    if (!(rows > -0.5 && rows <= kXlsxMaxRows)) return state_->fail(u"picture scale or height factor is invalid");
+    a.spanRows = static_cast<int32_t>(nearest(rows));
+    a.cx = nearestAtLeastOne(width);
     a.cy = nearest(static_cast<double>(a.cx) * a.spanRows / static_cast<double>(baseRows));
     if (a.cy > static_cast<int64_t>(kMaxEmu)) return state_->fail(u"picture scale or height factor is invalid");
     return insertPictureAt(*state_, row, col, path, a);

@@ -1,8 +1,9 @@
 #include "workbook/xlsx/xlsx_xml_part.h"
 
-#include <cstdint>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -52,8 +53,9 @@ void appendRelationship(pugi::xml_document& rels, const std::string& id, const c
 }
 
 std::string nextRelId(const pugi::xml_document& rels) {
-    int64_t largest = 0;
-    for (pugi::xml_node rel : rels.child("Relationships").children("Relationship")) {
+    const pugi::xml_node root = rels.child("Relationships");
+    long long largest = 0;
+    for (pugi::xml_node rel : root.children("Relationship")) {
         const char* id = rel.attribute("Id").value();
         if (std::strlen(id) > 2 && std::strncmp(id, "rId", 3) == 0) {
             // Read the way atoi reads: optional sign, then leading digits.
@@ -61,7 +63,14 @@ std::string nextRelId(const pugi::xml_document& rels) {
             if (n > largest) largest = n;
         }
     }
-    return "rId" + std::to_string(largest + 1);
+    if (largest < LLONG_MAX) return "rId" + std::to_string(largest + 1);
+    // The largest number cannot grow: the first number not in use serves.
+    std::set<std::string> used;
+    for (pugi::xml_node rel : root.children("Relationship")) used.insert(rel.attribute("Id").value());
+    for (long long n = 1;; ++n) {
+        std::string id = "rId" + std::to_string(n);
+        if (used.count(id) == 0) return id;
+    }
 }
 
 std::string partDirectory(const std::string& partPath) {

@@ -65,6 +65,50 @@ TEST_F(XlsxWriterPicturesTest, HeightFactorStretchesRowsOnly) {
     EXPECT_EQ(valueAt(drawing, "//a:xfrm/a:ext/@cy"), std::to_string(std::llround(1219370.0 * 46 / 44)));
 }
 
+TEST_F(XlsxWriterPicturesTest, SmallScalesGiveTheSmallestPicture) {
+    // Scale and height factor are taken as given; only the lower bounds of
+    // one column, one base row and 1 EMU apply.
+    const struct {
+        double scale, factor;
+        const char *toCol, *toRow, *cx, *cy;
+    } cases[] = {
+        {0, 1, "1", "1", "1", "1"},
+        {-2, 3, "1", "3", "1", "3"},
+        {-1e300, 1, "1", "1", "1", "1"},
+        {0.35, 0, "7", "0", "1219370", "0"},
+        {0.35, -0.01, "7", "0", "1219370", "0"},  // 44 x -0.01 rounds to no row
+    };
+    openAt(newBook(), 0);
+    for (const auto& c : cases) ASSERT_TRUE(writer.insertPicture(0, 0, png(), c.scale, c.factor));
+    const pugi::xml_document drawing = saveAndRead().xml(kDrawing);
+    int i = 0;
+    for (pugi::xpath_node anchor : drawing.select_nodes("/xdr:wsDr/xdr:twoCellAnchor")) {
+        const pugi::xml_node a = anchor.node();
+        EXPECT_STREQ(a.child("xdr:to").child("xdr:col").text().get(), cases[i].toCol) << i;
+        EXPECT_STREQ(a.child("xdr:to").child("xdr:row").text().get(), cases[i].toRow) << i;
+        EXPECT_STREQ(a.select_node("xdr:pic/xdr:spPr/a:xfrm/a:ext/@cx").attribute().value(), cases[i].cx) << i;
+        EXPECT_STREQ(a.select_node("xdr:pic/xdr:spPr/a:xfrm/a:ext/@cy").attribute().value(), cases[i].cy) << i;
+        ++i;
+    }
+    EXPECT_EQ(i, 5);
+}
+
+TEST_F(XlsxWriterPicturesTest, PictureIdsFollowTheLargestInTheDrawing) {
+    ZipPartMap parts = templateParts();
+    parts["xl/worksheets/_rels/sheet1.xml.rels"] =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing1.xml"/></Relationships>)";
+    parts[kDrawing] =
+        R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"><xdr:oneCellAnchor><xdr:pic><xdr:nvPicPr><xdr:cNvPr id="4294967295" name="Huge"/></xdr:nvPicPr></xdr:pic></xdr:oneCellAnchor><xdr:sp><xdr:nvSpPr><xdr:cNvPr id="9999999999999"/></xdr:nvSpPr></xdr:sp></xdr:wsDr>)";
+    const auto source = folder / "with_drawing.xlsx";
+    writePackage(source, parts);
+    openAt(source, 0);
+    ASSERT_TRUE(writer.insertPictureMm(0, 0, png(), 20, 20)) << wstrToUtf8(writer.lastError());
+    const pugi::xml_document drawing = saveAndRead().xml(kDrawing);
+    // Shapes do not count; the picture id goes past the largest picture's.
+    EXPECT_EQ(valueAt(drawing, "/xdr:wsDr/xdr:oneCellAnchor[2]//xdr:cNvPr/@id"), "4294967296");
+    EXPECT_EQ(valueAt(drawing, "/xdr:wsDr/xdr:oneCellAnchor[2]//xdr:cNvPr/@name"), "Picture 4294967295");
+}
+
 TEST_F(XlsxWriterPicturesTest, ExactSizePictureUsesAOneCellAnchor) {
     const struct {
         double mm;
@@ -157,7 +201,8 @@ TEST_F(XlsxWriterPicturesTest, RefusedPicturesStoreNothing) {
         {true, png(), 59652.4, 20, u"picture dimensions in millimetres are invalid"},
         {false, png(), nan, 1, u"picture scale or height factor is invalid"},
         {false, png(), 0.35, -1, u"picture scale or height factor is invalid"},
-        {false, png(), 0, 1, u"picture scale or height factor is invalid"},
+        {false, png(), 1e300, 1, u"picture scale or height factor is invalid"},
+        {false, png(), 0.35, 1e300, u"picture scale or height factor is invalid"},
         {false, png(), 1e12, 1, u"picture scale or height factor is invalid"},
         {true, missing, 20, 20, u"cannot open image file: " + missing},
         {true, emptyFile, 20, 20, u"empty image file: " + emptyFile},

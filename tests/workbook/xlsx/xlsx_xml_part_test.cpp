@@ -36,6 +36,10 @@ TEST(XlsxXmlPart, NextRelIdTakesTheLargestNumberedId) {
         {"<Relationships><Relationship Id='rId'/><Relationship Id='x7'/><Relationship Id='rId2abc'/></Relationships>",
          "rId3"},
         {"<Relationships><Relationship Id='rId-4'/></Relationships>", "rId1"},
+        // A number too large to grow: the first free id.
+        {"<Relationships><Relationship Id='rId9223372036854775807'/><Relationship Id='rId1'/></Relationships>",
+         "rId2"},
+        {"<Relationships><Relationship Id='rId99999999999999999999'/></Relationships>", "rId1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(nextRelId(parse(c.rels)), c.next) << c.rels;
