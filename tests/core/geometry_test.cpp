@@ -40,6 +40,13 @@ TEST(Xz, FitCountIsAPlainGrid) {
     EXPECT_EQ(Xz::fitCount(Xz(2350, 12000), Xz(0, 400)), 0);  // a zero side fits nowhere
 }
 
+TEST(Xz, CoversComparesBothSidesInclusively) {
+    EXPECT_TRUE(Xz::covers(Xz(600, 400), Xz(600, 400)));
+    EXPECT_TRUE(Xz::covers(Xz(600, 400), Xz(599, 0)));
+    EXPECT_FALSE(Xz::covers(Xz(600, 400), Xz(601, 100)));
+    EXPECT_FALSE(Xz::covers(Xz(600, 400), Xz(100, 401)));
+}
+
 TEST(Xz, InRectIncludesTheBorder) {
     const Rect4 r(0, 0, 10, 20);
     EXPECT_TRUE(Xz(0, 0).inRect(r));
