@@ -26,6 +26,17 @@ void BM_LargestCoveredRect(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestCoveredRect)->Arg(2)->Arg(4)->Arg(8);
 
+// Scattered footprints that touch nowhere: every edge coordinate is distinct
+// and almost no candidate is covered, the search's worst case.
+void BM_LargestCoveredRectScattered(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Rect4> v;
+    for (int k = 0; k < n; ++k) v.push_back(Rect4::fromPointSize(Xz(k * 100, (k * 37 % n) * 100), Xz(50 + k, 60)));
+    for (auto _ : state) benchmark::DoNotOptimize(largestCoveredRect(v));
+    state.SetLabel(std::to_string(v.size()) + " footprints");
+}
+BENCHMARK(BM_LargestCoveredRectScattered)->Arg(8)->Arg(24);
+
 void BM_CuboidAnyOverlap(benchmark::State& state) {
     std::vector<Cuboid> boxes;
     const int n = static_cast<int>(state.range(0));

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <absl/container/inlined_vector.h>
-
 // --- tests over vectors and sets ---
 
 bool Rect4::anyOverlap(const std::vector<Rect4>& v) {
@@ -225,36 +223,87 @@ std::array<std::pair<Xz, Xz>, 5> Rect4::bowtieSegments(const Rect4& r, bool rela
     return seg;
 }
 
+namespace {
+
+// Sorts the values and drops repeats.
+void sortUnique(std::vector<int16_t>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+// Rect4::coveredBy over the candidates of largestCoveredRect, one inset corner
+// at a time: the inset corner of a candidate edge pair (xs[i], zs[k]) is
+// tested against v once and remembered, so that a candidate costs four
+// look-ups instead of four scans of v.
+class InsetCorners {
+public:
+    InsetCorners(const std::vector<Rect4>& v, const std::vector<int16_t>& xs, const std::vector<int16_t>& zs,
+                 std::vector<int8_t>& cells)
+        : v_(v), xs_(xs), zs_(zs), cells_(cells) {
+        cells_.assign(4 * xs.size() * zs.size(), kUnknown);
+    }
+
+    // (xs[i] + 1, or - 1 on a high edge; zs[k] + 1, or - 1 on a high edge)
+    // lies strictly inside some rectangle of v.
+    bool inside(size_t i, bool highX, size_t k, bool highZ) {
+        int8_t& cell = cells_[4 * (i * zs_.size() + k) + 2 * highX + highZ];
+        if (cell == kUnknown) {
+            const Xz p(xs_[i] + (highX ? -1 : 1), zs_[k] + (highZ ? -1 : 1));
+            cell = strictlyInSome(p, v_) ? 1 : 0;
+        }
+        return cell == 1;
+    }
+
+private:
+    static constexpr int8_t kUnknown = -1;
+    const std::vector<Rect4>& v_;
+    const std::vector<int16_t>& xs_;
+    const std::vector<int16_t>& zs_;
+    std::vector<int8_t>& cells_;
+};
+
+}  // namespace
+
 Rect4 largestCoveredRect(const std::vector<Rect4>& v) {
     if (v.empty()) return Rect4();
-    absl::InlinedVector<int16_t, 32> xs;
-    absl::InlinedVector<int16_t, 32> zs;
+    // Per-thread buffers: after the first calls the search allocates nothing.
+    thread_local std::vector<int16_t> xs;
+    thread_local std::vector<int16_t> zs;
+    thread_local std::vector<int8_t> cells;
+    xs.clear();
+    zs.clear();
     for (const Rect4& r : v) {
         xs.push_back(r.x0);
         xs.push_back(r.x1);
         zs.push_back(r.z0);
         zs.push_back(r.z1);
     }
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    std::sort(zs.begin(), zs.end());
-    zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+    sortUnique(xs);
+    sortUnique(zs);
+    InsetCorners corners(v, xs, zs, cells);
 
+    // Candidates are met in the order (i, j, k, l), and only a strictly larger
+    // area replaces the best. Within one (i, j, k) the area grows with l, so
+    // the largest covered l is the only one of them that can win: l is walked
+    // down from the top and the walk ends at the first covered candidate or
+    // at the first area that cannot beat the best.
+    const size_t nz = zs.size();
     Rect4 best;
     int64_t bestArea = 0;  // every candidate has a positive area
     for (size_t i = 0; i < xs.size(); ++i) {
         for (size_t j = i + 1; j < xs.size(); ++j) {
             const int64_t w = xs[j] - xs[i];
-            for (size_t k = 0; k < zs.size(); ++k) {
-                for (size_t l = k + 1; l < zs.size(); ++l) {
+            for (size_t k = 0; k + 1 < nz; ++k) {
+                if (w * (zs[nz - 1] - zs[k]) <= bestArea) break;  // and so for every later k
+                if (!corners.inside(i, false, k, false) || !corners.inside(j, true, k, false)) continue;
+                for (size_t l = nz - 1; l > k; --l) {
                     const int64_t area = w * (zs[l] - zs[k]);
-                    // Only a strictly larger area can replace the best, so a
-                    // smaller candidate need not be tested.
-                    if (area <= bestArea) continue;
-                    const Rect4 cand(xs[i], zs[k], xs[j], zs[l]);
-                    if (!Rect4::coveredBy(cand, v)) continue;
-                    best = cand;
-                    bestArea = area;
+                    if (area <= bestArea) break;
+                    if (corners.inside(i, false, l, true) && corners.inside(j, true, l, true)) {
+                        best = Rect4(xs[i], zs[k], xs[j], zs[l]);
+                        bestArea = area;
+                        break;
+                    }
                 }
             }
         }

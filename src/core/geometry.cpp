@@ -4,6 +4,8 @@
 #include <istream>
 #include <ostream>
 
+#include "core/binary_io.h"
+
 int32_t truncatedSqrt(uint32_t v) {
     // A double holds every 32-bit value exactly and its square root is
     // correctly rounded, so truncation gives the integer square root.
@@ -12,42 +14,37 @@ int32_t truncatedSqrt(uint32_t v) {
 
 namespace {
 
-void writeI16(std::ostream& out, int16_t v) {
-    const auto u = static_cast<uint16_t>(v);
-    const char bytes[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-    out.write(bytes, 2);
-}
-
-int16_t readI16(std::istream& in) {
-    unsigned char bytes[2] = {0, 0};
-    in.read(reinterpret_cast<char*>(bytes), 2);
-    return static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+// Fields of the stream forms are read without checks: a short stream leaves
+// the stream failed and the field 0.
+template <class T>
+T readField(std::istream& in) {
+    T v = 0;
+    binio::readLE(in, v);
+    return v;
 }
 
 }  // namespace
 
 void AxisCut::write(std::ostream& out) const {
-    out.put(static_cast<char>(axis));
-    writeI16(out, at);
+    binio::writeLE(out, axis);
+    binio::writeLE(out, at);
 }
 
 void AxisCut::read(std::istream& in) {
-    char a = 0;
-    in.get(a);
-    axis = static_cast<uint8_t>(a);
-    at = readI16(in);
+    axis = readField<uint8_t>(in);
+    at = readField<int16_t>(in);
 }
 
 void CutBox::write(std::ostream& out) const {
-    writeI16(out, size.x);
-    writeI16(out, size.z);
-    writeI16(out, size.y);
+    binio::writeLE(out, size.x);
+    binio::writeLE(out, size.z);
+    binio::writeLE(out, size.y);
     cut.write(out);
 }
 
 void CutBox::read(std::istream& in) {
-    size.x = readI16(in);
-    size.z = readI16(in);
-    size.y = readI16(in);
+    size.x = readField<int16_t>(in);
+    size.z = readField<int16_t>(in);
+    size.y = readField<int16_t>(in);
     cut.read(in);
 }

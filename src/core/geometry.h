@@ -62,6 +62,8 @@ struct Xz {
     // Truncating quotient; the divisor's components must not be 0.
     static constexpr Xz div(Xz a, Xz b) { return Xz(a.x / b.x, a.z / b.z); }
     static constexpr Xz transposed(Xz a) { return Xz(a.z, a.x); }
+    // Floor extent b fits inside extent a.
+    static constexpr bool covers(Xz a, Xz b) { return a.x >= b.x && a.z >= b.z; }
 
     static constexpr int32_t dist2(Xz a, Xz b) {
         const int16_t dx = static_cast<int16_t>(a.x - b.x);

@@ -112,7 +112,10 @@ const std::vector<uint32_t>* gic(const std::vector<uint32_t>& values) { return i
 const std::vector<int32_t>* gnc(const std::vector<int32_t>& values) { return internSeq(values, "gnc"); }
 
 const std::vector<uint32_t>* gicOfSet(const std::set<uint32_t>& values) {
-    return gic(std::vector<uint32_t>(values.begin(), values.end()));
+    // A per-thread buffer: a set whose list is stored already costs no allocation.
+    thread_local std::vector<uint32_t> ascending;
+    ascending.assign(values.begin(), values.end());
+    return gic(ascending);
 }
 
 uint64_t internSerial(const std::vector<uint8_t>* canonical) { return nodeOf(canonical)->serial; }

@@ -20,7 +20,10 @@ struct VolWt {
     static constexpr VolWt minus(const VolWt& a, const VolWt& b) {
         return VolWt(a.volume - b.volume, a.weight - b.weight);
     }
-    static constexpr VolWt scaled(const VolWt& a, int32_t k) { return VolWt(a.volume * k, a.weight * k); }
+    // The weight wraps in 32 bits when the product leaves their range.
+    static constexpr VolWt scaled(const VolWt& a, int32_t k) {
+        return VolWt(a.volume * k, static_cast<int32_t>(int64_t{a.weight} * k));
+    }
     // Truncating; k must not be 0.
     static constexpr VolWt divided(const VolWt& a, int32_t k) { return VolWt(a.volume / k, a.weight / k); }
 

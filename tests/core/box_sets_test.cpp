@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -119,6 +121,51 @@ TEST(LargestCoveredRect, FirstOfTheLargestWins) {
         {"only empty input", {Rect4(5, 5, 5, 20)}, Rect4()},
     };
     for (const Case& c : cases) EXPECT_EQ(largestCoveredRect(c.v), c.want) << c.name;
+}
+
+// The search in its plainest form: every candidate on the edge coordinates,
+// in order, each tested with Rect4::coveredBy; a strictly larger area wins.
+Rect4 largestCoveredRectByEveryCandidate(const Rects& v) {
+    std::vector<int16_t> xs, zs;
+    for (const Rect4& r : v) {
+        xs.insert(xs.end(), {r.x0, r.x1});
+        zs.insert(zs.end(), {r.z0, r.z1});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(zs.begin(), zs.end());
+    zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+    Rect4 best;
+    bool found = false;
+    for (size_t i = 0; i < xs.size(); ++i)
+        for (size_t j = i + 1; j < xs.size(); ++j)
+            for (size_t k = 0; k < zs.size(); ++k)
+                for (size_t l = k + 1; l < zs.size(); ++l) {
+                    const Rect4 cand(xs[i], zs[k], xs[j], zs[l]);
+                    if (!Rect4::coveredBy(cand, v)) continue;
+                    if (!found || cand.area() > best.area()) best = cand;
+                    found = true;
+                }
+    return best;
+}
+
+TEST(LargestCoveredRect, AgreesWithTestingEveryCandidate) {
+    // Small coordinates on a coarse grid, so that rectangles touch, overlap,
+    // leave narrow gaps and tie in area often; a few are empty or inverted.
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int> coord(0, 12);
+    std::uniform_int_distribution<int> count(1, 9);
+    for (int round = 0; round < 3000; ++round) {
+        Rects v;
+        const int n = count(rng);
+        for (int k = 0; k < n; ++k) {
+            const int x0 = coord(rng), z0 = coord(rng);
+            const int x1 = round % 7 == 0 ? coord(rng) : x0 + 1 + coord(rng) / 2;
+            const int z1 = z0 + 1 + coord(rng) / 2;
+            v.push_back(Rect4(x0 * 10, z0 * 10, x1 * 10, z1 * 10));
+        }
+        ASSERT_EQ(largestCoveredRect(v), largestCoveredRectByEveryCandidate(v)) << "round " << round;
+    }
 }
 
 TEST(MergeZRuns, CollapsesRunsAlongZ) {

@@ -40,6 +40,13 @@ TEST(Xz, FitCountIsAPlainGrid) {
     EXPECT_EQ(Xz::fitCount(Xz(2350, 12000), Xz(0, 400)), 0);  // a zero side fits nowhere
 }
 
+TEST(Xz, CoversComparesBothSidesInclusively) {
+    EXPECT_TRUE(Xz::covers(Xz(600, 400), Xz(600, 400)));
+    EXPECT_TRUE(Xz::covers(Xz(600, 400), Xz(599, 0)));
+    EXPECT_FALSE(Xz::covers(Xz(600, 400), Xz(601, 100)));
+    EXPECT_FALSE(Xz::covers(Xz(600, 400), Xz(100, 401)));
+}
+
 TEST(Xz, InRectIncludesTheBorder) {
     const Rect4 r(0, 0, 10, 20);
     EXPECT_TRUE(Xz(0, 0).inRect(r));
@@ -410,6 +417,10 @@ TEST(VolWt, DominanceLooksAtBothParts) {
     sum.add(VolWt(1, 2));
     EXPECT_EQ(sum, VolWt(76'000'000'001, 20'000'002));
     EXPECT_EQ(VolWt::scaled(VolWt(40'000'000'000, 3), 3), VolWt(120'000'000'000, 9));
+    // 30 t a hundred times leaves the 32-bit weight: it wraps. Evaluated at
+    // compile time, so an undefined (overflowing) product would not compile.
+    constexpr VolWt hundredFold = VolWt::scaled(VolWt(1, 30'000'000), 100);
+    EXPECT_EQ(hundredFold.weight, static_cast<int32_t>(int64_t{3'000'000'000}));
     EXPECT_EQ(VolWt::divided(VolWt(-7, 7), 2), VolWt(-3, 3));
     EXPECT_EQ(VolWt::minus(VolWt(5, 5), VolWt(7, 1)), VolWt(-2, 4));
     EXPECT_FALSE(VolWt(-2, 4).isNonNegative());

@@ -8,11 +8,17 @@
 
 namespace {
 
+// A per-thread, emptied buffer for building a list to intern, so that
+// interning a list that is already stored allocates nothing.
+std::vector<uint32_t>& scratchIds() {
+    thread_local std::vector<uint32_t> ids;
+    ids.clear();
+    return ids;
+}
+
 template <class V>
 const std::vector<uint32_t>* gathered(const std::vector<V>& table, const std::vector<uint32_t>& positions) {
-    thread_local std::vector<uint32_t> picked;
-    picked.clear();
-    picked.reserve(positions.size());
+    std::vector<uint32_t>& picked = scratchIds();
     for (uint32_t k : positions) picked.push_back(static_cast<uint32_t>(table[k]));
     return gic(picked);
 }
@@ -45,8 +51,9 @@ std::vector<uint32_t> complementList(uint32_t n, const std::vector<uint32_t>& li
 }
 
 const std::vector<uint32_t>* withoutIndex(const std::vector<uint32_t>& list, uint32_t i) {
-    std::vector<uint32_t> rest = list;
-    if (i < rest.size()) rest.erase(rest.begin() + i);
+    std::vector<uint32_t>& rest = scratchIds();
+    for (size_t k = 0; k < list.size(); ++k)
+        if (k != i) rest.push_back(list[k]);
     return gic(rest);
 }
 
@@ -60,7 +67,9 @@ const std::vector<uint32_t>* gicGather(const std::vector<int32_t>& table, const 
 }
 
 const std::vector<uint32_t>* unionInterned(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    std::vector<uint32_t> all = concatIds(a, b);
+    std::vector<uint32_t>& all = scratchIds();
+    appendIds(all, a);
+    appendIds(all, b);
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     return gic(all);

@@ -50,6 +50,9 @@ TEST(IdListOps, InternedResults) {
     EXPECT_EQ(unionInterned({}, {}), gic({}));
     EXPECT_EQ(withoutIndex({4, 5, 6}, 1), gic({4, 6}));
     EXPECT_EQ(withoutIndex({4}, 0), gic({}));
+    EXPECT_EQ(withoutIndex({6, 5, 6}, 2), gic({6, 5}));
+    EXPECT_EQ(withoutIndex({4, 5}, 7), gic({4, 5}));  // no element at that position
+    EXPECT_EQ(unionInterned({7, 2, 7}, {}), gic({2, 7}));
     EXPECT_EQ(gatherInterned({10, 20, 30}, {2, 0, 2}), gic({30, 10, 30}));
     EXPECT_EQ(gatherInterned({10, 20, 30}, {}), gic({}));
     EXPECT_EQ(gicGather({10, -1, 30}, {1, 2}), gic({0xFFFFFFFFu, 30}));
