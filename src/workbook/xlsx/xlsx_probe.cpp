@@ -149,7 +149,10 @@ void XlsxProbeSheet::deleteRow(int32_t row) {
             --m.firstRow;
             --m.lastRow;
         } else if (m.lastRow >= row) {
-            continue;  // the merge crosses the deleted row
+            // A merge over the deleted row loses that row, as the writer
+            // shortens it in the file; one of that row alone goes.
+            if (m.firstRow == m.lastRow) continue;
+            --m.lastRow;
         }
         kept.push_back(m);
     }

@@ -67,7 +67,8 @@ struct XlsxProbeSheet {
     // Moves every cell and merge edge on a row >= firstRow down by
     // lastRow - firstRow + 1 rows.
     void insertRows(int32_t firstRow, int32_t lastRow);
-    // Drops the row's cells and the merges crossing it; later rows move up.
+    // Drops the row's cells; later rows move up. A merge over the row loses
+    // that row (a merge of that row alone goes), as in the written file.
     void deleteRow(int32_t row);
     // The first merge holding the cell.
     bool findMerge(int32_t row, int32_t col, int32_t& firstRow, int32_t& lastRow, int32_t& firstCol,

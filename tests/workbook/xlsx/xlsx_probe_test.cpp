@@ -124,15 +124,19 @@ TEST(XlsxProbeSheet, InsertAndDeleteRowsMoveCellsAndMerges) {
     sheet.deleteRow(1);
     EXPECT_EQ(places(sheet), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {3, 3}, {6, 0}}));
     EXPECT_EQ(sheet.cell(3, 3).text, u"moves");
-    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{0, 0, 5, 6}, {3, 4, 8, 9}}));
+    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{1, 5, 0, 2}, {0, 0, 5, 6}, {3, 4, 8, 9}}));
 
-    sheet.deleteRow(3);  // drops the row's cell and the merge over it
+    sheet.deleteRow(3);  // drops the row's cell and shortens the merges over it
     EXPECT_EQ(places(sheet), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {5, 0}}));
-    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{0, 0, 5, 6}}));
+    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{1, 4, 0, 2}, {0, 0, 5, 6}, {3, 3, 8, 9}}));
+
+    sheet.deleteRow(3);  // a merge of the deleted row alone goes
+    EXPECT_EQ(places(sheet), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {4, 0}}));
+    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{1, 3, 0, 2}, {0, 0, 5, 6}}));
 
     sheet.insertRows(-1, 3);  // refused
     sheet.insertRows(4, 3);
-    EXPECT_EQ(places(sheet), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {5, 0}}));
+    EXPECT_EQ(places(sheet), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {4, 0}}));
 }
 
 TEST(XlsxProbeSheet, InsertRowsNeverWrapsPastTheLastRow) {
