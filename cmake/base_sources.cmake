@@ -11,7 +11,11 @@ set(VUZI_BASE_EXTRA
   ${CMAKE_SOURCE_DIR}/src/audits/list_text.cpp
 )
 set(VUZI_BASE_EXCLUDE
+  # Reads the generated built-in workbook table, which only vuzi holds.
+  ${CMAKE_SOURCE_DIR}/src/workbook/builtin_workbooks.cpp
 )
 # Sources generated into the build tree for the full library.
+set(VUZI_BUILTIN_WORKBOOK_TABLE ${CMAKE_BINARY_DIR}/generated/builtin_workbook_table.cpp)
 set(VUZI_GENERATED_SOURCES
+  ${VUZI_BUILTIN_WORKBOOK_TABLE}
 )

@@ -73,7 +73,7 @@ public:
 
     WStr path() const { return path_; }
     WStr writerError() const;
-    // A sheet is loaded and it can be written, or the workbook is legacy.
+    // A sheet is loaded, and a writer is present or the workbook is legacy.
     bool isOpen() const;
     bool hasWriter() const { return writer_ != nullptr; }
     bool hasSheet() const { return sheet_ != nullptr; }

@@ -3,6 +3,7 @@
 // formats of the workbooks: codes, counts, metres and dates are read exactly
 // as below.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -55,7 +56,7 @@ WStr numberCellText(double number) {
 
 bool isEndMark(const WStr& text) { return text.empty() || text == u"END" || text == u"end" || text == u"End"; }
 
-// The value a stored cell holds for the end-of-data test.
+// A stored cell that ends a column's data.
 bool cellEndsData(const XlsxProbeCell& cell) {
     if (cell.empty) return true;
     if (cell.isNumber) return roundTo<int32_t>(cell.number) == -1;
@@ -248,7 +249,17 @@ int32_t Exl::getIntMerged(int32_t row, int32_t col) const {
 int32_t Exl::getDate(int32_t row, int32_t col) const {
     const XlsxProbeCell* cell = storedCell(row, col);
     if (!cell || cell->empty || cell->isBool) return 0;
-    if (!cell->isNumber) return ymdDay(getText(row, col));
+    if (!cell->isNumber) {
+        // Getters never fail: a date text with a piece that is no number
+        // (the parser throws for it) is no date, like any unreadable text.
+        try {
+            return ymdDay(getText(row, col));
+        } catch (const std::invalid_argument&) {
+            return 0;
+        } catch (const std::out_of_range&) {
+            return 0;
+        }
+    }
     const int32_t a = roundTo<int32_t>(cell->number);
     if (a <= kLargestSerial) return dayOfSerial(cell->number);
     return ymdDayOf(a / 10000, (a % 10000) / 100, a % 100);

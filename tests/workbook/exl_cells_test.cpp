@@ -297,6 +297,8 @@ TEST_F(ExlCellsTest, DatesAreSerialsYyyymmddNumbersOrTexts) {
     b.setNumber(8, 0, -5);
     b.merge(9, 10, 0, 1);
     b.setNumber(9, 0, 45700);
+    b.setText(11, 0, u"2025-ab-01");   // the date parser throws for such a piece
+    b.setText(12, 0, u"next Monday");
     forBoth([&](Exl* e) {
         EXPECT_EQ(e->getDate(0, 0), newYear);
         EXPECT_EQ(e->getDate(1, 0), newYear);
@@ -314,6 +316,8 @@ TEST_F(ExlCellsTest, DatesAreSerialsYyyymmddNumbersOrTexts) {
         EXPECT_EQ(e->getDateMerged(10, 1), 45700 - 25569);
         EXPECT_EQ(e->getIntMerged(10, 1), 45700);
         EXPECT_EQ(e->getIntMerged(9, 2), 0);
+        EXPECT_EQ(e->getDate(11, 0), 0);
+        EXPECT_EQ(e->getDate(12, 0), 0);
     });
 }
 

@@ -28,13 +28,7 @@ void makeEmptyWorksheet(pugi::xml_document& doc) {
     ws.append_child("sheetViews").append_child("sheetView").append_attribute("workbookViewId") = 0;
     ws.append_child("sheetFormatPr").append_attribute("defaultRowHeight") = "15";
     ws.append_child("sheetData");
-    pugi::xml_node margins = ws.append_child("pageMargins");
-    margins.append_attribute("left") = "0.7";
-    margins.append_attribute("right") = "0.7";
-    margins.append_attribute("top") = "0.75";
-    margins.append_attribute("bottom") = "0.75";
-    margins.append_attribute("header") = "0.3";
-    margins.append_attribute("footer") = "0.3";
+    appendDefaultPageMargins(ws.append_child("pageMargins"));
 }
 
 void makeMinimalStyleSheet(pugi::xml_document& doc) {

@@ -142,3 +142,12 @@ void sortRowCells(pugi::xml_node worksheet) {
         for (pugi::xml_node other : others) row.append_move(other);
     }
 }
+
+void appendDefaultPageMargins(pugi::xml_node margins) {
+    margins.append_attribute("left") = "0.7";
+    margins.append_attribute("right") = "0.7";
+    margins.append_attribute("top") = "0.75";
+    margins.append_attribute("bottom") = "0.75";
+    margins.append_attribute("header") = "0.3";
+    margins.append_attribute("footer") = "0.3";
+}

@@ -20,6 +20,10 @@ std::string rangeRefAlways(int32_t firstRow, int32_t lastRow, int32_t firstCol, 
 // Existing children are never reordered.
 pugi::xml_node ensureWorksheetChild(pugi::xml_node worksheet, const char* name);
 
+// Gives an empty pageMargins element the six margins a new sheet starts with
+// (all six are required).
+void appendDefaultPageMargins(pugi::xml_node margins);
+
 // Widens the dimension to hold the given range (creating the element).
 void extendDimension(pugi::xml_node worksheet, int32_t firstRow, int32_t lastRow, int32_t firstCol,
                      int32_t lastCol);

@@ -71,16 +71,10 @@ void setAlignment(pugi::xml_node alignment, int32_t horizontal, int32_t vertical
     if (const char* v = verticalName(vertical)) setAttrText(alignment, "vertical", v);
 }
 
-// Margins a new pageMargins element starts with (all six are required).
+// Creates the pageMargins element, with its defaults, when the sheet has none.
 void ensurePageMargins(pugi::xml_node worksheet) {
     if (worksheet.child("pageMargins")) return;
-    pugi::xml_node margins = ensureWorksheetChild(worksheet, "pageMargins");
-    margins.append_attribute("left") = "0.7";
-    margins.append_attribute("right") = "0.7";
-    margins.append_attribute("top") = "0.75";
-    margins.append_attribute("bottom") = "0.75";
-    margins.append_attribute("header") = "0.3";
-    margins.append_attribute("footer") = "0.3";
+    appendDefaultPageMargins(ensureWorksheetChild(worksheet, "pageMargins"));
 }
 
 pugi::xml_node ensurePageSetup(pugi::xml_node worksheet) {
@@ -162,6 +156,12 @@ int32_t XlsxPatchWriter::State::findOrAddCellFormat(int32_t numFmtId, int32_t ho
     return index;
 }
 
+pugi::xml_node XlsxPatchWriter::State::styleXf(pugi::xml_node cellXfs, int32_t xf) {
+    pugi::xml_node node = nthChild(cellXfs, "xf", xf);
+    if (!node) fail(u"cell style index out of range: " + indexText(xf));
+    return node;
+}
+
 int32_t XlsxPatchWriter::State::alignedXf(int32_t baseXf, int32_t horizontal, int32_t vertical) {
     const AlignedFormatKey key{baseXf, horizontal, vertical};
     const auto cached = alignedXfCache.find(key);
@@ -174,11 +174,8 @@ int32_t XlsxPatchWriter::State::alignedXf(int32_t baseXf, int32_t horizontal, in
         fail(u"styles.xml missing cellXfs");
         return kExlUnset;
     }
-    pugi::xml_node base = nthChild(cellXfs, "xf", baseXf);
-    if (!base) {
-        fail(u"cell style index out of range: " + indexText(baseXf));
-        return kExlUnset;
-    }
+    pugi::xml_node base = styleXf(cellXfs, baseXf);
+    if (!base) return kExlUnset;
     const int32_t count = countChildren(cellXfs, "xf");
     pugi::xml_node copy = cellXfs.append_copy(base);
     setAttrText(copy, "applyAlignment", "1");
@@ -211,11 +208,8 @@ int32_t XlsxPatchWriter::State::xfWithoutBorder(int32_t xf) {
         fail(u"styles.xml missing cellXfs");
         return kExlUnset;
     }
-    pugi::xml_node node = nthChild(cellXfs, "xf", xf);
-    if (!node) {
-        fail(u"cell style index out of range: " + indexText(xf));
-        return kExlUnset;
-    }
+    pugi::xml_node node = styleXf(cellXfs, xf);
+    if (!node) return kExlUnset;
     if (node.attribute("borderId").as_int(0) == 0) {
         noBorderXfCache.emplace(xf, xf);
         return xf;
@@ -242,11 +236,8 @@ int32_t XlsxPatchWriter::State::xfWithoutRightBorder(int32_t xf) {
         fail(u"styles.xml missing borders/cellXfs");
         return kExlUnset;
     }
-    pugi::xml_node node = nthChild(cellXfs, "xf", xf);
-    if (!node) {
-        fail(u"cell style index out of range: " + indexText(xf));
-        return kExlUnset;
-    }
+    pugi::xml_node node = styleXf(cellXfs, xf);
+    if (!node) return kExlUnset;
     const int32_t borderId = node.attribute("borderId").as_int(0);
     if (borderId == 0) {
         noRightBorderXfCache.emplace(xf, xf);

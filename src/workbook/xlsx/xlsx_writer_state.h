@@ -77,6 +77,8 @@ struct XlsxPatchWriter::State {
     // Cell formats (formats).
     int32_t findOrAddCellFormat(int32_t numFmtId, int32_t horizontal, int32_t vertical, bool border,
                                 int32_t fontSize);
+    // The xf at index in cellXfs, or an empty node after recording why not.
+    pugi::xml_node styleXf(pugi::xml_node cellXfs, int32_t xf);
     int32_t alignedXf(int32_t baseXf, int32_t horizontal, int32_t vertical);
     int32_t xfWithoutBorder(int32_t xf);
     int32_t xfWithoutRightBorder(int32_t xf);

@@ -1,0 +1,113 @@
+#include "workbook/builtin_workbooks.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/sha256.h"
+#include "platform/path_text.h"
+#include "solver/k7dpp/builtin_workbook_table.h"
+#include "workbook/zip/atomic_save.h"
+#include "workbook/zip/file_bytes.h"
+
+namespace {
+
+// True when a regular file at path holds bytes whose digest is the tag. A
+// cache file left short by an interrupted write, or changed since, fails.
+bool cacheFileMatches(const std::filesystem::path& path, const char* tag) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::vector<uint8_t> bytes;
+    WStr error;
+    if (!readFileBytes(path, bytes, error)) return false;
+    return sha256Hex(bytes.data(), bytes.size()) == tag;
+}
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+bool externalExcelTemplatesOn() {
+    const char* value = std::getenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
+    return value != nullptr && value[0] != '\0' && value[0] != '0';
+}
+
+WStr resolveWorkbookTemplate(const WStr& path) {
+    if (path.empty() || externalExcelTemplatesOn()) return path;
+    return materializeBuiltinWorkbook(path);
+}
+
+WStr materializeBuiltinWorkbook(const WStr& path) {
+    if (path.empty()) return path;
+    const WStr norm = normaliseWorkbookPath(path);
+    uint64_t count = 0;
+    const BuiltinWorkbookEntry* table = builtinWorkbookTable(count);
+    for (uint64_t i = 0; i < count; ++i) {
+        const BuiltinWorkbookEntry& entry = table[i];
+        const WStr key = normaliseWorkbookPath(entry.pathKey);
+        const WStr cache = builtinWorkbookCachePath(key, entry.tag);
+        if (norm != key && norm != normaliseWorkbookPath(cache)) continue;
+        // The first matching entry decides.
+        const std::filesystem::path cacheFile = pathFromText(cache);
+        if (cacheFileMatches(cacheFile, entry.tag)) return cache;
+        if (writeFileCreatingFolders(cache, base64Decode(entry.payload))) return cache;
+        // Another run in the same working folder may have written it meanwhile.
+        return cacheFileMatches(cacheFile, entry.tag) ? cache : path;
+    }
+    return path;
+}
+
+WStr normaliseWorkbookPath(const WStr& path) {
+    WStr norm = path;
+    for (char16_t& c : norm) {
+        if (c == u'\\') {
+            c = u'/';
+        } else if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+    }
+    const size_t data = norm.find(u"data/");
+    return data == WStr::npos ? norm : norm.substr(data);
+}
+
+WStr builtinWorkbookCachePath(const WStr& normalisedKey, std::string_view tag) {
+    WStr name = normalisedKey;
+    for (char16_t& c : name) {
+        if (c == u' ' || c == u'/' || c == u':' || c == u'\\') c = u'_';
+    }
+    WStr cache = u"tmp/builtin_workbooks/" + name + u"_";
+    for (char c : tag.substr(0, 12)) cache.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    return cache + u".xlsx";
+}
+
+std::vector<uint8_t> base64Decode(std::string_view text) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() / 4 * 3 + 3);
+    uint32_t buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        const int value = base64Value(c);
+        if (value < 0) continue;
+        buffer = (buffer << 6) | static_cast<uint32_t>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<uint8_t>(buffer >> bits));
+            buffer &= (1u << bits) - 1;
+        }
+    }
+    return bytes;
+}
+
+bool writeFileCreatingFolders(const WStr& path, const std::vector<uint8_t>& bytes) {
+    WStr error;
+    return saveFileAtomic(pathFromText(path), bytes.data(), bytes.size(), error);
+}

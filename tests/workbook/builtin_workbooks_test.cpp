@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/sha256.h"
+#include "core/text.h"
+#include "solver/k7dpp/builtin_workbook_table.h"
+#include "test_folder.h"
+#include "workbook/builtin_workbooks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a test inside a fresh working folder with QX5_EXTERNAL_EXCEL_TEMPLATES
+// unset; the former folder and value come back afterwards.
+class BuiltinWorkbooks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousFolder_ = fs::current_path();
+        fs::current_path(folder_.path());
+        if (const char* value = std::getenv(kSwitch)) previousSwitch_ = value;
+        ::unsetenv(kSwitch);
+    }
+    void TearDown() override {
+        fs::current_path(previousFolder_);
+        if (previousSwitch_) {
+            ::setenv(kSwitch, previousSwitch_->c_str(), 1);
+        } else {
+            ::unsetenv(kSwitch);
+        }
+    }
+
+    static constexpr const char* kSwitch = "QX5_EXTERNAL_EXCEL_TEMPLATES";
+    TestFolder folder_;
+
+private:
+    fs::path previousFolder_;
+    std::optional<std::string> previousSwitch_;
+};
+
+// The table entry whose path key is key.
+const BuiltinWorkbookEntry& entryFor(const WStr& key) {
+    uint64_t count = 0;
+    const BuiltinWorkbookEntry* table = builtinWorkbookTable(count);
+    for (uint64_t i = 0; i < count; ++i) {
+        if (table[i].pathKey == key) return table[i];
+    }
+    throw std::runtime_error("no such entry");
+}
+
+// The cache path of a table entry, its file named by stem.
+WStr expectedCache(const WStr& key, const WStr& stem) {
+    return u"tmp/builtin_workbooks/" + stem + u"_" + utf8ToWStr(std::string(entryFor(key).tag).substr(0, 12)) +
+           u".xlsx";
+}
+
+std::string digestOf(const fs::path& path) { return sha256Hex(readText(path)); }
+
+struct FileIdentity {
+    ino_t inode;
+    timespec modified;
+};
+
+FileIdentity identityOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {st.st_ino, st.st_mtim};
+}
+
+TEST_F(BuiltinWorkbooks, UnpacksOnceIntoTheCacheFolder) {
+    const WStr cache = resolveWorkbookTemplate(u"../data/quav/DispatchPlan.xlsx");
+    const BuiltinWorkbookEntry& entry = entryFor(u"data/quav/DispatchPlan.xlsx");
+    EXPECT_EQ(cache, expectedCache(u"data/quav/DispatchPlan.xlsx", u"data_quav_dispatchplan.xlsx"));
+    const fs::path file = folder_ / wstrToUtf8(cache);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(digestOf(file), entry.tag);
+
+    // A second resolution finds the file and does not write it again.
+    const FileIdentity before = identityOf(file);
+    EXPECT_EQ(resolveWorkbookTemplate(u"../data/quav/DispatchPlan.xlsx"), cache);
+    const FileIdentity after = identityOf(file);
+    EXPECT_EQ(after.inode, before.inode);
+    EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+    EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(BuiltinWorkbooks, DeletedCacheFileIsWrittenAgain) {
+    const WStr cache = resolveWorkbookTemplate(u"data/wadu/tplan.xlsx");
+    const fs::path file = folder_ / wstrToUtf8(cache);
+    ASSERT_TRUE(fs::remove(file));
+    EXPECT_EQ(resolveWorkbookTemplate(u"data/wadu/tplan.xlsx"), cache);
+    EXPECT_EQ(digestOf(file), entryFor(u"data/wadu/tplan.xlsx").tag);
+}
+
+TEST_F(BuiltinWorkbooks, DamagedCacheFileIsReplaced) {
+    const WStr key = u"data/h7/template.mrwd.xlsx";
+    const WStr cache = resolveWorkbookTemplate(key);
+    const fs::path file = folder_ / wstrToUtf8(cache);
+    const std::string good = readText(file);
+    ASSERT_GT(good.size(), 100u);
+
+    std::string changed = good;
+    changed[changed.size() / 2] ^= 0x55;
+    const std::vector<std::string> damaged = {good.substr(0, good.size() / 2), "", changed};
+    for (const std::string& bytes : damaged) {
+        writeText(file, bytes);
+        EXPECT_EQ(resolveWorkbookTemplate(key), cache);
+        EXPECT_EQ(readText(file), good) << "a damaged cache file of " << bytes.size() << " bytes was reused";
+    }
+}
+
+TEST_F(BuiltinWorkbooks, FolderInPlaceOfTheCacheFileGivesTheArgumentBack) {
+    const WStr key = u"data/j7/pallets.xlsx";
+    fs::create_directories(folder_ / wstrToUtf8(expectedCache(key, u"data_j7_pallets.xlsx")));
+    EXPECT_EQ(resolveWorkbookTemplate(key), key);
+}
+
+TEST_F(BuiltinWorkbooks, ExternalTemplatesSwitch) {
+    const WStr path = u"data/benk/cn.qp.xlsx";
+    const WStr cache = expectedCache(path, u"data_benk_cn.qp.xlsx");
+    struct Case {
+        const char* value;
+        bool external;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"yes", true}, Case{"false", true}, Case{" 0", true},
+                          Case{"0", false}, Case{"", false}, Case{"00", false}, Case{"0ff", false}}) {
+        ::setenv(kSwitch, c.value, 1);
+        EXPECT_EQ(externalExcelTemplatesOn(), c.external) << '"' << c.value << '"';
+        EXPECT_EQ(resolveWorkbookTemplate(path), c.external ? path : cache) << '"' << c.value << '"';
+        if (c.external) {
+            EXPECT_FALSE(fs::exists(folder_ / "tmp")) << "written with the switch on";
+        }
+        fs::remove_all(folder_ / "tmp");
+    }
+    ::unsetenv(kSwitch);
+    EXPECT_EQ(resolveWorkbookTemplate(path), cache);
+    // The switch does not concern the direct unpacking.
+    ::setenv(kSwitch, "1", 1);
+    EXPECT_EQ(materializeBuiltinWorkbook(path), cache);
+}
+
+TEST_F(BuiltinWorkbooks, PathsOutsideTheTableComeBackUnchanged) {
+    for (const WStr& path : {WStr(u"data/quav/orders.xlsx"), WStr(u"output 2026-01-05/Shipment 1.mrwd.xlsx"),
+                             WStr(u"data/quav/masterdata.xlsx.bak"), WStr(u"masterdata.xlsx"), WStr()}) {
+        EXPECT_EQ(resolveWorkbookTemplate(path), path) << wstrToUtf8(path);
+        EXPECT_EQ(materializeBuiltinWorkbook(path), path) << wstrToUtf8(path);
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "tmp"));
+}
+
+TEST_F(BuiltinWorkbooks, CaseAndSeparatorsDoNotMatter) {
+    const WStr cache = expectedCache(u"data/h7/masterdata.xlsx", u"data_h7_masterdata.xlsx");
+    EXPECT_EQ(resolveWorkbookTemplate(u"data/H7/MASTERDATA.XLSX"), cache);
+    EXPECT_EQ(resolveWorkbookTemplate(u"..\\..\\Data\\H7\\MasterData.xlsx"), cache);
+    EXPECT_EQ(resolveWorkbookTemplate(u"/home/planner/DATA/h7/masterdata.xlsx"), cache);
+    // Entry 34, the H7 master data.
+    EXPECT_EQ(entryFor(u"data/h7/masterdata.xlsx").pathKey, kBuiltinWorkbooks[33].pathKey);
+}
+
+TEST_F(BuiltinWorkbooks, ReturnedCachePathResolvesToItself) {
+    for (const WStr& key : {WStr(u"data/gort/pmsGORT.xlsx"), WStr(u"data/quav/\u88c5\u7bb1\u56fe.xlsx")}) {
+        const WStr cache = resolveWorkbookTemplate(key);
+        ASSERT_NE(cache, key);
+        EXPECT_EQ(resolveWorkbookTemplate(cache), cache);
+        const fs::path file = folder_ / wstrToUtf8(cache);
+        fs::remove(file);
+        EXPECT_EQ(resolveWorkbookTemplate(cache), cache) << "the cache path alone writes its entry again";
+        EXPECT_TRUE(fs::is_regular_file(file));
+    }
+}
+
+TEST_F(BuiltinWorkbooks, EntriesSharingAPayloadKeepTheirOwnCacheFiles) {
+    const WStr nirk = resolveWorkbookTemplate(u"data/nirk/cn.qp.xlsx");
+    const WStr pelv = resolveWorkbookTemplate(u"data/pelv/cn.qp.xlsx");
+    EXPECT_NE(nirk, pelv);
+    EXPECT_EQ(readText(folder_ / wstrToUtf8(nirk)), readText(folder_ / wstrToUtf8(pelv)));
+}
+
+TEST_F(BuiltinWorkbooks, TmpAsPlainFileGivesTheArgumentBack) {
+    writeText(folder_ / "tmp", "not a folder");
+    const WStr path = u"data/g7/masterdata.xlsx";
+    EXPECT_EQ(resolveWorkbookTemplate(path), path);
+    EXPECT_EQ(readText(folder_ / "tmp"), "not a folder");
+}
+
+TEST(NormaliseWorkbookPath, ComparisonForm) {
+    struct Case {
+        WStr in;
+        WStr want;
+    };
+    const Case cases[] = {
+        {u"C:\\Users\\me\\Data\\Quav\\DispatchPlan.xlsx", u"data/quav/dispatchplan.xlsx"},
+        {u"..\\data\\quav\\dispatchplan.xlsx", u"data/quav/dispatchplan.xlsx"},
+        {u"/srv/data/x/data/quav/a.xlsx", u"data/x/data/quav/a.xlsx"},  // from the first "data/"
+        {u"Output\\Plan.XLSX", u"output/plan.xlsx"},                     // no "data/": all of it
+        {u"data/Quav/\u88c5\u7bb1\u56fe.xlsx", u"data/quav/\u88c5\u7bb1\u56fe.xlsx"},
+        {u"DATA\u00c4/\u00c4.xlsx", u"data\u00c4/\u00c4.xlsx"},  // only A-Z are folded
+        {u"", u""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(normaliseWorkbookPath(c.in), c.want) << wstrToUtf8(c.in);
+}
+
+TEST(BuiltinWorkbookCachePath, NameFromKeyAndTag) {
+    EXPECT_EQ(builtinWorkbookCachePath(u"data/quav/dispatchplan.xlsx", "0123456789abcdef0123"),
+              u"tmp/builtin_workbooks/data_quav_dispatchplan.xlsx_0123456789ab.xlsx");
+    EXPECT_EQ(builtinWorkbookCachePath(u"c:\\my data/a b.xlsx", "ffffffffffffffff"),
+              u"tmp/builtin_workbooks/c__my_data_a_b.xlsx_ffffffffffff.xlsx");
+}
+
+TEST(Base64Decode, Rfc4648Vectors) {
+    struct Case {
+        const char* in;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Zg==", "f"},
+        {"Zm8=", "fo"},
+        {"Zm9v", "foo"},
+        {"Zm9vYg==", "foob"},
+        {"Zm9vYmE=", "fooba"},
+        {"Zm9vYmFy", "foobar"},
+        {"Zm9vYg", "foob"},                 // without padding: the left-over bits are dropped
+        {"Zm9v=YmFy", "foo"},               // reading ends at the first "="
+        {"Zm9v\r\nYmFy", "foobar"},         // line breaks are passed over
+        {"/+8=", std::string("\xff\xef")},  // the last two digits and bytes above 0x7f
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = base64Decode(c.in);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.want) << c.in;
+    }
+}
+
+TEST(WriteFileCreatingFolders, MakesTheFoldersAndWritesEveryByte) {
+    TestFolder folder;
+    const fs::path target = folder / "a/b/c.bin";
+    const std::vector<uint8_t> bytes = {0, 1, 2, 0xff, '\n', 0};
+    ASSERT_TRUE(writeFileCreatingFolders(utf8ToWStr(target.string()), bytes));
+    EXPECT_EQ(readText(target), std::string(bytes.begin(), bytes.end()));
+    // Replacing keeps nothing of the longer former content.
+    ASSERT_TRUE(writeFileCreatingFolders(utf8ToWStr(target.string()), {7}));
+    EXPECT_EQ(readText(target), "\x07");
+
+    writeText(folder / "plain", "x");
+    EXPECT_FALSE(writeFileCreatingFolders(utf8ToWStr((folder / "plain/c.bin").string()), bytes));
+    EXPECT_FALSE(writeFileCreatingFolders(u"", bytes));
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "builtin_list.h"
+
+#include "masterdata_workbooks.h"
+#include "template_workbooks.h"
+
+namespace {
+
+BuiltinWorkbookSource own(WStr key, std::function<WorkbookSpec()> describe) {
+    return {std::move(key), -1, std::move(describe)};
+}
+
+// entry is 1-based, as the table is numbered.
+BuiltinWorkbookSource sharing(WStr key, int entry) { return {std::move(key), entry - 1, {}}; }
+
+std::function<WorkbookSpec()> masterdata(const WStr& account) {
+    return [account] { return unitLoadMasterdata(account); };
+}
+
+std::function<WorkbookSpec()> shipmentTemplate(const WStr& account, bool english = false) {
+    return [account, english] { return unitLoadShipmentTemplate(account, english); };
+}
+
+std::function<WorkbookSpec()> dispatchPlan(const WStr& account, const WStr& title = u"发货计划") {
+    return [account, title] { return shipmentPlanTemplate(account, title); };
+}
+
+}  // namespace
+
+std::vector<BuiltinWorkbookSource> builtinWorkbookSources() {
+    return {
+        own(u"data/forp/masterdata.xlsx", masterdata(u"forp")),                       // 1
+        own(u"data/forp/cn.qp.xlsx", shipmentTemplate(u"forp")),                      // 2
+        own(u"data/forp/DispatchPlan.xlsx", dispatchPlan(u"forp")),                   // 3
+        own(u"data/gort/masterdata.xlsx", masterdata(u"gort")),                       // 4
+        own(u"data/gort/pmsGORT.xlsx", gortArticleMaster),                            // 5
+        own(u"data/gort/cn.qp.xlsx", shipmentTemplate(u"gort")),                      // 6
+        own(u"data/gort/DispatchPlan.xlsx", dispatchPlan(u"gort")),                   // 7
+        own(u"data/vost/masterdata.xlsx", masterdata(u"vost")),                       // 8
+        own(u"data/vost/cn.qp.xlsx", shipmentTemplate(u"vost")),                      // 9
+        own(u"data/rupa/masterdata.xlsx", masterdata(u"rupa")),                       // 10
+        own(u"data/rupa/cn.qp.xlsx", shipmentTemplate(u"rupa")),                      // 11
+        own(u"data/vamo0/masterdata.xlsx", masterdata(u"vamo0")),                     // 12
+        own(u"data/vamo0/cn.qp.xlsx", shipmentTemplate(u"vamo0")),                    // 13
+        own(u"data/vamo0/DispatchPlan.xlsx", dispatchPlan(u"vamo0")),                 // 14
+        own(u"data/quav/masterdata.xlsx", masterdata(u"quav")),                       // 15
+        own(u"data/quav/DispatchPlan.xlsx", dispatchPlan(u"quav")),                   // 16
+        own(u"data/quav/LoadPlan.xlsx", shipmentTemplate(u"quav", true)),             // 17
+        own(u"data/quav/\u88c5\u7bb1\u56fe.xlsx", shipmentTemplate(u"quav")),         // 18 装箱图.xlsx
+        own(u"data/wadu/masterdata.xlsx", masterdata(u"wadu")),                       // 19
+        own(u"data/wadu/cn.qp.xlsx", shipmentTemplate(u"wadu")),                      // 20
+        own(u"data/wadu/tplan.xlsx", dispatchPlan(u"wadu", u"发运计划")),                 // 21
+        own(u"data/nirk/masterdata.xlsx", masterdata(u"nirk")),                       // 22
+        own(u"data/nirk/cn.qp.xlsx", shipmentTemplate(u"nirk")),                      // 23
+        own(u"data/nirk/DispatchPlan.xlsx", dispatchPlan(u"nirk")),                   // 24
+        own(u"data/benk/masterdata.xlsx", masterdata(u"benk")),                       // 25
+        own(u"data/benk/cn.qp.xlsx", shipmentTemplate(u"benk")),                      // 26
+        own(u"data/benk/DispatchPlan.xlsx", dispatchPlan(u"benk")),                   // 27
+        own(u"data/pelv/masterdata.xlsx", masterdata(u"pelv")),                       // 28
+        sharing(u"data/pelv/cn.qp.xlsx", 23),                                         // 29
+        sharing(u"data/pelv/DispatchPlan.xlsx", 24),                                  // 30
+        own(u"data/gwem/masterdata.xlsx", masterdata(u"gwem")),                       // 31
+        own(u"data/gwem/cn.qp.xlsx", shipmentTemplate(u"gwem")),                      // 32
+        own(u"data/g7/masterdata.xlsx", g7Masterdata),                                // 33
+        own(u"data/h7/masterdata.xlsx", h7Masterdata),                                // 34
+        own(u"data/h7/template.mrwd.xlsx", h7ShipmentTemplate),                       // 35
+        own(u"data/j7/cargos.xlsx", j7Cargos),                                        // 36
+        own(u"data/j7/pallets.xlsx", j7Pallets),                                      // 37
+        sharing(u"data/j7/template.j7.xlsx", 35),                                     // 38
+    };
+}

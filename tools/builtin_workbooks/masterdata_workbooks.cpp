@@ -1,0 +1,453 @@
+#include "masterdata_workbooks.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One furniture article as it is shipped: a unit load ("标托") of cartons on a
+// pallet. Sizes in mm, weights in kg, the net volume of one piece in m3.
+struct Furniture {
+    const char16_t* shortName;
+    const char16_t* fullNameCn;
+    const char16_t* fullNameEn;
+    int pieces;
+    int length, width, height;
+    double unitWeight;
+    int capacity;
+    int palletHeight;
+    double palletWeight;
+    const char16_t* split;  // split rule: the unit splits into this many layers
+    double pieceGrossWeight;
+    double pieceNetVolume;
+    // Split pallets of the account gort: pieces and height of the two parts.
+    int split1Pieces, split2Pieces, split1Height, split2Height;
+    bool threeRowUpright;
+};
+
+const std::vector<Furniture>& furnitureCatalogue() {
+    static const std::vector<Furniture> catalogue = {
+        {u"三人沙发", u"三人位布艺沙发", u"Three-seat fabric sofa", 2, 2150, 1000, 1800, 130, 200, 150, 22, u"1",
+         54, 1.62, 0, 0, 0, 0, false},
+        {u"双人床架", u"1.5米实木双人床架", u"Solid wood double bed frame 150", 6, 2100, 1250, 1400, 265, 600, 150,
+         25, u"2", 40, 0.55, 3, 3, 700, 700, false},
+        {u"餐桌", u"橡木餐桌1.6米", u"Oak dining table 160", 8, 1650, 1000, 1350, 297, 800, 150, 25, u"2", 34, 0.24,
+         4, 4, 650, 650, false},
+        {u"餐椅两把装", u"实木餐椅（两把装）", u"Solid wood dining chair, 2-pack", 24, 1200, 1000, 2000, 238, 450, 150,
+         22, u"2", 9, 0.09, 12, 12, 1000, 1000, true},
+        {u"书架", u"五层书架", u"Five-shelf bookcase", 10, 1900, 1000, 1500, 405, 900, 150, 25, u"1", 38, 0.17, 0, 0,
+         0, 0, false},
+        {u"床头柜", u"两抽床头柜", u"Two-drawer bedside table", 20, 1200, 1000, 1650, 262, 700, 150, 22, u"2", 12,
+         0.08, 12, 8, 900, 600, true},
+        {u"三门衣柜", u"三门推拉衣柜", u"Three-door sliding wardrobe", 4, 2050, 1150, 1700, 353, 600, 150, 25, u"1",
+         82, 0.5, 0, 0, 0, 0, false},
+        {u"电视柜", u"1.8米电视柜", u"TV bench 180", 12, 1800, 1000, 1500, 325, 800, 150, 25, u"2", 25, 0.16, 6, 6,
+         750, 750, false},
+    };
+    return catalogue;
+}
+
+struct Receiver {
+    const char16_t* code;
+    const char16_t* name;
+    const char16_t* country;
+    const char16_t* port;
+    int weightLimit;  // kg
+};
+
+struct Container {
+    const char16_t* id;
+    const char16_t* nameCn;
+    const char16_t* nameEn;
+    int length, width, height;
+    double volume;  // m3
+    int doorHeight;
+    int weightLimit;  // kg
+    std::vector<const char16_t*> receivers;
+};
+
+std::vector<Container> standardContainers() {
+    return {
+        {u"20GP", u"20尺普柜", u"20ft general purpose", 5898, 2352, 2393, 33.2, 2280, 28000, {}},
+        {u"40GP", u"40尺普柜", u"40ft general purpose", 12032, 2352, 2393, 67.7, 2280, 26500, {}},
+        {u"40HQ", u"40尺高柜", u"40ft high cube", 12032, 2352, 2698, 76.3, 2585, 26500, {}},
+    };
+}
+
+// The article numbers and receivers of one unit-load account.
+struct UnitLoadAccount {
+    const char16_t* code;
+    std::vector<std::pair<int, int>> articles;  // (catalogue index, article number)
+    std::vector<Receiver> receivers;
+};
+
+const std::vector<Receiver> kDtReceivers = {
+    {u"258-DT", u"多特蒙德仓", u"DE", u"Hamburg", 26000},
+    {u"319-DT", u"杜伊斯堡仓", u"DE", u"Hamburg", 26000},
+    {u"015-DT", u"里尔仓", u"FR", u"Le Havre", 24000},
+    {u"017-CDC", u"巴黎中心仓", u"FR", u"Le Havre", 24000},
+};
+
+const std::vector<UnitLoadAccount>& unitLoadAccounts() {
+    static const std::vector<UnitLoadAccount> accounts = {
+        {u"vamo0",
+         {{0, 10230011}, {1, 10230028}, {2, 10230035}, {3, 10230042}, {4, 10230059}, {6, 10230066}},
+         {{u"603", u"汉堡仓", u"DE", u"Hamburg", 26000},
+          {u"604", u"不来梅仓", u"DE", u"Bremerhaven", 26000},
+          {u"611", u"勒阿弗尔仓", u"FR", u"Le Havre", 24000},
+          {u"615", u"格但斯克仓", u"PL", u"Gdansk", 22000}}},
+        {u"forp",
+         {{0, 40110317}, {2, 40110324}, {3, 40110331}, {5, 40110348}, {7, 40110355}},
+         {{u"DE-HAM", u"汉堡配送中心", u"DE", u"Hamburg", 26000},
+          {u"DE-DUS", u"杜塞尔多夫门店", u"DE", u"Hamburg", 24000},
+          {u"NL-RTM", u"鹿特丹配送中心", u"NL", u"Rotterdam", 26000}}},
+        {u"gort", {}, kDtReceivers},
+        {u"vost",
+         {{0, 30310015}, {1, 30310022}, {5, 30310039}, {7, 30310046}},
+         {{u"V-MOW", u"莫斯科仓", u"RU", u"St Petersburg", 24000},
+          {u"V-LED", u"圣彼得堡仓", u"RU", u"St Petersburg", 24000},
+          {u"V-KZN", u"喀山仓", u"RU", u"St Petersburg", 22000}}},
+        {u"rupa",
+         {{2, 20450013}, {3, 20450020}, {4, 20450037}, {5, 20450044}},
+         {{u"R01-DEL", u"德里仓", u"IN", u"Mundra", 24000}, {u"R02-BOM", u"孟买仓", u"IN", u"Nhava Sheva", 24000}}},
+        {u"quav",
+         {{0, 70378683},
+          {6, 50378684},
+          {1, 70412213},
+          {2, 70412220},
+          {3, 70412237},
+          {4, 70412244},
+          {5, 70412251},
+          {7, 70412268}},
+         {{u"603", u"汉堡仓", u"DE", u"Hamburg", 26000},
+          {u"604", u"不来梅仓", u"DE", u"Bremerhaven", 26000},
+          {u"605", u"上海内销仓", u"CN", u"Shanghai", 22000},
+          {u"606", u"鹿特丹仓", u"NL", u"Rotterdam", 26000},
+          {u"607", u"广州内销仓", u"CN", u"Guangzhou", 22000}}},
+        {u"wadu",
+         {{0, 80120019}, {3, 80120026}, {4, 80120033}, {7, 80120040}},
+         {{u"W-SYD", u"悉尼仓", u"AU", u"Sydney", 24000},
+          {u"W-MEL", u"墨尔本仓", u"AU", u"Melbourne", 24000},
+          {u"W-AKL", u"奥克兰仓", u"NZ", u"Auckland", 22000}}},
+        {u"nirk",
+         {{1, 90070012}, {2, 90070029}, {5, 90070036}, {6, 90070043}},
+         {{u"N-OSL", u"奥斯陆仓", u"NO", u"Oslo", 24000},
+          {u"N-GOT", u"哥德堡仓", u"SE", u"Gothenburg", 26000},
+          {u"N-CPH", u"哥本哈根仓", u"DK", u"Aarhus", 24000}}},
+        {u"benk", {{0, 11560018}, {1, 11560025}, {3, 11560032}, {4, 11560049}, {6, 11560056}}, kDtReceivers},
+        {u"pelv",
+         {{2, 12340015}, {4, 12340022}, {5, 12340039}, {7, 12340046}},
+         {{u"P-WAW", u"华沙仓", u"PL", u"Gdansk", 22000}, {u"P-PRG", u"布拉格仓", u"CZ", u"Hamburg", 22000}}},
+        {u"gwem",
+         {{0, 19010017}, {3, 19010024}, {6, 19010031}, {7, 19010048}},
+         {{u"G-LAX", u"洛杉矶仓", u"US", u"Los Angeles", 20000},
+          {u"G-NYC", u"纽约仓", u"US", u"New York", 20000},
+          {u"G-HOU", u"休斯敦仓", u"US", u"Houston", 20000}}},
+    };
+    return accounts;
+}
+
+const UnitLoadAccount& unitLoadAccount(const WStr& code) {
+    for (const UnitLoadAccount& account : unitLoadAccounts()) {
+        if (code == account.code) return account;
+    }
+    throw std::invalid_argument("no built-in master data for this account");
+}
+
+Cell yesNo(bool value) { return value ? u"YES" : u"NO"; }
+
+// The article sheet of a unit-load account; gort has no weight columns and
+// its split-pallet columns, forp its catalogue flags and the three-row
+// upright column, quav the gross weight and net volume of one piece.
+SheetSpec unitLoadArticleSheet(const WStr& account, const std::vector<std::pair<int, int>>& articles) {
+    const bool gort = account == u"gort";
+    const bool forp = account == u"forp";
+    const bool quav = account == u"quav";
+    SheetSpec sheet(u"产品表");
+    Row header = {u"货号", u"中文简称", u"中文全称", u"英文全称", u"标托件数", u"标托长", u"标托宽", u"标托高"};
+    if (!gort) header.insert(header.end(), {u"标托重", u"承重"});
+    header.push_back(u"托盘高");
+    if (!gort) header.push_back(u"托盘重");
+    header.push_back(u"拆托");
+    if (gort) header.insert(header.end(), {u"是否拆托", u"拆托1件数", u"拆托2件数", u"拆托1高", u"拆托2高"});
+    if (forp) header.insert(header.end(), {u"50155", u"22737", u"允许三排竖装"});
+    if (quav) header.insert(header.end(), {u"毛重", u"净体积"});
+    sheet.putRow(0, header);
+
+    int32_t r = 1;
+    for (const auto& [index, artNo] : articles) {
+        const Furniture& f = furnitureCatalogue().at(static_cast<size_t>(index));
+        Row row = {artNo, f.shortName, f.fullNameCn, f.fullNameEn, f.pieces, f.length, f.width, f.height};
+        if (!gort) row.insert(row.end(), {f.unitWeight, f.capacity});
+        row.push_back(f.palletHeight);
+        if (!gort) row.push_back(f.palletWeight);
+        row.push_back(f.split);
+        if (gort) {
+            const bool split = f.split1Pieces > 0;
+            row.push_back(yesNo(split));
+            if (split) row.insert(row.end(), {f.split1Pieces, f.split2Pieces, f.split1Height, f.split2Height});
+        }
+        if (forp) row.insert(row.end(), {yesNo(artNo % 2 == 1), yesNo(artNo % 3 == 0), yesNo(f.threeRowUpright)});
+        if (quav) row.insert(row.end(), {f.pieceGrossWeight, f.pieceNetVolume});
+        sheet.putRow(r++, row);
+    }
+    for (int32_t c = 0; c < static_cast<int32_t>(header.size()); ++c) sheet.width(c, c >= 1 && c <= 3 ? 24 : 10);
+    return sheet;
+}
+
+// The container sheet of a unit-load account ("集装箱"); the accounts quav
+// and benk keep receiver-specific containers with their receivers listed
+// from the "Rcv" column on.
+SheetSpec unitLoadContainerSheet(const WStr& account) {
+    const bool rcvColumn = account == u"quav" || account == u"benk";
+    std::vector<Container> containers = standardContainers();
+    if (account == u"quav") {
+        containers.push_back({u"40HQ-CN", u"40尺高柜（内销）", u"40ft high cube, domestic", 12032, 2352, 2698, 76.3,
+                              2585, 22000, {u"605", u"607"}});
+    } else if (account == u"benk") {
+        containers.push_back({u"40HQ-DT", u"40尺高柜（DT仓）", u"40ft high cube, DT depots", 12032, 2352, 2698, 76.3,
+                              2585, 24000, {u"258-DT", u"319-DT"}});
+    }
+    SheetSpec sheet(u"集装箱");
+    Row header = {u"型号",     u"中文名称", u"英文名称", u"内长",     u"内宽",     u"内高",
+                  u"容积",     u"角件长",   u"角件宽",   u"角件高",   u"封门区长", u"封门限宽",
+                  u"封门限高", u"长向裕度", u"宽向裕度", u"高向裕度", u"限重",     u"开关"};
+    if (rcvColumn) header.push_back(u"Rcv");
+    sheet.putRow(0, header);
+    int32_t r = 1;
+    for (const Container& c : containers) {
+        Row row = {c.id, c.nameCn, c.nameEn, c.length, c.width, c.height, c.volume, 150, 50, 100, 80, 2340,
+                   c.doorHeight, 20, 10, 30, c.weightLimit, u"YES"};
+        for (const char16_t* receiver : c.receivers) row.push_back(receiver);
+        sheet.putRow(r++, row);
+    }
+    if (account == u"vamo0") {
+        // A backup row that the readers pass over.
+        sheet.putRow(r, {u"备注45HQ（暂未启用）", u"45尺高柜", u"45ft high cube", 13556, 2352, 2698, 86, 150, 50, 100,
+                         80, 2340, 2585, 20, 10, 30, 29000, u"NO"});
+    }
+    sheet.width(0, 14);
+    sheet.width(1, 16);
+    sheet.width(2, 24);
+    return sheet;
+}
+
+SheetSpec receiverSheet(const std::vector<Receiver>& receivers) {
+    SheetSpec sheet(u"收货方");
+    sheet.putRow(0, {u"Rcv", u"收货方名称", u"R_Cty", u"目的港", u"限重"});
+    int32_t r = 1;
+    for (const Receiver& rcv : receivers) sheet.putRow(r++, {rcv.code, rcv.name, rcv.country, rcv.port, rcv.weightLimit});
+    sheet.width(1, 16);
+    sheet.width(3, 14);
+    return sheet;
+}
+
+// Loading orders of receivers that share one container, section by section
+// from the container head.
+SheetSpec milkrunSheet() {
+    SheetSpec sheet(u"Milkrun");
+    sheet.putTable({
+        {u"箱段 I（柜头）", u"箱段 II", u"箱段 III"},
+        {u"603", u"604"},
+        {u"606", u"603", u"604"},
+        {u"605", u"607"},
+    });
+    for (int32_t c = 0; c < 3; ++c) sheet.width(c, 16);
+    return sheet;
+}
+
+// Air bags for the gaps between blocks; sizes in cm.
+SheetSpec dunnageSheet() {
+    SheetSpec sheet(u"充气袋");
+    sheet.putTable({
+        {u"ID", u"长(cm)", u"宽(cm)"},
+        {u"AB-30", 120, 30},
+        {u"AB-50", 120, 50},
+        {u"AB-80", 150, 80},
+    });
+    return sheet;
+}
+
+// Honeycomb panels for side gaps; sizes in cm.
+SheetSpec honeycombSheet() {
+    SheetSpec sheet(u"蜂窝块");
+    sheet.putTable({
+        {u"ID", u"长(cm)", u"宽(cm)", u"厚(cm)"},
+        {u"HC-2", 120, 100, 2},
+        {u"HC-5", 120, 100, 5},
+        {u"HC-10", 120, 100, 10},
+    });
+    return sheet;
+}
+
+// The container sheet of the H7 and G7 editions and the pallet sheet of J7
+// use English headers with their length unit.
+SheetSpec lengthUnitContainerSheet(const WStr& name) {
+    SheetSpec sheet(name);
+    sheet.putRow(0, {u"ID", u"Length/mm", u"Width/mm", u"Height/mm", u"Corner fitting length/mm",
+                     u"Corner fitting width/mm", u"Corner fitting height/mm", u"Door frame depth/mm",
+                     u"DoorWidth/mm", u"DoorHeight/mm", u"Length margin/mm", u"Width margin/mm",
+                     u"Height margin/mm", u"MaxCargoWeight/kg"});
+    int32_t r = 1;
+    for (const Container& c : standardContainers()) {
+        sheet.putRow(r++, {c.id, c.length, c.width, c.height, 150, 50, 100, 80, 2340, c.doorHeight, 20, 10, 30,
+                           c.weightLimit});
+    }
+    for (int32_t col = 1; col <= 13; ++col) sheet.width(col, 14);
+    return sheet;
+}
+
+}  // namespace
+
+SheetSpec manifestSheet(const std::vector<std::pair<WStr, WStr>>& pairs) {
+    SheetSpec sheet(u"_mrwd_meta");
+    sheet.put(0, 0, u"Mrwd File Manifest");
+    int32_t r = 1;
+    for (const auto& [key, value] : pairs) sheet.putRow(r++, {key, value});
+    sheet.width(0, 28);
+    sheet.width(1, 24);
+    return sheet;
+}
+
+WorkbookSpec unitLoadMasterdata(const WStr& account) {
+    const UnitLoadAccount& data = unitLoadAccount(account);
+    WorkbookSpec book;
+    if (account == u"gort") {
+        // gort keeps its articles in pmsGORT.xlsx; the containers stay the
+        // second sheet here. Without a manifest the profile's sheets are used.
+        SheetSpec note(u"说明");
+        note.put(0, 0, u"产品表见 pmsGORT.xlsx；本文件第二个工作表为集装箱表。");
+        book.sheets.push_back(note);
+    } else {
+        book.sheets.push_back(unitLoadArticleSheet(account, data.articles));
+    }
+    book.sheets.push_back(unitLoadContainerSheet(account));
+    book.sheets.push_back(receiverSheet(data.receivers));
+    if (account == u"quav") book.sheets.push_back(milkrunSheet());
+    book.sheets.push_back(dunnageSheet());
+    book.sheets.push_back(honeycombSheet());
+    if (account != u"gort") {
+        book.sheets.push_back(manifestSheet({
+            {u"SchemaVersion", u"1"},
+            {u"FileKind", u"Masterdata"},
+            {u"CargoKind", u"VAMO"},
+            {u"PackingModel", u"UnitLoad"},
+            {u"SourceEdition", u"VAMO"},
+            {u"SourceAccount", account},
+            {u"ArticlesSheet", u"产品表"},
+            {u"ContainersSheet", u"集装箱"},
+            {u"ReceiversSheet", u"收货方"},
+            {u"ArticleIdentity", u"Art.id"},
+            {u"ContainerIdentity", u"Ctr.id"},
+            {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
+        }));
+    }
+    return book;
+}
+
+WorkbookSpec gortArticleMaster() {
+    WorkbookSpec book;
+    book.sheets.push_back(unitLoadArticleSheet(
+        u"gort", {{1, 60200114}, {2, 60200121}, {3, 60200138}, {4, 60200145}, {5, 60200152}, {7, 60200169}}));
+    return book;
+}
+
+WorkbookSpec h7Masterdata() {
+    SheetSpec cargos(u"cargos");
+    cargos.putTable({
+        {u"Name", u"Length/mm", u"Width/mm", u"Height/mm", u"Weight/kg", u"Capacity/kg"},
+        {u"三人沙发箱", 2100, 950, 900, 55, 80},
+        {u"沙发脚凳箱", 1000, 950, 600, 28, 60},
+        {u"床架箱", 2050, 350, 200, 38, 150},
+        {u"餐桌面板箱", 1600, 900, 150, 34, 120},
+        {u"餐椅箱", 1000, 560, 580, 18, 40},
+        {u"书架箱", 1850, 400, 180, 36, 150},
+        {u"床头柜箱", 550, 450, 500, 12, 60},
+    });
+    cargos.width(0, 16);
+    for (int32_t c = 1; c <= 5; ++c) cargos.width(c, 12);
+    WorkbookSpec book;
+    book.sheets.push_back(cargos);
+    book.sheets.push_back(lengthUnitContainerSheet(u"containers"));
+    book.sheets.push_back(manifestSheet({
+        {u"SchemaVersion", u"1"},
+        {u"FileKind", u"Masterdata"},
+        {u"CargoKind", u"H7"},
+        {u"PackingModel", u"UnitLoad"},
+        {u"SourceEdition", u"H7"},
+        {u"CargosSheet", u"cargos"},
+        {u"ContainersSheet", u"containers"},
+        {u"ArticleIdentity", u"Art.id"},
+        {u"ContainerIdentity", u"Ctr.id"},
+        {u"LengthUnit", u"mm"},
+        {u"LengthQuantization", u"CanonicalMmV1"},
+    }));
+    return book;
+}
+
+WorkbookSpec g7Masterdata() {
+    SheetSpec cargos(u"货物Cargo");
+    cargos.putTable({
+        {u"Name", u"Length/mm", u"Width/mm", u"Height/mm", u"Weight/kg", u"Upright", u"Heavy First"},
+        {u"沙发箱", 2100, 950, 900, 55, u"YES", u"NO"},
+        {u"床垫卷包", 1500, 450, 450, 32, u"NO", u"NO"},
+        {u"衣柜侧板箱", 2000, 600, 120, 48, u"NO", u"YES"},
+        {u"餐椅箱", 1000, 560, 580, 18, u"YES", u"NO"},
+        {u"茶几箱", 1200, 650, 220, 26, u"NO", u"YES"},
+        {u"落地灯箱", 400, 400, 1650, 9, u"YES", u"NO"},
+    });
+    cargos.width(0, 16);
+    for (int32_t c = 1; c <= 6; ++c) cargos.width(c, 12);
+    WorkbookSpec book;
+    book.sheets.push_back(cargos);
+    book.sheets.push_back(lengthUnitContainerSheet(u"集装箱Container"));
+    book.sheets.push_back(manifestSheet({
+        {u"SchemaVersion", u"1"},
+        {u"FileKind", u"Masterdata"},
+        {u"CargoKind", u"G7"},
+        {u"PackingModel", u"LooseCargo"},
+        {u"SourceEdition", u"G7"},
+        {u"CargosSheet", u"货物Cargo"},
+        {u"ContainersSheet", u"集装箱Container"},
+        {u"ArticleIdentity", u"Art.id"},
+        {u"ContainerIdentity", u"Ctr.id"},
+        {u"CargoSpec", u"LwhWtQu"},
+        {u"WeightPolicy", u"Optional"},
+        {u"LengthUnit", u"mm"},
+        {u"LengthQuantization", u"CanonicalMmV1"},
+    }));
+    return book;
+}
+
+WorkbookSpec j7Cargos() {
+    SheetSpec skus(u"Skus");
+    skus.putTable({
+        {u"序号", u"产品名称", u"中文简称", u"Length/mm", u"Width/mm", u"Height/mm", u"Weight/g", u"Upright"},
+        {1, u"北欧实木餐椅（两把装）", u"餐椅", 600, 500, 450, 15800, u"NO"},
+        {2, u"布艺抱枕套装", u"抱枕", 500, 400, 300, 3200, u"NO"},
+        {3, u"陶瓷餐具礼盒", u"餐具", 400, 300, 250, 8600, u"YES"},
+        {4, u"玻璃台灯", u"台灯", 350, 350, 500, 4100, u"YES"},
+        {5, u"折叠凳", u"折叠凳", 450, 400, 350, 6200, u"NO"},
+        {6, u"收纳箱三件套", u"收纳箱", 600, 400, 400, 5400, u"NO"},
+    });
+    skus.width(1, 24);
+    skus.width(2, 12);
+    WorkbookSpec book;
+    book.sheets.push_back(skus);
+    return book;
+}
+
+WorkbookSpec j7Pallets() {
+    SheetSpec pallets(u"pallets");
+    pallets.putTable({
+        {u"ID", u"中文名称", u"Length/mm", u"Width/mm", u"Height/mm", u"MaxCargoWeight/kg"},
+        {u"P1210", u"1210标准托盘", 1200, 1000, 1500, 1000},
+        {u"EUR", u"欧标托盘", 1200, 800, 1500, 800},
+        {u"P1111", u"1111方托盘", 1100, 1100, 1400, 1000},
+    });
+    pallets.width(1, 16);
+    WorkbookSpec book;
+    book.sheets.push_back(pallets);
+    return book;
+}

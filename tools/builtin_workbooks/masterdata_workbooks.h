@@ -1,0 +1,20 @@
+#pragma once
+// Descriptions of the built-in master data workbooks: articles, containers
+// (or pallets), receivers, milk-run routes, dunnage and honeycomb sheets, and
+// the "_mrwd_meta" manifest where the edition writes one.
+#include "core/wstr.h"
+#include "workbook_spec.h"
+
+// The master data workbook of a unit-load account ("forp", "quav", ...).
+WorkbookSpec unitLoadMasterdata(const WStr& account);
+// The separate article master of the account gort ("pmsGORT.xlsx").
+WorkbookSpec gortArticleMaster();
+WorkbookSpec h7Masterdata();
+WorkbookSpec g7Masterdata();
+// The article master ("cargos.xlsx") and pallet master ("pallets.xlsx") of
+// the pallet edition.
+WorkbookSpec j7Cargos();
+WorkbookSpec j7Pallets();
+
+// The manifest sheet: the title in A1, one key/value pair per row from row 2.
+SheetSpec manifestSheet(const std::vector<std::pair<WStr, WStr>>& pairs);
