@@ -211,11 +211,14 @@ WStr WorkbookEntry::describe(bool chineseUi) const {
             return label + (chineseUi ? u": 使用 .xlsx " : u": using .xlsx ") + resolvedPath +
                    (chineseUi ? u"，旁边较旧 .xls 已忽略 " : u"; older .xls ignored ") + legacyPath;
         case XlsNewerBlocked:
-            return label + (chineseUi ? u": .xls 比 .xlsx 更新，已拦截。xlsx=" : u": .xls is newer than .xlsx; blocked. xlsx=") +
+            return label +
+                   (chineseUi ? u": .xls 比 .xlsx 更新，已拦截。xlsx="
+                              : u": .xls is newer than .xlsx; blocked. xlsx=") +
                    requestedPath + u"; xls=" + legacyPath;
         case XlsOnlyRefused:
             return label +
-                   (chineseUi ? u": 发现 .xls 文件但此文件必须使用 .xlsx：" : u": found legacy .xls but this file must be .xlsx: ") +
+                   (chineseUi ? u": 发现 .xls 文件但此文件必须使用 .xlsx："
+                              : u": found legacy .xls but this file must be .xlsx: ") +
                    legacyPath;
         case ReplayInput:
             return label + (chineseUi ? u": 使用回放包输入 " : u": using replay bundle input ") + resolvedPath;
@@ -229,7 +232,8 @@ WStr AccountProfile::workbookAttentionText() const {
     for (const WorkbookEntry& e : workbooks) {
         if (!e.isBlocked()) continue;
         if (text.empty()) {
-            text = chineseUi ? u"Excel 文件需要处理后才能启动或重载：" : u"Excel files need attention before startup or reload:";
+            text = chineseUi ? u"Excel 文件需要处理后才能启动或重载："
+                             : u"Excel files need attention before startup or reload:";
         }
         text += u"\n- " + e.describe(chineseUi);
     }

@@ -13,8 +13,8 @@ struct Ctr {
     int32_t jCtrSpec = -1;  // index in the container specifications; -1 none
     uint8_t qDent = 0;      // 1: the nose obstacle applies
     CtrDent dent;
-    int32_t weightLimit = kDefaultWeight;  // the container's own limit, grams
-    int32_t weightCap = kDefaultWeight;    // the route's weight cap, grams
+    int32_t weightLimit = kDefaultWeight;   // the container's own limit, grams
+    int32_t weightCap = kDefaultWeight;     // the route's weight cap, grams
     std::optional<int32_t> weightOverride;  // replaces the limit rule when present
     std::optional<int16_t> heightOverride;  // replaces the specification's usable height
     // Derived from the specification and the obstacle.

@@ -13,9 +13,9 @@
 // Integer types written as numbers: int8_t and uint8_t included (byte-sized
 // counts and flags), the character types and bool not.
 template <class T>
-concept ConsoleLogInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
-                            !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
-                            !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
+concept ConsoleLogInteger =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, char8_t> &&
+    !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
 
 class ConsoleLog {
 public:
@@ -35,8 +35,10 @@ public:
     // Integers in decimal.
     template <ConsoleLogInteger T>
     ConsoleLog& operator<<(T value) {
-        if constexpr (std::is_signed_v<T>) return writeSigned(static_cast<int64_t>(value));
-        else return writeUnsigned(static_cast<uint64_t>(value));
+        if constexpr (std::is_signed_v<T>)
+            return writeSigned(static_cast<int64_t>(value));
+        else
+            return writeUnsigned(static_cast<uint64_t>(value));
     }
     // Floating-point numbers as a default-formatted stream writes them: six
     // significant digits, trailing zeros dropped («0.5», «1e+07»).

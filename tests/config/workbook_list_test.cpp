@@ -45,8 +45,10 @@ protected:
     }
     void TearDown() override {
         fs::current_path(savedCwd_);
-        if (savedExternal_) ::setenv("QX5_EXTERNAL_EXCEL_TEMPLATES", savedExternal_->c_str(), 1);
-        else ::unsetenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
+        if (savedExternal_)
+            ::setenv("QX5_EXTERNAL_EXCEL_TEMPLATES", savedExternal_->c_str(), 1);
+        else
+            ::unsetenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
         gReplayInputBundle = savedBundle_;
         theDataRootOverride = savedOverride_;
         theAccountProfile = savedProfile_;
@@ -118,8 +120,9 @@ TEST_F(WorkbookListTest, DataFolderWorkbooksAreUsedAsGiven) {
                                            u"集装箱表: data/quav/masterdata.xlsx",
                                            u"收货方表: data/quav/masterdata.xlsx",
                                        }));
-    EXPECT_EQ(p.workbookSourceText(), u"主数据: data/quav/masterdata.xlsx\n产品表: data/quav/masterdata.xlsx\n"
-                                      u"集装箱表: data/quav/masterdata.xlsx\n收货方表: data/quav/masterdata.xlsx");
+    EXPECT_EQ(p.workbookSourceText(),
+              u"主数据: data/quav/masterdata.xlsx\n产品表: data/quav/masterdata.xlsx\n"
+              u"集装箱表: data/quav/masterdata.xlsx\n收货方表: data/quav/masterdata.xlsx");
 }
 
 TEST_F(WorkbookListTest, NamesThatDifferInLetterCaseAreFound) {
@@ -394,9 +397,9 @@ TEST_F(WorkbookListTest, G7AccountsHaveNoTemplatesAndNoReceiverLine) {
     EXPECT_EQ(p.shipmentTemplatePath, u"");
     // A receiver sheet the workbook lacks gets the index a new sheet would get.
     EXPECT_EQ(p.receiverSheet, ExlRef(u"data/g7/masterdata.xlsx", 2));
-    EXPECT_EQ(p.workbookSourceLines(), (std::vector<WStr>{u"主数据: data/g7/masterdata.xlsx",
-                                                          u"产品表: data/g7/masterdata.xlsx",
-                                                          u"集装箱表: data/g7/masterdata.xlsx"}));
+    EXPECT_EQ(p.workbookSourceLines(),
+              (std::vector<WStr>{u"主数据: data/g7/masterdata.xlsx", u"产品表: data/g7/masterdata.xlsx",
+                                 u"集装箱表: data/g7/masterdata.xlsx"}));
 }
 
 TEST_F(WorkbookListTest, TeqlFindsItsSheetsByName) {
@@ -413,8 +416,8 @@ TEST_F(WorkbookListTest, J7KeepsArticlesAndPalletsInFilesOfTheirOwn) {
     makeWorkbook("data/j7/cargos.xlsx", {u"Cargos"});
     makeWorkbook("data/j7/pallets.xlsx", {u"Pallets"});
     const AccountProfile p = setUpFresh(3);
-    EXPECT_EQ(englishNames(p), (std::vector<WStr>{u"masterdata", u"shipment template", u"article master",
-                                                  u"container master"}));
+    EXPECT_EQ(englishNames(p),
+              (std::vector<WStr>{u"masterdata", u"shipment template", u"article master", u"container master"}));
     EXPECT_EQ(entryOf(p, u"article master")->requestedPath, u"data/j7/cargos.xlsx");
     EXPECT_EQ(entryOf(p, u"article master")->chineseName, u"产品表");
     EXPECT_EQ(entryOf(p, u"container master")->chineseName, u"集装箱表");

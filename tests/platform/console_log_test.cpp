@@ -20,8 +20,8 @@ std::string captured(void (*write)()) {
 TEST(ConsoleLog, TextOfEveryKindGoesOutAsUtf8) {
     EXPECT_EQ(captured([] {
                   const WStr wide = u"收货方";
-                  theConsoleLog << wide << u'|' << u"OrderSheet::Log(), Excel 文件读写错。\n" << std::string("utf8 ")
-                                << "é";
+                  theConsoleLog << wide << u'|' << u"OrderSheet::Log(), Excel 文件读写错。\n"
+                                << std::string("utf8 ") << "é";
               }),
               "\xe6\x94\xb6\xe8\xb4\xa7\xe6\x96\xb9|OrderSheet::Log(), Excel "
               "\xe6\x96\x87\xe4\xbb\xb6\xe8\xaf\xbb\xe5\x86\x99\xe9\x94\x99\xe3\x80\x82\nutf8 \xc3\xa9");
