@@ -80,6 +80,20 @@ struct AccountProfile {
     // constructed profile. englishUi forces the English UI for ids 1 and 2.
     void setUp(int32_t id, bool englishUi);
 
+    // Rebuilds the workbook list, the masterdata and template paths and the
+    // article, container and receiver sheets from the account and its data
+    // folder. Opens the masterdata workbook to find sheets by name. Errors
+    // of a replay bundle that lacks a required input propagate.
+    void initWorkbookList();
+    // Empty when no workbook needs attention; otherwise a heading, one
+    // "- " line per blocked workbook and a closing request, in the UI
+    // language.
+    WStr workbookAttentionText() const;
+    // The report of where each workbook comes from, one line each; joined
+    // by "\n" in workbookSourceText.
+    std::vector<WStr> workbookSourceLines() const;
+    WStr workbookSourceText() const;
+
     // The user's masterdata selection (read it from selectedMasterdataFile);
     // the workbook list follows only when it is rebuilt.
     void setSelectedMasterdataFile(const WStr& path) { selectedMasterdataFile = path; }

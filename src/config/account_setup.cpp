@@ -92,8 +92,7 @@ void AccountProfile::setUp(int32_t id, bool englishUi) {
     memoryDir = u"memory/";
     outputDir = u"output " + dayTextYMD(today());
     tmpDir = u"tmp/";
-    // The account's workbook list (initWorkbookList) is built at this point of
-    // the set-up; it comes with the workbook facade.
+    initWorkbookList();
     isContainerEdition = isH7 || isG7;
     isDorvek = code == u"dorvek";
     checkShipmentPlanTemplate = isUnitLoad && !isSorf && !isGwem;

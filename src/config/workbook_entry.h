@@ -24,6 +24,8 @@ struct WorkbookEntry {
 
     bool isBlocked() const { return kind == XlsNewerBlocked || kind == XlsOnlyRefused; }
     bool isXlsNewerBlocked() const { return kind == XlsNewerBlocked; }
+    // One line for the start-up report, labelled in the UI language.
+    WStr describe(bool chineseUi) const;
 
     bool operator==(const WorkbookEntry&) const = default;
 };

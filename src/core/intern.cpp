@@ -72,10 +72,14 @@ SeqTable<T>& seqTable() {
     return table;
 }
 
+// The shared empty sequences are constant-initialised, so that their
+// addresses are valid before any dynamic initialiser of the program runs.
+template <class T>
+constinit const InternedSeq<T> gEmptySeq{{}, 0, 0};
+
 template <class T>
 const InternedSeq<T>& emptySeq() {
-    static const InternedSeq<T> empty{{}, 0, 0};
-    return empty;
+    return gEmptySeq<T>;
 }
 
 template <class T>
@@ -106,6 +110,9 @@ const std::vector<T>* internSeq(const std::vector<T>& values, const char* family
 }
 
 }  // namespace
+
+constinit const std::vector<uint32_t>* const kEmptyIds = &gEmptySeq<uint32_t>.seq;
+constinit const std::vector<int32_t>* const kEmptyCounts = &gEmptySeq<int32_t>.seq;
 
 const std::vector<uint8_t>* gcc(const std::vector<uint8_t>& bytes) { return internSeq(bytes, "gcc"); }
 const std::vector<uint32_t>* gic(const std::vector<uint32_t>& values) { return internSeq(values, "gic"); }

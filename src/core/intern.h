@@ -17,6 +17,10 @@
 const std::vector<uint8_t>* gcc(const std::vector<uint8_t>& bytes);
 const std::vector<uint32_t>* gic(const std::vector<uint32_t>& values);
 const std::vector<int32_t>* gnc(const std::vector<int32_t>& values);
+// The canonical empty id list (gic of no values) and empty count list (gnc
+// of no values); constant, so any initialiser may read them.
+extern const std::vector<uint32_t>* const kEmptyIds;
+extern const std::vector<int32_t>* const kEmptyCounts;
 // gic of the set's elements in ascending order.
 const std::vector<uint32_t>* gicOfSet(const std::set<uint32_t>& values);
 

@@ -15,8 +15,6 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-WStr gReplayBundleDir;
-json gReplayManifest;
 WStr gReplayInputBundle;
 
 int scoreBundleInput(const json& entry, const WStr& path, const WStr& kind) {

@@ -1,5 +1,5 @@
 #pragma once
-// Replay session globals, and the input workbooks that a boot reads from a
+// The input-override bundle, and the input workbooks that a boot reads from a
 // replay bundle in place of the original files.
 #include <filesystem>
 #include <string>
@@ -7,11 +7,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/wstr.h"
+#include "replay/replay_session_state.h"
 
-// Folder of the open replay bundle; empty until a replay session begins.
-extern WStr gReplayBundleDir;
-// The bundle manifest; null until a replay session begins.
-extern nlohmann::json gReplayManifest;
 // Any file inside the input-override bundle (as a rule its replay_log.txt);
 // empty by default, and every boot then reads its original files.
 extern WStr gReplayInputBundle;

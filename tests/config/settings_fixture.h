@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -50,11 +51,16 @@ protected:
         savedSettings_ = theSettings;
         savedProfile_ = theAccountProfile;
         savedOverride_ = theDataRootOverride;
-        // Accounts are set up against the test folder, never the real data.
+        // Accounts are set up against the test folder, never the real data;
+        // what a set-up unpacks below the working folder goes to a folder of
+        // its own.
         theDataRootOverride = pathText(folder.path() / "data");
+        savedCwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(workFolder_.path());
         useAccount(1);
     }
     void TearDown() override {
+        std::filesystem::current_path(savedCwd_);
         theSettings = savedSettings_;
         theAccountProfile = savedProfile_;
         theDataRootOverride = savedOverride_;
@@ -82,6 +88,8 @@ private:
     Settings savedSettings_;
     AccountProfile savedProfile_;
     WStr savedOverride_;
+    TestFolder workFolder_;
+    std::filesystem::path savedCwd_;
 };
 
 // Line feeds of a text written in the source become the file's CR LF.

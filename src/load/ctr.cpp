@@ -1,0 +1,3 @@
+#include "load/ctr.h"
+
+constinit Ctr theCtrTemplate;

@@ -1,0 +1,3 @@
+#include "orders/order_sheet.h"
+
+OrderSheet thePlanOrderSheet;

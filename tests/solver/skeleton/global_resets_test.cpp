@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "core/intern.h"
+#include "load/ctr.h"
+#include "masters/art_master.h"
+#include "solver/skeleton/global_resets.h"
+#include "solver/stacks/d_master.h"
+
+namespace {
+
+// The masters start and end each test empty, as start-up leaves them; the
+// container template is put back.
+class GlobalResetsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        savedTemplate_ = theCtrTemplate;
+        resetAllMasters();
+    }
+    void TearDown() override {
+        resetAllMasters();
+        theCtrTemplate = savedTemplate_;
+    }
+
+    static void fillMasters() {
+        D d;
+        d.l = 1200;
+        d.w = 800;
+        theDMaster.addRecord(d);
+        theDMaster.addRecord(d);
+        for (int32_t i = 0; i < 3; ++i) {
+            Art a;
+            a.ja = i;
+            a.nArtKey = i + 1;
+            a.nArtNo = 100 + i;
+            a.name = u"carton " + WStr(1, static_cast<char16_t>(u'A' + i));
+            a.codeText = a.name;
+            theArtMaster.arts.push_back(a);
+            theArtMaster.artNoIndex[a.nArtNo] = i;
+            theArtMaster.nameIds[a.name] = a.nArtKey;
+            theArtMaster.tabKeyIndex[int64_t{a.nArtKey} * 10000] = i;
+            theArtMaster.jttOfJa.push_back(0);
+            theArtMaster.jer.push_back(i);
+            theArtMaster.codeTexts.push_back(a.codeText);
+            theArtMaster.artNames.push_back(a.name);
+            theArtMaster.ncpOfJa.push_back(1);
+            theArtMaster.nqOfJa.push_back(1);
+        }
+        theArtMaster.nArt = 3;
+        theArtMaster.qwt = 1;
+        theArtMaster.mJac = gic({0, 1, 2});
+    }
+
+    static void expectArticlesEmpty() {
+        const ArtMaster& m = theArtMaster;
+        EXPECT_TRUE(m.arts.empty());
+        EXPECT_EQ(m.nArt, 0);
+        EXPECT_TRUE(m.artNoIndex.empty() && m.nameIds.empty() && m.tabKeyIndex.empty());
+        EXPECT_TRUE(m.jttOfJa.empty() && m.jer.empty() && m.codeTexts.empty() && m.artNames.empty() &&
+                    m.ncpOfJa.empty() && m.nqOfJa.empty());
+        EXPECT_EQ(m.qwt, 0);
+        EXPECT_EQ(m.mJac, nullptr);
+    }
+
+private:
+    Ctr savedTemplate_;
+};
+
+TEST_F(GlobalResetsTest, ResetAllMastersEmptiesTheMasters) {
+    fillMasters();
+    theCtrTemplate.jCtrSpec = 4;
+    ASSERT_EQ(theDMaster.count(), 2u);
+
+    resetAllMasters();
+    EXPECT_EQ(theDMaster.count(), 0u);
+    expectArticlesEmpty();
+    // Ids start again from 0.
+    EXPECT_EQ(theDMaster.addRecord(D()), 0u);
+    // The container template is not the reset's business.
+    EXPECT_EQ(theCtrTemplate.jCtrSpec, 4);
+}
+
+TEST_F(GlobalResetsTest, CtrMasterSyncBlanksTheTemplateAndKeepsArticles) {
+    fillMasters();
+    theCtrTemplate.jCtrSpec = 2;
+    theCtrTemplate.qDent = 1;
+    theCtrTemplate.dent.protrudeZ = 900;
+    theCtrTemplate.weightLimit = 24000000;
+    theCtrTemplate.weightOverride = 20000000;
+    theCtrTemplate.usableLength = 12032;
+    theCtrTemplate.floorArea = 28294144;
+
+    ctrMasterSync();
+    EXPECT_EQ(theCtrTemplate.jCtrSpec, -1);
+    EXPECT_EQ(theCtrTemplate.qDent, 0);
+    EXPECT_EQ(theCtrTemplate.dent.protrudeZ, 0);
+    EXPECT_EQ(theCtrTemplate.weightLimit, 26000000);
+    EXPECT_EQ(theCtrTemplate.weightCap, 26000000);
+    EXPECT_FALSE(theCtrTemplate.weightOverride.has_value());
+    EXPECT_EQ(theCtrTemplate.usableLength, 0);
+    EXPECT_EQ(theCtrTemplate.floorArea, 0);
+    EXPECT_EQ(theArtMaster.arts.size(), 3u);
+    EXPECT_EQ(theDMaster.count(), 2u);
+}
+
+}  // namespace
