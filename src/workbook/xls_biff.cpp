@@ -460,7 +460,7 @@ private:
         }
         for (size_t i = 0, n = le16(p); i < n; ++i) {
             const uint8_t* q = p + 2 + 8 * i;
-            const XlsMergeRange m{le16(q), le16(q + 2), le16(q + 4), le16(q + 6)};
+            const XlsxMerge m{le16(q), le16(q + 2), le16(q + 4), le16(q + 6)};
             const bool valid = m.firstRow <= m.lastRow && m.firstCol <= m.lastCol &&
                                m.lastCol <= static_cast<int32_t>(kLastColumn);
             const bool single = m.firstRow == m.lastRow && m.firstCol == m.lastCol;

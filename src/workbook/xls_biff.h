@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/wstr.h"
+#include "workbook/xlsx/xlsx_probe.h"
 
 // Record numbers read here.
 namespace biff {
@@ -64,18 +65,11 @@ struct XlsCell {
     WStr text;
 };
 
-struct XlsMergeRange {
-    int32_t firstRow = 0;
-    int32_t lastRow = 0;
-    int32_t firstCol = 0;
-    int32_t lastCol = 0;
-};
-
 // One sheet's cells, the last record at a position winning (a blank record
 // removes an earlier value), and its merged areas of more than one cell.
 struct XlsBiffSheet {
     std::map<uint32_t, XlsCell> cells;  // key: row << 16 | column
-    std::vector<XlsMergeRange> merges;  // in the order of the file
+    std::vector<XlsxMerge> merges;  // in the order of the file
 
     static uint32_t key(uint32_t row, uint32_t col) { return row << 16 | col; }
 };

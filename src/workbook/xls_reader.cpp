@@ -196,10 +196,10 @@ XlsxProbeSheet readXlsSheet(const WStr& path, int32_t index) {
     }
     // Merged areas in the order of their first cells, row by row.
     std::stable_sort(biffSheet.merges.begin(), biffSheet.merges.end(),
-                     [](const XlsMergeRange& a, const XlsMergeRange& b) {
+                     [](const XlsxMerge& a, const XlsxMerge& b) {
                          return a.firstRow != b.firstRow ? a.firstRow < b.firstRow : a.firstCol < b.firstCol;
                      });
-    for (const XlsMergeRange& m : biffSheet.merges) sheet.addMerge(m.firstRow, m.lastRow, m.firstCol, m.lastCol);
+    for (const XlsxMerge& m : biffSheet.merges) sheet.addMerge(m.firstRow, m.lastRow, m.firstCol, m.lastCol);
     sheet.ok = true;
     return sheet;
 }
