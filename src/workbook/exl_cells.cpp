@@ -260,6 +260,8 @@ int32_t Exl::getDate(int32_t row, int32_t col) const {
             return 0;
         }
     }
+    // NaN or an infinity (a "nan" or "inf" cell value) names no day.
+    if (!std::isfinite(cell->number)) return 0;
     const int32_t a = roundTo<int32_t>(cell->number);
     if (a <= kLargestSerial) return dayOfSerial(cell->number);
     return ymdDayOf(a / 10000, (a % 10000) / 100, a % 100);

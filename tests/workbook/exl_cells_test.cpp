@@ -321,6 +321,21 @@ TEST_F(ExlCellsTest, DatesAreSerialsYyyymmddNumbersOrTexts) {
     });
 }
 
+// A number cell that is no finite value ("nan", "inf" in a file, or such a
+// value set in memory) is no date.
+TEST_F(ExlCellsTest, NumbersThatAreNoFiniteValueAreNoDate) {
+    Exl& b = book();
+    b.setNumber(0, 0, std::nan(""));
+    b.setNumber(1, 0, HUGE_VAL);
+    b.setNumber(2, 0, -HUGE_VAL);
+    b.setNumberText(3, 0, u"nan");
+    b.setNumberText(4, 0, u"inf");
+    for (int32_t row = 0; row < 5; ++row) {
+        ASSERT_FALSE(b.isEmpty(row, 0)) << row;
+        EXPECT_EQ(b.getDate(row, 0), 0) << row;
+    }
+}
+
 // Serials are day + 25569 both ways.
 TEST_F(ExlCellsTest, DateSerialsRoundTrip) {
     const int32_t days[] = {ymdDayOf(2025, 1, 1), ymdDayOf(2000, 2, 29), ymdDayOf(2038, 1, 19),
