@@ -1,6 +1,7 @@
 #include "workbook/exl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/text.h"
 #include "platform/path_text.h"
@@ -294,7 +295,11 @@ void Exl::deleteRow(int32_t row) {
 }
 
 void Exl::merge(int32_t firstRow, int32_t lastRow, int32_t firstCol, int32_t lastCol) {
-    if (firstRow < 0 || lastRow < 0 || firstCol < 0 || lastCol < 0) return;
+    // The file keeps only merges of the grid, and reads a range back in
+    // order: the loaded sheet holds the same.
+    if (!inGrid(firstRow, firstCol) || !inGrid(lastRow, lastCol)) return;
+    if (lastRow < firstRow) std::swap(firstRow, lastRow);
+    if (lastCol < firstCol) std::swap(firstCol, lastCol);
     if (XlsxPatchWriter* w = editWriter()) w->merge(firstRow, lastRow, firstCol, lastCol);
     if (XlsxProbeSheet* s = editSheet()) s->addMerge(firstRow, lastRow, firstCol, lastCol);
 }

@@ -137,7 +137,8 @@ public:
     WStr getText(int32_t row, int32_t col) const;
     // The stored text of number and text cells.
     WStr getRawText(int32_t row, int32_t col) const;
-    // Number cells: the rounded integer padded with "0" to 8 places.
+    // Number cells: the rounded integer padded with "0" to 8 places (every
+    // digit of one beyond 32 bits).
     WStr getIntText(int32_t row, int32_t col) const;
     // 100 consecutive cell texts from the column on.
     std::vector<WStr> getTexts(int32_t row, int32_t firstCol) const;

@@ -44,14 +44,28 @@ Int roundTo(double x) {
 
 bool isUnsetColumn(int32_t col) { return col < 0 || col == kExlUnset; }
 
-// The text of a number cell: the integer part of the number + 0.1.
-WStr numberCellText(double number) {
-    if (!std::isfinite(number)) return WStr();
-    const double whole = std::trunc(number + 0.1);
+// The decimal text of a whole number, every digit kept; "" for NaN and the
+// infinities.
+WStr wholeNumberText(double whole) {
+    if (!std::isfinite(whole)) return WStr();
     if (std::fabs(whole) < 9.2e18) return intText64(static_cast<int64_t>(whole), false, 1);
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.0f", whole);
     return utf8ToWStr(buf);
+}
+
+// The text of a number cell: the integer part of the number + 0.1.
+WStr numberCellText(double number) { return wholeNumberText(std::trunc(number + 0.1)); }
+
+// The integer text of a number cell: the rounded number padded with "0" to 8
+// places. Codes beyond 32 bits (long article numbers, EAN codes) keep all
+// their digits instead of collapsing onto one clamped value.
+WStr numberCellIntText(double number) {
+    const double whole = std::round(number);
+    if (whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max()) {
+        return pad8Text(static_cast<int32_t>(whole));
+    }
+    return wholeNumberText(whole);
 }
 
 bool isEndMark(const WStr& text) { return text.empty() || text == u"END" || text == u"end" || text == u"End"; }
@@ -156,7 +170,7 @@ WStr Exl::getRawText(int32_t row, int32_t col) const {
 WStr Exl::getIntText(int32_t row, int32_t col) const {
     const XlsxProbeCell* cell = storedCell(row, col);
     if (!cell || cell->empty) return WStr();
-    if (cell->isNumber) return pad8Text(roundTo<int32_t>(cell->number));
+    if (cell->isNumber) return numberCellIntText(cell->number);
     return cell->text;
 }
 
@@ -260,6 +274,8 @@ int32_t Exl::getDate(int32_t row, int32_t col) const {
             return 0;
         }
     }
+    // NaN or an infinity (a "nan" or "inf" cell value) names no day.
+    if (!std::isfinite(cell->number)) return 0;
     const int32_t a = roundTo<int32_t>(cell->number);
     if (a <= kLargestSerial) return dayOfSerial(cell->number);
     return ymdDayOf(a / 10000, (a % 10000) / 100, a % 100);

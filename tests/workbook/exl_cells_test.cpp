@@ -98,12 +98,20 @@ TEST_F(ExlCellsTest, IntTextsArePaddedToEightDigits) {
     book().setNumber(1, 0, 123);
     book().setNumber(2, 0, 0);
     book().setText(3, 0, u"A-12");
+    book().setNumber(6, 0, 6901234567892.0);  // an EAN-13 code
+    book().setNumber(7, 0, 4061731200.4);     // just past 32 bits
+    book().setNumber(8, 0, 2147483647);
+    book().setNumber(9, 0, 12.5);
     forBoth([&](Exl* b) {
         EXPECT_EQ(b->getIntText(0, 0), u"40617312");
         EXPECT_EQ(b->getIntText(1, 0), u"00000123");
         EXPECT_EQ(b->getIntText(2, 0), u"00000000");
         EXPECT_EQ(b->getIntText(3, 0), u"A-12");
         EXPECT_EQ(b->getIntText(4, 0), u"");
+        EXPECT_EQ(b->getIntText(6, 0), u"6901234567892");
+        EXPECT_EQ(b->getIntText(7, 0), u"4061731200");
+        EXPECT_EQ(b->getIntText(8, 0), u"2147483647");
+        EXPECT_EQ(b->getIntText(9, 0), u"00000013");
     });
     Exl& b = writeRaw([](XlsxPatchWriter& w) { w.setBool(5, 0, true); });
     EXPECT_EQ(b.getIntText(5, 0), u"TRUE");
@@ -319,6 +327,21 @@ TEST_F(ExlCellsTest, DatesAreSerialsYyyymmddNumbersOrTexts) {
         EXPECT_EQ(e->getDate(11, 0), 0);
         EXPECT_EQ(e->getDate(12, 0), 0);
     });
+}
+
+// A number cell that is no finite value ("nan", "inf" in a file, or such a
+// value set in memory) is no date.
+TEST_F(ExlCellsTest, NumbersThatAreNoFiniteValueAreNoDate) {
+    Exl& b = book();
+    b.setNumber(0, 0, std::nan(""));
+    b.setNumber(1, 0, HUGE_VAL);
+    b.setNumber(2, 0, -HUGE_VAL);
+    b.setNumberText(3, 0, u"nan");
+    b.setNumberText(4, 0, u"inf");
+    for (int32_t row = 0; row < 5; ++row) {
+        ASSERT_FALSE(b.isEmpty(row, 0)) << row;
+        EXPECT_EQ(b.getDate(row, 0), 0) << row;
+    }
 }
 
 // Serials are day + 25569 both ways.

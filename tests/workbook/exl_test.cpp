@@ -276,6 +276,30 @@ TEST_F(ExlTest, DeletingTheRowOfASingleRowMergeRemovesIt) {
     EXPECT_EQ(valueAt(sheet, "//*[local-name()='mergeCell']/@ref"), "A3:A5");
 }
 
+// A range given back to front, or reaching past the grid, reads the same
+// before and after a save.
+TEST_F(ExlTest, MergesReadTheSameInMemoryAndFromTheFile) {
+    const WStr path = newBook("book.xlsx");
+    auto expectMerges = [](const Exl& book, const char* when) {
+        SCOPED_TRACE(when);
+        int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+        ASSERT_TRUE(book.mergedRangeAt(3, 2, r1, r2, c1, c2));
+        EXPECT_EQ((std::vector<int32_t>{r1, r2, c1, c2}), (std::vector<int32_t>{2, 4, 1, 3}));
+        EXPECT_EQ(book.getIntMerged(4, 3), 9);
+        EXPECT_FALSE(book.mergedRangeAt(8, 0, r1, r2, c1, c2));
+        EXPECT_FALSE(book.mergedRangeAt(9, 16384, r1, r2, c1, c2));
+    };
+    {
+        Exl book(ExlRef(path, 0));
+        book.setInt(2, 1, 9);
+        book.merge(4, 2, 3, 1);
+        book.merge(8, 9, 0, 16384);
+        expectMerges(book, "loaded");
+        EXPECT_TRUE(book.save());
+    }
+    expectMerges(Exl(ExlRef(path, 0)), "saved");
+}
+
 TEST_F(ExlTest, PageLayoutGoesToTheFile) {
     const WStr path = newBook("book.xlsx");
     {
