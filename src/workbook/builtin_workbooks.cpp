@@ -12,17 +12,6 @@
 
 namespace {
 
-// True when a regular file at path holds bytes whose digest is the tag. A
-// cache file left short by an interrupted write, or changed since, fails.
-bool cacheFileMatches(const std::filesystem::path& path, const char* tag) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::vector<uint8_t> bytes;
-    WStr error;
-    if (!readFileBytes(path, bytes, error)) return false;
-    return sha256Hex(bytes.data(), bytes.size()) == tag;
-}
-
 int base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
     if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -30,6 +19,30 @@ int base64Value(char c) {
     if (c == '+') return 62;
     if (c == '/') return 63;
     return -1;
+}
+
+// The number of bytes base64Decode makes of the text.
+uint64_t base64DecodedSize(std::string_view text) {
+    uint64_t digits = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        if (base64Value(c) >= 0) ++digits;
+    }
+    return digits * 6 / 8;
+}
+
+// True when a regular file at path holds the entry's bytes: their size, then
+// their digest. A cache file left short by an interrupted write, or changed
+// since, fails; a file of another size is not read at all.
+bool cacheFileMatches(const std::filesystem::path& path, const BuiltinWorkbookEntry& entry) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size != base64DecodedSize(entry.payload)) return false;
+    std::vector<uint8_t> bytes;
+    WStr error;
+    if (!readFileBytes(path, bytes, error)) return false;
+    return sha256Hex(bytes.data(), bytes.size()) == entry.tag;
 }
 
 }  // namespace
@@ -56,10 +69,10 @@ WStr materializeBuiltinWorkbook(const WStr& path) {
         if (norm != key && norm != normaliseWorkbookPath(cache)) continue;
         // The first matching entry decides.
         const std::filesystem::path cacheFile = pathFromText(cache);
-        if (cacheFileMatches(cacheFile, entry.tag)) return cache;
+        if (cacheFileMatches(cacheFile, entry)) return cache;
         if (writeFileCreatingFolders(cache, base64Decode(entry.payload))) return cache;
         // Another run in the same working folder may have written it meanwhile.
-        return cacheFileMatches(cacheFile, entry.tag) ? cache : path;
+        return cacheFileMatches(cacheFile, entry) ? cache : path;
     }
     return path;
 }

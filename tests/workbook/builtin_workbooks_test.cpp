@@ -93,6 +93,22 @@ TEST_F(BuiltinWorkbooks, UnpacksOnceIntoTheCacheFolder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
+// Every entry's cache file, once written, is taken as it is (whatever the
+// length of its payload), and holds the entry's bytes.
+TEST_F(BuiltinWorkbooks, EveryCacheFileIsReusedOnceWritten) {
+    for (const BuiltinWorkbookEntry& entry : kBuiltinWorkbooks) {
+        const WStr cache = materializeBuiltinWorkbook(entry.pathKey);
+        const fs::path file = folder_ / wstrToUtf8(cache);
+        ASSERT_TRUE(fs::is_regular_file(file)) << wstrToUtf8(entry.pathKey);
+        EXPECT_EQ(digestOf(file), entry.tag) << wstrToUtf8(entry.pathKey);
+        const FileIdentity before = identityOf(file);
+        EXPECT_EQ(materializeBuiltinWorkbook(entry.pathKey), cache);
+        const FileIdentity after = identityOf(file);
+        EXPECT_EQ(after.inode, before.inode) << wstrToUtf8(entry.pathKey) << " was written again";
+        EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec) << wstrToUtf8(entry.pathKey);
+    }
+}
+
 TEST_F(BuiltinWorkbooks, DeletedCacheFileIsWrittenAgain) {
     const WStr cache = resolveWorkbookTemplate(u"data/wadu/tplan.xlsx");
     const fs::path file = folder_ / wstrToUtf8(cache);
