@@ -96,7 +96,10 @@ WStr findDataDir(const AccountProfile& profile) {
     if (!theDataRootOverride.empty()) {
         WStr root = theDataRootOverride;
         if (root.back() != u'\\' && root.back() != u'/') root += u'/';
-        return root + tail;
+        // Not required to exist; a folder whose name differs only in letter
+        // case stands for it, so that every file of the account is looked
+        // for in the same place.
+        return resolvePathCaseInsensitive(root + tail);
     }
     for (const WStr prefix : {u"data/", u"../data/", u"../../data/", u"../../../data/"}) {
         const WStr candidate = prefix + tail;

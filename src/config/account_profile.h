@@ -123,6 +123,6 @@ int32_t defaultAccountOfEdition(EditionFamily family);
 bool pathExists(const WStr& path);
 // The account's data folder: the override joined with the code, else the
 // first existing "data/<code>/" in the working folder or up to three levels
-// above it (names compared without regard to case when the exact one is
-// missing), else "data/<code>/".
+// above it, else "data/<code>/". Where the exact account folder is missing,
+// one whose name differs only in letter case is taken.
 WStr findDataDir(const AccountProfile& profile);

@@ -51,7 +51,8 @@ constexpr WorkbookNames kShipmentPlanTemplate = {u"shipment_plan_template", u"�
 constexpr WorkbookNames kShipmentTemplate = {u"shipment_template", u"装箱图模板", u"shipment template", false};
 constexpr WorkbookNames kArticleMaster = {u"article_master", u"产品表", u"article master", true};
 constexpr WorkbookNames kContainerMaster = {u"container_master", u"集装箱表", u"container master", true};
-constexpr WorkbookNames kReceiverMaster = {u"receiver_master", u"收货方表", u"receiver master", true};
+// A report label only: the receiver sheet lies in the masterdata workbook.
+constexpr WorkbookNames kReceiverMaster = {u"", u"收货方表", u"receiver master", false};
 
 WStr record(AccountProfile& profile, const WStr& path, const WorkbookNames& names) {
     return resolveAndRecordWorkbook(profile, path, names.chinese, names.english, false, false, names.key,

@@ -134,14 +134,13 @@ TEST_F(WorkbookListTest, NamesThatDifferInLetterCaseAreFound) {
     EXPECT_EQ(p.workbooks[0].kind, AsGiven);
     EXPECT_EQ(p.receiverSheet, ExlRef(u"data/Quav/MasterData.XLSX", 2));
 
-    // Under a data root the account folder is not searched for, so its own
-    // letter case is matched as well.
+    // Under a data root the account folder's letter case is matched as well.
     makeWorkbook("roots/NIRK/MASTERDATA.xlsx", kUnitLoadSheets);
     makeFile("roots/NIRK/masterdata.xls");
     setAge("roots/NIRK/masterdata.xls", 100);
     setDataRootOverride(u"roots");
     const AccountProfile q = setUpFresh(13);
-    EXPECT_EQ(q.dataDir, u"roots/nirk/");
+    EXPECT_EQ(q.dataDir, u"roots/NIRK/");
     EXPECT_EQ(q.masterdataPath, u"roots/NIRK/MASTERDATA.xlsx");
     EXPECT_EQ(q.workbooks[0].legacyPath, u"roots/NIRK/masterdata.xls");
     EXPECT_EQ(q.workbooks[0].kind, XlsxOverOlderXls);
