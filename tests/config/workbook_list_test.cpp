@@ -335,6 +335,15 @@ TEST_F(WorkbookListTest, AnXlsTwinNewerThanItsXlsxBlocksOlderOrEqualIsIgnored) {
                   u"masterdata: using .xlsx data/tolvermassin/masterdata.xlsx; older .xls ignored "
                   u"data/tolvermassin/masterdata.xls");
     }
+    EXPECT_EQ(p.workbookSourceLines(),
+              (std::vector<WStr>{
+                  u"masterdata: data/tolvermassin/masterdata.xlsx",
+                  u"article master: data/tolvermassin/masterdata.xlsx",
+                  u"container master: data/tolvermassin/masterdata.xlsx",
+                  u"receiver master: data/tolvermassin/masterdata.xlsx",
+                  u"masterdata: using .xlsx data/tolvermassin/masterdata.xlsx; older .xls ignored "
+                  u"data/tolvermassin/masterdata.xls",
+              }));
     p.chineseUi = true;
     EXPECT_EQ(p.workbookSourceLines().back(),
               u"主数据: 使用 .xlsx data/tolvermassin/masterdata.xlsx，旁边较旧 .xls 已忽略 "
