@@ -224,7 +224,8 @@ TEST_F(ExlTest, StructureEditsReachTheLoadedSheetAndTheFileAlike) {
         EXPECT_EQ(book.getText(5, 3), u"outside");
         EXPECT_EQ(book.getText(6, 400), u"");     // clearRow
         int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-        // Rows 0..3 merged, row 1 deleted: rows 0..2, as the writer shortens it.
+        // Rows 0..3 merged; deleting row 2 shortens it to rows 0..2, and the
+        // two rows inserted at row 2 stretch it to rows 0..4.
         ASSERT_TRUE(book.mergedRangeAt(2, 1, r1, r2, c1, c2));
         EXPECT_EQ((std::vector<int32_t>{r1, r2, c1, c2}), (std::vector<int32_t>{0, 4, 1, 1}));
         EXPECT_FALSE(book.mergedRangeAt(6, 6, r1, r2, c1, c2));
@@ -256,6 +257,25 @@ TEST_F(ExlTest, StructureEditsReachTheLoadedSheetAndTheFileAlike) {
     EXPECT_FALSE(book.mergedRangeAt(0, 1, r1, r2, c1, c2));
     EXPECT_TRUE(book.save());
     EXPECT_EQ(Exl(ExlRef(path, 0)).getText(4, 3), u"");
+}
+
+// A row is cleared in columns A to SG (0..500), in memory and in the file.
+TEST_F(ExlTest, ClearRowReachesColumn500AndNoFurther) {
+    const WStr path = newBook("book.xlsx");
+    {
+        Exl book(ExlRef(path, 0));
+        for (const int32_t col : {0, 499, 500, 501, 700}) book.setText(3, col, u"x");
+        book.setText(4, 0, u"next row");
+        book.clearRow(3);
+        EXPECT_EQ(book.getText(3, 500), u"");
+        EXPECT_EQ(book.getText(3, 501), u"x");
+        EXPECT_TRUE(book.save());
+    }
+    Exl book(ExlRef(path, 0));
+    for (const int32_t col : {0, 499, 500}) EXPECT_TRUE(book.isEmpty(3, col)) << col;
+    EXPECT_EQ(book.getText(3, 501), u"x");
+    EXPECT_EQ(book.getText(3, 700), u"x");
+    EXPECT_EQ(book.getText(4, 0), u"next row");
 }
 
 TEST_F(ExlTest, DeletingTheRowOfASingleRowMergeRemovesIt) {
@@ -489,6 +509,8 @@ TEST_F(ExlTest, ReferencesResolveSheetNames) {
     EXPECT_TRUE(startsWith(lines[0], "ERROR: native XLSX backend failed to load sheet: " + u8(path)));
 
     EXPECT_EQ(ExlRef::fromSheetName(w(dir_ / "none.xlsx"), u"Cover").sheet, kExlUnset);
+    // A name the writer refuses as a sheet name resolves to no sheet.
+    EXPECT_EQ(ExlRef::fromSheetName(path, u"bad/name").sheet, kExlUnset);
 }
 
 TEST(ExlRef, DescribeNamesThePathAndTheSheetNumber) {
@@ -616,6 +638,41 @@ TEST_F(ExlLegacyTest, LegacyFailuresAreLoggedWithTheirOwnWords) {
     EXPECT_EQ(lines[0], "ERROR: native XLSX backend failed to switch sheet: " + u8(path) +
                             " Message: xls sheet index out of range: 5");
     EXPECT_EQ(book.getText(0, 0), u"Code");
+}
+
+// Error values and blank formatted cells of a legacy sheet, through the
+// facade's getters.
+TEST_F(ExlLegacyTest, ErrorCellsEndDataAndBlankCellsAreNotStored) {
+    Book legacy(8);
+    const size_t s = legacy.sheet(u"S");
+    legacy.add(s, boolErr(0, 0, 20, 0x07, true));          // #DIV/0! typed in
+    legacy.add(s, formulaSpecial(0, 1, 21, 2, 0x07));       // a formula giving #DIV/0!
+    legacy.add(s, blank(0, 2, 22));                         // formatted, no value
+    legacy.add(s, formulaSpecial(0, 3, 23, 1, 0));          // a formula giving FALSE
+    legacy.add(s, number(0, 4, 24, 12.5));
+    const std::filesystem::path file = dir_ / "errors.xls";
+    writeBinary(file, oleFile(legacy));
+    Exl book(ExlRef(w(file), 0));
+    ASSERT_TRUE(book.isLegacy());
+
+    EXPECT_FALSE(book.isEmpty(0, 0));  // a text cell without text
+    EXPECT_EQ(book.getText(0, 0), u"");
+    EXPECT_TRUE(book.isEnd(0, 0));
+    EXPECT_EQ(book.cellStyle(0, 0).styleIndex, 20);
+
+    EXPECT_TRUE(book.isEmpty(0, 1));  // not stored at all
+    EXPECT_TRUE(book.isEnd(0, 1));
+    EXPECT_EQ(book.cellStyle(0, 1).styleIndex, 0);
+
+    EXPECT_TRUE(book.isEmpty(0, 2));
+    EXPECT_EQ(book.cellStyle(0, 2).styleIndex, 0);
+
+    EXPECT_FALSE(book.getBool(0, 3));
+    EXPECT_TRUE(book.isEnd(0, 3));
+    EXPECT_TRUE(book.rowIsEnd(0, 4));
+    EXPECT_FALSE(book.rowIsEnd(0, 5));
+    EXPECT_EQ(book.cellStyle(0, 4).styleIndex, 24);
+    EXPECT_EQ(log_.take(), Lines{});
 }
 
 // A legacy workbook appends a missing sheet in memory only.
