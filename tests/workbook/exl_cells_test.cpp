@@ -156,6 +156,10 @@ TEST_F(ExlCellsTest, ScaledIntegerGettersAndSetters) {
     b.setNumber(10, 0, 2.385);
     b.setMmAsM(11, kExlUnset, 5);
     b.setThousandths(11, -1, 5);
+    // From 2^63 to 2^64 the 64-bit getter takes the value as unsigned.
+    b.setNumber(12, 0, 9.5e18);
+    b.setNumber(13, 0, 1e19);
+    b.setNumber(14, 0, -4e18);
     forBoth([&](Exl* e) {
         EXPECT_DOUBLE_EQ(e->getNumber(0, 0), 1.234567);
         EXPECT_EQ(e->getMillionths(0, 0), 1234567);
@@ -176,6 +180,9 @@ TEST_F(ExlCellsTest, ScaledIntegerGettersAndSetters) {
         EXPECT_EQ(e->getMmOrUnset(10, kExlUnset), kExlUnset);
         EXPECT_EQ(e->getMmOrUnset(10, -3), kExlUnset);
         EXPECT_TRUE(e->isEmpty(11, 0));
+        EXPECT_EQ(static_cast<uint64_t>(e->getInt64(12, 0)), 9500000000000000000u);
+        EXPECT_EQ(static_cast<uint64_t>(e->getInt64(13, 0)), 10000000000000000000u);
+        EXPECT_EQ(e->getInt64(14, 0), -4000000000000000000);
     });
 }
 
