@@ -266,6 +266,11 @@ TEST(WriteFileCreatingFolders, MakesTheFoldersAndWritesEveryByte) {
     ASSERT_TRUE(writeFileCreatingFolders(utf8ToWStr(target.string()), {7}));
     EXPECT_EQ(readText(target), "\x07");
 
+    // A "\" separates folders as "/" does.
+    const std::string backslashed = folder.path().string() + "\\d\\e.bin";
+    ASSERT_TRUE(writeFileCreatingFolders(utf8ToWStr(backslashed), {9}));
+    EXPECT_EQ(readText(folder / "d/e.bin"), "\x09");
+
     writeText(folder / "plain", "x");
     EXPECT_FALSE(writeFileCreatingFolders(utf8ToWStr((folder / "plain/c.bin").string()), bytes));
     EXPECT_FALSE(writeFileCreatingFolders(u"", bytes));
