@@ -100,6 +100,19 @@ int decCompare(const WStr& a, const WStr& b) {
 
 namespace {
 
+// Schoolbook multiplication from the last digit. The carry stays below m, so
+// digit * m + carry stays below 10 * m and must fit in Wide.
+template <class Wide>
+void mulDigits(const WStr& digits, uint64_t m, WStr& out) {
+    Wide carry = 0;
+    for (size_t i = digits.size(); i-- > 0;) {
+        const Wide v = static_cast<Wide>(digits[i] - u'0') * m + carry;
+        out.push_back(static_cast<char16_t>(u'0' + static_cast<unsigned>(v % 10)));
+        carry = v / 10;
+    }
+    for (; carry > 0; carry /= 10) out.push_back(static_cast<char16_t>(u'0' + static_cast<unsigned>(carry % 10)));
+}
+
 // digits × m into out, reusing out's storage (the bisection runs it 16 times).
 void mulInto(const WStr& digits, uint64_t m, WStr& out) {
     out.clear();
@@ -107,15 +120,11 @@ void mulInto(const WStr& digits, uint64_t m, WStr& out) {
         out.push_back(u'0');
         return;
     }
-    // Built from the last digit; digit * m + carry < 10 * m stays inside 64
-    // bits for the factors used here.
-    uint64_t carry = 0;
-    for (size_t i = digits.size(); i-- > 0;) {
-        const uint64_t v = static_cast<uint64_t>(digits[i] - u'0') * m + carry;
-        out.push_back(static_cast<char16_t>(u'0' + v % 10));
-        carry = v / 10;
-    }
-    for (; carry > 0; carry /= 10) out.push_back(static_cast<char16_t>(u'0' + carry % 10));
+    // 64 bits serve every factor of the length parser; larger ones take 128.
+    if (m <= UINT64_MAX / 10)
+        mulDigits<uint64_t>(digits, m, out);
+    else
+        mulDigits<unsigned __int128>(digits, m, out);
     while (out.size() > 1 && out.back() == u'0') out.pop_back();
     std::reverse(out.begin(), out.end());
 }

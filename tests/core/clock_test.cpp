@@ -39,7 +39,27 @@ TEST(Clock, BudgetIsSpentOnlyPastItsLimit) {
         EXPECT_TRUE(upBelow);
         break;
     }
-    // A zero budget runs out once a whole millisecond has passed.
+    // A one-second budget is spent at 1001 ms, not at 1000 ms. The start is
+    // set 1000 ms back; a round in which the clock crossed a millisecond is
+    // taken again.
+    for (;;) {
+        const uint64_t oneSecondAgo = steadyNowNs() - 1'000'000'000ULL;
+        const bool upAt1000 = qTimeUp(oneSecondAgo, 1000);
+        const bool upAt1001 = qTimeUp(oneSecondAgo - 1'000'000ULL, 1000);
+        if (msSince(oneSecondAgo) != 1000) continue;
+        EXPECT_FALSE(upAt1000);
+        EXPECT_TRUE(upAt1001);
+        break;
+    }
+    // A zero budget is not spent before a whole millisecond has passed ...
+    for (;;) {
+        const uint64_t fresh = steadyNowNs();
+        const bool up = qTimeUp(fresh, 0);
+        if (msSince(fresh) != 0) continue;
+        EXPECT_FALSE(up);
+        break;
+    }
+    // ... and runs out once one has.
     const uint64_t now = steadyNowNs();
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
     EXPECT_TRUE(qTimeUp(now, 0));
@@ -66,6 +86,23 @@ TEST(Clock, LocalTimeFollowsTheZone) {
     EXPECT_EQ(tm.tm_mday, 15);
     EXPECT_EQ(tm.tm_hour, 5);
     EXPECT_EQ(tm.tm_min, 30);
+    // Both stamps show the local wall-clock time of the moment; a round in
+    // which the second changed is taken again.
+    for (;;) {
+        const int64_t s = nowEpochSeconds();
+        const std::string logStamp = wstrToUtf8(nowLogStamp());
+        const std::string compact = nowCompactStamp();
+        if (nowEpochSeconds() != s) continue;
+        const std::time_t t = static_cast<std::time_t>(s);
+        std::tm local{};
+        localtime_r(&t, &local);
+        char want[32];
+        std::strftime(want, sizeof want, "%Y-%m-%d_%H:%M:%S", &local);
+        EXPECT_EQ(logStamp, want);
+        std::strftime(want, sizeof want, "%Y%m%d_%H%M%S", &local);
+        EXPECT_EQ(compact, want);
+        break;
+    }
     if (old) setenv("TZ", saved.c_str(), 1);
     else unsetenv("TZ");
     tzset();

@@ -62,6 +62,10 @@ constexpr int32_t kMar15 = 19797;  // 2024-03-15, a Friday
 
 int64_t utc(int32_t day, int h, int m) { return static_cast<int64_t>(day) * 86400 + h * 3600 + m * 60; }
 
+// A day number is the plain count of days from 1970-01-01 to the local
+// calendar date, in every zone and on either side of a daylight-saving change:
+// no fixed hour offset is taken at start-up, so west of UTC the number is not
+// shifted by one and a later change of the zone rule is seen.
 TEST(Date, DayOfAMomentIsItsLocalCalendarDate) {
     struct Case { const char* zone; int64_t moment; int32_t day; const char* what; };
     const Case cases[] = {
@@ -149,8 +153,10 @@ TEST(Date, ConstructionRollsOverLikeTheCalendar) {
 
 TEST(Date, TextShapes) {
     TzGuard tz(kShanghai);
+    // The label after a month and day, or after a full date, is not read.
     for (const WStr& text : {WStr(u"2024-03-15"), WStr(u"20240315"), WStr(u"2024-03-15（周五）"),
-                             WStr(u"2024-03-15(周五)"), WStr(u"03-15（周五）")}) {
+                             WStr(u"2024-03-15(周五)"), WStr(u"03-15（周五）"), WStr(u"03-15(周一)"),
+                             WStr(u"03-15abcd"), WStr(u"2024-03-15(Mo)")}) {
         const YMD y(text);
         EXPECT_EQ(y.day, kMar15) << u8(text);
         EXPECT_EQ(y.weekday, 5) << u8(text);
@@ -159,7 +165,8 @@ TEST(Date, TextShapes) {
     }
     // What dayTextYMDWeek writes parses back.
     EXPECT_EQ(ymdDay(dayTextYMDWeek(20030)), 20030);
-    for (const WStr& text : {WStr(u"2024-3-15"), WStr(u"15/03/2024"), WStr(), WStr(u"2024.03.15")}) {
+    for (const WStr& text : {WStr(u"2024-3-15"), WStr(u"15/03/2024"), WStr(), WStr(u"2024.03.15"),
+                             WStr(u"2024-03-15 周五）"), WStr(u"a0240315")}) {
         const YMD y(text);
         EXPECT_EQ(y.day, 0) << u8(text);
         EXPECT_EQ(y.year, 0) << u8(text);
@@ -182,14 +189,18 @@ TEST(Date, UnreadableTextIsLogged) {
     ASSERT_TRUE(theDebugLog.is_open());
     EXPECT_EQ(ymdDay(u"15/03/2024"), 0);
     EXPECT_EQ(ymdDay(u"2024-03-15"), kMar15);  // a readable text logs nothing
+    EXPECT_EQ(ymdDay(u"2024-3-15"), 0);
     theDebugLog.close();
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string log = ss.str();
-    const std::string tail = ": Error: YMD::YMD(const WStr& xx): 15/03/2024\n";
-    ASSERT_EQ(log.size(), 19 + tail.size()) << log;
-    EXPECT_EQ(log.substr(19), tail);
+    // One line for each unreadable text: a 19-character stamp, then the text.
+    const std::string first = ": Error: YMD::YMD(const WStr& xx): 15/03/2024\n";
+    const std::string second = ": Error: YMD::YMD(const WStr& xx): 2024-3-15\n";
+    ASSERT_EQ(log.size(), 19 + first.size() + 19 + second.size()) << log;
+    EXPECT_EQ(log.substr(19, first.size()), first);
+    EXPECT_EQ(log.substr(19 + first.size() + 19), second);
     std::filesystem::remove_all(dir);
 }
 
@@ -261,10 +272,14 @@ TEST(Date, WorkingDays) {
     EXPECT_FALSE(isWorkdayAt(fri, 1));
     EXPECT_FALSE(isWorkdayAt(fri, 2));
     EXPECT_TRUE(isWorkdayAt(fri, 3));
+    // Offsets before the day count back through the week: the weekday plus
+    // the offset is taken modulo 7 with a floor, so a Saturday before a
+    // Monday is never mistaken for a working day.
     EXPECT_FALSE(isWorkdayAt(mon, -1));  // the Sunday before
     EXPECT_FALSE(isWorkdayAt(mon, -2));  // the Saturday before
     EXPECT_TRUE(isWorkdayAt(mon, -3));
     EXPECT_FALSE(isWorkdayAt(mon, -8));
+    EXPECT_TRUE(isWorkdayAt(mon, 7));
 
     // The result is the same under every zone.
     for (const char* zone : {kNewYork, kKolkata, kBerlin}) {

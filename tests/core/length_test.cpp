@@ -269,6 +269,9 @@ TEST(Length, DecimalArithmetic) {
     EXPECT_EQ(decMulSmall(u"0", 127), u"0");
     EXPECT_EQ(decMulSmall(u"123", 0), u"0");
     EXPECT_EQ(decMulSmall(u"999", 1000), u"999000");
+    // Any 64-bit factor: a digit times it does not fit in 64 bits.
+    EXPECT_EQ(decMulSmall(u"9", UINT64_MAX), u"166020696663385964535");
+    EXPECT_EQ(decMulSmall(u"123456789", UINT64_MAX), u"2277375790844960561017664235");
 
     bool inexact = false, overflow = false;
     EXPECT_EQ(decDivFloor(u"406400", u"5000", 32767, inexact, overflow), 81);  // 3.2 inch

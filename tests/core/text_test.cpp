@@ -59,6 +59,9 @@ TEST(DecimalText, FloatTextKeepsLargeValuesExact) {
     EXPECT_EQ(u8(floatText(-3000000000.0f, 0)), "-3000000000");
     EXPECT_EQ(u8(floatText(1e20f, 1)), "100000002004087734272.0");
     EXPECT_EQ(u8(floatText(std::numeric_limits<float>::quiet_NaN(), 2)), "nan");
+    EXPECT_EQ(u8(floatText(std::numeric_limits<float>::infinity(), 0)), "inf");
+    EXPECT_EQ(u8(floatText(-std::numeric_limits<float>::infinity(), 3)), "-inf");
+    EXPECT_EQ(u8(floatText(std::numeric_limits<float>::infinity(), 5)), "");  // the decimals count rules first
 }
 
 TEST(DecimalText, DoubleText) {
@@ -116,6 +119,10 @@ TEST(DecimalText, VolumeWeightPercent) {
         {0.0f, 1, 0, ""},            {0.0f, 1, 1, "0"},           {-0.125f, 2, 1, "-12.5 %"},
         {0.01f, 0, 1, "< 1%"} /* 0.01f is just below 0.01 */, {0.0101f, 0, 1, "1 %"}, {0.12345f, 5, 1, "12.34 %"}, {123.456f, 1, 1, "12,345.6 %"},
         {-0.001f, 2, 1, "-< 1%"},    {std::nanf(""), 2, 1, "error"},
+        {-0.123f, 0, 1, "-12.3 %"},  // a negative share always shows one decimal
+        // An infinite share has no digits to show.
+        {std::numeric_limits<float>::infinity(), 2, 1, "inf %"},
+        {-std::numeric_limits<float>::infinity(), 2, 1, "-inf %"},
     };
     for (const Case& c : cases) EXPECT_EQ(u8(pctText(c.x, c.decimals, c.zeroMode)), c.want) << c.x;
 }
