@@ -127,6 +127,29 @@ TEST(Intern, NoteAppendsSamplesAfterCount) {
     EXPECT_EQ(census.families["theBMemo"].samples, (std::vector<WStr>{u"a", u"b"}));
 }
 
+// Threads that race to intern the same new contents note each of them once.
+TEST(Intern, ConcurrentInterningNotesEachNewKeyOnce) {
+    constexpr int kThreads = 4;
+    constexpr uint32_t kKeys = 500;
+    CensusOn census;
+    std::barrier start(kThreads);
+    auto work = [&](int t) {
+        start.arrive_and_wait();
+        for (uint32_t step = 0; step < kKeys; ++step) {
+            const uint32_t k = (t % 2 == 0) ? step : kKeys - 1 - step;
+            gic({0x58000000u, k});
+            JnList::one(0x58000000u + k, 0x58000000);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(census.count("gic"), int32_t{2 * kKeys});  // {0x58000000, k} and {0x58000000 + k}
+    EXPECT_EQ(census.count("gnc"), 1);                   // {0x58000000}
+    EXPECT_EQ(census.count("gjnc"), int32_t{kKeys});
+    EXPECT_EQ(theCacheFamilies.families.at("gic").samples.size(), CacheFamilies::kMaxSamples);
+}
+
 // Several threads intern the same and their own contents at once, each in
 // its own order: every content ends with exactly one canonical address, and
 // every canonical copy holds its content.

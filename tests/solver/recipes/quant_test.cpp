@@ -124,6 +124,26 @@ TEST(Quant, ReadRefusesWhatBreaksTheInvariants) {
     }
 }
 
+// Where a refused read stopped: the stream's position once its failure is cleared.
+std::streamoff stoppedAt(std::istringstream& in) {
+    in.clear();
+    return static_cast<std::streamoff>(in.tellg());
+}
+
+TEST(Quant, ReadRefusesAShortTableLengthBeforeTheTable) {
+    // cap 10, stops 0 and 10, a table length of 10 (one short) followed by a
+    // whole table: the read stops right after the length field.
+    std::vector<uint16_t> table(11, 0);
+    table[10] = 1;
+    std::istringstream in(quantBytes(10, {0, 10}, table, 10), std::ios::binary);
+    Quant q = Quant::fromStops({0}, 3);
+    const Quant before = q;
+    q.read(in);
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(q, before);
+    EXPECT_EQ(stoppedAt(in), 2 + 4 + 2 * 2 + 4);
+}
+
 QuantGrid sampleGrid() {
     return QuantGrid(Quant::fromSeeds({500, 700}, 2650), Quant::fromSeeds({1000}, 17300),
                      Quant::fromSeeds({300}, 3200));
@@ -192,7 +212,30 @@ TEST(QuantGrid, ReadRefusesAHeadWhoseProductsDoNotHold) {
         g.read(in);
         EXPECT_FALSE(in) << damage;
         EXPECT_EQ(g, before) << damage;
+        EXPECT_EQ(stoppedAt(in), 18) << "no quantiser is read after a refused head";
     }
+}
+
+TEST(QuantGrid, ReadStopsAtTheFirstQuantiserThatFails) {
+    // A good head and x quantiser, then a z quantiser whose cap is negative:
+    // the read stops after that cap, and the y quantiser is never looked at.
+    const QuantGrid sample = sampleGrid();
+    std::ostringstream out(std::ios::binary);
+    binio::writeLE(out, sample.countX);
+    binio::writeLE(out, sample.countY);
+    binio::writeLE(out, uint16_t{0});
+    binio::writeLE(out, sample.countXY);
+    binio::writeLE(out, uint32_t{0});
+    sample.q0.write(out);
+    const std::streamoff zAt = static_cast<std::streamoff>(out.tellp());
+    out << quantBytes(-1, {0}, {0}, 1);
+    sample.q2.write(out);
+    std::istringstream in(out.str(), std::ios::binary);
+    QuantGrid g;
+    g.read(in);
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(g, QuantGrid());
+    EXPECT_EQ(stoppedAt(in), zAt + 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/intern.h"
+#include "core/jn_list.h"
 #include "load/ctr.h"
 #include "masters/art_master.h"
 #include "solver/skeleton/global_resets.h"
@@ -77,6 +78,31 @@ TEST_F(GlobalResetsTest, ResetAllMastersEmptiesTheMasters) {
     EXPECT_EQ(theDMaster.addRecord(D()), 0u);
     // The container template is not the reset's business.
     EXPECT_EQ(theCtrTemplate.jCtrSpec, 4);
+}
+
+// Memos keyed by interned sequences and lists may hold them across boots: the
+// reset leaves the interning tables alone.
+TEST_F(GlobalResetsTest, InternedSequencesAndListsOutliveTheReset) {
+    const std::vector<uint32_t> ids{0x64000001u, 0x64000002u};
+    const std::vector<int32_t> counts{-0x64000001, 3};
+    const std::vector<uint8_t> bytes{0x64, 0, 7};
+    const auto* gi = gic(ids);
+    const auto* gn = gnc(counts);
+    const auto* gb = gcc(bytes);
+    const JnList* list = JnList::fromVectors(ids, counts);
+
+    fillMasters();
+    resetAllMasters();
+
+    EXPECT_EQ(gic(ids), gi);
+    EXPECT_EQ(gnc(counts), gn);
+    EXPECT_EQ(gcc(bytes), gb);
+    EXPECT_EQ(JnList::fromVectors(ids, counts), list);
+    EXPECT_EQ(*gi, ids);
+    EXPECT_EQ(*gn, counts);
+    EXPECT_EQ(*gb, bytes);
+    EXPECT_EQ(JnList::ids(list), gi);
+    EXPECT_EQ(JnList::counts(list), gn);
 }
 
 TEST_F(GlobalResetsTest, CtrMasterSyncBlanksTheTemplateAndKeepsArticles) {
