@@ -328,7 +328,9 @@ TEST_F(SettingsTest, LoadsEveryKey) {
 TEST_F(SettingsTest, MissingEmptyObjectAndNullFilesLoadTheDefaults) {
     theSettings.load(dir() + u"none/");
     const Settings missing = theSettings;
-    for (const char* text : {"{}", "null", "[1, 2]", "42", "\"text\"", "{} trailing text", "\xEF\xBB\xBF{}"}) {
+    for (const char* text : {"{}", "null", "[1, 2]", "42", "\"text\"", "{} trailing text", "\xEF\xBB\xBF{}",
+                             // Members of other names are passed over, whatever they hold.
+                             R"({"unknown": "x", "Extra": [1], "Railway": {"gauge": "wide"}, "T": {"mode": 2}})"}) {
         theSettings = Settings();
         theSettings.qN3 = true;  // nothing carries over from an earlier state
         loadText(text);
