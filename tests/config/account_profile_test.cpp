@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "config/account_profile.h"
 #include "core/date.h"
@@ -8,14 +11,27 @@
 
 namespace {
 
+// A set-up builds the workbook list, which may unpack built-in workbooks below
+// the working folder: each test runs in a fresh working folder, and the
+// profile, the data root, the working folder and the templates switch are
+// put back afterwards.
 class AccountTest : public testing::Test {
 protected:
     void SetUp() override {
         savedProfile_ = theAccountProfile;
         savedOverride_ = theDataRootOverride;
+        if (const char* external = ::getenv("QX5_EXTERNAL_EXCEL_TEMPLATES")) savedExternal_ = external;
+        ::unsetenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
+        savedCwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(workFolder_.path());
         theDataRootOverride = u"/nonexistent-data-root";
     }
     void TearDown() override {
+        std::filesystem::current_path(savedCwd_);
+        if (savedExternal_)
+            ::setenv("QX5_EXTERNAL_EXCEL_TEMPLATES", savedExternal_->c_str(), 1);
+        else
+            ::unsetenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
         theAccountProfile = savedProfile_;
         theDataRootOverride = savedOverride_;
     }
@@ -29,6 +45,9 @@ protected:
 private:
     AccountProfile savedProfile_;
     WStr savedOverride_;
+    std::optional<std::string> savedExternal_;
+    std::filesystem::path savedCwd_;
+    TestFolder workFolder_;
 };
 
 // Every code of the account code table with what its account is.

@@ -147,6 +147,18 @@ TEST_F(SettingsTest, SaveThenLoadRestoresSavedValuesAndDefaultsTheOmittedOnes) {
     EXPECT_TRUE(theSettings.t.isDirectMode());
 }
 
+TEST_F(SettingsTest, FloatsAreWrittenAsTheShortestTextOfTheWidenedValue) {
+    useAccount(7);  // quav: netVolRate 0.717
+    theSettings.load(dir() + u"none/");
+    ASSERT_TRUE(theSettings.save(dir()));
+    EXPECT_NE(savedText().find("\"netVolRate\": 0.7170000076293945,\r\n"), std::string::npos) << savedText();
+    useAccount(1);
+    theSettings.load(dir() + u"none/");
+    theSettings.shipmentReq.netVolRate.value = 0.717f;
+    ASSERT_TRUE(theSettings.saveChanged(dir()));
+    EXPECT_EQ(savedText(), crlf("{\n    \"ShipmentReq\": {\n        \"netVolRate\": 0.7170000076293945\n    }\n}"));
+}
+
 TEST_F(SettingsTest, FloatsBeyondTheFloatRangeSaveAndLoadBack) {
     loadText(R"({"Anb": {"nulColDx": 1e300, "ncpColDx": -1e300}, "ShipmentReq": {"otdRate": 3.5e38}})");
     const Settings loaded = theSettings;

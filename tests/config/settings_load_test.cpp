@@ -132,6 +132,7 @@ TEST_F(SettingsTest, FreshRecordHoldsTheDeclaredDefaults) {
     EXPECT_EQ(s.epGenSpace, (Xzy{2650, 5000, 3200}));
     EXPECT_EQ(s.epGenSpaceLimit, 9000);
     EXPECT_EQ(s.wantbaseMaxCands, 5);
+    EXPECT_FALSE(s.qEpStackVariant || s.qEpGenExtraPass);
     EXPECT_TRUE(s.dataMgmt.qAllowMasterdataFileWrites.value);
     EXPECT_EQ(s.t.computeMode, kComputeCache);
     EXPECT_TRUE(s.t.qUseRecipeCache.value);
@@ -157,10 +158,147 @@ TEST_F(SettingsTest, FreshRecordHoldsTheDeclaredDefaults) {
 TEST_F(SettingsTest, SectionBuiltAloneEqualsTheSameSectionInARecord) {
     const Settings s;
     EXPECT_TRUE(RailwaySettings() == s.railway);
+    EXPECT_TRUE(AnbSettings() == s.anb);
+    EXPECT_TRUE(ShipmentReqSettings() == s.shipmentReq);
+    EXPECT_TRUE(TSettings() == s.t);
+    EXPECT_TRUE(DataMgmtSettings() == s.dataMgmt);
     EXPECT_TRUE(UiSettings() == s.ui);
     EXPECT_TRUE(ZxtEmfSettings() == s.zxtEmf);
+    EXPECT_TRUE(SummarySettings() == s.summary);
     EXPECT_TRUE(DppSettings() == s.dpp);
+    EXPECT_TRUE(GapMarkSettings() == s.gapMark);
+    EXPECT_TRUE(GapFillSettings() == s.gapFill);
     EXPECT_TRUE(ClearanceSettings() == s.clearance);
+}
+
+// One keyed item of a section as the tests compare it: the value type is
+// 'b' bool, '1' int8, '2' int16, '4' int32, 'u' a 32-bit number the file
+// holds unsigned, 'f' float.
+struct ItemRow {
+    std::string section;
+    char type;
+    std::string key;
+    WStr label;
+    double value;
+};
+
+template <typename T, bool kUnsigned>
+char typeCode(const SettingItem<T, kUnsigned>&) {
+    if constexpr (std::is_same_v<T, bool>) return 'b';
+    if constexpr (std::is_same_v<T, int8_t>) return '1';
+    if constexpr (std::is_same_v<T, int16_t>) return '2';
+    if constexpr (std::is_same_v<T, float>) return 'f';
+    return kUnsigned ? 'u' : '4';
+}
+
+// The twelve sections of a record, in layout order.
+template <class F>
+void eachSection(const Settings& s, F&& f) {
+    f(s.railway);
+    f(s.anb);
+    f(s.shipmentReq);
+    f(s.t);
+    f(s.dataMgmt);
+    f(s.ui);
+    f(s.zxtEmf);
+    f(s.summary);
+    f(s.dpp);
+    f(s.gapMark);
+    f(s.gapFill);
+    f(s.clearance);
+}
+
+template <class S>
+void appendItems(const S& section, std::vector<ItemRow>& rows) {
+    std::apply(
+        [&](const auto&... item) {
+            (rows.push_back({S::kJsonName, typeCode(item), item.key, item.label, static_cast<double>(item.value)}),
+             ...);
+        },
+        section.items());
+}
+
+TEST_F(SettingsTest, EveryItemHasItsKeyTypeLabelAndDefault) {
+    const ItemRow want[] = {
+        {"Railway", '2', "bogieSpacing", u"转向架间距", 10920},
+        {"Railway", '2', "trackGauge", u"轨距", 1435},
+        {"Anb", 'f', "nulColDx", u"托数栏宽度", 22.0f},
+        {"Anb", 'f', "ncpColDx", u"件数栏宽度", 36.0f},
+        {"Anb", 'f', "artColDx", u"货名栏宽度", 60.0f},
+        {"ShipmentReq", 'f', "netVolRate", u"达标净体积率", 0.658f},
+        {"ShipmentReq", 'f', "groWtRate", u"达标毛重率", 0.96f},
+        {"ShipmentReq", 'f', "otdRate", u"达标准时率", 0.87f},
+        {"ShipmentReq", 'b', "cpRcvAutoSelect", u"CP柜自动优选收货点", 1},
+        {"T", 'b', "qUseRecipeCache", u"使用T配方缓存", 1},
+        {"DataMgmt", 'b', "qAllowMasterdataFileWrites", u"允许软件写入主数据文件", 1},
+        {"UI", 'b', "qHideArtOfNoOrder", u"隐藏无订单货号", 1},
+        {"UI", 'b', "qHideArtOfNoInventory", u"隐藏无库存货号", 0},
+        {"UI", 'b', "qFOms", u"显示订单页", 1},
+        {"UI", 'b', "qAnbPage", u"显示货数板页", 1},
+        {"UI", 'b', "qFmx3d", u"FMX 3D渲染", 0},
+        {"UI", 'b', "qReplayLog", u"记录重放日志", 1},
+        {"UI", 'b', "qReplayLogShots", u"记录重放截图", 1},
+        {"UI", 'b', "qUseInches", u"显示和输入使用英寸", 0},
+        {"UI", 'b', "qReplayTmpFolderSizeWarning", u"日志文件夹容量提醒", 1},
+        {"UI", '4', "replayTmpFolderWarningSizeGB", u"tmp folder size warning", 2},
+        {"UI", 'b', "qReplayTmpFreeSpaceWarning", u"可用硬盘容量提醒", 1},
+        {"UI", '4', "replayTmpFreeSpaceWarningGB", u"tmp disk free-space warning", 2},
+        {"UI", 'b', "qCleanHistoryLogsOnExit", u"退出时清除历史日志", 1},
+        {"UI", '4', "tmpAutoCleanRetentionDays", u"tmp auto-clean retention days", 3},
+        {"UI", 'b', "qConfirmHistoryLogCleanupOnExit", u"confirm history-log cleanup on exit", 1},
+        {"UI", 'b', "qFirstSaveAutoDefaultPath", u"首次保存直接写入输出文件夹", 0},
+        {"UI", 'b', "qFk4AnbHoverExpandArtCol", u"货数板悬停展开货名栏", 0},
+        {"UI", 'b', "qFk4AnbHoverShowArtDetail", u"货数板悬停显示货号详情", 1},
+        {"UI", 'b', "qFk4AnbBrief", u"新建页货数板精简", 0},
+        {"UI", 'b', "qAutoColor", u"自动配色", 0},
+        {"ZxtEmf", 'b', "qFullPage", u"生成整页装箱图", 0},
+        {"ZxtEmf", 'b', "qOrderLoaded", u"保存已装箱订单表", 0},
+        {"ZxtEmf", 'b', "qEmf3d", u"保存3D装箱图步骤", 1},
+        {"ZxtEmf", 'b', "qShareQr", u"装箱图二维码", 0},
+        {"ZxtEmf", '4', "qrSizeMm", u"二维码尺寸(毫米)", 35},
+        {"ZxtEmf", 'u', "fontSize in 2d illustration", u"2D图字体大小", 24},
+        {"ZxtEmf", 'u', "zStopFontSize", u"柜长刻度最大字体", 30},
+        {"ZxtEmf", '2', "zStopSideMargin", u"柜长刻度侧留白", 400},
+        {"ZxtEmf", 'b', "consolidate unit text when same", u"合并托标记", 0},
+        {"ZxtEmf", 'b', "qUnitOrientText", u"托朝向用文字（横/纵）", 0},
+        {"ZxtEmf", 'b', "qBlackLines", u"全部黑线", 0},
+        {"ZxtEmf", 'b', "qRotateTallBaText", u"允许文字旋转90°", 0},
+        {"ZxtEmf", 'b', "qAllCargoWhite", u"货物全白（黑白打印）", 1},
+        {"Summary", 'b', "qSpaceLossReport", u"显示空间损失统计", 0},
+        {"Dpp", 'u', "njdMax", u"单L2k处理jd数", 4},
+        {"Dpp", 'u', "kSteps", u"地面前沿段数", 2},
+        {"Dpp", 'b', "qLkNSecondAttempt", u"地面前沿二次尝试", 0},
+        {"Dpp", 'b', "qLzMinPin", u"保留最短前沿", 0},
+        {"Dpp", '1', "beamWidth", u"L2k beam宽", 10},
+        {"Dpp", 'u', "djSegCap", u"DJ分段变列数上限", 10},
+        {"Dpp", 'b', "qDjk7TailParallel", u"并行计算（关闭为顺序计算）", 1},
+        {"GapMark", '2', "xGap", u"横向标记缝隙宽", 0},
+        {"GapMark", '2', "zGap", u"纵向标记缝隙宽", 0},
+        {"GapFill", '2', "xGap", u"横向加充气袋的空隙宽", 0},
+        {"GapFill", '2', "zGap", u"纵向加蜂窝块的空隙宽", 0},
+        {"GapFill", 'b', "qBackdoorRow", u"封门托靠门", 0},
+        {"Clearance", '2', "xClearance", u"横向间隙", 0},
+        {"Clearance", '2', "zClearance", u"纵向间隙", 0},
+    };
+    const Settings s;
+    std::vector<ItemRow> got;
+    eachSection(s, [&](const auto& section) { appendItems(section, got); });
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(want[i].section + " " + want[i].key);
+        EXPECT_EQ(got[i].section, want[i].section);
+        EXPECT_EQ(got[i].type, want[i].type);
+        EXPECT_EQ(got[i].key, want[i].key);
+        EXPECT_TRUE(got[i].label == want[i].label);
+        EXPECT_EQ(got[i].value, want[i].value);
+    }
+    // The recipe-cache switch is the only item with older keys.
+    size_t withOlderKeys = 0;
+    eachSection(s, [&](const auto& section) {
+        std::apply([&](const auto&... item) { ((withOlderKeys += item.aliases.empty() ? 0 : 1), ...); },
+                   section.items());
+    });
+    EXPECT_EQ(withOlderKeys, 1u);
 }
 
 TEST_F(SettingsTest, CopiesAreDeepAndRestoreEveryField) {
@@ -190,13 +328,18 @@ TEST_F(SettingsTest, LoadsEveryKey) {
 TEST_F(SettingsTest, MissingEmptyObjectAndNullFilesLoadTheDefaults) {
     theSettings.load(dir() + u"none/");
     const Settings missing = theSettings;
-    for (const char* text : {"{}", "null", "[1, 2]", "42", "\"text\"", "{} trailing text", "\xEF\xBB\xBF{}"}) {
+    for (const char* text : {"{}", "null", "[1, 2]", "42", "\"text\"", "{} trailing text", "\xEF\xBB\xBF{}",
+                             // Members of other names are passed over, whatever they hold.
+                             R"({"unknown": "x", "Extra": [1], "Railway": {"gauge": "wide"}, "T": {"mode": 2}})"}) {
         theSettings = Settings();
         theSettings.qN3 = true;  // nothing carries over from an earlier state
         loadText(text);
         EXPECT_TRUE(theSettings == missing) << text;
     }
     EXPECT_TRUE(missing.qTransitionSectionCheck && missing.qSideAvoid);
+    EXPECT_FALSE(missing.qTransitionSectionReverseFallback || missing.qN3 || missing.q_l_XL ||
+                 missing.q_ebgen_activated);
+    EXPECT_EQ(missing.dpp.njdMax.value, 4);
     EXPECT_EQ(missing.railway.trackGauge.value, 1435);
     EXPECT_EQ(missing.ui.uiSwitches, (std::array<uint8_t, 11>{1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0}));
 }
@@ -339,6 +482,39 @@ TEST_F(SettingsTest, KeysReadBeforeATypeErrorKeepTheirValues) {
     EXPECT_EQ(theSettings.railway.trackGauge.value, 1435);
 }
 
+TEST_F(SettingsTest, SectionsReadBeforeATypeErrorKeepTheirValues) {
+    useAccount(8);  // forp: Anb and UI have account defaults of their own
+    writeSettings(R"({"Railway": {"trackGauge": 1000},
+                      "Anb": {"nulColDx": 30, "ncpColDx": "wide", "artColDx": 70},
+                      "UI": {"qFOms": false}})");
+    EXPECT_THROW(theSettings.load(dir()), nlohmann::json::type_error);
+    EXPECT_EQ(theSettings.railway.trackGauge.value, 1000);
+    // The failing section holds its account defaults and what was read before the bad member.
+    EXPECT_EQ(theSettings.anb.nulColDx.value, 30.0f);
+    EXPECT_EQ(theSettings.anb.ncpColDx.value, 36.0f);
+    EXPECT_EQ(theSettings.anb.artColDx.value, 95.0f);
+    // Later sections were never read: declared defaults, no account switches.
+    EXPECT_TRUE(theSettings.ui.qFOms.value);
+    EXPECT_FALSE(theSettings.ui.qAutoColor.value);
+    EXPECT_EQ(theSettings.ui.uiSwitches, (std::array<uint8_t, 11>{}));
+    EXPECT_FALSE(theSettings.clearance.enabled);
+}
+
+TEST_F(SettingsTest, TheFileIsFoundInTheFolderWhateverItsSeparators) {
+    EXPECT_EQ(settingsFilePath(u""), std::filesystem::path("setting.json"));
+    EXPECT_EQ(settingsFilePath(u"data\\quav\\"), std::filesystem::path("data/quav/setting.json"));
+    EXPECT_EQ(settingsFilePath(u"data/quav"), std::filesystem::path("data/quav/setting.json"));
+    EXPECT_EQ(settingsFilePath(u"data\\quav"), std::filesystem::path("data/quav/setting.json"));
+    // An empty folder is the working folder.
+    writeText(std::filesystem::current_path() / "setting.json", R"({"qN3": true})");
+    theSettings.load(u"");
+    EXPECT_TRUE(theSettings.qN3);
+    // A folder named like the file is no file: it reads as a missing one.
+    std::filesystem::create_directories(folder / "sub" / "setting.json");
+    theSettings.load(dir() + u"sub\\");
+    EXPECT_FALSE(theSettings.qN3);
+}
+
 TEST_F(SettingsTest, AnExplicitKeyWinsOverTheAccountDefault) {
     useAccount(8);  // forp
     loadText("{}");
@@ -445,8 +621,14 @@ TEST_F(SettingsTest, DppClampsOfFileValues) {
         {R"({"njdMax": 7, "kSteps": 3})", 7, 3, 10},
         {R"({"kSteps": 1})", 4, 2, 10},
         {R"({"kSteps": -1})", 4, 3, 10},  // unsigned: far above 3
+        // The beam width is clamped to 1..16 on the number as written, before it
+        // is narrowed to 8 bits: 256 and 260 do not wrap to 0 and 4, -200 does
+        // not wrap to 56, and nothing below 1 reaches the search.
         {R"({"beamWidth": 300})", 4, 2, 16},
-        {R"({"beamWidth": 256})", 4, 2, 16},  // not wrapped to 0
+        {R"({"beamWidth": 256})", 4, 2, 16},
+        {R"({"beamWidth": 260})", 4, 2, 16},
+        {R"({"beamWidth": -200})", 4, 2, 1},
+        {R"({"beamWidth": true})", 4, 2, 1},
         {R"({"beamWidth": 16})", 4, 2, 16},
         {R"({"beamWidth": 1})", 4, 2, 1},
         {R"({"beamWidth": 0})", 4, 2, 1},

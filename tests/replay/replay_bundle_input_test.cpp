@@ -102,6 +102,13 @@ TEST_F(ReplayInputTest, RequiredAndOptionalInputsWithoutAMatch) {
     EXPECT_EQ(errorOf(u"data/quav/masterdata.xlsx", u"", true),
               "Replay bundle missing required input: data/quav/masterdata.xlsx");
     EXPECT_EQ(replayBundleInputFor(u"data/quav/masterdata.xlsx", u"masterdata", false), u"");
+    // An entry without a copy in the bundle stands for nothing.
+    json uncopied = entry("masterdata", "data/quav/masterdata.xlsx", "");
+    uncopied.erase("bundlePath");
+    writeManifest({uncopied, entry("masterdata", "data/quav/masterdata.xlsx", "")});
+    EXPECT_EQ(errorOf(u"data/quav/masterdata.xlsx", u"masterdata", true),
+              "Replay bundle missing required input: masterdata");
+    EXPECT_EQ(replayBundleInputFor(u"data/quav/masterdata.xlsx", u"masterdata", false), u"");
 }
 
 TEST_F(ReplayInputTest, UnreadableManifestsAndMissingInputs) {
