@@ -64,6 +64,7 @@ public:
     void fitToPage(int32_t pagesWide, int32_t pagesTall);
     void setLandscape(bool landscape);
     void setMargins(double left, double right, double top, double bottom);
+    // A manual page break after row id (1-based); a negative id does nothing.
     void addRowBreak(int32_t id);
 
     struct State;

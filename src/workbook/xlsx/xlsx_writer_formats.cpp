@@ -419,6 +419,9 @@ void XlsxPatchWriter::setMargins(double left, double right, double top, double b
 }
 
 void XlsxPatchWriter::addRowBreak(int32_t id) {
+    // A break id is an unsigned row number: a negative one would spoil the
+    // package.
+    if (id < 0) return;
     pugi::xml_node ws = state_->editSheet();
     if (!ws) return;
     pugi::xml_node rowBreaks = ensureWorksheetChild(ws, "rowBreaks");

@@ -5,6 +5,7 @@
 // leaves no media part, relationship or content type behind.
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "core/text.h"
@@ -82,8 +83,11 @@ void makeDrawingDocument(pugi::xml_document& doc) {
     root.append_attribute("xmlns:r") = xlsxns::kOfficeRels;
 }
 
-// Drawing object ids are unsigned 32-bit numbers; a larger one in the file
-// counts as the largest such number.
+constexpr int64_t kMaxDrawingId = 4294967295;  // drawing object ids are unsigned 32-bit numbers
+
+// One past the largest picture id of the drawing (a larger number in the file
+// counts as the largest id). When that would leave the id range, the smallest
+// id from 2 up that no object of the drawing uses.
 int64_t nextPictureId(pugi::xml_node wsDr) {
     int64_t largest = 1;
     for (pugi::xml_node anchor : wsDr.children()) {
@@ -91,7 +95,14 @@ int64_t nextPictureId(pugi::xml_node wsDr) {
             anchor.child("xdr:pic").child("xdr:nvPicPr").child("xdr:cNvPr").attribute("id").as_uint(0);
         largest = std::max(largest, id);
     }
-    return largest + 1;
+    if (largest < kMaxDrawingId) return largest + 1;
+    std::set<int64_t> used;
+    for (pugi::xpath_node cNvPr : wsDr.select_nodes(".//xdr:cNvPr")) {
+        used.insert(cNvPr.node().attribute("id").as_llong(0));
+    }
+    int64_t id = 2;
+    while (used.count(id) != 0) ++id;
+    return id;
 }
 
 void appendCellPosition(pugi::xml_node parent, const char* name, int64_t col, int64_t row) {

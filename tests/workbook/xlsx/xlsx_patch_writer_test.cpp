@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "workbook/xlsx/xlsx_reader.h"
+#include "workbook/xlsx/xlsx_writer_state.h"
 #include "xlsx_writer_fixture.h"
 
 namespace {
@@ -137,6 +138,39 @@ TEST_F(XlsxWriterTest, AddedSheetsTakeTheNextFreePartAndAreSelectable) {
     EXPECT_TRUE(parts.has("xl/worksheets/sheet3.xml"));
     EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 1).cell(0, 0).text, u"second");
     EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 2).cell(0, 0).text, u"third");
+}
+
+TEST_F(XlsxWriterTest, AddedSheetTakesTheSmallestFreePartNumber) {
+    // The second sheet lives in sheet3.xml, so sheet2.xml is free; the
+    // content types already name it, and that entry is not doubled.
+    ZipPartMap parts = templateParts();
+    parts["xl/worksheets/sheet3.xml"] = parts["xl/worksheets/sheet2.xml"];
+    parts.erase("xl/worksheets/sheet2.xml");
+    std::string& rels = parts["xl/_rels/workbook.xml.rels"];
+    rels.replace(rels.find("worksheets/sheet2.xml"), 21, "worksheets/sheet3.xml");
+    const auto source = folder / "gap.xlsx";
+    writePackage(source, parts);
+    openAt(source, 0);
+    ASSERT_TRUE(writer.addSheet(u"Stops")) << wstrToUtf8(writer.lastError());
+    ASSERT_TRUE(writer.selectSheet(2)) << wstrToUtf8(writer.lastError());
+    writer.setText(0, 0, u"stop 1");
+    const PackageParts out = saveAndRead();
+    EXPECT_EQ(valueAt(out.xml("xl/_rels/workbook.xml.rels"), "/Relationships/Relationship[@Id='rId6']/@Target"),
+              "worksheets/sheet2.xml");
+    EXPECT_EQ(count(out.xml("[Content_Types].xml"), "/Types/Override[@PartName='/xl/worksheets/sheet2.xml']"), 1u);
+    EXPECT_EQ(out.text("xl/worksheets/sheet3.xml"), writer_fixture::kSheet2);
+    const XlsxProbeSheet sheet = probeXlsxSheet(folder / "out.xlsx", 2);
+    EXPECT_EQ(sheet.name, u"Stops");
+    EXPECT_EQ(sheet.cell(0, 0).text, u"stop 1");
+}
+
+TEST(XlsxPatchWriterState, PartNamesRunOutAfterTheLastNumber) {
+    XlsxPatchWriter::State state;
+    for (int n = 1; n <= 99999; ++n) state.patchedParts["xl/drawings/drawing" + std::to_string(n) + ".xml"] = "";
+    EXPECT_EQ(state.allocatePartName("xl/drawings/drawing", ".xml"), "");
+    EXPECT_EQ(state.allocatePartName("xl/media/image", ".png"), "xl/media/image1.png");
+    state.patchedParts.erase("xl/drawings/drawing777.xml");
+    EXPECT_EQ(state.allocatePartName("xl/drawings/drawing", ".xml"), "xl/drawings/drawing777.xml");
 }
 
 TEST_F(XlsxWriterTest, AddSheetRefusesNamesSpreadsheetProgramsRefuse) {

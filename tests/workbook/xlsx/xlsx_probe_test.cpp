@@ -121,6 +121,8 @@ TEST(XlsxProbeSheet, InsertAndDeleteRowsMoveCellsAndMerges) {
     EXPECT_EQ(sheet.cell(4, 3).text, u"moves");
     EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{1, 6, 0, 2}, {0, 0, 5, 6}, {4, 5, 8, 9}}));
 
+    // A merge over the deleted row loses that row rather than going, as the
+    // writer shortens it in the file: the loaded sheet and the saved one agree.
     sheet.deleteRow(1);
     EXPECT_EQ(places(sheet), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {3, 3}, {6, 0}}));
     EXPECT_EQ(sheet.cell(3, 3).text, u"moves");

@@ -50,15 +50,17 @@ TEST_F(XlsxReader, SharedStringsWithRunsPhoneticsAndEscapes) {
         "<phoneticPr fontId=\"1\"/></si>"
         "<si><t>a_x000D__x000A_b</t></si>"
         "<si><t>_x004G_ _x0041_ _x00e9_ _xD83D__xDE00_ _x41_</t></si>"
+        "<si><t>_x+041_ _x 041_ _x-001_ _x0x41_ _xffff_</t></si>"
         "<si><t xml:space=\"preserve\"> </t></si>"
         "<si><t><![CDATA[<cdata> & more]]></t></si>"
         "<si><t>A&amp;B&#x4E2D;</t></si>");
     const std::string rows =
         "<row r=\"1\">"
         "<c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\" s=\"4\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c>"
-        "<c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>4</v></c><c r=\"F1\" t=\"s\"><v> 5</v></c>"
-        "<c r=\"G1\" t=\"s\"><v>6</v></c><c r=\"H1\" t=\"s\"><v>7</v></c>"
-        "<c r=\"I1\" t=\"s\"><v>8</v></c><c r=\"J1\" t=\"s\"><v>-1</v></c><c r=\"K1\" t=\"s\"><v>x</v></c>"
+        "<c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>4</v></c><c r=\"F1\" t=\"s\"><v> 6</v></c>"
+        "<c r=\"G1\" t=\"s\"><v>7</v></c><c r=\"H1\" t=\"s\"><v>8</v></c>"
+        "<c r=\"I1\" t=\"s\"><v>9</v></c><c r=\"J1\" t=\"s\"><v>-1</v></c><c r=\"K1\" t=\"s\"><v>x</v></c>"
+        "<c r=\"L1\" t=\"s\"><v>5</v></c>"
         "</row>";
     const XlsxProbeSheet sheet = probeXlsxSheet(book({{"Texts", worksheetXml(rows)}}, strings), 0);
     ASSERT_TRUE(sheet.ok) << wstrToUtf8(sheet.error);
@@ -68,13 +70,16 @@ TEST_F(XlsxReader, SharedStringsWithRunsPhoneticsAndEscapes) {
     EXPECT_EQ(at(sheet, 0, 2), "text s0 [\xe6\x9d\xb1\xe4\xba\xac\xe3\x81\xa8\xe3\x81\x86]");  // base then reading
     EXPECT_EQ(sheet.cell(0, 3).text, u"a\n\nb");
     EXPECT_EQ(sheet.cell(0, 4).text, u"_x004G_ A \u00e9 \U0001F600 _x41_");
-    EXPECT_EQ(at(sheet, 0, 5), "text s0 [ ]");  // index " 5": leading blank accepted; the blank survives
+    EXPECT_EQ(at(sheet, 0, 5), "text s0 [ ]");  // index " 6": leading blank accepted; the blank survives
     EXPECT_EQ(at(sheet, 0, 6), "text s0 [<cdata> & more]");
     EXPECT_EQ(sheet.cell(0, 7).text, u"A&B\u4e2d");
     EXPECT_EQ(at(sheet, 0, 8), "empty s0 []");  // index past the table
     EXPECT_EQ(at(sheet, 0, 9), "empty s0 []");
     EXPECT_EQ(at(sheet, 0, 10), "text s0 [plain]");  // no digits convert to index 0
-    EXPECT_EQ(sheet.cells.size(), 11u);
+    // An escape is exactly four hexadecimal digits: no sign, blank or "0x"
+    // prefix, which a number conversion would let through.
+    EXPECT_EQ(sheet.cell(0, 11).text, u"_x+041_ _x 041_ _x-001_ _x0x41_ \uffff");
+    EXPECT_EQ(sheet.cells.size(), 12u);
 }
 
 TEST_F(XlsxReader, TextRunsAreTakenInDocumentOrderAtAnyDepth) {

@@ -168,6 +168,22 @@ TEST_F(XlsxWriterCellsTest, ClearingCells) {
     EXPECT_EQ(valueAt(sheet, "/worksheet/dimension/@ref"), "A1:D3");
 }
 
+TEST_F(XlsxWriterCellsTest, ClearingAStyledCellWithoutABorderOrWithAnUnknownStyle) {
+    openAt(bookWithSheet(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" s="2"><v>45000</v></c><c r="B1" s="99"><v>1</v></c></row></sheetData></worksheet>)"),
+           0);
+    writer.clearCell(0, 0);  // a date format without border: kept as it is
+    writer.clearCell(0, 1);  // no such format: the cell goes, with the reason
+    EXPECT_EQ(writer.lastError(), u"cell style index out of range: 99");
+    const PackageParts parts = saveAndRead();
+    const pugi::xml_document sheet = parts.xml(kSheet);
+    EXPECT_EQ(rowOrder(sheet), "1:A1, ");
+    const pugi::xml_node a1 = sheet.select_node("//c[@r='A1']").node();
+    EXPECT_STREQ(a1.attribute("s").value(), "2");
+    EXPECT_FALSE(a1.first_child());
+    EXPECT_EQ(parts.text("xl/styles.xml"), writer_fixture::kStyles);  // no format was added
+    EXPECT_EQ(valueAt(sheet, "/worksheet/dimension/@ref"), "A1");
+}
+
 TEST_F(XlsxWriterCellsTest, ClearingRemovesTemplateMergesButNotMadeOnes) {
     openAt(templateBook(), 0);
     writer.merge(6, 7, 0, 1);
@@ -212,7 +228,9 @@ TEST_F(XlsxWriterCellsTest, MergingTakesTheRightBorderOffStyledCells) {
     EXPECT_EQ(valueAt(sheet, "//c[@r='B1']/@s"), "4");
     EXPECT_EQ(count(sheet, "//c[@r='C1']"), 0u);
     const pugi::xml_document styles = parts.xml("xl/styles.xml");
+    // A1 and B1 share one format: it is copied once.
     EXPECT_EQ(valueAt(styles, "/styleSheet/borders/@count"), "4");
+    EXPECT_EQ(valueAt(styles, "/styleSheet/cellXfs/@count"), "5");
     const pugi::xml_node border = styles.select_node("/styleSheet/borders/border[4]").node();
     EXPECT_FALSE(border.child("right").first_attribute());
     EXPECT_STREQ(border.child("left").attribute("style").value(), "thin");

@@ -78,6 +78,9 @@ TEST_F(XlsxWriterFormatsTest, FormatsDifferingInOnePropertyAreDistinct) {
     EXPECT_EQ(valueAt(styles, "/styleSheet/cellXfs/xf[2]/alignment/@horizontal"), "left");
 }
 
+// A new aligned format equal to one the style sheet holds is that one, so
+// centring a cell twice, or a thousand cells, adds one format, and a large
+// sheet never runs the workbook past its format limit.
 TEST_F(XlsxWriterFormatsTest, CenteringReusesAnEqualFormat) {
     openAt(templateBook(), 0);
     ASSERT_TRUE(writer.centerCell(9, 0));  // a new cell, format 0
@@ -204,9 +207,13 @@ TEST_F(XlsxWriterFormatsTest, PageLayout) {
     writer.fitToPage(1, 0);
     writer.setLandscape(true);
     writer.setMargins(0.7, 0.25, 0.5, 1);
+    // Margins a page cannot have and negative break ids change nothing.
+    writer.setMargins(-1, 0.25, 0.5, 1);
+    writer.setMargins(0.7, std::numeric_limits<double>::quiet_NaN(), 0.5, 1);
     writer.addRowBreak(30);
     writer.addRowBreak(30);
     writer.addRowBreak(3);
+    writer.addRowBreak(-1);
     const pugi::xml_document sheet = saveAndRead().xml(kSheet);
     const pugi::xml_node ws = sheet.child("worksheet");
     EXPECT_STREQ(ws.first_child().name(), "sheetPr");

@@ -94,19 +94,37 @@ TEST_F(XlsxWriterPicturesTest, SmallScalesGiveTheSmallestPicture) {
 }
 
 TEST_F(XlsxWriterPicturesTest, PictureIdsFollowTheLargestInTheDrawing) {
-    ZipPartMap parts = templateParts();
-    parts["xl/worksheets/_rels/sheet1.xml.rels"] =
-        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing1.xml"/></Relationships>)";
-    parts[kDrawing] =
-        R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"><xdr:oneCellAnchor><xdr:pic><xdr:nvPicPr><xdr:cNvPr id="4294967295" name="Huge"/></xdr:nvPicPr></xdr:pic></xdr:oneCellAnchor><xdr:sp><xdr:nvSpPr><xdr:cNvPr id="9999999999999"/></xdr:nvSpPr></xdr:sp></xdr:wsDr>)";
-    const auto source = folder / "with_drawing.xlsx";
-    writePackage(source, parts);
-    openAt(source, 0);
-    ASSERT_TRUE(writer.insertPictureMm(0, 0, png(), 20, 20)) << wstrToUtf8(writer.lastError());
-    const pugi::xml_document drawing = saveAndRead().xml(kDrawing);
-    // Shapes do not count; the picture id goes past the largest picture's.
-    EXPECT_EQ(valueAt(drawing, "/xdr:wsDr/xdr:oneCellAnchor[2]//xdr:cNvPr/@id"), "4294967296");
-    EXPECT_EQ(valueAt(drawing, "/xdr:wsDr/xdr:oneCellAnchor[2]//xdr:cNvPr/@name"), "Picture 4294967295");
+    const struct {
+        const char* objects;  // what the drawing holds before
+        const char* id;
+        const char* name;
+    } cases[] = {
+        // Shapes do not count; the picture id goes past the largest picture's.
+        {R"(<xdr:oneCellAnchor><xdr:pic><xdr:nvPicPr><xdr:cNvPr id="7" name="Seven"/></xdr:nvPicPr></xdr:pic></xdr:oneCellAnchor><xdr:sp><xdr:nvSpPr><xdr:cNvPr id="40"/></xdr:nvSpPr></xdr:sp>)",
+         "8", "Picture 7"},
+        {R"(<xdr:oneCellAnchor><xdr:pic><xdr:nvPicPr><xdr:cNvPr id="4294967294" name="Big"/></xdr:nvPicPr></xdr:pic></xdr:oneCellAnchor>)",
+         "4294967295", "Picture 4294967294"},
+        // Ids are unsigned 32-bit numbers: past the last one, the smallest id
+        // no object of the drawing uses.
+        {R"(<xdr:oneCellAnchor><xdr:pic><xdr:nvPicPr><xdr:cNvPr id="4294967295" name="Huge"/></xdr:nvPicPr></xdr:pic></xdr:oneCellAnchor><xdr:sp><xdr:nvSpPr><xdr:cNvPr id="2"/></xdr:nvSpPr></xdr:sp><xdr:oneCellAnchor><xdr:pic><xdr:nvPicPr><xdr:cNvPr id="9999999999999" name="Beyond"/></xdr:nvPicPr></xdr:pic></xdr:oneCellAnchor>)",
+         "3", "Picture 2"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ZipPartMap parts = templateParts();
+        parts["xl/worksheets/_rels/sheet1.xml.rels"] =
+            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing1.xml"/></Relationships>)";
+        parts[kDrawing] = std::string(R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing">)") +
+                          c.objects + "</xdr:wsDr>";
+        const auto source = folder / ("with_drawing" + std::to_string(++n) + ".xlsx");
+        writePackage(source, parts);
+        openAt(source, 0);
+        ASSERT_TRUE(writer.insertPictureMm(0, 0, png(), 20, 20)) << wstrToUtf8(writer.lastError());
+        const pugi::xml_document drawing = saveAndRead("out" + std::to_string(n) + ".xlsx").xml(kDrawing);
+        const pugi::xml_node added = drawing.child("xdr:wsDr").last_child();
+        EXPECT_STREQ(added.select_node(".//xdr:cNvPr/@id").attribute().value(), c.id) << n;
+        EXPECT_STREQ(added.select_node(".//xdr:cNvPr/@name").attribute().value(), c.name) << n;
+    }
 }
 
 TEST_F(XlsxWriterPicturesTest, ExactSizePictureUsesAOneCellAnchor) {

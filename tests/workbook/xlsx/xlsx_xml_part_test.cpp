@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include "workbook/xlsx/xlsx_content_types.h"
 #include "workbook/xlsx/xlsx_sheet_xml.h"
 #include "workbook/xlsx/xlsx_xml_part.h"
 
@@ -70,6 +71,36 @@ TEST(XlsxXmlPart, PrintsWithoutAddingADeclaration) {
 TEST(XlsxXmlPart, KeepsWhiteSpaceText) {
     pugi::xml_document doc = parse("<si><t xml:space='preserve'> </t></si>");
     EXPECT_STREQ(doc.child("si").child("t").text().get(), " ");
+}
+
+TEST(XlsxContentTypes, EntriesAreAddedOnlyWhenMissing) {
+    pugi::xml_document types = parse(
+        "<Types><Default Extension='PNG' ContentType='image/png'/>"
+        "<Override PartName='/xl/drawings/drawing1.xml' ContentType='old/type'/></Types>");
+    EXPECT_TRUE(ensureDefaultContentType(types, "png", "image/png"));
+    EXPECT_TRUE(ensureDefaultContentType(types, "jpeg", "image/jpeg"));
+    EXPECT_TRUE(ensureOverrideContentType(types, "/xl/drawings/drawing1.xml", "new/type"));
+    EXPECT_TRUE(ensureOverrideContentType(types, "/XL/drawings/drawing1.xml", "new/type"));
+    std::string entries;
+    for (pugi::xml_node e : types.child("Types").children()) {
+        entries += std::string(e.name()) + ":" + e.first_attribute().value() + "=" + e.last_attribute().value() + " ";
+    }
+    // An existing Override keeps its type; part names are compared exactly.
+    EXPECT_EQ(entries,
+              "Default:PNG=image/png Override:/xl/drawings/drawing1.xml=old/type Default:jpeg=image/jpeg "
+              "Override:/XL/drawings/drawing1.xml=new/type ");
+
+    pugi::xml_document noRoot = parse("<Other/>");
+    EXPECT_FALSE(ensureDefaultContentType(noRoot, "png", "image/png"));
+    EXPECT_FALSE(ensureOverrideContentType(noRoot, "/a.xml", "x"));
+}
+
+TEST(XlsxContentTypes, PictureTypesByExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"png", "image/png"}, {"emf", "image/x-emf"},
+        {"bmp", "image/bmp"},  {"gif", "image/gif"},   {"tif", "image/tif"},
+    };
+    for (const auto& [extension, type] : cases) EXPECT_EQ(imageContentType(extension), type) << extension;
 }
 
 TEST(XlsxSheetXml, References) {

@@ -87,6 +87,38 @@ TEST(SaveFileAtomic, SkipsTakenTemporaryNamesAndLeavesThemAlone) {
     EXPECT_FALSE(fs::exists(dir / "book.xlsx.tmp_3"));
 }
 
+// A temporary name whose existence cannot be told counts as taken: a file
+// name that leaves no room for the ".tmp_" suffix has no free name at all.
+TEST(SaveFileAtomic, TargetWithoutAPossibleTemporaryNameIsRefused) {
+    TestFolder dir;
+    const fs::path target = dir / std::string(250, 'b');
+    writeText(target, "old");
+    EXPECT_EQ(chooseTempSibling(target), fs::path());
+    WStr error;
+    EXPECT_FALSE(save(target, "new", error));
+    EXPECT_EQ(error, u"cannot choose temporary save file for: " + pathText(target));
+    EXPECT_EQ(readText(target), "old");
+}
+
+// The temporary file is always a new one: a file or a link already in its
+// place is neither written through nor replaced.
+TEST(WriteFileBytes, NeverWritesThroughAnExistingFileOrLink) {
+    TestFolder dir;
+    writeText(dir / "outside.txt", "keep");
+    fs::create_symlink(dir / "outside.txt", dir / "link.tmp_1");
+    fs::create_symlink(dir / "missing.txt", dir / "dangling.tmp_1");
+    writeText(dir / "file.tmp_1", "someone else's");
+    for (const char* name : {"link.tmp_1", "dangling.tmp_1", "file.tmp_1"}) {
+        WStr error;
+        EXPECT_FALSE(writeFileBytes(dir / name, "new", 3, error)) << name;
+        EXPECT_EQ(error, u"cannot write file: " + pathText(dir / name) + u" (File exists)");
+    }
+    EXPECT_EQ(readText(dir / "outside.txt"), "keep");
+    EXPECT_FALSE(fs::exists(dir / "missing.txt"));
+    EXPECT_EQ(readText(dir / "file.tmp_1"), "someone else's");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.tmp_1"));
+}
+
 TEST(SaveFileAtomic, WriteFailingBeforeTheRenameKeepsTheOldFile) {
     TestFolder dir;
     const fs::path target = dir / "book.xlsx";
