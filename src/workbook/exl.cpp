@@ -284,7 +284,11 @@ void Exl::clearSheet() {
 
 void Exl::insertRows(int32_t firstRow, int32_t lastRow) {
     if (!rowInGrid(firstRow) || !rowInGrid(lastRow) || lastRow < firstRow) return;
-    if (XlsxPatchWriter* w = editWriter()) w->insertRows(firstRow, lastRow);
+    if (XlsxPatchWriter* w = editWriter(); w && !w->insertRows(firstRow, lastRow)) {
+        // Refused as a whole, so the loaded sheet stays as the file will be.
+        logWriterFailure(u"insert rows", path_);
+        return;
+    }
     if (XlsxProbeSheet* s = structureSheet()) s->insertRows(firstRow, lastRow);
 }
 

@@ -208,6 +208,30 @@ TEST_F(ExlTest, ASheetThatCannotBeLoadedKeepsTheLoadedOneForReadingOnly) {
 
 // ---- Structure --------------------------------------------------------------------------
 
+// An insertion that would push a cell past the worksheet's last row is
+// refused whole: nothing moves in the loaded sheet or in the file.
+TEST_F(ExlTest, RowsThatWouldLeaveTheSheetAreNotInserted) {
+    const WStr path = newBook("book.xlsx");
+    {
+        Exl book(ExlRef(path, 0));
+        book.setText(0, 0, u"top");
+        book.setText(1048570, 0, u"bottom");
+        book.insertRows(0, 9);
+        const Lines lines = log_.take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "ERROR: XLSX patch write backend failed to insert rows: " + u8(path) +
+                                " Message: inserting rows would push rows past the last row of the sheet");
+        EXPECT_EQ(book.getText(0, 0), u"top");
+        EXPECT_EQ(book.getText(1048570, 0), u"bottom");
+        book.insertRows(0, 0);  // one row still fits
+        EXPECT_EQ(book.getText(1048571, 0), u"bottom");
+        EXPECT_TRUE(book.save());
+    }
+    const Exl reread(ExlRef(path, 0));
+    EXPECT_EQ(reread.getText(1, 0), u"top");
+    EXPECT_EQ(reread.getText(1048571, 0), u"bottom");
+}
+
 // The loaded sheet and the saved file agree after every structural edit.
 TEST_F(ExlTest, StructureEditsReachTheLoadedSheetAndTheFileAlike) {
     const WStr path = newBook("book.xlsx");

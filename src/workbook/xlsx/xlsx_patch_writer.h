@@ -40,7 +40,10 @@ public:
     void setBool(int32_t row, int32_t col, bool value);
     void clearCell(int32_t row, int32_t col);
     void clearSheet();
-    void insertRows(int32_t firstRow, int32_t lastRow);
+    // Moves every row from firstRow on down by lastRow - firstRow + 1. Refused
+    // (false, nothing moved) when a row, merge or break would pass the last
+    // row of a worksheet: the cells there would be lost.
+    bool insertRows(int32_t firstRow, int32_t lastRow);
     void deleteRow(int32_t row);
     void merge(int32_t firstRow, int32_t lastRow, int32_t firstCol, int32_t lastCol);
 

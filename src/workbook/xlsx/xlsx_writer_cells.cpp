@@ -1,6 +1,7 @@
 // XlsxPatchWriter: cells, rows and merges of the current sheet.
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -375,14 +376,28 @@ void XlsxPatchWriter::clearSheet() {
 // ---------------------------------------------------------------------------
 // Rows.
 
-void XlsxPatchWriter::insertRows(int32_t firstRow, int32_t lastRow) {
+bool XlsxPatchWriter::insertRows(int32_t firstRow, int32_t lastRow) {
     State& s = *state_;
-    if (firstRow < 0 || lastRow < firstRow || lastRow >= kXlsxMaxRows) return;
+    if (firstRow < 0 || lastRow < firstRow || lastRow >= kXlsxMaxRows) return s.fail(u"row range outside the sheet");
     pugi::xml_node ws = s.editSheet();
-    if (!ws) return;
+    if (!ws) return false;
     const int32_t n = lastRow - firstRow + 1;
 
+    // The lowest 0-based row that moves: a row, a merge's last row or a break.
+    int64_t lowest = -1;
     pugi::xml_node data = ws.child("sheetData");
+    for (pugi::xml_node r : data.children("row")) lowest = std::max<int64_t>(lowest, rowNumber(r) - 1);
+    for (pugi::xml_node m : ws.child("mergeCells").children("mergeCell")) {
+        int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+        if (parseA1Range(m.attribute("ref").value(), r1, r2, c1, c2)) lowest = std::max<int64_t>(lowest, r2);
+    }
+    for (pugi::xml_node brk : ws.child("rowBreaks").children("brk")) {
+        lowest = std::max<int64_t>(lowest, brk.attribute("id").as_llong(0) - 1);
+    }
+    if (lowest >= firstRow && lowest + n >= kXlsxMaxRows) {
+        return s.fail(u"inserting rows would push rows past the last row of the sheet");
+    }
+
     for (pugi::xml_node r = lastRowOf(data); r; r = r.previous_sibling("row")) {
         const int32_t number = rowNumber(r);
         if (number - 1 < firstRow) continue;
@@ -404,6 +419,7 @@ void XlsxPatchWriter::insertRows(int32_t firstRow, int32_t lastRow) {
         pugi::xml_attribute id = brk.attribute("id");
         if (id.as_int(0) - 1 >= firstRow) id.set_value(static_cast<long long>(id.as_int(0)) + n);
     }
+    return true;
 }
 
 void XlsxPatchWriter::deleteRow(int32_t row) {

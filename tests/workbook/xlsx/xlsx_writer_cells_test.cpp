@@ -254,6 +254,33 @@ TEST_F(XlsxWriterCellsTest, InsertRowsMovesEverythingBelow) {
     EXPECT_TRUE(probe.cell(6, 1).boolValue);
 }
 
+TEST_F(XlsxWriterCellsTest, InsertRowsRefusesToPushContentPastTheLastRow) {
+    // A cell, a merge or a break that would leave the worksheet's last row
+    // would be lost: the whole insertion is refused and nothing moves.
+    struct Case {
+        const char* what;
+        std::string tail;  // XML after sheetData
+        std::string lastRowCell;
+    };
+    const Case cases[] = {
+        {"cell", "", R"(<row r="1048570"><c r="A1048570"><v>7</v></c></row>)"},
+        {"merge", R"(<mergeCells count="1"><mergeCell ref="A1048570:B1048574"/></mergeCells>)", ""},
+        {"break", R"(<rowBreaks count="1" manualBreakCount="1"><brk id="1048574" max="16383" man="1"/></rowBreaks>)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openAt(bookWithSheet(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row>)" +
+                             c.lastRowCell + "</sheetData>" + c.tail + "</worksheet>"),
+               0);
+        EXPECT_FALSE(writer.insertRows(0, 9));
+        EXPECT_EQ(writer.lastError(), u"inserting rows would push rows past the last row of the sheet");
+        EXPECT_TRUE(writer.insertRows(0, 1));  // two rows still fit
+        writer.setNumber(0, 1, 2);             // and the writer goes on
+        const pugi::xml_document sheet = saveAndRead().xml(kSheet);
+        EXPECT_EQ(valueAt(sheet, "//c[@r='A3']/v"), "1");
+    }
+}
+
 TEST_F(XlsxWriterCellsTest, DeleteRowMovesEverythingBelowUp) {
     openAt(bookWithSheet(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><dimension ref="A1:C3"/><sheetData><row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row><row r="3"><c r="C3"><v>3</v></c></row></sheetData><mergeCells count="3"><mergeCell ref="A3:B3"/><mergeCell ref="A2:B2"/><mergeCell ref="A1:A3"/></mergeCells><rowBreaks count="2" manualBreakCount="2"><brk id="2" max="16383" man="1"/><brk id="5" max="16383" man="1"/></rowBreaks></worksheet>)"),
            0);
