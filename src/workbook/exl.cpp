@@ -256,8 +256,14 @@ void Exl::loadSheet(int32_t index) {
 
 void Exl::clearCell(int32_t row, int32_t col) {
     if (!inGrid(row, col)) return;
-    if (XlsxPatchWriter* w = editWriter()) w->clearCell(row, col);
-    if (XlsxProbeSheet* s = editSheet()) s->clearCell(row, col);
+    // The writer drops a template merge that holds the cell; the loaded sheet
+    // follows it.
+    std::vector<XlsxMerge> removed;
+    if (XlsxPatchWriter* w = editWriter()) w->clearCell(row, col, &removed);
+    if (XlsxProbeSheet* s = editSheet()) {
+        s->clearCell(row, col);
+        for (const XlsxMerge& m : removed) s->removeMerge(m);
+    }
 }
 
 void Exl::clearRange(int32_t firstRow, int32_t lastRow, int32_t firstCol, int32_t lastCol) {
@@ -267,12 +273,16 @@ void Exl::clearRange(int32_t firstRow, int32_t lastRow, int32_t firstCol, int32_
     lastRow = std::min(lastRow, kXlsxMaxRows - 1);
     lastCol = std::min(lastCol, kXlsxMaxColumns - 1);
     if (firstRow > lastRow || firstCol > lastCol) return;
+    std::vector<XlsxMerge> removed;
     if (XlsxPatchWriter* w = editWriter()) {
         for (int32_t row = firstRow; row <= lastRow; ++row) {
-            for (int32_t col = firstCol; col <= lastCol; ++col) w->clearCell(row, col);
+            for (int32_t col = firstCol; col <= lastCol; ++col) w->clearCell(row, col, &removed);
         }
     }
-    if (XlsxProbeSheet* s = editSheet()) s->clearRange(firstRow, lastRow, firstCol, lastCol);
+    if (XlsxProbeSheet* s = editSheet()) {
+        s->clearRange(firstRow, lastRow, firstCol, lastCol);
+        for (const XlsxMerge& m : removed) s->removeMerge(m);
+    }
 }
 
 void Exl::clearRow(int32_t row) { clearRange(row, row, 0, kClearRowLastCol); }

@@ -208,6 +208,38 @@ TEST_F(ExlTest, ASheetThatCannotBeLoadedKeepsTheLoadedOneForReadingOnly) {
 
 // ---- Structure --------------------------------------------------------------------------
 
+// Clearing a cell drops a merge that came with the file and holds it (the
+// writer does so in the file); merges made since the open stay. The loaded
+// sheet answers as the saved file will.
+TEST_F(ExlTest, ClearingACellInATemplateMergeDropsItInMemoryAndInTheFile) {
+    const WStr path = newBook("book.xlsx");
+    {
+        Exl book(ExlRef(path, 0));
+        book.merge(0, 1, 0, 1);  // A1:B2
+        book.merge(4, 5, 0, 0);  // A5:A6
+        ASSERT_TRUE(book.save());
+    }
+    auto merged = [](const Exl& book, int32_t row, int32_t col) {
+        int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+        return book.mergedRangeAt(row, col, r1, r2, c1, c2);
+    };
+    {
+        Exl book(ExlRef(path, 0));
+        book.merge(8, 9, 2, 2);  // C9:C10, made now
+        book.clearCell(1, 1);    // inside A1:B2
+        book.clearRange(5, 5, 0, 0);  // inside A5:A6
+        book.clearCell(9, 2);    // inside the new merge
+        EXPECT_FALSE(merged(book, 0, 0));
+        EXPECT_FALSE(merged(book, 4, 0));
+        EXPECT_TRUE(merged(book, 8, 2));
+        ASSERT_TRUE(book.save());
+    }
+    const Exl reread(ExlRef(path, 0));
+    EXPECT_FALSE(merged(reread, 0, 0));
+    EXPECT_FALSE(merged(reread, 4, 0));
+    EXPECT_TRUE(merged(reread, 8, 2));
+}
+
 // An insertion that would push a cell past the worksheet's last row is
 // refused whole: nothing moves in the loaded sheet or in the file.
 TEST_F(ExlTest, RowsThatWouldLeaveTheSheetAreNotInserted) {

@@ -10,8 +10,11 @@
 // stays usable.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/wstr.h"
+
+struct XlsxMerge;
 
 class XlsxPatchWriter {
 public:
@@ -38,7 +41,9 @@ public:
     void setNumber(int32_t row, int32_t col, double value);
     void setNumberText(int32_t row, int32_t col, const WStr& text);
     void setBool(int32_t row, int32_t col, bool value);
-    void clearCell(int32_t row, int32_t col);
+    // Empties the cell. A merge that came with the package and holds the cell
+    // goes too; each one removed is appended to removedMerges when given.
+    void clearCell(int32_t row, int32_t col, std::vector<XlsxMerge>* removedMerges = nullptr);
     void clearSheet();
     // Moves every row from firstRow on down by lastRow - firstRow + 1. Refused
     // (false, nothing moved) when a row, merge or break would pass the last

@@ -1,5 +1,6 @@
 #include "workbook/xlsx/xlsx_probe.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -171,6 +172,11 @@ bool XlsxProbeSheet::findMerge(int32_t row, int32_t col, int32_t& firstRow, int3
         }
     }
     return false;
+}
+
+void XlsxProbeSheet::removeMerge(const XlsxMerge& merge) {
+    const auto it = std::find(merges.begin(), merges.end(), merge);
+    if (it != merges.end()) merges.erase(it);
 }
 
 void XlsxProbeSheet::addMerge(int32_t firstRow, int32_t lastRow, int32_t firstCol, int32_t lastCol) {

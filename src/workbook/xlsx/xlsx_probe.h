@@ -73,6 +73,8 @@ struct XlsxProbeSheet {
     // The first merge holding the cell.
     bool findMerge(int32_t row, int32_t col, int32_t& firstRow, int32_t& lastRow, int32_t& firstCol,
                    int32_t& lastCol) const;
+    // Removes the first merge equal to the given one.
+    void removeMerge(const XlsxMerge& merge);
     // Appends the merge unless an identical one is there.
     void addMerge(int32_t firstRow, int32_t lastRow, int32_t firstCol, int32_t lastCol);
 };

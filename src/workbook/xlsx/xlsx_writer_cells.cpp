@@ -8,6 +8,7 @@
 
 #include "core/text.h"
 #include "workbook/xlsx/xlsx_patch_writer.h"
+#include "workbook/xlsx/xlsx_probe.h"
 #include "workbook/xlsx/xlsx_reader.h"
 #include "workbook/xlsx/xlsx_sheet_xml.h"
 #include "workbook/xlsx/xlsx_writer_state.h"
@@ -320,7 +321,7 @@ void XlsxPatchWriter::setBool(int32_t row, int32_t col, bool value) {
 // ---------------------------------------------------------------------------
 // Clearing.
 
-void XlsxPatchWriter::clearCell(int32_t row, int32_t col) {
+void XlsxPatchWriter::clearCell(int32_t row, int32_t col, std::vector<XlsxMerge>* removedMerges) {
     State& s = *state_;
     if (!cellInSheet(row, col)) return;
     pugi::xml_node ws = s.editSheet();
@@ -335,6 +336,7 @@ void XlsxPatchWriter::clearCell(int32_t row, int32_t col) {
             int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
             if (parseA1Range(ref, r1, r2, c1, c2) && r1 <= row && row <= r2 && c1 <= col && col <= c2 &&
                 s.madeMerges.count(s.sheetPath + "\n" + ref) == 0) {
+                if (removedMerges) removedMerges->push_back(XlsxMerge{r1, r2, c1, c2});
                 merges.remove_child(m);
             }
             m = next;
