@@ -4,7 +4,7 @@
 python3-xlwt writes BIFF8 workbooks (shared strings split over CONTINUE
 records, RK and MULRK numbers, NUMBER, BOOLERR booleans and error codes,
 BLANK and MULBLANK, rich text, merged areas, several sheets) and, beside each,
-a JSON file with what every sheet must read as. The GoogleTest XlsXlwt.* then
+a JSON file with what every sheet must read as. The GoogleTest XlsXlwtInterop.* then
 reads every workbook of the folder through the reader and compares.
 
 Usage: xls_reader_check.py <vuzi_tests> <scratch folder>
@@ -189,13 +189,13 @@ def main():
     strings_book().save(scratch, "strings")
 
     env = dict(os.environ, VUZI_XLWT_DIR=scratch)
-    run = subprocess.run([tests, "--gtest_filter=XlsXlwt.*"], env=env,
+    run = subprocess.run([tests, "--gtest_filter=XlsXlwtInterop.*"], env=env,
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     print(run.stdout)
     if run.returncode != 0:
         sys.exit("the reader disagrees with xlwt")
     if "[  PASSED  ] 1 test." not in run.stdout or "SKIPPED" in run.stdout:
-        sys.exit("XlsXlwt.* did not run")
+        sys.exit("XlsXlwtInterop.* did not run")
 
 
 if __name__ == "__main__":

@@ -33,7 +33,7 @@ XlsxProbeCell expectedCell(const nlohmann::json& j) {
 
 // Workbooks written by python3-xlwt with the expected content beside them;
 // run by tests/workbook/xls_reader_check.py, which sets VUZI_XLWT_DIR.
-TEST(XlsXlwt, ReadsWhatXlwtWrote) {
+TEST(XlsXlwtInterop, ReadsWhatXlwtWrote) {
     const char* dir = std::getenv("VUZI_XLWT_DIR");
     if (!dir || !*dir) GTEST_SKIP() << "run by xls_reader_check.py";
     int books = 0;

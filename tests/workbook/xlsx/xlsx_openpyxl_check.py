@@ -1,7 +1,7 @@
 """Checks the xlsx reader and the zip writer against openpyxl and Python's
 zipfile, which share no code with ours.
 
-1. openpyxl writes a workbook; the reader test (XlsxOpenpyxl.*) probes it.
+1. openpyxl writes a workbook; the reader test (XlsxOpenpyxlInterop.*) probes it.
 2. The same tests write a zip archive and a patched copy of that workbook;
    zipfile checks every entry's checksum and openpyxl reads the copy.
 
@@ -41,7 +41,7 @@ def main():
     wb.save(os.path.join(scratch, "openpyxl.xlsx"))
 
     env = dict(os.environ, VUZI_OPENPYXL_DIR=scratch)
-    run = subprocess.run([tests, "--gtest_filter=XlsxOpenpyxl.*"],
+    run = subprocess.run([tests, "--gtest_filter=XlsxOpenpyxlInterop.*"],
                          env=env, capture_output=True, text=True)
     sys.stdout.write(run.stdout)
     sys.stderr.write(run.stderr)

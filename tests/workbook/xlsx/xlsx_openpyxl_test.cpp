@@ -19,7 +19,7 @@ fs::path checkFolder() {
     return dir == nullptr ? fs::path() : fs::path(dir);
 }
 
-TEST(XlsxOpenpyxl, ReadsTheWorkbookOpenpyxlWrote) {
+TEST(XlsxOpenpyxlInterop, ReadsTheWorkbookOpenpyxlWrote) {
     const fs::path dir = checkFolder();
     if (dir.empty()) GTEST_SKIP() << "run by xlsx_openpyxl_check.py";
     const fs::path path = dir / "openpyxl.xlsx";
@@ -51,7 +51,7 @@ TEST(XlsxOpenpyxl, ReadsTheWorkbookOpenpyxlWrote) {
     EXPECT_EQ(second.cell(0, 0).number, 5);
 }
 
-TEST(XlsxOpenpyxl, WritesArchivesPythonReads) {
+TEST(XlsxOpenpyxlInterop, WritesArchivesPythonReads) {
     const fs::path dir = checkFolder();
     if (dir.empty()) GTEST_SKIP() << "run by xlsx_openpyxl_check.py";
     WStr error;
