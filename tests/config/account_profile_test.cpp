@@ -7,6 +7,7 @@
 
 #include "config/account_profile.h"
 #include "core/date.h"
+#include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 
 namespace {
@@ -20,18 +21,9 @@ protected:
     void SetUp() override {
         savedProfile_ = theAccountProfile;
         savedOverride_ = theDataRootOverride;
-        if (const char* external = ::getenv("QX5_EXTERNAL_EXCEL_TEMPLATES")) savedExternal_ = external;
-        ::unsetenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
-        savedCwd_ = std::filesystem::current_path();
-        std::filesystem::current_path(workFolder_.path());
         theDataRootOverride = u"/nonexistent-data-root";
     }
     void TearDown() override {
-        std::filesystem::current_path(savedCwd_);
-        if (savedExternal_)
-            ::setenv("QX5_EXTERNAL_EXCEL_TEMPLATES", savedExternal_->c_str(), 1);
-        else
-            ::unsetenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
         theAccountProfile = savedProfile_;
         theDataRootOverride = savedOverride_;
     }
@@ -45,9 +37,9 @@ protected:
 private:
     AccountProfile savedProfile_;
     WStr savedOverride_;
-    std::optional<std::string> savedExternal_;
-    std::filesystem::path savedCwd_;
     TestFolder workFolder_;
+    WorkingFolderScope workingFolder_{workFolder_.path()};
+    ScopedEnv externalTemplates_{"QX5_EXTERNAL_EXCEL_TEMPLATES", nullptr};
 };
 
 // Every code of the account code table with what its account is.
@@ -293,19 +285,14 @@ protected:
     void SetUp() override {
         AccountTest::SetUp();
         clearDataRootOverride();
-        savedCwd_ = std::filesystem::current_path();
         std::filesystem::create_directories(folder / "a/b/c/d");
-        std::filesystem::current_path(folder / "a/b/c/d");
-    }
-    void TearDown() override {
-        std::filesystem::current_path(savedCwd_);
-        AccountTest::TearDown();
+        deepFolder_.emplace(folder / "a/b/c/d");
     }
 
     TestFolder folder;
 
 private:
-    std::filesystem::path savedCwd_;
+    std::optional<WorkingFolderScope> deepFolder_;
 };
 
 TEST_F(DataFolderTest, NoDataFolderGivesTheFirstCandidate) { EXPECT_EQ(setUpFresh(7).dataDir, u"data/quav/"); }

@@ -6,14 +6,19 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
+#include "platform/path_text.h"
+#include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 
-// Sets or unsets environment variables for the life of the guard.
+// Clears the solver's environment overrides for the life of the guard and puts
+// them back afterwards; set() gives one of them a value meanwhile.
 class EnvGuard {
 public:
     static constexpr std::array<const char*, 6> kDppVariables = {
@@ -22,27 +27,13 @@ public:
     };
 
     EnvGuard() {
-        for (size_t i = 0; i < kDppVariables.size(); ++i) {
-            const char* value = ::getenv(kDppVariables[i]);
-            saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
-            ::unsetenv(kDppVariables[i]);
-        }
+        for (const char* name : kDppVariables) cleared_.push_back(std::make_unique<ScopedEnv>(name, nullptr));
     }
-    ~EnvGuard() {
-        for (size_t i = 0; i < kDppVariables.size(); ++i) {
-            if (saved_[i])
-                ::setenv(kDppVariables[i], saved_[i]->c_str(), 1);
-            else
-                ::unsetenv(kDppVariables[i]);
-        }
-    }
-    EnvGuard(const EnvGuard&) = delete;
-    EnvGuard& operator=(const EnvGuard&) = delete;
 
     void set(const char* name, const char* value) { ::setenv(name, value, 1); }
 
 private:
-    std::array<std::optional<std::string>, kDppVariables.size()> saved_;
+    std::vector<std::unique_ptr<ScopedEnv>> cleared_;
 };
 
 class SettingsTest : public testing::Test {
@@ -55,18 +46,13 @@ protected:
         // what a set-up unpacks below the working folder goes to a folder of
         // its own.
         theDataRootOverride = pathText(folder.path() / "data");
-        savedCwd_ = std::filesystem::current_path();
-        std::filesystem::current_path(workFolder_.path());
         useAccount(1);
     }
     void TearDown() override {
-        std::filesystem::current_path(savedCwd_);
         theSettings = savedSettings_;
         theAccountProfile = savedProfile_;
         theDataRootOverride = savedOverride_;
     }
-
-    static WStr pathText(const std::filesystem::path& p) { return WStr(p.u16string()); }
 
     void useAccount(int32_t id) {
         theAccountProfile = AccountProfile();
@@ -89,7 +75,7 @@ private:
     AccountProfile savedProfile_;
     WStr savedOverride_;
     TestFolder workFolder_;
-    std::filesystem::path savedCwd_;
+    WorkingFolderScope workingFolder_{workFolder_.path()};
 };
 
 // Line feeds of a text written in the source become the file's CR LF.

@@ -18,6 +18,7 @@
 #include "replay/debug_log.h"
 #include "replay/replay_session_state.h"
 #include "solver/stacks/d_master.h"
+#include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 
 namespace {
@@ -88,17 +89,6 @@ TEST(StartUpState, NoAccountNoSessionEmptyMasters) {
     EXPECT_EQ(thePlanOrderSheet.book, nullptr);
 }
 
-// Restores the working folder when the test ends.
-class WorkingFolderScope {
-public:
-    explicit WorkingFolderScope(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolderScope() { std::filesystem::current_path(saved_); }
-
-private:
-    std::filesystem::path saved_;
-};
 
 TEST(StartUpState, LoggingBeforeABootWritesNoFileButReachesTheConsole) {
     TestFolder folder;

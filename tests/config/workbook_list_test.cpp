@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "replay/replay_bundle_input.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"
+#include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 
 namespace {
@@ -35,20 +35,10 @@ protected:
         savedProfile_ = theAccountProfile;
         savedOverride_ = theDataRootOverride;
         savedBundle_ = gReplayInputBundle;
-        const char* external = ::getenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
-        if (external) savedExternal_ = external;
-        ::unsetenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
-        savedCwd_ = fs::current_path();
-        fs::current_path(folder.path());
         clearDataRootOverride();
         gReplayInputBundle.clear();
     }
     void TearDown() override {
-        fs::current_path(savedCwd_);
-        if (savedExternal_)
-            ::setenv("QX5_EXTERNAL_EXCEL_TEMPLATES", savedExternal_->c_str(), 1);
-        else
-            ::unsetenv("QX5_EXTERNAL_EXCEL_TEMPLATES");
         gReplayInputBundle = savedBundle_;
         theDataRootOverride = savedOverride_;
         theAccountProfile = savedProfile_;
@@ -91,8 +81,8 @@ private:
     AccountProfile savedProfile_;
     WStr savedOverride_;
     WStr savedBundle_;
-    std::optional<std::string> savedExternal_;
-    fs::path savedCwd_;
+    WorkingFolderScope workingFolder_{folder.path()};
+    ScopedEnv externalTemplates_{"QX5_EXTERNAL_EXCEL_TEMPLATES", nullptr};
     const fs::file_time_type moment_ = fs::file_time_type::clock::now();
 };
 

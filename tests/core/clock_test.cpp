@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/text.h"
+#include "support/scoped_state.h"
 
 namespace {
 
@@ -76,10 +77,7 @@ TEST(Clock, Stamps) {
 }
 
 TEST(Clock, LocalTimeFollowsTheZone) {
-    const char* old = std::getenv("TZ");
-    const std::string saved = old ? old : "";
-    setenv("TZ", "IST-5:30", 1);
-    tzset();
+    const ScopedEnv tz("TZ", "IST-5:30");
     const std::tm tm = localTimeOf(1710460800);  // 2024-03-15 00:00 UTC
     EXPECT_EQ(tm.tm_year + 1900, 2024);
     EXPECT_EQ(tm.tm_mon + 1, 3);
@@ -103,9 +101,6 @@ TEST(Clock, LocalTimeFollowsTheZone) {
         EXPECT_EQ(compact, want);
         break;
     }
-    if (old) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/date.h"
 #include "core/text.h"
 #include "replay/debug_log.h"
+#include "support/scoped_state.h"
 
 namespace {
 
@@ -27,25 +28,9 @@ constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 constexpr const char* kShanghai = "CST-8";
 
 // Sets TZ for one test and puts the old value back.
-class TzGuard {
+class TzGuard : public ScopedEnv {
 public:
-    explicit TzGuard(const char* tz) {
-        if (const char* old = std::getenv("TZ")) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TzGuard() {
-        if (had_) setenv("TZ", old_.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
+    explicit TzGuard(const char* tz) : ScopedEnv("TZ", tz) {}
 };
 
 // Restores the cached today.

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "core/sha256.h"
 #include "core/text.h"
 #include "solver/k7dpp/builtin_workbook_table.h"
+#include "support/scoped_state.h"
 #include "test_folder.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/xlsx/xlsx_reader.h"
@@ -210,10 +210,7 @@ TEST(BuiltinWorkbookTable, MasterdataSheetsStartWithTheirHeaders) {
 // Every entry of every package carries the generator's fixed time,
 // 2024-01-01 00:00:00 (read back in UTC, as it was written).
 TEST(BuiltinWorkbookTable, EntriesCarryTheFixedEntryTime) {
-    const std::optional<std::string> previousTz = std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ"))
-                                                                    : std::nullopt;
-    ::setenv("TZ", "UTC0", 1);
-    ::tzset();
+    const ScopedEnv tz("TZ", "UTC0");
     for (size_t i = 0; i < kBuiltinWorkbookCount; ++i) {
         ZipArchive archive;
         archive.bytes = payloadBytes(kBuiltinWorkbooks[i]);
@@ -226,12 +223,6 @@ TEST(BuiltinWorkbookTable, EntriesCarryTheFixedEntryTime) {
             EXPECT_EQ(st.mtime, 1704067200) << "entry " << i + 1 << " part " << st.name;
         }
     }
-    if (previousTz) {
-        ::setenv("TZ", previousTz->c_str(), 1);
-    } else {
-        ::unsetenv("TZ");
-    }
-    ::tzset();
 }
 
 // The generator gives the same bytes on every run, in any time zone, and

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "core/sha256.h"
 #include "core/text.h"
 #include "solver/k7dpp/builtin_workbook_table.h"
+#include "support/scoped_state.h"
 #include "test_folder.h"
 #include "workbook/builtin_workbooks.h"
 
@@ -22,27 +22,12 @@ namespace {
 // unset; the former folder and value come back afterwards.
 class BuiltinWorkbooks : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousFolder_ = fs::current_path();
-        fs::current_path(folder_.path());
-        if (const char* value = std::getenv(kSwitch)) previousSwitch_ = value;
-        ::unsetenv(kSwitch);
-    }
-    void TearDown() override {
-        fs::current_path(previousFolder_);
-        if (previousSwitch_) {
-            ::setenv(kSwitch, previousSwitch_->c_str(), 1);
-        } else {
-            ::unsetenv(kSwitch);
-        }
-    }
-
     static constexpr const char* kSwitch = "QX5_EXTERNAL_EXCEL_TEMPLATES";
     TestFolder folder_;
 
 private:
-    fs::path previousFolder_;
-    std::optional<std::string> previousSwitch_;
+    WorkingFolderScope workingFolder_{folder_.path()};
+    ScopedEnv switch_{kSwitch, nullptr};
 };
 
 // The table entry whose path key is key.
