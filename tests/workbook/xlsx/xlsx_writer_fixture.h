@@ -68,6 +68,17 @@ inline std::string valueAt(const pugi::xml_document& doc, const char* xpath) {
     return found.node().text().get();
 }
 
+// The element children's names, in order, joined with ",".
+inline std::string childNames(pugi::xml_node node) {
+    std::string names;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (!names.empty()) names += ",";
+        names += child.name();
+    }
+    return names;
+}
+
 namespace writer_fixture {
 
 inline const char* const kContentTypes =

@@ -11,16 +11,6 @@ namespace {
 
 constexpr const char* kSheet = "xl/worksheets/sheet1.xml";
 
-std::string childNames(pugi::xml_node node) {
-    std::string names;
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
-        if (!names.empty()) names += ",";
-        names += child.name();
-    }
-    return names;
-}
-
 using XlsxWriterFormatsTest = XlsxWriterTest;
 
 TEST_F(XlsxWriterFormatsTest, NewFormatIsAddedOnceForEqualProperties) {

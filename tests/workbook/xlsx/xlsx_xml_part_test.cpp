@@ -7,6 +7,7 @@
 #include "workbook/xlsx/xlsx_content_types.h"
 #include "workbook/xlsx/xlsx_sheet_xml.h"
 #include "workbook/xlsx/xlsx_xml_part.h"
+#include "xlsx_writer_fixture.h"
 
 namespace {
 
@@ -14,16 +15,6 @@ pugi::xml_document parse(const char* text) {
     pugi::xml_document doc;
     EXPECT_TRUE(parseXmlText(text, doc));
     return doc;
-}
-
-std::string childNames(pugi::xml_node node) {
-    std::string names;
-    for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
-        if (!names.empty()) names += ",";
-        names += child.name();
-    }
-    return names;
 }
 
 TEST(XlsxXmlPart, NextRelIdTakesTheLargestNumberedId) {
