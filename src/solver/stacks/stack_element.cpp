@@ -31,12 +31,3 @@ std::vector<Jje> tagged(const std::vector<uint32_t>& ids, uint32_t kind) {
 
 std::vector<Jje> jjeListOfUe(const std::vector<uint32_t>& ids) { return tagged(ids, kJjeUe); }
 std::vector<Jje> jjeListOfE8(const std::vector<uint32_t>& ids) { return tagged(ids, kJjeE8); }
-
-uint64_t packUnitWord(int32_t height, int32_t weight, int32_t capacity) {
-    const uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(height)) & 0xFFF;
-    const uint64_t w = static_cast<uint64_t>(static_cast<uint32_t>(weight)) & kPackedField26;
-    const uint64_t c = capacity == kUnlimitedUnitCapacity
-                           ? kPackedField26
-                           : static_cast<uint64_t>(static_cast<uint32_t>(capacity)) & kPackedField26;
-    return h << 52 | w << 26 | c;
-}

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/wstr.h"
+#include "solver/stacks/unit_word.h"
 
 using Jje = uint32_t;
 
@@ -51,11 +52,6 @@ WStr jjeKindLetter(uint32_t kind);
 std::vector<Jje> jjeListOfUe(const std::vector<uint32_t>& ids);
 std::vector<Jje> jjeListOfE8(const std::vector<uint32_t>& ids);
 
-// The packed word of a height, weight and capacity, each cut to its field
-// (the height's low 12 bits, the weight's and the capacity's low 26 bits);
-// a capacity of 2,147,483,647 is stored as all ones.
-uint64_t packUnitWord(int32_t height, int32_t weight, int32_t capacity);
-
 // The value Ue and E8 records embed.
 struct U {
     int32_t jd = 0;
@@ -65,9 +61,12 @@ struct U {
     bool operator==(const U&) const = default;
 };
 
-constexpr int32_t gHeightOfPacked(const U& u) { return static_cast<int32_t>(u.word >> 52); }
-constexpr int32_t gWeightOfPacked(const U& u) { return static_cast<int32_t>((u.word >> 26) & kPackedField26); }
-constexpr int32_t gTopLoadOfPacked(const U& u) { return static_cast<int32_t>(u.word & kPackedField26); }
+// The word's fields of a U (packUnitWord in solver/stacks/unit_word.h builds
+// words: each value cut to its field, so a capacity of 2,147,483,647 is
+// stored as all ones).
+constexpr int32_t gHeightOfPacked(const U& u) { return gHeightOfPacked(u.word); }
+constexpr int32_t gWeightOfPacked(const U& u) { return gWeightOfPacked(u.word); }
+constexpr int32_t gTopLoadOfPacked(const U& u) { return gTopLoadOfPacked(u.word); }
 
 // The weight and absolute centre-of-gravity height of an element.
 struct Gywt {
