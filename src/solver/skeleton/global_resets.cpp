@@ -5,7 +5,9 @@
 #include "masters/dd_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
+#include "masters/tt_master.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/ed_memo.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/ue_master.h"
 
@@ -17,6 +19,9 @@ void resetAllMasters() {
     theEMaster.clear();
     theEyMaster.clear();
     theArtMaster.clear();
+    theTTMaster.reset();
+    theEdMemo.clear();
+    theD6Memo.reset();
 }
 
 void ctrMasterSync() { theCtrTemplate = Ctr(); }
