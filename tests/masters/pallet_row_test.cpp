@@ -23,6 +23,8 @@ protected:
     static void useAccount(const WStr& code) {
         int32_t id = 0;
         ASSERT_TRUE(accountIdFromCode(code, id));
+        // setUp adds the account's flags to those already set: start afresh.
+        theAccountProfile = AccountProfile();
         theAccountProfile.setUp(id, false);
     }
     // A sheet of the header and rows (numbers where a cell is a number).

@@ -94,7 +94,7 @@ TEST_F(BoxTypeTest, PrecomputeDerivesSizesRecordsAndMinimumExtents) {
 }
 
 TEST_F(BoxTypeTest, UprightTypesKnowTheirFootprintAndItsTable) {
-    const T& t = theTMaster.at(theTMaster.internSize(600, 400, 300, OrientSet(3)));
+    const T t = theTMaster.at(theTMaster.internSize(600, 400, 300, OrientSet(3)));
     ASSERT_GE(t.jd, 0);
     ASSERT_GE(t.jdr, 0);
     const D& d = theDMaster.get(static_cast<uint32_t>(t.jd));
