@@ -69,14 +69,9 @@ std::map<std::pair<int32_t, int32_t>, WStr> splitSpecParts(const WStr& text) {
         parts = {text};
     std::map<std::pair<int32_t, int32_t>, WStr> out;
     for (const WStr& part : parts) {
-        const size_t plus = part.find(u'+');
-        int32_t a, b;
-        if (plus == WStr::npos) {
-            a = b = toInt(part);
-        } else {
-            a = toInt(part.substr(0, plus));
-            b = toInt(part.substr(plus + 1));
-        }
+        const auto pair = static_cast<uint64_t>(parsePlusPair(part));
+        const auto a = static_cast<int32_t>(static_cast<uint32_t>(pair));
+        const auto b = static_cast<int32_t>(static_cast<uint32_t>(pair >> 32));
         out[{a, b}] = part;
     }
     return out;

@@ -95,18 +95,7 @@ TEST_F(ArtQuantitiesTest, TotalsDivideTermByTerm) {
 }
 
 class ArticleCountCellsTest : public ExlTest {
-protected:
-    ArticleCountCellsTest() : savedProfile_(theAccountProfile) {
-        resetAllMasters();
-        int32_t id = 0;
-        accountIdFromCode(u"vamo0", id);
-        theAccountProfile.setUp(id, false);
-    }
-    ~ArticleCountCellsTest() override {
-        resetAllMasters();
-        theAccountProfile = savedProfile_;
-    }
-    AccountProfile savedProfile_;
+    MastersScope scope_;
 };
 
 TEST_F(ArticleCountCellsTest, OneBadCellIsSkippedAndTheRowCursorStillPassesAllCells) {

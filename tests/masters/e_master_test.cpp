@@ -24,6 +24,7 @@ void fillFootprintsUpTo(uint32_t jd) {
 }
 
 TEST_F(EMasterTest, InterningAndVolumes) {
+    theEMaster.maxNq = 0;  // clear() keeps it: earlier tests may have raised it
     const int32_t a = theEMaster.internPiece(600, 400, 300, 15000, 0);
     EXPECT_EQ(theEMaster.internPiece(600, 400, 300, 15000, 0), a);
     EXPECT_EQ(theEMaster.count(), 1);

@@ -8,17 +8,20 @@
 #include "masters/pallet_columns.h"
 #include "solver/skeleton/global_resets.h"
 
-class MastersTest : public testing::Test {
-protected:
-    MastersTest() : savedProfile_(theAccountProfile), savedSlots_(thePalletColumns) {
+// For fixtures that derive from another test class.
+class MastersScope {
+public:
+    MastersScope() : savedProfile_(theAccountProfile), savedSlots_(thePalletColumns) {
         resetAllMasters();
         useAccount(u"vamo0");
     }
-    ~MastersTest() override {
+    ~MastersScope() {
         resetAllMasters();
         theAccountProfile = savedProfile_;
         thePalletColumns = savedSlots_;
     }
+    MastersScope(const MastersScope&) = delete;
+    MastersScope& operator=(const MastersScope&) = delete;
 
     static void useAccount(const WStr& code) {
         int32_t id = 0;
@@ -31,4 +34,12 @@ protected:
 private:
     AccountProfile savedProfile_;
     PalletColumnSlots savedSlots_;
+};
+
+class MastersTest : public testing::Test {
+protected:
+    static void useAccount(const WStr& code) { MastersScope::useAccount(code); }
+
+private:
+    MastersScope scope_;
 };

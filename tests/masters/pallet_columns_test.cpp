@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/account_profile.h"
+#include "masters/masters_fixture.h"
 #include "masters/pallet_columns.h"
 #include "workbook/exl.h"
 #include "workbook/exl_fixture.h"
@@ -15,16 +16,7 @@ using Texts = std::vector<WStr>;
 
 // Keeps the process-wide slots and profile as a test found them.
 class PalletColumnsTest : public ExlTest {
-protected:
-    PalletColumnsTest() : savedSlots_(thePalletColumns), savedProfile_(theAccountProfile) {}
-    ~PalletColumnsTest() override {
-        thePalletColumns = savedSlots_;
-        theAccountProfile = savedProfile_;
-    }
-
-private:
-    PalletColumnSlots savedSlots_;
-    AccountProfile savedProfile_;
+    MastersScope scope_;
 };
 
 TEST_F(PalletColumnsTest, HeaderSynonymsAndTheirTraps) {
@@ -148,6 +140,7 @@ TEST_F(PalletColumnsTest, HeaderRowByFamilyAndLanguage) {
     };
     int n = 0;
     for (const Case& c : cases) {
+        theAccountProfile = AccountProfile();
         theAccountProfile.setUp(c.account, !c.chinese);
         theAccountProfile.chineseUi = c.chinese;
         const WStr path = newBook("header" + std::to_string(n++) + ".xlsx");

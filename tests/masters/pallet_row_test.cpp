@@ -14,19 +14,7 @@ namespace {
 
 class PalletRowTest : public ExlTest {
 protected:
-    PalletRowTest() : savedProfile_(theAccountProfile), savedSlots_(thePalletColumns) { resetAllMasters(); }
-    ~PalletRowTest() override {
-        resetAllMasters();
-        theAccountProfile = savedProfile_;
-        thePalletColumns = savedSlots_;
-    }
-    static void useAccount(const WStr& code) {
-        int32_t id = 0;
-        ASSERT_TRUE(accountIdFromCode(code, id));
-        // setUp adds the account's flags to those already set: start afresh.
-        theAccountProfile = AccountProfile();
-        theAccountProfile.setUp(id, false);
-    }
+    static void useAccount(const WStr& code) { MastersScope::useAccount(code); }
     // A sheet of the header and rows (numbers where a cell is a number).
     WStr sheetOf(const std::string& file, const std::vector<WStr>& header,
                  const std::vector<std::vector<WStr>>& rows) {
@@ -47,8 +35,7 @@ protected:
     }
 
 private:
-    AccountProfile savedProfile_;
-    PalletColumnSlots savedSlots_;
+    MastersScope scope_;
 };
 
 const std::vector<WStr> kUnitLoadHeader = {u"货号", u"标托件数", u"标托长", u"标托宽", u"标托高",

@@ -20,6 +20,21 @@ protected:
     int32_t je_ = 0;
 };
 
+// a op b gives want, and ok tells whether the operation was taken.
+struct ArithCase {
+    UnitCount a, b, want;
+    bool ok;
+};
+
+template <class Op>
+void expectArithmetic(const std::vector<ArithCase>& cases, Op op) {
+    for (const ArithCase& c : cases) {
+        UnitCount a = c.a;
+        EXPECT_EQ(op(a, c.b), c.ok);
+        EXPECT_EQ(a, c.want) << c.a.full << "/" << int{c.a.step} << "/" << int{c.a.part};
+    }
+}
+
 TEST_F(UnitCountTest, FromStepAndCount) {
     EXPECT_EQ(unitCountOf(je_, 2, 5), uc(2, 2, 1));  // half steps pair up
     EXPECT_EQ(unitCountOf(je_, 2, 4), uc(2, 0, 0));
@@ -28,11 +43,7 @@ TEST_F(UnitCountTest, FromStepAndCount) {
 }
 
 TEST_F(UnitCountTest, Adding) {
-    struct Case {
-        UnitCount a, b, want;
-        bool ok;
-    };
-    const Case cases[] = {
+    const std::vector<ArithCase> cases = {
         {uc(1, 1, 2), uc(0, 3, 1), uc(2, 1, 1), true},  // a 1 and a 3 make a full unit
         {uc(1, 1, 1), uc(0, 3, 1), uc(2, 0, 0), true},  // equal counts leave no part
         {uc(0, 1, 1), uc(0, 3, 2), uc(1, 3, 1), true},  // the larger side keeps its step
@@ -43,19 +54,11 @@ TEST_F(UnitCountTest, Adding) {
         // so the addition is refused and nothing is lost.
         {uc(3, 1, 2), uc(4, 2, 1), uc(3, 1, 2), false},
     };
-    for (const Case& c : cases) {
-        UnitCount a = c.a;
-        EXPECT_EQ(a.add(c.b), c.ok);
-        EXPECT_EQ(a, c.want) << c.a.full << "/" << int{c.a.step} << "/" << int{c.a.part};
-    }
+    expectArithmetic(cases, [](UnitCount& a, const UnitCount& b) { return a.add(b); });
 }
 
 TEST_F(UnitCountTest, Subtracting) {
-    struct Case {
-        UnitCount a, b, want;
-        bool ok;
-    };
-    const Case cases[] = {
+    const std::vector<ArithCase> cases = {
         {uc(5, 2, 1), uc(0, 2, 3), uc(3, 2, 2), true},  // two halves broken out of full units
         {uc(5, 0, 0), uc(1, 1, 1), uc(3, 3, 1), true},  // one unit broken, its 3 stays
         {uc(5, 1, 2), uc(1, 1, 2), uc(4, 0, 0), true},
@@ -65,11 +68,7 @@ TEST_F(UnitCountTest, Subtracting) {
         // the full units and the part stay.
         {uc(2, 2, 1), uc(0, 1, 1), uc(2, 2, 1), false},
     };
-    for (const Case& c : cases) {
-        UnitCount a = c.a;
-        EXPECT_EQ(a.subtract(c.b), c.ok);
-        EXPECT_EQ(a, c.want) << c.a.full << "/" << int{c.a.step} << "/" << int{c.a.part};
-    }
+    expectArithmetic(cases, [](UnitCount& a, const UnitCount& b) { return a.subtract(b); });
     UnitCount bad{theEMaster.count(), 1, 0, 0};
     try {
         bad.add(uc(1, 0, 0));
