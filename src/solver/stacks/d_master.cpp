@@ -369,6 +369,7 @@ int32_t DMaster::memBytes() const {
     int64_t bytes = 160 * static_cast<int64_t>(count_) + 8 * static_cast<int64_t>(pages_.size());
     bytes += 12 * static_cast<int64_t>(dominantIndexMemo_.size()) + 16 * static_cast<int64_t>(dominanceChainMemo_.size());
     bytes += 8 * static_cast<int64_t>(plainIndex_.size());
+    bytes += 40 * static_cast<int64_t>(nlwOsCaches.size());
     return static_cast<int32_t>(bytes);
 }
 
@@ -387,4 +388,5 @@ void DMaster::reset() {
     esOnFootprint_.clear();
     dominantIndexMemo_.clear();
     dominanceChainMemo_.clear();
+    nlwOsCaches.clear();
 }
