@@ -1,0 +1,84 @@
+#pragma once
+// Block types. A B is one base stack standing on the floor (a jep of
+// theEpMemo) with the places where one more unit can go, its slots:
+//   - top slots: the open top of the stack, or of every member of an Eq on
+//     top of it (a unit placed there continues that stack upward);
+//   - side fallbacks: surfaces inside the stack on which one or two elements
+//     already stand but beside which there is still room.
+// The slot list holds the top slots first (walk order), then the side
+// fallbacks bottom-up. B::cook derives everything from the jep; a B is a
+// value, and copies are independent.
+//
+// A base stack holding an element deeper than 2 (depth: Ue 0, E8 1, Ep or Eq
+// one more than its deepest part) makes the B inert: it keeps its base
+// height and footprint and gets no slot.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/geometry.h"
+#include "load/slot_path.h"
+#include "solver/stacks/stack_element.h"
+
+struct Ep;
+struct Eq;
+
+inline constexpr uint32_t kNoJep = 0xFFFFFFFFu;
+
+struct Slot {
+    SlotPath upon;     // the element whose top surface the slot is on
+    uint32_t jdd = 0;  // theDDMaster entry: the surface's D and the Ds standing on it
+    int16_t y = 0;     // surface height above the block's bottom, mm
+    uint32_t wv = 0;   // weight that may still go on the surface, g
+
+    bool operator==(const Slot&) const = default;
+};
+
+// A surface a top slot is made from.
+struct SupportSurface {
+    SlotPath upon;
+    uint32_t jd = 0;   // the surface's D
+    uint32_t jdd = 0;  // the D's own DD entry
+    int16_t y = 0;
+    uint32_t wv = 0;
+    Xz anchor;         // offset of the surface's element inside the top Eq; (0, 0) otherwise
+
+    bool operator==(const SupportSurface&) const = default;
+};
+
+struct B {
+    uint32_t jep = kNoJep;  // the base stack; kNoJep for none
+    uint32_t jdBase = 0;    // the base stack's footprint; 0 without base
+    int16_t baseHeight = 0; // mm; 0 without base
+    std::vector<Slot> slots;
+
+    B() = default;
+    // The block of a base stack, cooked.
+    explicit B(uint32_t jep);
+    // One whole unit of article je (its default jue).
+    static B fromE(int32_t je);
+
+    // Recomputes jdBase, baseHeight and the slots from jep.
+    void cook();
+    bool hasBase() const { return jep != kNoJep; }
+    // Without base, or no element of the base stack deeper than 2.
+    bool qShallow() const;
+
+    bool operator==(const B&) const = default;
+};
+
+// The surfaces on the top of a stack and whether its top element is an Eq
+// (every member's top is then a surface).
+std::pair<std::vector<SupportSurface>, bool> topSurfaces(const Ep& ep);
+// Appends a slot per top surface; true when some were made on a top Eq.
+bool cookTopSlots(std::vector<Slot>& slots, const Ep& ep);
+// The top of every member of an Eq reached by `path`: (path to the member's
+// top layer, the member's offset summed down the nesting).
+std::vector<std::pair<SlotPath, Xz>> memberTops(const Eq& eq, const SlotPath& path);
+
+// The B has no base, or it is shallow and every element stands on a
+// footprint that covers it, with no two members of an Eq overlapping.
+bool qLayoutValid(const B& b);
+// The check of one element standing on `support` (a jd; none for the floor).
+// A member turned 2 or 3 raises std::out_of_range.
+bool gJjeLayoutValid(Jje e, std::optional<uint32_t> support);

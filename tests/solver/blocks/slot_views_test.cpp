@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "solver/blocks/slot_views.h"
+#include "solver/stacks/stack_fixture.h"
+
+namespace {
+
+class SlotViewsTest : public StackTest {
+protected:
+    static SlotPath path(std::initializer_list<std::pair<uint8_t, int32_t>> segs) {
+        SlotPath p;
+        for (const auto& [kind, index] : segs) p.push(kind, index);
+        return p;
+    }
+};
+
+TEST_F(SlotViewsTest, ViewsOfTopSlotsSideFallbacksAndJpaths) {
+    const Jje base = ue(unit(1200, 1000, 1000, 300000, 900000));
+    const Jje narrow = ue(unit(500, 400, 600, 30000, 100000));
+    const B b(theEpMemo.intern({base, narrow}));
+    ASSERT_EQ(b.slots.size(), 2u);
+    EXPECT_EQ(gnv(b), 4);
+
+    const SlotView top = slotView(b, 2, std::nullopt);
+    EXPECT_EQ(top, (SlotView{path({{2, 1}}), path({{2, 2}}), 1, 0, 1}));
+    const SlotView side = slotView(b, 3, std::nullopt);
+    EXPECT_EQ(side.valid, 1);
+    EXPECT_EQ(side.iv, 1);
+    EXPECT_EQ(side.qAdd, 0);
+    EXPECT_EQ(side.upon, path({{2, 0}}));
+    EXPECT_EQ(slotView(b, 4, std::nullopt).valid, 0);
+
+    const SlotView above = slotView(b, 0, path({{2, 0}}));
+    EXPECT_EQ(above, (SlotView{path({{2, 0}}), path({{2, 1}}), 1, 255, 1}));
+    const SlotView below = slotView(b, 1, path({{2, 0}}));
+    EXPECT_EQ(below, (SlotView{path({{2, 0}}), path({{2, 0}}), 1, 255, 1}));
+    EXPECT_EQ(slotView(b, 0, std::nullopt).valid, 0);
+    EXPECT_EQ(slotView(b, 1, std::nullopt).valid, 0);
+
+    const SlotRecord r = slotAt(b, 1);
+    EXPECT_EQ(r.nAbove, 1u);
+    EXPECT_EQ(r.y, 1000);
+    EXPECT_EQ(r.wv, 870000u);
+    EXPECT_EQ(slotAt(b, 0).nAbove, 0u);
+    EXPECT_EQ(firstSlotWv(b), 100000u);
+}
+
+TEST_F(SlotViewsTest, ASlotIndexPastTheSlotsIsRefused) {
+    const B b(theEpMemo.internOne(ue(unit(1200, 1000, 1000, 300000, 900000))));
+    EXPECT_EQ(slotView(b, 2, std::nullopt).iv, 0);
+    EXPECT_EQ(slotView(b, 3, std::nullopt).valid, 0);
+    EXPECT_THROW(topSlotView(b, 1), std::out_of_range);
+    EXPECT_THROW(slotAt(b, 1), std::out_of_range);
+    EXPECT_THROW(firstSlotWv(B()), std::out_of_range);
+}
+
+TEST_F(SlotViewsTest, QueriesOfABlockWithoutBase) {
+    const B b;
+    EXPECT_TRUE(qNoBase(b));
+    EXPECT_EQ(baseUnitCount(b), 0);
+    EXPECT_EQ(baseWeight(b), 0);
+    EXPECT_EQ(gywtOfB(b), Gywt{});
+    EXPECT_TRUE(enulOfB(b).empty());
+    EXPECT_FALSE(qTopEq(b));
+    EXPECT_FALSE(qUniformBase(b));
+    EXPECT_TRUE(supportSurfaces(b).empty());
+}
+
+TEST_F(SlotViewsTest, QueriesOfABlock) {
+    // Pallets of 100 mm and 20 kg under 280 kg of goods.
+    const uint32_t jue = unit(1200, 1000, 1000, 300000, 900000, 3, 100, 20000);
+    const Jje small = ue(unit(400, 300, 500, 20000, 80000));
+    const B b(theEpMemo.intern({ue(jue), eq({at(0, 0, small), at(400, 0, small)})}));
+    EXPECT_FALSE(qNoBase(b));
+    EXPECT_EQ(baseUnitCount(b), 3);
+    EXPECT_EQ(baseWeight(b), 340000);
+    EXPECT_TRUE(qTopEq(b));
+    EXPECT_FALSE(qUniformBase(b));
+    // Pallet at 50 mm, goods at 100 + 450 = 550 mm, the layer's units at 1250 mm.
+    const int64_t y = (20000 * 50 + 280000 * 550 + 40000 * 1250) / 340000;
+    EXPECT_EQ(gywtOfB(b), (Gywt{340000, static_cast<int16_t>(y)}));
+    JnMap enul;
+    enul[ueKeyJe(theUeMaster.get(jue).key)] = 1;
+    enul[ueKeyJe(theUeMaster.get(jjeIndex(small)).key)] = 2;
+    EXPECT_EQ(enulOfB(b), enul);
+    EXPECT_EQ(boxOptions(b), (std::vector<BoxOption>{{0, 1200, 1000, 1500}, {1, 1000, 1200, 1500}}));
+    EXPECT_EQ(&baseEp(b), &theEpMemo.at(b.jep));
+    EXPECT_EQ(dBase(b).jd, b.jdBase);
+}
+
+TEST_F(SlotViewsTest, AddTargetsKeepTheirFields) {
+    const AddTarget t(7, SlotView{SlotPath::of(2, 0), SlotPath::of(2, 1), 1, 0, 1}, 3, 1);
+    EXPECT_EQ(t.iib, 7);
+    EXPECT_EQ(t.view.add, SlotPath::of(2, 1));
+    EXPECT_EQ(t.capacity, 3);
+    EXPECT_EQ(t.chosen, 1);
+}
+
+}  // namespace
