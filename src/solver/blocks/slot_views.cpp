@@ -4,6 +4,7 @@
 #include "masters/dd_master.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/element_ops.h"
+#include "solver/stacks/element_place.h"
 #include "solver/stacks/ep_memo.h"
 
 const Slot& slotOf(const B& b, uint8_t i) { return vectorAt(b.slots, i); }
@@ -97,4 +98,18 @@ std::vector<BoxOption> boxOptions(const B& b) {
     for (const FootprintItem& item : dBase(b).fpList)
         out.push_back(BoxOption{item.orient, item.extent.x, item.extent.z, b.baseHeight});
     return out;
+}
+
+std::vector<TBox> placeUnits(const B& b, const RectTag& base, Corner corner) {
+    if (!b.hasBase()) return {};
+    return baseEp(b).placeUnits(base, corner);
+}
+
+CountXzy unitGravity(const B& b, const RectTag& base, Corner corner) {
+    const std::vector<TBox> boxes = placeUnits(b, base, corner);
+    if (boxes.empty()) return CountXzy{};
+    std::vector<CountXzy> records;
+    size_t cursor = 0;
+    for (Jje e : baseEp(b).elements) collectUnitGravity(e, boxes, cursor, records);
+    return combineCountXzy(records);
 }

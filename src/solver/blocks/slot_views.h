@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "core/id_count.h"
+#include "core/rect_tag.h"
+#include "masters/ey.h"
+#include "solver/recipes/fill_records.h"
 #include "load/slot_path.h"
 #include "solver/blocks/block_type.h"
 
@@ -86,3 +89,9 @@ bool qTopEq(const B& b);
 bool qUniformBase(const B& b);
 // One entry per allowed orientation of the base footprint, with the base height.
 std::vector<BoxOption> boxOptions(const B& b);
+
+// The base stack's boxes on a base into a corner; none without base.
+std::vector<TBox> placeUnits(const B& b, const RectTag& base, Corner corner);
+// Total weight and the weight-weighted centre (x, z, y, rounded to the
+// millimetre) of the block's units placed so; zeros without a box.
+CountXzy unitGravity(const B& b, const RectTag& base, Corner corner);

@@ -10,8 +10,11 @@
 #include <absl/container/node_hash_map.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "core/rect_tag.h"
+#include "solver/recipes/fill_records.h"
 #include "solver/stacks/paged_records.h"
 #include "solver/stacks/stack_element.h"
 
@@ -41,6 +44,16 @@ struct Ep {
     // " 叠2上超重" and the like: positions (from 1) that carry more than
     // their top load, and positions whose base does not cover the one above.
     std::vector<WStr> topChecks() const;
+
+    // The stack's boxes placed on `base` into `corner`, bottom-up: the first
+    // element on the base, each next one on the top of the one below it
+    // (element_place.cpp). placeOriented lays the first element in
+    // orientation o.
+    std::vector<TBox> placeUnits(const RectTag& base, Corner corner) const;
+    std::vector<TBox> placeOriented(const RectTag& base, Corner corner, uint8_t o) const;
+    // The highest top among the boxes and the bounding rectangle of the
+    // footprints of the boxes that reach it; none for no box.
+    static std::optional<RectTag> topSupport(const std::vector<TBox>& boxes);
 };
 
 std::vector<WStr> topChecks(const std::vector<Jje>& elements);

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/rect_tag.h"
+#include "solver/recipes/fill_records.h"
 #include "solver/stacks/paged_records.h"
 #include "solver/stacks/stack_element.h"
 
@@ -53,6 +55,13 @@ struct Eq {
     bool qAllBothUpright() const;
     // A copy moved into a corner of an extent (not interned).
     Eq shiftedInto(Xz extent, Corner corner) const;
+
+    // The members' boxes on `base` (element_place.cpp): placeUnits turns the
+    // layer when its envelope does not fit the base rectangle unturned. With
+    // turn 1 every member moves to (b - z - its z size, x) and turns, b
+    // being the envelope's z extent. Members keep their order.
+    std::vector<TBox> placeUnits(const RectTag& base, Corner corner) const;
+    std::vector<TBox> place(const RectTag& base, Corner corner, uint8_t turn) const;
 };
 
 class EqMemo {
