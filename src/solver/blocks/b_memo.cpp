@@ -28,7 +28,6 @@ void BMemo::reset() {
     records_.reserve(100000);
     records_.append(B());
     jepIndex_.clear();
-    transitionSize = 0;
     coreStacks_.clear();
 }
 
@@ -57,10 +56,9 @@ JnMap BMemo::enulOf(const std::vector<uint32_t>& jbs) const {
 
 int32_t BMemo::memBytes() const {
     int64_t bytes = 8 * (5 * static_cast<int64_t>(records_.count()) + static_cast<int64_t>(records_.pageCount()) +
-                         static_cast<int64_t>(jepIndex_.bucket_count()) + static_cast<int64_t>(transitionCapacity) +
+                         static_cast<int64_t>(jepIndex_.bucket_count()) +
                          4 * static_cast<int64_t>(coreStacks_.size()) + static_cast<int64_t>(coreStacks_.capacity()));
     bytes += 8 * static_cast<int64_t>(jepIndex_.size());
-    bytes += 12 * static_cast<int64_t>(transitionSize);
     for (const auto& [key, list] : coreStacks_)
         for (const B& b : list) bytes += 40 + slotBytes(b);
     for (uint64_t i = 0; i < records_.count(); ++i) bytes += slotBytes(records_[i]);

@@ -42,11 +42,10 @@ public:
     // The sum of B::enul over the blocks.
     JnMap enulOf(const std::vector<uint32_t>& jbs) const;
 
+    // Estimate for the memory report: 8 x (5 x records + pages + index
+    // buckets + 4 x core-stack entries + core-stack capacity), 8 per index
+    // entry, 40 per stored core-stack block, and 40 per slot of every block.
     int32_t memBytes() const;
-
-    // Room for the unit-addition transitions (sized by the memory report).
-    size_t transitionCapacity = 0;
-    size_t transitionSize = 0;
 
 private:
     PagedRecords<B> records_;

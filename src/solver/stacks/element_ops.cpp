@@ -98,7 +98,8 @@ int32_t gJjeWeight(Jje e) {
     switch (jjeKind(e)) {
         case kJjeUe: case kJjeE8: return gWeightOfPacked(uOf(e).word);
         case kJjeEp: return gWeightOfPacked(epOf(e).word);
-        default: return sumOver<int32_t>(e, gJjeWeight);
+        // A plain sum, wrapping like the 32-bit value it is.
+        default: return static_cast<int32_t>(sumOver<int64_t>(e, gJjeWeight));
     }
 }
 
@@ -106,7 +107,7 @@ int32_t gJjeTopLoad(Jje e) {
     switch (jjeKind(e)) {
         case kJjeUe: case kJjeE8: return gTopLoadOfPacked(uOf(e).word);
         case kJjeEp: return gTopLoadOfPacked(epOf(e).word);
-        default: return sumOver<int32_t>(e, gJjeTopLoad);
+        default: return static_cast<int32_t>(sumOver<int64_t>(e, gJjeTopLoad));
     }
 }
 
