@@ -9,6 +9,7 @@
 // Segments past the count take no part in comparisons.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/wstr.h"
 
@@ -27,6 +28,10 @@ struct SlotPath {
     std::array<SlotSeg, 3> segs{};
 
     SlotPath() = default;
+    // The segments in order; those past the third are left out.
+    SlotPath(std::initializer_list<SlotSeg> list) {
+        for (const SlotSeg& seg : list) push(seg);
+    }
     // A one-segment path.
     static SlotPath of(uint8_t kind, int32_t index) {
         SlotPath p;

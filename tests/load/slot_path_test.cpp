@@ -7,12 +7,6 @@
 
 namespace {
 
-SlotPath path(std::initializer_list<std::pair<uint8_t, int32_t>> segs) {
-    SlotPath p;
-    for (const auto& [kind, index] : segs) p.push(kind, index);
-    return p;
-}
-
 struct TextCase {
     SlotPath path;
     bool valid;
@@ -22,18 +16,18 @@ struct TextCase {
 
 TEST(SlotPath, ValidityAndTexts) {
     const std::vector<TextCase> cases = {
-        {path({{2, 0}}), true, u"(SlotPath d1 (\u53E0:0))", u"(1st layer)"},
-        {path({{2, 10}}), true, u"(SlotPath d1 (\u53E0:10))", u"(11th layer)"},
-        {path({{2, 11}}), true, u"(SlotPath d1 (\u53E0:11))", u"(12th layer)"},
-        {path({{2, 12}}), true, u"(SlotPath d1 (\u53E0:12))", u"(13th layer)"},
-        {path({{2, 21}}), true, u"(SlotPath d1 (\u53E0:21))", u"(22nd layer)"},
-        {path({{2, 4}, {3, 1}}), true, u"(SlotPath d2 (\u53E0:4) -> (\u5C42:1))", u"(SlotPath d2 (\u53E0:4) -> (\u5C42:1))"},
-        {path({{2, 1}, {3, 0}, {2, 2}}), true, u"(SlotPath d3 (\u53E0:1) -> (\u5C42:0) -> (\u53E0:2))",
+        {SlotPath({{2, 0}}), true, u"(SlotPath d1 (\u53E0:0))", u"(1st layer)"},
+        {SlotPath({{2, 10}}), true, u"(SlotPath d1 (\u53E0:10))", u"(11th layer)"},
+        {SlotPath({{2, 11}}), true, u"(SlotPath d1 (\u53E0:11))", u"(12th layer)"},
+        {SlotPath({{2, 12}}), true, u"(SlotPath d1 (\u53E0:12))", u"(13th layer)"},
+        {SlotPath({{2, 21}}), true, u"(SlotPath d1 (\u53E0:21))", u"(22nd layer)"},
+        {SlotPath({{2, 4}, {3, 1}}), true, u"(SlotPath d2 (\u53E0:4) -> (\u5C42:1))", u"(SlotPath d2 (\u53E0:4) -> (\u5C42:1))"},
+        {SlotPath({{2, 1}, {3, 0}, {2, 2}}), true, u"(SlotPath d3 (\u53E0:1) -> (\u5C42:0) -> (\u53E0:2))",
          u"(SlotPath d3 (\u53E0:1) -> (\u5C42:0) -> (\u53E0:2))"},
-        {path({{3, 0}}), false, u"(SlotPath invalid)", u"(SlotPath invalid)"},
+        {SlotPath({{3, 0}}), false, u"(SlotPath invalid)", u"(SlotPath invalid)"},
         {SlotPath(), false, u"(SlotPath invalid)", u"(SlotPath invalid)"},
-        {path({{2, -1}}), false, u"(SlotPath invalid)", u"(0th layer)"},
-        {path({{2, 0}, {1, 0}}), false, u"(SlotPath invalid)", u"(SlotPath invalid)"},
+        {SlotPath({{2, -1}}), false, u"(SlotPath invalid)", u"(0th layer)"},
+        {SlotPath({{2, 0}, {1, 0}}), false, u"(SlotPath invalid)", u"(SlotPath invalid)"},
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(c.path.qValid(), c.valid);
@@ -43,7 +37,7 @@ TEST(SlotPath, ValidityAndTexts) {
 }
 
 TEST(SlotPath, PushStopsAtThreeAndSegmentsPastTheCountAreIgnored) {
-    SlotPath p = path({{2, 0}, {3, 1}, {2, 2}});
+    SlotPath p = SlotPath({{2, 0}, {3, 1}, {2, 2}});
     const SlotPath before = p;
     EXPECT_FALSE(p.push(2, 5));
     EXPECT_EQ(p, before);
@@ -53,11 +47,11 @@ TEST(SlotPath, PushStopsAtThreeAndSegmentsPastTheCountAreIgnored) {
     EXPECT_EQ(p.rootIdx(), 0);
     EXPECT_EQ(p.idx1(), 1);
 
-    SlotPath a = path({{2, 3}});
-    SlotPath b = path({{2, 3}});
+    SlotPath a = SlotPath({{2, 3}});
+    SlotPath b = SlotPath({{2, 3}});
     b.segs[1] = SlotSeg{3, 9};
     EXPECT_EQ(a, b);
-    EXPECT_NE(a, path({{2, 3}, {3, 0}}));
+    EXPECT_NE(a, SlotPath({{2, 3}, {3, 0}}));
     EXPECT_THROW(SlotPath().back(), std::out_of_range);
 }
 

@@ -8,11 +8,6 @@ namespace {
 class BlockPathsTest : public StackTest {
 protected:
     static B blockOf(const std::vector<Jje>& elements) { return B(theEpMemo.intern(elements)); }
-    static SlotPath path(std::initializer_list<std::pair<uint8_t, int32_t>> segs) {
-        SlotPath p;
-        for (const auto& [kind, index] : segs) p.push(kind, index);
-        return p;
-    }
     using Supports = std::vector<std::vector<uint32_t>>;
 };
 
@@ -21,14 +16,14 @@ TEST_F(BlockPathsTest, ASingleGridIsOneLayerOnTheFloor) {
     const Jje grid = makeJje(kJjeE8, theE8Memo.intern(jue, Nlwh(2, 2, 1), 3));
     const std::vector<FlatLayer> flats = layerFlats(blockOf({grid}));
     ASSERT_EQ(flats.size(), 1u);
-    EXPECT_EQ(flats[0], (FlatLayer{path({{2, 0}}), grid, 0, 0, 4, {}}));
+    EXPECT_EQ(flats[0], (FlatLayer{SlotPath({{2, 0}}), grid, 0, 0, 4, {}}));
 }
 
 TEST_F(BlockPathsTest, ALayerOfThreeUnitsAlone) {
     const Jje a = ue(unit(400, 300, 500, 20000, 500000));
     const B b = blockOf({eq({at(0, 0, a), at(400, 0, a), at(800, 0, a)})});
-    EXPECT_EQ(layerFlatJpaths(b), (std::vector<SlotPath>{path({{2, 0}, {3, 0}, {2, 0}}), path({{2, 0}, {3, 1}, {2, 0}}),
-                                                         path({{2, 0}, {3, 2}, {2, 0}})}));
+    EXPECT_EQ(layerFlatJpaths(b), (std::vector<SlotPath>{SlotPath({{2, 0}, {3, 0}, {2, 0}}), SlotPath({{2, 0}, {3, 1}, {2, 0}}),
+                                                         SlotPath({{2, 0}, {3, 2}, {2, 0}})}));
     EXPECT_EQ(layerFlatSupports(b), (Supports{{}, {}, {}}));
     for (const FlatLayer& f : layerFlats(b)) EXPECT_EQ(f.y, 0);
 }
@@ -50,30 +45,30 @@ TEST_F(BlockPathsTest, AnUnevenLayerInTheMiddleOfAStack) {
     const B b = blockOf({base, eq({at(0, 0, a), at(600, 0, ep({b1, b1}))}), top});
     const std::vector<FlatLayer> flats = layerFlats(b);
     ASSERT_EQ(flats.size(), 5u);
-    EXPECT_EQ(flats[1].jpath, path({{2, 1}, {3, 0}, {2, 0}}));
-    EXPECT_EQ(flats[2].jpath, path({{2, 1}, {3, 1}, {2, 0}}));
-    EXPECT_EQ(flats[3].jpath, path({{2, 1}, {3, 1}, {2, 1}}));
+    EXPECT_EQ(flats[1].jpath, SlotPath({{2, 1}, {3, 0}, {2, 0}}));
+    EXPECT_EQ(flats[2].jpath, SlotPath({{2, 1}, {3, 1}, {2, 0}}));
+    EXPECT_EQ(flats[3].jpath, SlotPath({{2, 1}, {3, 1}, {2, 1}}));
     EXPECT_EQ(flats[3].support, std::vector<uint32_t>{2});
     EXPECT_EQ(flats[3].y, 1300);
-    EXPECT_EQ(flats[4].jpath, path({{2, 2}}));
+    EXPECT_EQ(flats[4].jpath, SlotPath({{2, 2}}));
     EXPECT_EQ(flats[4].support, (std::vector<uint32_t>{1, 3}));
     EXPECT_EQ(flats[4].y, 1600);
     EXPECT_EQ(flats[4].iUa0, 4);
 
     // Units before a member: those below the layer and of earlier members.
-    EXPECT_EQ(resolveJpath(b, path({{2, 1}, {3, 1}})).unitsBefore, 2);
-    EXPECT_EQ(resolveJpath(b, path({{2, 1}, {3, 1}})).nUnits, 2);
-    EXPECT_EQ(resolveJpath(b, path({{2, 1}, {3, 1}, {2, 1}})).unitsBefore, 3);
-    EXPECT_EQ(resolveJpath(b, path({{2, 1}, {3, 0}, {2, 0}})).unitsBefore, 1);
-    EXPECT_EQ(heightAtJpath(b, path({{2, 0}})).height, 1000);
-    EXPECT_EQ(heightAtJpath(b, path({{2, 1}, {3, 0}})).height, 1400);
-    EXPECT_EQ(heightAtJpath(b, path({{2, 1}, {3, 1}})).height, 1600);
-    EXPECT_EQ(heightAtJpath(b, path({{2, 2}})).height, 1800);
-    EXPECT_EQ(jjeAtJpath(b, path({{2, 1}, {3, 0}, {2, 0}})), a);
-    EXPECT_TRUE(qJpathEditable(b, path({{2, 1}, {3, 1}, {2, 1}})));
-    EXPECT_FALSE(qJpathEditable(b, path({{2, 1}, {3, 1}})));
-    EXPECT_TRUE(qSupportingMemberBase(b, path({{2, 1}, {3, 1}, {2, 0}})));
-    EXPECT_FALSE(qSupportingMemberBase(b, path({{2, 1}, {3, 0}, {2, 0}})));
+    EXPECT_EQ(resolveJpath(b, SlotPath({{2, 1}, {3, 1}})).unitsBefore, 2);
+    EXPECT_EQ(resolveJpath(b, SlotPath({{2, 1}, {3, 1}})).nUnits, 2);
+    EXPECT_EQ(resolveJpath(b, SlotPath({{2, 1}, {3, 1}, {2, 1}})).unitsBefore, 3);
+    EXPECT_EQ(resolveJpath(b, SlotPath({{2, 1}, {3, 0}, {2, 0}})).unitsBefore, 1);
+    EXPECT_EQ(heightAtJpath(b, SlotPath({{2, 0}})).height, 1000);
+    EXPECT_EQ(heightAtJpath(b, SlotPath({{2, 1}, {3, 0}})).height, 1400);
+    EXPECT_EQ(heightAtJpath(b, SlotPath({{2, 1}, {3, 1}})).height, 1600);
+    EXPECT_EQ(heightAtJpath(b, SlotPath({{2, 2}})).height, 1800);
+    EXPECT_EQ(jjeAtJpath(b, SlotPath({{2, 1}, {3, 0}, {2, 0}})), a);
+    EXPECT_TRUE(qJpathEditable(b, SlotPath({{2, 1}, {3, 1}, {2, 1}})));
+    EXPECT_FALSE(qJpathEditable(b, SlotPath({{2, 1}, {3, 1}})));
+    EXPECT_TRUE(qSupportingMemberBase(b, SlotPath({{2, 1}, {3, 1}, {2, 0}})));
+    EXPECT_FALSE(qSupportingMemberBase(b, SlotPath({{2, 1}, {3, 0}, {2, 0}})));
 }
 
 TEST_F(BlockPathsTest, PathsThatDoNotResolve) {
@@ -82,13 +77,13 @@ TEST_F(BlockPathsTest, PathsThatDoNotResolve) {
     const B b = blockOf({base, eq({at(0, 0, a), at(400, 0, a)})});
     const SlotPath bad[] = {
         SlotPath(),                         // empty
-        path({{2, 2}}),                     // past the stack
-        path({{3, 0}}),                     // first segment not a stack element
-        path({{2, 0}, {3, 0}}),             // the base unit is no layer
-        path({{2, 1}, {3, 2}}),             // past the members
-        path({{2, 1}, {3, 0}, {2, 1}}),     // a single unit has only element 0
-        path({{2, 1}, {2, 0}}),             // shape (2)(2)
-        path({{2, -1}}),                    // invalid index
+        SlotPath({{2, 2}}),                     // past the stack
+        SlotPath({{3, 0}}),                     // first segment not a stack element
+        SlotPath({{2, 0}, {3, 0}}),             // the base unit is no layer
+        SlotPath({{2, 1}, {3, 2}}),             // past the members
+        SlotPath({{2, 1}, {3, 0}, {2, 1}}),     // a single unit has only element 0
+        SlotPath({{2, 1}, {2, 0}}),             // shape (2)(2)
+        SlotPath({{2, -1}}),                    // invalid index
     };
     for (const SlotPath& p : bad) {
         SCOPED_TRACE(wstrToUtf8(p.text()));
@@ -97,7 +92,7 @@ TEST_F(BlockPathsTest, PathsThatDoNotResolve) {
         EXPECT_FALSE(heightAtJpath(b, p).found);
         EXPECT_FALSE(resolveJpath(b, p).found);
     }
-    EXPECT_FALSE(qJpathResolves(B(), path({{2, 0}})));
+    EXPECT_FALSE(qJpathResolves(B(), SlotPath({{2, 0}})));
     EXPECT_TRUE(layerFlats(B()).empty());
 }
 

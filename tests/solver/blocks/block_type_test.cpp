@@ -11,11 +11,6 @@ class BlockTypeTest : public StackTest {
 protected:
     static B blockOf(const std::vector<Jje>& elements) { return B(theEpMemo.intern(elements)); }
     static size_t nAbove(const Slot& s) { return theDDMaster.get(static_cast<int32_t>(s.jdd)).inner.size(); }
-    static SlotPath path(std::initializer_list<std::pair<uint8_t, int32_t>> segs) {
-        SlotPath p;
-        for (const auto& [kind, index] : segs) p.push(kind, index);
-        return p;
-    }
 };
 
 TEST_F(BlockTypeTest, ABlockWithoutBase) {
@@ -31,7 +26,7 @@ TEST_F(BlockTypeTest, ASingleUnitHasOneTopSlot) {
     const Jje a = ue(unit(1200, 800, 1000, 300000, 900000));
     const B b = blockOf({a});
     ASSERT_EQ(b.slots.size(), 1u);
-    EXPECT_EQ(b.slots[0].upon, path({{2, 0}}));
+    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 0}}));
     EXPECT_EQ(b.slots[0].y, 1000);
     EXPECT_EQ(b.slots[0].wv, 900000u);
     EXPECT_EQ(nAbove(b.slots[0]), 0u);
@@ -46,8 +41,8 @@ TEST_F(BlockTypeTest, ALayerAloneHasATopSlotPerMember) {
     const Jje a = ue(unit(400, 300, 500, 20000, 80000));
     const B b = blockOf({eq({at(0, 0, a), at(400, 0, a)})});
     ASSERT_EQ(b.slots.size(), 2u);
-    EXPECT_EQ(b.slots[0].upon, path({{2, 0}, {3, 0}, {2, 0}}));
-    EXPECT_EQ(b.slots[1].upon, path({{2, 0}, {3, 1}, {2, 0}}));
+    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 0}, {3, 0}, {2, 0}}));
+    EXPECT_EQ(b.slots[1].upon, SlotPath({{2, 0}, {3, 1}, {2, 0}}));
     EXPECT_EQ(b.slots[0].jdd, b.slots[1].jdd);
     EXPECT_EQ(b.slots[0].y, 500);
     EXPECT_EQ(b.slots[1].y, 500);
@@ -61,13 +56,13 @@ TEST_F(BlockTypeTest, ABaseUnderATopPairHasASideFallbackWhenThereIsRoom) {
     const Jje small = ue(unit(400, 300, 500, 20000, 80000));
     const B b = blockOf({base, eq({at(0, 0, small), at(400, 0, small)})});
     ASSERT_EQ(b.slots.size(), 3u);
-    EXPECT_EQ(b.slots[0].upon, path({{2, 1}, {3, 0}, {2, 0}}));
-    EXPECT_EQ(b.slots[1].upon, path({{2, 1}, {3, 1}, {2, 0}}));
+    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 1}, {3, 0}, {2, 0}}));
+    EXPECT_EQ(b.slots[1].upon, SlotPath({{2, 1}, {3, 1}, {2, 0}}));
     EXPECT_EQ(b.slots[0].y, 1500);
     // The base carries 900 kg; the sibling's 20 kg and the member's own 20 kg
     // come off before the member's own 80 kg limit is reached.
     EXPECT_EQ(b.slots[0].wv, 80000u);
-    EXPECT_EQ(b.slots[2].upon, path({{2, 0}}));
+    EXPECT_EQ(b.slots[2].upon, SlotPath({{2, 0}}));
     EXPECT_EQ(nAbove(b.slots[2]), 2u);
     EXPECT_EQ(b.slots[2].y, 1000);
     EXPECT_EQ(b.slots[2].wv, 900000u - 40000u);
@@ -89,10 +84,10 @@ TEST_F(BlockTypeTest, AWideBaseUnderANarrowUnit) {
     const Jje narrow = ue(unit(500, 400, 600, 30000, 100000));
     const B b = blockOf({base, narrow});
     ASSERT_EQ(b.slots.size(), 2u);
-    EXPECT_EQ(b.slots[0].upon, path({{2, 1}}));
+    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 1}}));
     EXPECT_EQ(b.slots[0].y, 1600);
     EXPECT_EQ(b.slots[0].wv, 100000u);
-    EXPECT_EQ(b.slots[1].upon, path({{2, 0}}));
+    EXPECT_EQ(b.slots[1].upon, SlotPath({{2, 0}}));
     EXPECT_EQ(nAbove(b.slots[1]), 1u);
     EXPECT_EQ(b.slots[1].wv, 870000u);
 }
@@ -101,7 +96,7 @@ TEST_F(BlockTypeTest, TwoEqualUnitsWithNoRoomBeside) {
     const Jje a = ue(unit(1200, 1000, 1000, 300000, 900000));
     const B b = blockOf({a, a});
     ASSERT_EQ(b.slots.size(), 1u);
-    EXPECT_EQ(b.slots[0].upon, path({{2, 1}}));
+    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 1}}));
     EXPECT_EQ(b.slots[0].y, 2000);
     EXPECT_EQ(b.slots[0].wv, 600000u);
 }
@@ -153,7 +148,7 @@ TEST_F(BlockTypeTest, SupportSurfacesCarryTheMemberAnchors) {
     EXPECT_EQ(s[0].anchor, Xz(0, 0));
     EXPECT_EQ(s[1].anchor, Xz(400, 300));
     EXPECT_EQ(s[1].jd, static_cast<uint32_t>(gJjeJdBase(small)));
-    EXPECT_EQ(s[1].upon, path({{2, 1}, {3, 1}, {2, 0}}));
+    EXPECT_EQ(s[1].upon, SlotPath({{2, 1}, {3, 1}, {2, 0}}));
 }
 
 }  // namespace

@@ -9,11 +9,6 @@ namespace {
 
 class SlotViewsTest : public StackTest {
 protected:
-    static SlotPath path(std::initializer_list<std::pair<uint8_t, int32_t>> segs) {
-        SlotPath p;
-        for (const auto& [kind, index] : segs) p.push(kind, index);
-        return p;
-    }
 };
 
 TEST_F(SlotViewsTest, ViewsOfTopSlotsSideFallbacksAndJpaths) {
@@ -24,18 +19,18 @@ TEST_F(SlotViewsTest, ViewsOfTopSlotsSideFallbacksAndJpaths) {
     EXPECT_EQ(gnv(b), 4);
 
     const SlotView top = slotView(b, 2, std::nullopt);
-    EXPECT_EQ(top, (SlotView{path({{2, 1}}), path({{2, 2}}), 1, 0, 1}));
+    EXPECT_EQ(top, (SlotView{SlotPath({{2, 1}}), SlotPath({{2, 2}}), 1, 0, 1}));
     const SlotView side = slotView(b, 3, std::nullopt);
     EXPECT_EQ(side.valid, 1);
     EXPECT_EQ(side.iv, 1);
     EXPECT_EQ(side.qAdd, 0);
-    EXPECT_EQ(side.upon, path({{2, 0}}));
+    EXPECT_EQ(side.upon, SlotPath({{2, 0}}));
     EXPECT_EQ(slotView(b, 4, std::nullopt).valid, 0);
 
-    const SlotView above = slotView(b, 0, path({{2, 0}}));
-    EXPECT_EQ(above, (SlotView{path({{2, 0}}), path({{2, 1}}), 1, 255, 1}));
-    const SlotView below = slotView(b, 1, path({{2, 0}}));
-    EXPECT_EQ(below, (SlotView{path({{2, 0}}), path({{2, 0}}), 1, 255, 1}));
+    const SlotView above = slotView(b, 0, SlotPath({{2, 0}}));
+    EXPECT_EQ(above, (SlotView{SlotPath({{2, 0}}), SlotPath({{2, 1}}), 1, 255, 1}));
+    const SlotView below = slotView(b, 1, SlotPath({{2, 0}}));
+    EXPECT_EQ(below, (SlotView{SlotPath({{2, 0}}), SlotPath({{2, 0}}), 1, 255, 1}));
     EXPECT_EQ(slotView(b, 0, std::nullopt).valid, 0);
     EXPECT_EQ(slotView(b, 1, std::nullopt).valid, 0);
 
