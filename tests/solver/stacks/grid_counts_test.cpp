@@ -100,3 +100,16 @@ TEST_F(GridCountsTest, EachKeyIsNotedOnceAndEmptiedByTheReset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridCountsTest, TheCachesCountInTheMemoryEstimate) {
+    const D& d = footprint(600, 400, 3);
+    const int32_t before = theDMaster.memBytes();
+    const size_t allSlots = theDMaster.nlwOsCaches.all.capacity();
+    d.nlwOssAll(100, Xz(1200, 800));
+    const int64_t slots = static_cast<int64_t>(theDMaster.nlwOsCaches.all.capacity() - allSlots);
+    EXPECT_EQ(theDMaster.memBytes() - before, 44 + 8 * slots + 4 * 5);
+}
+
+}  // namespace
