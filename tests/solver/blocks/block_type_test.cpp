@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "masters/dd_master.h"
+#include "solver/blocks/block_paths.h"
 #include "solver/blocks/block_type.h"
 #include "solver/blocks/slot_views.h"
 #include "solver/stacks/stack_fixture.h"
@@ -11,6 +12,7 @@ class BlockTypeTest : public StackTest {
 protected:
     static B blockOf(const std::vector<Jje>& elements) { return B(theEpMemo.intern(elements)); }
     static size_t nAbove(const Slot& s) { return theDDMaster.get(static_cast<int32_t>(s.jdd)).inner.size(); }
+    static Jje jjeAtJpathOf(const B& b, const SlotPath& p) { return jjeAtJpath(b, p); }
 };
 
 TEST_F(BlockTypeTest, ABlockWithoutBase) {
@@ -22,96 +24,73 @@ TEST_F(BlockTypeTest, ABlockWithoutBase) {
     EXPECT_TRUE(b.qShallow());
 }
 
-TEST_F(BlockTypeTest, ASingleUnitHasOneTopSlot) {
-    const Jje a = ue(unit(1200, 800, 1000, 300000, 900000));
-    const B b = blockOf({a});
-    ASSERT_EQ(b.slots.size(), 1u);
-    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 0}}));
-    EXPECT_EQ(b.slots[0].y, 1000);
-    EXPECT_EQ(b.slots[0].wv, 900000u);
-    EXPECT_EQ(nAbove(b.slots[0]), 0u);
-    EXPECT_EQ(b.slots[0].jdd, dOf(a).jdd);
-    EXPECT_EQ(b.baseHeight, 1000);
-    EXPECT_EQ(b.jdBase, static_cast<uint32_t>(gJjeJdBase(a)));
-    EXPECT_TRUE(qLayoutValid(b));
-    EXPECT_EQ(B::fromE(ueKeyJe(theUeMaster.get(jjeIndex(a)).key)), b);
-}
+struct SlotRow {
+    SlotPath upon;
+    size_t nAbove;
+    int16_t y;
+    uint32_t wv;
+};
 
-TEST_F(BlockTypeTest, ALayerAloneHasATopSlotPerMember) {
-    const Jje a = ue(unit(400, 300, 500, 20000, 80000));
-    const B b = blockOf({eq({at(0, 0, a), at(400, 0, a)})});
-    ASSERT_EQ(b.slots.size(), 2u);
-    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 0}, {3, 0}, {2, 0}}));
-    EXPECT_EQ(b.slots[1].upon, SlotPath({{2, 0}, {3, 1}, {2, 0}}));
-    EXPECT_EQ(b.slots[0].jdd, b.slots[1].jdd);
-    EXPECT_EQ(b.slots[0].y, 500);
-    EXPECT_EQ(b.slots[1].y, 500);
-    EXPECT_EQ(b.slots[0].wv, 160000u);
-    EXPECT_EQ(b.slots[1].wv, 160000u);
-    EXPECT_FALSE(qHasSideFallback(b));
-}
+struct ShapeCase {
+    const char* name;
+    std::vector<Jje> stack;
+    std::vector<SlotRow> slots;
+};
 
-TEST_F(BlockTypeTest, ABaseUnderATopPairHasASideFallbackWhenThereIsRoom) {
+TEST_F(BlockTypeTest, SlotListsOfTheBasicShapes) {
     const Jje base = ue(unit(1200, 1000, 1000, 300000, 900000));
     const Jje small = ue(unit(400, 300, 500, 20000, 80000));
-    const B b = blockOf({base, eq({at(0, 0, small), at(400, 0, small)})});
-    ASSERT_EQ(b.slots.size(), 3u);
-    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 1}, {3, 0}, {2, 0}}));
-    EXPECT_EQ(b.slots[1].upon, SlotPath({{2, 1}, {3, 1}, {2, 0}}));
-    EXPECT_EQ(b.slots[0].y, 1500);
-    // The base carries 900 kg; the sibling's 20 kg and the member's own 20 kg
-    // come off before the member's own 80 kg limit is reached.
-    EXPECT_EQ(b.slots[0].wv, 80000u);
-    EXPECT_EQ(b.slots[2].upon, SlotPath({{2, 0}}));
-    EXPECT_EQ(nAbove(b.slots[2]), 2u);
-    EXPECT_EQ(b.slots[2].y, 1000);
-    EXPECT_EQ(b.slots[2].wv, 900000u - 40000u);
-    EXPECT_EQ(slotAt(b, 2).nAbove, 2u);
-    EXPECT_TRUE(qHasSideFallback(b));
-}
-
-TEST_F(BlockTypeTest, ABaseUnderAThreeMemberLayerHasNoSideFallback) {
-    const Jje base = ue(unit(1200, 1000, 1000, 300000, 900000));
-    const Jje small = ue(unit(400, 300, 500, 20000, 80000));
-    const B b = blockOf({base, eq({at(0, 0, small), at(400, 0, small), at(800, 0, small)})});
-    ASSERT_EQ(b.slots.size(), 3u);
-    for (const Slot& s : b.slots) EXPECT_EQ(s.upon.count, 3);
-    EXPECT_FALSE(qHasSideFallback(b));
-}
-
-TEST_F(BlockTypeTest, AWideBaseUnderANarrowUnit) {
-    const Jje base = ue(unit(1200, 1000, 1000, 300000, 900000));
     const Jje narrow = ue(unit(500, 400, 600, 30000, 100000));
-    const B b = blockOf({base, narrow});
-    ASSERT_EQ(b.slots.size(), 2u);
-    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 1}}));
-    EXPECT_EQ(b.slots[0].y, 1600);
-    EXPECT_EQ(b.slots[0].wv, 100000u);
-    EXPECT_EQ(b.slots[1].upon, SlotPath({{2, 0}}));
-    EXPECT_EQ(nAbove(b.slots[1]), 1u);
-    EXPECT_EQ(b.slots[1].wv, 870000u);
-}
-
-TEST_F(BlockTypeTest, TwoEqualUnitsWithNoRoomBeside) {
-    const Jje a = ue(unit(1200, 1000, 1000, 300000, 900000));
-    const B b = blockOf({a, a});
-    ASSERT_EQ(b.slots.size(), 1u);
-    EXPECT_EQ(b.slots[0].upon, SlotPath({{2, 1}}));
-    EXPECT_EQ(b.slots[0].y, 2000);
-    EXPECT_EQ(b.slots[0].wv, 600000u);
-}
-
-TEST_F(BlockTypeTest, AnUnevenTopLayerGivesEachMemberItsOwnTop) {
-    const Jje base = ue(unit(1200, 1000, 1000, 300000, 900000));
     const Jje low = ue(unit(400, 300, 500, 20000, 2147483647));
     const Jje high = ue(unit(400, 300, 700, 50000, 2147483647));
-    const B b = blockOf({base, eq({at(0, 0, low), at(400, 0, high)})});
-    ASSERT_GE(b.slots.size(), 2u);
-    EXPECT_EQ(b.slots[0].y, 1500);
-    EXPECT_EQ(b.slots[1].y, 1700);
-    // Base 900 kg less the sibling and the member itself.
-    EXPECT_EQ(b.slots[0].wv, 900000u - 50000u - 20000u);
-    EXPECT_EQ(b.slots[1].wv, 900000u - 20000u - 50000u);
+    const Jje pair = eq({at(0, 0, small), at(400, 0, small)});
+    const std::vector<ShapeCase> cases = {
+        {"a single unit", {base}, {{SlotPath({{2, 0}}), 0, 1000, 900000}}},
+        // Members share the surface, its height and what it carries.
+        {"a layer alone", {pair},
+         {{SlotPath({{2, 0}, {3, 0}, {2, 0}}), 0, 500, 160000}, {SlotPath({{2, 0}, {3, 1}, {2, 0}}), 0, 500, 160000}}},
+        // Each member's own 80 kg is reached before the 900 kg below, less the
+        // sibling; the base keeps 900 - 40 kg beside the pair.
+        {"a base under a top pair", {base, pair},
+         {{SlotPath({{2, 1}, {3, 0}, {2, 0}}), 0, 1500, 80000},
+          {SlotPath({{2, 1}, {3, 1}, {2, 0}}), 0, 1500, 80000},
+          {SlotPath({{2, 0}}), 2, 1000, 860000}}},
+        {"a base under three members", {base, eq({at(0, 0, small), at(400, 0, small), at(800, 0, small)})},
+         {{SlotPath({{2, 1}, {3, 0}, {2, 0}}), 0, 1500, 80000},
+          {SlotPath({{2, 1}, {3, 1}, {2, 0}}), 0, 1500, 80000},
+          {SlotPath({{2, 1}, {3, 2}, {2, 0}}), 0, 1500, 80000}}},
+        {"a wide base under a narrow unit", {base, narrow},
+         {{SlotPath({{2, 1}}), 0, 1600, 100000}, {SlotPath({{2, 0}}), 1, 1000, 870000}}},
+        {"two equal units, nothing fits beside", {base, base}, {{SlotPath({{2, 1}}), 0, 2000, 600000}}},
+        // Each member of an uneven layer has its own top; the base's 900 kg
+        // less both members' weights is left for either.
+        {"an uneven top layer", {base, eq({at(0, 0, low), at(400, 0, high)})},
+         {{SlotPath({{2, 1}, {3, 0}, {2, 0}}), 0, 1500, 830000},
+          {SlotPath({{2, 1}, {3, 1}, {2, 0}}), 0, 1700, 830000},
+          {SlotPath({{2, 0}}), 2, 1000, 830000}}},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const B b = blockOf(c.stack);
+        ASSERT_EQ(b.slots.size(), c.slots.size());
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(b.slots[i].upon, c.slots[i].upon);
+            EXPECT_EQ(nAbove(b.slots[i]), c.slots[i].nAbove);
+            EXPECT_EQ(b.slots[i].y, c.slots[i].y);
+            EXPECT_EQ(b.slots[i].wv, c.slots[i].wv);
+            // A top slot is on the own entry of the footprint it rests on; the
+            // members of a lone layer share the entry of the layer's footprint.
+            const bool loneLayer = c.stack.size() == 1 && jjeKind(c.stack[0]) == kJjeEq;
+            if (c.slots[i].nAbove == 0)
+                EXPECT_EQ(b.slots[i].jdd, dOf(loneLayer ? c.stack[0] : jjeAtJpathOf(b, b.slots[i].upon)).jdd);
+        }
+        EXPECT_TRUE(qLayoutValid(b));
+        EXPECT_EQ(qHasSideFallback(b), c.slots.back().nAbove > 0);
+    }
+    EXPECT_EQ(blockOf({base}).baseHeight, 1000);
+    EXPECT_EQ(blockOf({base}).jdBase, static_cast<uint32_t>(gJjeJdBase(base)));
+    EXPECT_EQ(B::fromE(static_cast<int32_t>(ueKeyJe(theUeMaster.get(jjeIndex(base)).key))), blockOf({base}));
 }
 
 TEST_F(BlockTypeTest, AnElementOfDepthThreeMakesTheBlockInert) {
