@@ -50,7 +50,7 @@ uint32_t BMemo::internUnit(int32_t je) { return intern(B::fromE(je)); }
 JnMap BMemo::enulOf(const std::vector<uint32_t>& jbs) const {
     JnMap out;
     for (uint32_t jb : jbs)
-        for (const auto& [je, n] : enulOfB(at(jb))) out[je] += n;
+        for (const auto& [je, n] : B::enul(at(jb))) out[je] += n;
     return out;
 }
 

@@ -44,7 +44,7 @@ struct FlatWalk {
 
 }  // namespace
 
-std::vector<FlatLayer> layerFlats(const B& b) {
+std::vector<FlatLayer> B::layerFlats(const B& b) {
     std::vector<FlatLayer> out;
     if (!b.hasBase() || !b.qShallow()) return out;
     const Ep& ep = theEpMemo.at(b.jep);
@@ -59,21 +59,21 @@ std::vector<FlatLayer> layerFlats(const B& b) {
     return out;
 }
 
-int32_t layerFlatCount(const B& b) { return static_cast<int32_t>(layerFlats(b).size()); }
+int32_t B::layerFlatCount(const B& b) { return static_cast<int32_t>(layerFlats(b).size()); }
 
-std::vector<SlotPath> layerFlatJpaths(const B& b) {
+std::vector<SlotPath> B::layerFlatJpaths(const B& b) {
     std::vector<SlotPath> out;
     for (const FlatLayer& f : layerFlats(b)) out.push_back(f.jpath);
     return out;
 }
 
-std::vector<std::vector<uint32_t>> layerFlatSupports(const B& b) {
+std::vector<std::vector<uint32_t>> B::layerFlatSupports(const B& b) {
     std::vector<std::vector<uint32_t>> out;
     for (const FlatLayer& f : layerFlats(b)) out.push_back(f.support);
     return out;
 }
 
-JpathHit blockpaths::resolve(const B& b, const SlotPath& path) {
+JpathHit resolveJpathHit(const B& b, const SlotPath& path) {
     JpathHit none;
     if (!path.qValid() || !b.hasBase()) return none;
     const auto kinds = [&path](std::initializer_list<uint8_t> k) {
@@ -118,31 +118,31 @@ JpathHit blockpaths::resolve(const B& b, const SlotPath& path) {
     return hit;
 }
 
-JpathUnits resolveJpath(const B& b, const SlotPath& path) {
-    const JpathHit hit = blockpaths::resolve(b, path);
+JpathUnits B::resolveJpath(const B& b, const SlotPath& path) {
+    const JpathHit hit = resolveJpathHit(b, path);
     if (!hit.found) return {};
     return JpathUnits{true, hit.unitsBefore, gJjeUnitCount(hit.jje)};
 }
 
-Jje jjeAtJpath(const B& b, const SlotPath& path) {
-    const JpathHit hit = blockpaths::resolve(b, path);
+Jje B::jjeAtJpath(const B& b, const SlotPath& path) {
+    const JpathHit hit = resolveJpathHit(b, path);
     return hit.found ? hit.jje : 0;
 }
 
-JpathHeight heightAtJpath(const B& b, const SlotPath& path) {
-    const JpathHit hit = blockpaths::resolve(b, path);
+JpathHeight B::heightAtJpath(const B& b, const SlotPath& path) {
+    const JpathHit hit = resolveJpathHit(b, path);
     if (!hit.found) return {};
     return JpathHeight{true, static_cast<int16_t>(hit.yBottom + gJjeHeight(hit.jje))};
 }
 
-bool qJpathResolves(const B& b, const SlotPath& path) { return blockpaths::resolve(b, path).found; }
+bool B::qJpathResolves(const B& b, const SlotPath& path) { return resolveJpathHit(b, path).found; }
 
-bool qJpathEditable(const B& b, const SlotPath& path) {
-    const JpathHit hit = blockpaths::resolve(b, path);
+bool B::qJpathEditable(const B& b, const SlotPath& path) {
+    const JpathHit hit = resolveJpathHit(b, path);
     return hit.found && isUnitLayer(hit.jje);
 }
 
-bool qSupportingMemberBase(const B& b, const SlotPath& path) {
+bool B::qSupportingMemberBase(const B& b, const SlotPath& path) {
     if (path.count != 3 || path.segs[0].kind != kSegEpElement || path.segs[1].kind != kSegEqMember ||
         path.segs[2].kind != kSegEpElement || path.segs[2].index != 0)
         return false;

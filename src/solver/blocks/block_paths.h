@@ -45,21 +45,5 @@ struct JpathHeight {
     int16_t height = 0;  // the element's top above the block's bottom
 };
 
-namespace blockpaths {
 // The element a path reaches in a B.
-JpathHit resolve(const B& b, const SlotPath& path);
-}  // namespace blockpaths
-
-std::vector<FlatLayer> layerFlats(const B& b);
-int32_t layerFlatCount(const B& b);
-std::vector<SlotPath> layerFlatJpaths(const B& b);
-std::vector<std::vector<uint32_t>> layerFlatSupports(const B& b);
-JpathUnits resolveJpath(const B& b, const SlotPath& path);
-// 0 when the path does not resolve.
-Jje jjeAtJpath(const B& b, const SlotPath& path);
-JpathHeight heightAtJpath(const B& b, const SlotPath& path);
-bool qJpathResolves(const B& b, const SlotPath& path);
-// It resolves to a unit layer (Ue or E8).
-bool qJpathEditable(const B& b, const SlotPath& path);
-// The path is (2, a)(3, b)(2, 0) and (2, a)(3, b)(2, 1) resolves.
-bool qSupportingMemberBase(const B& b, const SlotPath& path);
+JpathHit resolveJpathHit(const B& b, const SlotPath& path);

@@ -20,8 +20,19 @@
 #include "load/slot_path.h"
 #include "solver/stacks/stack_element.h"
 
+struct D;
 struct Ep;
 struct Eq;
+struct FlatLayer;
+struct JpathUnits;
+struct JpathHeight;
+struct SlotView;
+struct SlotRecord;
+struct BoxOption;
+struct TBox;
+struct RectTag;
+struct CountXzy;
+struct JnMap;
 
 inline constexpr uint32_t kNoJep = 0xFFFFFFFFu;
 
@@ -65,6 +76,52 @@ struct B {
     bool qShallow() const;
 
     bool operator==(const B&) const = default;
+
+    // Unit layers and the paths into them (block_paths.h). Nothing raises:
+    // a B without base, an invalid path, an index past the end or a shape
+    // other than (2), (2)(3), (2)(3)(2) answers "not found".
+    static std::vector<FlatLayer> layerFlats(const B& b);
+    static int32_t layerFlatCount(const B& b);
+    static std::vector<SlotPath> layerFlatJpaths(const B& b);
+    static std::vector<std::vector<uint32_t>> layerFlatSupports(const B& b);
+    static JpathUnits resolveJpath(const B& b, const SlotPath& path);
+    // 0 when the path does not resolve.
+    static Jje jjeAtJpath(const B& b, const SlotPath& path);
+    static JpathHeight heightAtJpath(const B& b, const SlotPath& path);
+    static bool qJpathResolves(const B& b, const SlotPath& path);
+    // It resolves to a unit layer (Ue or E8).
+    static bool qJpathEditable(const B& b, const SlotPath& path);
+    // The path is (2, a)(3, b)(2, 0) and (2, a)(3, b)(2, 1) resolves.
+    static bool qSupportingMemberBase(const B& b, const SlotPath& path);
+
+    // Slot views and queries (slot_views.h). A slot index past the cooked
+    // slots raises std::out_of_range "invalid vector subscript".
+    static SlotView slotView(const B& b, uint8_t index, const std::optional<SlotPath>& baseJpath);
+    static SlotView topSlotView(const B& b, uint8_t i);
+    static SlotRecord slotAt(const B& b, uint8_t i);
+    static const Slot& slot(const B& b, uint8_t i);
+    static size_t slotCount(const B& b);
+    static uint32_t firstSlotWv(const B& b);
+    static bool qHasSideFallback(const B& b);
+    // The surfaces the top slots are made from; none without base or inert.
+    static std::vector<SupportSurface> supportSurfaces(const B& b);
+    static const Ep& baseEp(const B& b);
+    static const D& dBase(const B& b);
+    static int32_t baseUnitCount(const B& b);
+    static int32_t baseWeight(const B& b);
+    // Weight and centre-of-gravity height of the base stack standing at 0.
+    static Gywt gywt(const B& b);
+    // je -> variant steps of the base stack.
+    static JnMap enul(const B& b);
+    static bool qTopEq(const B& b);
+    static bool qUniformBase(const B& b);
+    // One entry per allowed orientation of the base footprint, with the base height.
+    static std::vector<BoxOption> boxOptions(const B& b);
+    // The base stack's boxes on a base into a corner; none without base.
+    static std::vector<TBox> placeUnits(const B& b, const RectTag& base, Corner corner);
+    // Total weight and the weight-weighted centre (x, z, y, rounded to the
+    // millimetre) of the block's units placed so; zeros without a box.
+    static CountXzy unitGravity(const B& b, const RectTag& base, Corner corner);
 };
 
 // The surfaces on the top of a stack and whether its top element is an Eq

@@ -7,10 +7,10 @@
 #include "solver/stacks/element_place.h"
 #include "solver/stacks/ep_memo.h"
 
-const Slot& slotOf(const B& b, uint8_t i) { return vectorAt(b.slots, i); }
+const Slot& B::slot(const B& b, uint8_t i) { return vectorAt(b.slots, i); }
 
-SlotView topSlotView(const B& b, uint8_t i) {
-    const Slot& s = slotOf(b, i);
+SlotView B::topSlotView(const B& b, uint8_t i) {
+    const Slot& s = slot(b, i);
     SlotView v;
     v.upon = s.upon;
     v.iv = i;
@@ -22,7 +22,7 @@ SlotView topSlotView(const B& b, uint8_t i) {
     return v;
 }
 
-SlotView slotView(const B& b, uint8_t index, const std::optional<SlotPath>& baseJpath) {
+SlotView B::slotView(const B& b, uint8_t index, const std::optional<SlotPath>& baseJpath) {
     SlotView v;
     if (index >= 2) {
         // The slot count is read as a byte.
@@ -47,65 +47,65 @@ SlotView slotView(const B& b, uint8_t index, const std::optional<SlotPath>& base
 
 int32_t gnv(const B& b) { return static_cast<int32_t>(b.slots.size()) + 2; }
 
-SlotRecord slotAt(const B& b, uint8_t i) {
+SlotRecord B::slotAt(const B& b, uint8_t i) {
     const SlotView v = topSlotView(b, i);
-    const Slot& s = slotOf(b, i);
+    const Slot& s = slot(b, i);
     return SlotRecord{i, v.upon, v.add, v.qAdd, s.jdd, s.y, s.wv,
                       static_cast<uint32_t>(theDDMaster.get(static_cast<int32_t>(s.jdd)).inner.size())};
 }
 
-size_t slotCount(const B& b) { return b.slots.size(); }
+size_t B::slotCount(const B& b) { return b.slots.size(); }
 
-uint32_t firstSlotWv(const B& b) { return slotOf(b, 0).wv; }
+uint32_t B::firstSlotWv(const B& b) { return slot(b, 0).wv; }
 
-bool qHasSideFallback(const B& b) {
+bool B::qHasSideFallback(const B& b) {
     for (const Slot& s : b.slots)
         if (!theDDMaster.get(static_cast<int32_t>(s.jdd)).inner.empty()) return true;
     return false;
 }
 
-std::vector<SupportSurface> supportSurfaces(const B& b) {
+std::vector<SupportSurface> B::supportSurfaces(const B& b) {
     if (!b.hasBase() || !b.qShallow()) return {};
     return topSurfaces(theEpMemo.at(b.jep)).first;
 }
 
-const Ep& baseEp(const B& b) { return theEpMemo.at(b.jep); }
+const Ep& B::baseEp(const B& b) { return theEpMemo.at(b.jep); }
 
-const D& dBase(const B& b) { return theDMaster.get(b.jdBase); }
+const D& B::dBase(const B& b) { return theDMaster.get(b.jdBase); }
 
-int32_t baseUnitCount(const B& b) { return b.hasBase() ? baseEp(b).unitCount() : 0; }
+int32_t B::baseUnitCount(const B& b) { return b.hasBase() ? baseEp(b).unitCount() : 0; }
 
-int32_t baseWeight(const B& b) { return b.hasBase() ? gWeightOfPacked(baseEp(b).word) : 0; }
+int32_t B::baseWeight(const B& b) { return b.hasBase() ? gWeightOfPacked(baseEp(b).word) : 0; }
 
-Gywt gywtOfB(const B& b) {
+Gywt B::gywt(const B& b) {
     if (!b.hasBase()) return Gywt{};
     return gStacksGywt({baseEp(b).elements}, 0);
 }
 
-JnMap enulOfB(const B& b) {
+JnMap B::enul(const B& b) {
     if (!b.hasBase()) return JnMap{};
     return gJjeEnul(makeJje(kJjeEp, b.jep));
 }
 
-bool qTopEq(const B& b) {
+bool B::qTopEq(const B& b) {
     return b.hasBase() && !baseEp(b).elements.empty() && jjeKind(baseEp(b).elements.back()) == kJjeEq;
 }
 
-bool qUniformBase(const B& b) { return b.hasBase() && baseEp(b).qUniformBase(); }
+bool B::qUniformBase(const B& b) { return b.hasBase() && baseEp(b).qUniformBase(); }
 
-std::vector<BoxOption> boxOptions(const B& b) {
+std::vector<BoxOption> B::boxOptions(const B& b) {
     std::vector<BoxOption> out;
     for (const FootprintItem& item : dBase(b).fpList)
         out.push_back(BoxOption{item.orient, item.extent.x, item.extent.z, b.baseHeight});
     return out;
 }
 
-std::vector<TBox> placeUnits(const B& b, const RectTag& base, Corner corner) {
+std::vector<TBox> B::placeUnits(const B& b, const RectTag& base, Corner corner) {
     if (!b.hasBase()) return {};
     return baseEp(b).placeUnits(base, corner);
 }
 
-CountXzy unitGravity(const B& b, const RectTag& base, Corner corner) {
+CountXzy B::unitGravity(const B& b, const RectTag& base, Corner corner) {
     const std::vector<TBox> boxes = placeUnits(b, base, corner);
     if (boxes.empty()) return CountXzy{};
     std::vector<CountXzy> records;

@@ -66,32 +66,6 @@ struct BoxOption {
     bool operator==(const BoxOption&) const = default;
 };
 
-SlotView slotView(const B& b, uint8_t index, const std::optional<SlotPath>& baseJpath);
+// The number of views: the slot count + 2.
 int32_t gnv(const B& b);
-SlotView topSlotView(const B& b, uint8_t i);
-SlotRecord slotAt(const B& b, uint8_t i);
-const Slot& slotOf(const B& b, uint8_t i);
-size_t slotCount(const B& b);
-uint32_t firstSlotWv(const B& b);
-bool qHasSideFallback(const B& b);
-std::vector<SupportSurface> supportSurfaces(const B& b);
-
-const Ep& baseEp(const B& b);
-const D& dBase(const B& b);
-int32_t baseUnitCount(const B& b);
-int32_t baseWeight(const B& b);
-// Weight and centre-of-gravity height of the base stack standing at 0.
-Gywt gywtOfB(const B& b);
-// je -> variant steps of the base stack.
-JnMap enulOfB(const B& b);
 inline bool qNoBase(const B& b) { return !b.hasBase(); }
-bool qTopEq(const B& b);
-bool qUniformBase(const B& b);
-// One entry per allowed orientation of the base footprint, with the base height.
-std::vector<BoxOption> boxOptions(const B& b);
-
-// The base stack's boxes on a base into a corner; none without base.
-std::vector<TBox> placeUnits(const B& b, const RectTag& base, Corner corner);
-// Total weight and the weight-weighted centre (x, z, y, rounded to the
-// millimetre) of the block's units placed so; zeros without a box.
-CountXzy unitGravity(const B& b, const RectTag& base, Corner corner);

@@ -12,7 +12,6 @@ class BlockTypeTest : public StackTest {
 protected:
     static B blockOf(const std::vector<Jje>& elements) { return B(theEpMemo.intern(elements)); }
     static size_t nAbove(const Slot& s) { return theDDMaster.get(static_cast<int32_t>(s.jdd)).inner.size(); }
-    static Jje jjeAtJpathOf(const B& b, const SlotPath& p) { return jjeAtJpath(b, p); }
 };
 
 TEST_F(BlockTypeTest, ABlockWithoutBase) {
@@ -83,10 +82,10 @@ TEST_F(BlockTypeTest, SlotListsOfTheBasicShapes) {
             // members of a lone layer share the entry of the layer's footprint.
             const bool loneLayer = c.stack.size() == 1 && jjeKind(c.stack[0]) == kJjeEq;
             if (c.slots[i].nAbove == 0)
-                EXPECT_EQ(b.slots[i].jdd, dOf(loneLayer ? c.stack[0] : jjeAtJpathOf(b, b.slots[i].upon)).jdd);
+                EXPECT_EQ(b.slots[i].jdd, dOf(loneLayer ? c.stack[0] : B::jjeAtJpath(b, b.slots[i].upon)).jdd);
         }
         EXPECT_TRUE(qLayoutValid(b));
-        EXPECT_EQ(qHasSideFallback(b), c.slots.back().nAbove > 0);
+        EXPECT_EQ(B::qHasSideFallback(b), c.slots.back().nAbove > 0);
     }
     EXPECT_EQ(blockOf({base}).baseHeight, 1000);
     EXPECT_EQ(blockOf({base}).jdBase, static_cast<uint32_t>(gJjeJdBase(base)));
@@ -104,8 +103,8 @@ TEST_F(BlockTypeTest, AnElementOfDepthThreeMakesTheBlockInert) {
     EXPECT_TRUE(b.slots.empty());
     EXPECT_FALSE(qLayoutValid(b));
     EXPECT_EQ(b.baseHeight, 1500);
-    EXPECT_EQ(baseUnitCount(b), 4);
-    EXPECT_TRUE(supportSurfaces(b).empty());
+    EXPECT_EQ(B::baseUnitCount(b), 4);
+    EXPECT_TRUE(B::supportSurfaces(b).empty());
 }
 
 TEST_F(BlockTypeTest, OverlappingMembersFailTheLayoutAndTouchingOnesPass) {
@@ -122,7 +121,7 @@ TEST_F(BlockTypeTest, SupportSurfacesCarryTheMemberAnchors) {
     const Jje base = ue(unit(1200, 1000, 1000, 300000, 900000));
     const Jje small = ue(unit(400, 300, 500, 20000, 80000));
     const B b = blockOf({base, eq({at(0, 0, small), at(400, 300, small)})});
-    const std::vector<SupportSurface> s = supportSurfaces(b);
+    const std::vector<SupportSurface> s = B::supportSurfaces(b);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0].anchor, Xz(0, 0));
     EXPECT_EQ(s[1].anchor, Xz(400, 300));
