@@ -115,7 +115,7 @@ SupportSurface wholeTop(const Ep& ep, const SlotPath& upon, int32_t jdd, Xz anch
 
 }  // namespace
 
-std::vector<std::pair<SlotPath, Xz>> memberTops(const Eq& eq, const SlotPath& path) {
+std::vector<std::pair<SlotPath, Xz>> Eq::memberTops(const Eq& eq, const SlotPath& path) {
     std::vector<std::pair<SlotPath, Xz>> out;
     for (size_t i = 0; i < eq.members.size(); ++i) {
         SlotPath p = path;
@@ -125,7 +125,7 @@ std::vector<std::pair<SlotPath, Xz>> memberTops(const Eq& eq, const SlotPath& pa
     return out;
 }
 
-std::pair<std::vector<SupportSurface>, bool> topSurfaces(const Ep& ep) {
+std::pair<std::vector<SupportSurface>, bool> Ep::topSurfaces(const Ep& ep) {
     std::vector<SupportSurface> out;
     const size_t n = ep.elements.size();
     if (n == 0) return {out, false};
@@ -135,7 +135,7 @@ std::pair<std::vector<SupportSurface>, bool> topSurfaces(const Ep& ep) {
         out.push_back(wholeTop(ep, basePath, ep.topDd(), Xz()));
         return {out, false};
     }
-    for (const auto& [path, offset] : memberTops(theEqMemo.at(jjeIndex(t)), basePath)) {
+    for (const auto& [path, offset] : Eq::memberTops(theEqMemo.at(jjeIndex(t)), basePath)) {
         if (n == 1) {
             out.push_back(wholeTop(ep, path, ep.topDd(), offset));
             continue;
@@ -146,8 +146,8 @@ std::pair<std::vector<SupportSurface>, bool> topSurfaces(const Ep& ep) {
     return {out, true};
 }
 
-bool cookTopSlots(std::vector<Slot>& slots, const Ep& ep) {
-    const auto [surfaces, topIsEq] = topSurfaces(ep);
+bool B::cookTopSlots(std::vector<Slot>& slots, const Ep& ep) {
+    const auto [surfaces, topIsEq] = Ep::topSurfaces(ep);
     for (const SupportSurface& s : surfaces) slots.push_back(Slot{s.upon, s.jdd, s.y, s.wv});
     return !surfaces.empty() && topIsEq;
 }

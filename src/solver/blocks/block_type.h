@@ -71,6 +71,9 @@ struct B {
 
     // Recomputes jdBase, baseHeight and the slots from jep.
     void cook();
+    // Appends a slot per top surface of the stack (Ep::topSurfaces); true
+    // when they were made on a top Eq.
+    static bool cookTopSlots(std::vector<Slot>& slots, const Ep& ep);
     bool hasBase() const { return jep != kNoJep; }
     // Without base, or no element of the base stack deeper than 2.
     bool qShallow() const;
@@ -123,15 +126,6 @@ struct B {
     // millimetre) of the block's units placed so; zeros without a box.
     static CountXzy unitGravity(const B& b, const RectTag& base, Corner corner);
 };
-
-// The surfaces on the top of a stack and whether its top element is an Eq
-// (every member's top is then a surface).
-std::pair<std::vector<SupportSurface>, bool> topSurfaces(const Ep& ep);
-// Appends a slot per top surface; true when some were made on a top Eq.
-bool cookTopSlots(std::vector<Slot>& slots, const Ep& ep);
-// The top of every member of an Eq reached by `path`: (path to the member's
-// top layer, the member's offset summed down the nesting).
-std::vector<std::pair<SlotPath, Xz>> memberTops(const Eq& eq, const SlotPath& path);
 
 // The B has no base, or it is shallow and every element stands on a
 // footprint that covers it, with no two members of an Eq overlapping.

@@ -66,7 +66,7 @@ bool B::qHasSideFallback(const B& b) {
 
 std::vector<SupportSurface> B::supportSurfaces(const B& b) {
     if (!b.hasBase() || !b.qShallow()) return {};
-    return topSurfaces(theEpMemo.at(b.jep)).first;
+    return Ep::topSurfaces(theEpMemo.at(b.jep)).first;
 }
 
 const Ep& B::baseEp(const B& b) { return theEpMemo.at(b.jep); }

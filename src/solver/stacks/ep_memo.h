@@ -18,6 +18,8 @@
 #include "solver/stacks/paged_records.h"
 #include "solver/stacks/stack_element.h"
 
+struct SupportSurface;
+
 struct Ep {
     std::vector<Jje> elements;        // bottom first
     uint64_t word = kBlankUnitWord;   // of the whole stack
@@ -54,6 +56,10 @@ struct Ep {
     // The highest top among the boxes and the bounding rectangle of the
     // footprints of the boxes that reach it; none for no box.
     static std::optional<RectTag> topSupport(const std::vector<TBox>& boxes);
+    // The surfaces on the top of a stack (solver/blocks/block_type.cpp):
+    // the whole top, or every member's top when the top element is an Eq
+    // (the flag). A block type's top slots are made from them.
+    static std::pair<std::vector<SupportSurface>, bool> topSurfaces(const Ep& ep);
 };
 
 std::vector<WStr> topChecks(const std::vector<Jje>& elements);

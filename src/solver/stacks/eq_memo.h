@@ -19,6 +19,7 @@
 
 #include "core/geometry.h"
 #include "core/rect_tag.h"
+#include "load/slot_path.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/stacks/paged_records.h"
 #include "solver/stacks/stack_element.h"
@@ -62,6 +63,10 @@ struct Eq {
     // being the envelope's z extent. Members keep their order.
     std::vector<TBox> placeUnits(const RectTag& base, Corner corner) const;
     std::vector<TBox> place(const RectTag& base, Corner corner, uint8_t turn) const;
+    // The top of every member reached from `path`: the path to the member's
+    // top unit layer and the member's offset summed down the nesting
+    // (solver/blocks/block_type.cpp).
+    static std::vector<std::pair<SlotPath, Xz>> memberTops(const Eq& eq, const SlotPath& path);
 };
 
 class EqMemo {
