@@ -104,3 +104,22 @@ TEST_F(EpMemoTest, FitsSpaceNeedsHeightWeightAndAFootprint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EpMemoTest, ForkliftStacksKeepOnlyTheTurnsWithTheSameUnitsAcross) {
+    const uint32_t jue = unit(600, 400, 500, 10000, 2147483647);
+    const Jje pair = makeJje(kJjeE8, theE8Memo.intern(jue, Nlwh(2, 1, 1), 3));
+    // LWH lies 1200 x 400 with one unit across z, as the unit above does;
+    // WLH would put two units across under one.
+    EXPECT_EQ(theDMaster.get(static_cast<uint32_t>(theEpMemo.at(theEpMemo.intern({pair, ue(jue)})).jdBase)).orients,
+              OrientSet(3));
+    theSettings.q_ebgen_forklift_base_then_upper = true;
+    const uint32_t jueTall = unit(600, 400, 700, 10000, 2147483647);
+    const Ep& s = theEpMemo.at(theEpMemo.intern({pair, ue(jueTall)}));
+    const D& base = theDMaster.get(static_cast<uint32_t>(s.jdBase));
+    EXPECT_EQ(base.orients, OrientSet(1));
+    EXPECT_EQ(base.nL(), 2u);
+}
+
+}  // namespace
