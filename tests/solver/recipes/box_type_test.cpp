@@ -1,24 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
-#include "masters/dd_master.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/dr_memo.h"
+#include "solver/recipes/type_master_fixture.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/unit_word.h"
 
 namespace {
 
-class BoxTypeTest : public testing::Test {
-protected:
-    void SetUp() override { clearAll(); }
-    void TearDown() override { clearAll(); }
-    static void clearAll() {
-        theTMaster.clear();
-        theDMaster.reset();
-        theDDMaster.clear();
-    }
-};
+using BoxTypeTest = TypeMasterTest;
 
 TEST_F(BoxTypeTest, EqualSizesAndSetsShareOneType) {
     const uint32_t a = theTMaster.internSize(600, 400, 300, OrientSet(63));
