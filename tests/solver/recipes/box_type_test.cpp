@@ -85,7 +85,8 @@ TEST_F(BoxTypeTest, PrecomputeDerivesSizesRecordsAndMinimumExtents) {
 }
 
 TEST_F(BoxTypeTest, UprightTypesKnowTheirFootprintAndItsTable) {
-    const T& t = theTMaster.at(theTMaster.internSize(600, 400, 300, OrientSet(3)));
+    // A copy: interning may move the entries.
+    const T t = theTMaster.at(theTMaster.internSize(600, 400, 300, OrientSet(3)));
     ASSERT_GE(t.jd, 0);
     ASSERT_GE(t.jdr, 0);
     const D& d = theDMaster.get(static_cast<uint32_t>(t.jd));
