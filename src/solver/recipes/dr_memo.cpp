@@ -31,6 +31,7 @@ void DrEntry::build() {
     cutPosTable.assign(cells, 0);
     const int a = footprint.x;
     const int b = footprint.z;
+    if (a <= 0 || b <= 0) return;  // a footprint without area fits nowhere
     const int64_t unitArea = int64_t{a} * b;
     for (uint32_t r = 0; r < rows; ++r) {
         for (uint32_t c = 0; c < r; ++c) {  // the transposed floor, already built
