@@ -6,9 +6,6 @@ set(VUZI_BASE_EXTRA
   ${CMAKE_SOURCE_DIR}/src/config/settings_file.cpp
   ${CMAKE_SOURCE_DIR}/src/config/settings_sections.cpp
   ${CMAKE_SOURCE_DIR}/src/masterdata/retired_lattice.cpp
-  ${CMAKE_SOURCE_DIR}/src/replay/debug_log.cpp
-  ${CMAKE_SOURCE_DIR}/src/solver/recipes/id_list_ops.cpp
-  ${CMAKE_SOURCE_DIR}/src/audits/list_text.cpp
 )
 set(VUZI_BASE_EXCLUDE
   # Reads the generated built-in workbook table, which only vuzi holds.
