@@ -136,13 +136,18 @@ XlsxProbeCell readXlsxCell(const pugi::xml_node& cell, const std::vector<WStr>& 
     return out;
 }
 
-std::vector<WStr> readSharedStrings(const ZipArchive& archive) {
-    std::vector<WStr> table;
+bool readSharedStrings(const ZipArchive& archive, std::vector<WStr>& table, WStr& error) {
+    table.clear();
     pugi::xml_document document;
-    WStr ignored;
-    if (!parseXlsxPart(archive, "xl/sharedStrings.xml", document, ignored)) return table;
+    WStr why;
+    ZipPartFailure failure = ZipPartFailure::none;
+    if (!parseXlsxPart(archive, "xl/sharedStrings.xml", document, why, &failure)) {
+        if (failure != ZipPartFailure::refused) return true;
+        error = why;
+        return false;
+    }
     for (const pugi::xml_node si : document.child("sst").children("si")) table.push_back(xlsxRichText(si));
-    return table;
+    return true;
 }
 
 bool xlsxSheetAt(const ZipArchive& archive, int32_t sheetIndex, WStr& name, std::string& partPath, WStr& error) {
@@ -177,7 +182,8 @@ XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIn
         !parseXlsxPart(archive, partPath, document, sheet.error)) {
         return sheet;
     }
-    const std::vector<WStr> sharedStrings = readSharedStrings(archive);
+    std::vector<WStr> strings;
+    if (!readSharedStrings(archive, strings, sheet.error)) return sheet;
     archive.close();
 
     const pugi::xml_node worksheet = document.child("worksheet");
@@ -191,7 +197,7 @@ XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIn
             if (!parseA1Ref(ref.value(), r, col)) continue;
             // Cells mostly come in key order: the hint makes that insert cheap.
             sheet.cells.insert_or_assign(sheet.cells.end(), XlsxProbeSheet::cellKey(r, col),
-                                         readXlsxCell(c, sharedStrings));
+                                         readXlsxCell(c, strings));
         }
     }
     for (const pugi::xml_node merge : worksheet.child("mergeCells").children("mergeCell")) {

@@ -22,8 +22,10 @@ XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIn
 // The name and worksheet part of a sheet; "sheet index out of range: " + index.
 bool xlsxSheetAt(const ZipArchive& archive, int32_t sheetIndex, WStr& name, std::string& partPath, WStr& error);
 
-// The shared-string table; empty when the part is missing or damaged.
-std::vector<WStr> readSharedStrings(const ZipArchive& archive);
+// The shared-string table; empty when the part is missing or damaged. A part
+// refused for its size or nesting fails with that text instead, since every
+// string cell would read as empty.
+bool readSharedStrings(const ZipArchive& archive, std::vector<WStr>& table, WStr& error);
 
 // The value of one "c" element.
 XlsxProbeCell readXlsxCell(const pugi::xml_node& cell, const std::vector<WStr>& sharedStrings);

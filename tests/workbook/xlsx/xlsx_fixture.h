@@ -26,6 +26,16 @@ inline std::string worksheetXml(const std::string& rows, const std::string& afte
            "><sheetData>" + rows + "</sheetData>" + after + "</worksheet>";
 }
 
+// Elements of that name nested n levels deep around inner.
+inline std::string nestedXml(const std::string& name, int n, const std::string& inner) {
+    std::string xml;
+    xml.reserve((name.size() * 2 + 5) * static_cast<size_t>(n) + inner.size());
+    for (int i = 0; i < n; ++i) xml += "<" + name + ">";
+    xml += inner;
+    for (int i = 0; i < n; ++i) xml += "</" + name + ">";
+    return xml;
+}
+
 // A shared-string part around the given si elements.
 inline std::string sharedStringsXml(const std::string& items) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"

@@ -3,6 +3,7 @@
 
 #include "workbook/xlsx/xlsx_reader.h"
 #include "workbook/xlsx/xlsx_writer_state.h"
+#include "xlsx_fixture.h"
 #include "xlsx_writer_fixture.h"
 
 namespace {
@@ -231,6 +232,37 @@ TEST_F(XlsxWriterTest, SheetThatDoesNotParseIsRefusedAndTheCurrentSheetStays) {
     writer.setText(9, 0, u"on Plan");
     ASSERT_TRUE(writer.save(pathW(folder / "out.xlsx")));
     EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 0).cell(9, 0).text, u"on Plan");
+}
+
+// Every part the writer parses is refused when it nests past the depth
+// limit, before any edit could walk it; the refused part is carried into the
+// saved package as it came.
+TEST_F(XlsxWriterTest, PartsNestedPastTheDepthLimitAreRefused) {
+    const std::string deepSheet = std::string("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>") +
+                                  nestedXml("r", 200000, "<t>x</t>") + "</is></c></row></sheetData></worksheet>";
+    const std::string deepStyles = std::string("<styleSheet>") + nestedXml("x", kXlsxMaxXmlDepth, "") + "</styleSheet>";
+    ZipPartMap parts = templateParts();
+    parts["xl/worksheets/sheet2.xml"] = deepSheet;
+    parts["xl/styles.xml"] = deepStyles;
+    const auto source = folder / "deep.xlsx";
+    writePackage(source, parts);
+    openAt(source, 0);
+    EXPECT_FALSE(writer.selectSheet(1));
+    EXPECT_EQ(writer.lastError(), u"xlsx XML part nests deeper than 256 levels: xl/worksheets/sheet2.xml");
+    writer.setText(0, 0, u"on Plan");
+    EXPECT_FALSE(writer.applyNewStyle(0, 0, 0, 2, 1, true, 0));
+    EXPECT_EQ(writer.lastError(), u"xlsx XML part nests deeper than 256 levels: xl/styles.xml");
+    const PackageParts out = saveAndRead();
+    EXPECT_EQ(out.text("xl/worksheets/sheet2.xml"), deepSheet);
+    EXPECT_EQ(out.text("xl/styles.xml"), deepStyles);
+    EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 0).cell(0, 0).text, u"on Plan");
+
+    parts = templateParts();
+    parts["xl/_rels/workbook.xml.rels"].insert(parts["xl/_rels/workbook.xml.rels"].rfind("</Relationships>"),
+                                               nestedXml("x", kXlsxMaxXmlDepth, ""));
+    writePackage(folder / "deep_rels.xlsx", parts);
+    EXPECT_FALSE(writer.open(pathW(folder / "deep_rels.xlsx")));
+    EXPECT_EQ(writer.lastError(), u"xlsx XML part nests deeper than 256 levels: xl/_rels/workbook.xml.rels");
 }
 
 TEST_F(XlsxWriterTest, EditsWithoutASelectedSheetChangeNothing) {
