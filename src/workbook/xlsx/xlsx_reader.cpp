@@ -173,6 +173,11 @@ XlsxProbeBook probeXlsxBook(const std::filesystem::path& path) {
 }
 
 XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIndex) {
+    XlsxSharedStrings sharedStrings;
+    return probeXlsxSheet(path, sheetIndex, sharedStrings);
+}
+
+XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIndex, XlsxSharedStrings& sharedStrings) {
     XlsxProbeSheet sheet;
     ZipArchive archive;
     if (!zipOpenFile(archive, path, sheet.error)) return sheet;
@@ -182,9 +187,13 @@ XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIn
         !parseXlsxPart(archive, partPath, document, sheet.error)) {
         return sheet;
     }
-    std::vector<WStr> strings;
-    if (!readSharedStrings(archive, strings, sheet.error)) return sheet;
+    if (!sharedStrings) {
+        auto table = std::make_shared<std::vector<WStr>>();
+        if (!readSharedStrings(archive, *table, sheet.error)) return sheet;
+        sharedStrings = std::move(table);
+    }
     archive.close();
+    const std::vector<WStr>& strings = *sharedStrings;
 
     const pugi::xml_node worksheet = document.child("worksheet");
     for (const pugi::xml_node row : worksheet.child("sheetData").children("row")) {

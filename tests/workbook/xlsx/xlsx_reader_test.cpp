@@ -313,6 +313,25 @@ TEST_F(XlsxReader, SharedStringsPastTheSizeLimitFailTheSheet) {
     EXPECT_EQ(sheet.error, u"xlsx part inflates to more than 4096 bytes: xl/sharedStrings.xml");
 }
 
+// The facade reads a book's shared strings with its first sheet and hands the
+// table to every later probe: a probe given a table reads its string cells
+// from it and never looks at the part.
+TEST_F(XlsxReader, AGivenSharedStringTableIsUsedAndAnEmptyOneFilled) {
+    const std::string rows = "<row><c r=\"A1\" t=\"s\"><v>1</v></c></row>";
+    const fs::path path =
+        book({{"One", worksheetXml(rows)}, {"Two", worksheetXml(rows)}}, sharedStringsXml("<si><t>a</t></si><si><t>b</t></si>"));
+    XlsxSharedStrings strings;
+    EXPECT_EQ(probeXlsxSheet(path, 0, strings).cell(0, 0).text, u"b");
+    ASSERT_TRUE(strings);
+    EXPECT_EQ(*strings, (std::vector<WStr>{u"a", u"b"}));
+    const XlsxSharedStrings first = strings;
+    EXPECT_EQ(probeXlsxSheet(path, 1, strings).cell(0, 0).text, u"b");
+    EXPECT_EQ(strings, first);  // the same table, not a new one
+
+    XlsxSharedStrings given = std::make_shared<const std::vector<WStr>>(std::vector<WStr>{u"x", u"from the book"});
+    EXPECT_EQ(probeXlsxSheet(path, 1, given).cell(0, 0).text, u"from the book");
+}
+
 TEST(XlsxPackage, PartPathsFromRelationshipTargets) {
     EXPECT_EQ(xlsxPartPathFromTarget("/xl/worksheets/sheet2.xml"), "xl/worksheets/sheet2.xml");
     EXPECT_EQ(xlsxPartPathFromTarget("worksheets/sheet2.xml"), "xl/worksheets/sheet2.xml");
