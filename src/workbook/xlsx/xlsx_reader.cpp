@@ -150,6 +150,20 @@ bool readSharedStrings(const ZipArchive& archive, std::vector<WStr>& table, WStr
     return true;
 }
 
+WStr xlsxReadBackText(const WStr& text) {
+    if (text.find(u'\r') == WStr::npos) return text;
+    WStr out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r') {
+            out.push_back(text[i]);
+        } else if (i + 1 == text.size() || text[i + 1] != u'\n') {
+            out.push_back(u'\n');
+        }
+    }
+    return out;
+}
+
 bool xlsxSheetAt(const ZipArchive& archive, int32_t sheetIndex, WStr& name, std::string& partPath, WStr& error) {
     std::vector<XlsxSheetEntry> sheets;
     if (!xlsxSheetPartPath(archive, sheets, error)) return false;

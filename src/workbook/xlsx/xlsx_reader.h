@@ -36,6 +36,10 @@ bool xlsxSheetAt(const ZipArchive& archive, int32_t sheetIndex, WStr& name, std:
 // string cell would read as empty.
 bool readSharedStrings(const ZipArchive& archive, std::vector<WStr>& table, WStr& error);
 
+// Text as every reader gives it back from a cell: XML reads a carriage
+// return, alone or before a line feed, as one line feed.
+WStr xlsxReadBackText(const WStr& text);
+
 // The value of one "c" element.
 XlsxProbeCell readXlsxCell(const pugi::xml_node& cell, const std::vector<WStr>& sharedStrings);
 

@@ -49,8 +49,10 @@ bool startsEscape(const WStr& text, size_t i) {
 
 // Cell text as stored: characters XML cannot hold become "_xHHHH_", and an
 // underscore that would start such an escape is itself escaped, so the text
-// reads back as written.
-std::string storedCellText(const WStr& text) {
+// reads back as written. A carriage return is stored as the line feed that
+// XML reads it as.
+std::string storedCellText(const WStr& written) {
+    const WStr text = xlsxReadBackText(written);
     WStr out;
     out.reserve(text.size());
     char buffer[8];
