@@ -211,9 +211,7 @@ TEST_F(ExlTest, ASheetThatCannotBeLoadedKeepsTheLoadedOneForReadingOnly) {
 // it: on open when it is the sheet, otherwise by the edit that needs it. The
 // file is never touched by the refusal.
 TEST_F(ExlTest, DeeplyNestedPartsAreRefusedOnOpenAndOnEdit) {
-    // A hostile file: one cell's text 200,000 elements deep.
-    const std::string deepCell = std::string("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>") +
-                                 nestedXml("r", 200000, "<t>x</t>") + "</is></c></row></sheetData></worksheet>";
+    const std::string deepCell = deeplyNestedCellSheet();
     ZipPartMap parts = templateParts();
     parts["xl/worksheets/sheet1.xml"] = deepCell;
     const std::filesystem::path hostile = dir_ / "hostile.xlsx";

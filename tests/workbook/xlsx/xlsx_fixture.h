@@ -36,6 +36,13 @@ inline std::string nestedXml(const std::string& name, int n, const std::string& 
     return xml;
 }
 
+// A worksheet whose cell A1 holds its text 200,000 elements deep, as a small
+// hostile file may.
+inline std::string deeplyNestedCellSheet() {
+    return "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" +
+           nestedXml("r", 200000, "<t>x</t>") + "</is></c></row></sheetData></worksheet>";
+}
+
 // A shared-string part around the given si elements.
 inline std::string sharedStringsXml(const std::string& items) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"

@@ -221,40 +221,45 @@ TEST_F(XlsxWriterTest, FailedAddSheetStoresNothingAndTheWriterGoesOn) {
     EXPECT_EQ(sheet.cell(1, 7).text, u"also kept");
 }
 
+// A sheet that is not well-formed, or nests past the depth limit (which an
+// edit would walk), is refused; the current sheet stays and the refused part
+// is carried into the saved package as it came.
 TEST_F(XlsxWriterTest, SheetThatDoesNotParseIsRefusedAndTheCurrentSheetStays) {
-    ZipPartMap parts = templateParts();
-    parts["xl/worksheets/sheet2.xml"] = "<worksheet><sheetData>";
-    const auto source = folder / "bad_sheet.xlsx";
-    writePackage(source, parts);
-    openAt(source, 0);
-    EXPECT_FALSE(writer.selectSheet(1));
-    EXPECT_EQ(writer.lastError(), u"failed to parse xlsx XML part: xl/worksheets/sheet2.xml");
-    writer.setText(9, 0, u"on Plan");
-    ASSERT_TRUE(writer.save(pathW(folder / "out.xlsx")));
-    EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 0).cell(9, 0).text, u"on Plan");
+    struct Case {
+        std::string sheet;
+        std::u16string error;
+    };
+    const Case cases[] = {
+        {"<worksheet><sheetData>", u"failed to parse xlsx XML part: xl/worksheets/sheet2.xml"},
+        {deeplyNestedCellSheet(), u"xlsx XML part nests deeper than 256 levels: xl/worksheets/sheet2.xml"},
+    };
+    for (const Case& c : cases) {
+        ZipPartMap parts = templateParts();
+        parts["xl/worksheets/sheet2.xml"] = c.sheet;
+        const auto source = folder / "bad_sheet.xlsx";
+        writePackage(source, parts);
+        openAt(source, 0);
+        EXPECT_FALSE(writer.selectSheet(1));
+        EXPECT_EQ(writer.lastError(), c.error);
+        writer.setText(9, 0, u"on Plan");
+        const PackageParts out = saveAndRead();
+        EXPECT_EQ(out.text("xl/worksheets/sheet2.xml"), c.sheet);
+        EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 0).cell(9, 0).text, u"on Plan");
+    }
 }
 
-// Every part the writer parses is refused when it nests past the depth
-// limit, before any edit could walk it; the refused part is carried into the
-// saved package as it came.
+// The other parts the writer parses are refused past the depth limit too.
 TEST_F(XlsxWriterTest, PartsNestedPastTheDepthLimitAreRefused) {
-    const std::string deepSheet = std::string("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>") +
-                                  nestedXml("r", 200000, "<t>x</t>") + "</is></c></row></sheetData></worksheet>";
     const std::string deepStyles = std::string("<styleSheet>") + nestedXml("x", kXlsxMaxXmlDepth, "") + "</styleSheet>";
     ZipPartMap parts = templateParts();
-    parts["xl/worksheets/sheet2.xml"] = deepSheet;
     parts["xl/styles.xml"] = deepStyles;
     const auto source = folder / "deep.xlsx";
     writePackage(source, parts);
     openAt(source, 0);
-    EXPECT_FALSE(writer.selectSheet(1));
-    EXPECT_EQ(writer.lastError(), u"xlsx XML part nests deeper than 256 levels: xl/worksheets/sheet2.xml");
     writer.setText(0, 0, u"on Plan");
     EXPECT_FALSE(writer.applyNewStyle(0, 0, 0, 2, 1, true, 0));
     EXPECT_EQ(writer.lastError(), u"xlsx XML part nests deeper than 256 levels: xl/styles.xml");
-    const PackageParts out = saveAndRead();
-    EXPECT_EQ(out.text("xl/worksheets/sheet2.xml"), deepSheet);
-    EXPECT_EQ(out.text("xl/styles.xml"), deepStyles);
+    EXPECT_EQ(saveAndRead().text("xl/styles.xml"), deepStyles);
     EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 0).cell(0, 0).text, u"on Plan");
 
     parts = templateParts();

@@ -248,7 +248,6 @@ TEST_F(XlsxReader, MissingOrDamagedSharedStringsAreSilent) {
 // A part nested past the limit is refused whole, wherever it lies: reading it
 // is cheap, but editing it would recurse once per level.
 TEST_F(XlsxReader, PartsNestedPastTheDepthLimitAreRefused) {
-    const std::string cell = "<row><c r=\"A1\" t=\"inlineStr\"><is>" + nestedXml("r", 200000, "<t>x</t>") + "</is></c></row>";
     const std::string strings = sharedStringsXml("<si>" + nestedXml("r", kXlsxMaxXmlDepth - 1, "<t>x</t>") + "</si>");
     const std::string rows = "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
     struct Case {
@@ -257,7 +256,7 @@ TEST_F(XlsxReader, PartsNestedPastTheDepthLimitAreRefused) {
         std::string part;
     };
     const Case cases[] = {
-        {worksheetXml(cell), "", "xl/worksheets/sheet1.xml"},
+        {deeplyNestedCellSheet(), "", "xl/worksheets/sheet1.xml"},
         {worksheetXml(rows), strings, "xl/sharedStrings.xml"},
     };
     for (const Case& c : cases) {
