@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/orientation.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 #include "solver/stacks/d_master.h"
 
 namespace {
