@@ -464,6 +464,15 @@ std::vector<WStr> splitByPattern(const WStr& text, const WStr& pattern) {
     return out;
 }
 
+std::vector<WStr> splitTextParts(const WStr& text) {
+    const WStr t = replaceAll(replaceAll(text, u"*", u"x"), u"_", u";");
+    for (const char16_t* sep : {u";", u"-", u",", u"\uFF0C", u"\uFF1B"}) {
+        std::vector<WStr> pieces = splitByPattern(t, sep);
+        if (pieces.size() >= 2) return pieces;
+    }
+    return {t};
+}
+
 std::vector<WStr> splitDimsText(const WStr& text) {
     const WStr t = replaceAll(replaceAll(text, u"*", u"x"), u"_", u";");
     for (const char16_t* sep : {u";", u"-", u",", u"\uFF0C", u"\uFF1B"}) {

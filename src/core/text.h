@@ -96,3 +96,8 @@ WStr replaceAll(WStr text, const WStr& from, const WStr& to);
 std::vector<WStr> splitByPattern(const WStr& text, const WStr& pattern);
 // «1200x800x150», «1200*800*150», «a;b», «1200-800» ... into their pieces.
 std::vector<WStr> splitDimsText(const WStr& text);
+// The parts of a rule text: every "*" becomes "x" and every "_" ";", then the
+// text is cut at ";", else "-", else ",", else U+FF0C, else U+FF1B, the first
+// that gives two or more parts (a trailing empty part is dropped); otherwise
+// the whole text is the one part.
+std::vector<WStr> splitTextParts(const WStr& text);
