@@ -9,9 +9,9 @@
 #include "core/text.h"
 #include "drawing/finish_family.h"
 #include "masters/e_master.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 #include "solver/recipes/box_type.h"
-#include "solver/recipes/id_list_ops.h"
+#include "core/id_list_ops.h"
 #include "solver/stacks/d_master.h"
 
 ArtMaster theArtMaster;
