@@ -1,13 +1,11 @@
 #pragma once
-// Small records and functions the solvers share: side-code triples, the
-// space-fill key and request, box allocations, 16-bit arithmetic and a few
-// switches.
+// Small records and functions the solvers share: side-code triples, box
+// allocations, 16-bit arithmetic and a few switches.
 #include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "config/settings.h"
 #include "core/geometry.h"
 
 // Side codes: 2 * axis + 1 for the high side (axes 0 x, 1 z, 2 y).
@@ -26,36 +24,6 @@ struct SideTriple {
         return {{oppositeSide(t.sides[0]), oppositeSide(t.sides[1]), oppositeSide(t.sides[2])}};
     }
     constexpr bool operator==(const SideTriple&) const = default;
-};
-
-// The value of a space-fill key that is not computed yet.
-constexpr int32_t kSpaceFillUncomputed = 30000000;
-
-// A fill of one space with one box type. A new key takes its mode and depth
-// from the settings in force.
-struct SpaceFillKey {
-    Xzy size;
-    int32_t value = kSpaceFillUncomputed;
-    uint8_t mode = theSettings.spaceFillMode;
-    uint8_t depth = theSettings.spaceFillDepth;
-
-    static SpaceFillKey fromCuboid(const Cuboid& box);
-    bool operator==(const SpaceFillKey&) const = default;
-};
-
-// A space to fill: the box from lo to lo + size, filled in the order of sides.
-struct SpaceFillReq : SpaceFillKey {
-    Xzy lo;
-    SideTriple order;
-
-    Cuboid box() const { return Cuboid::fromCorners(lo, Xzy::plus(lo, size)); }
-    void setSize(Xzy s) { size = s; }
-    // Moves the face on a side by d along its axis, keeping the opposite
-    // face: a low side (0, 2, 4) moves lo up and shrinks the size, a high side
-    // (1, 3, 5) grows the size; other codes do nothing.
-    void moveFace(int side, int16_t d);
-    SideTriple fillAxes() const { return SideTriple::axes(order); }
-    bool operator==(const SpaceFillReq&) const = default;
 };
 
 // A box of space given to a quantity of one box type.

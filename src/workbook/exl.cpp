@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/debug_log.h"
 #include "core/text.h"
 #include "platform/path_text.h"
-#include "replay/debug_log.h"
 #include "workbook/xls_reader.h"
 #include "workbook/xlsx/xlsx_patch_writer.h"
 #include "workbook/xlsx/xlsx_probe.h"

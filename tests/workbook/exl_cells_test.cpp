@@ -10,7 +10,7 @@
 
 #include "core/date.h"
 #include "core/length.h"
-#include "shipfiles/workbook_manifest.h"
+#include "core/workbook_manifest.h"
 #include "workbook/exl.h"
 #include "workbook/exl_fixture.h"
 #include "workbook/xlsx/xlsx_patch_writer.h"
