@@ -6,8 +6,8 @@
 #include "config/account_profile.h"
 #include "core/text.h"
 #include "masters/ctr_spec_master.h"
-#include "replay/debug_log.h"
-#include "shipfiles/workbook_manifest.h"
+#include "core/debug_log.h"
+#include "core/workbook_manifest.h"
 #include "workbook/exl.h"
 
 CtrMaster theCtrMaster;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/text.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 
 std::map<int32_t, int32_t> parseDayPages(const std::vector<WStr>& texts) {
     std::map<int32_t, int32_t> pages;

@@ -1,6 +1,6 @@
-#include "shipfiles/workbook_manifest.h"
+#include "core/workbook_manifest.h"
 
-#include "masterdata/retired_lattice.h"
+#include "core/retired_lattice.h"
 #include "workbook/exl.h"
 
 bool findManifestSheet(Exl& book) {
