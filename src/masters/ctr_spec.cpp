@@ -98,7 +98,11 @@ Cuboid CtrSpec::topCornerBox(int side) const {
 
 // ---- Tests on a floor rectangle ------------------------------------------------
 
-bool CtrSpec::insideDoorOutline(const Rect4& r) const { return qRectInFreeRegion(floorRegion(), r); }
+// The same answer as qRectInFreeRegion on floorRegion(), without building the
+// region: a recess of no width or no depth overlaps nothing.
+bool CtrSpec::insideDoorOutline(const Rect4& r) const {
+    return r.within(innerBox.footprint()) && !overlapsDoorRecess(r, 0) && !overlapsDoorRecess(r, 1);
+}
 
 std::vector<int> CtrSpec::noseSidesHit(const Rect4& r) const {
     std::vector<int> sides;

@@ -78,6 +78,26 @@ TEST_F(CtrGeometryTest, RectangleTests) {
     EXPECT_TRUE(spec().noseSidesHit(Rect4(10, 0, 90, 10)).empty());
 }
 
+TEST_F(CtrGeometryTest, TheDoorOutlineIsTheBlockModelsFreeFloor) {
+    CtrRow narrowDoorOnly = ctrRow(u"N", 200, 100, 120);
+    narrowDoorOnly.lxb = 80;  // a narrower door but no door frame depth: no recess
+    CtrRow deepFrameOnly = ctrRow(u"D", 200, 100, 120);
+    deepFrameOnly.dzDoor = 30;
+    setCtrRows({theCtrMaster.row(0), narrowDoorOnly, deepFrameOnly});
+    for (int32_t j = 0; j < 3; ++j) {
+        const CtrSpec& s = theCtrSpecMaster.at(j);
+        const FloorRegion region = s.floorRegion();
+        for (int x = -10; x <= 100; x += 5) {
+            for (int z = -10; z <= 200; z += 5) {
+                for (const Xz size : {Xz(10, 10), Xz(20, 40), Xz(90, 35)}) {
+                    const Rect4 r = Rect4::fromPointSize(Xz(x, z), size);
+                    ASSERT_EQ(s.insideDoorOutline(r), qRectInFreeRegion(region, r)) << j << " " << x << " " << z;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CtrGeometryTest, HeightLimitWhereARectangleStands) {
     // heights: 0, 100 (door), 105 (nose), 120 (middle)
     ASSERT_EQ(theCtrSpecMaster.heights, (std::vector<Len>{0, 100, 105, 120}));
