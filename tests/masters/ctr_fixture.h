@@ -42,6 +42,20 @@ inline CtrRow ctrRow(const WStr& id, Len lz, Len lx, Len ly) {
     return row;
 }
 
+// The small container of the geometry examples: width 100, length 200,
+// height 120; corner fittings 10 wide, 20 long and 15 high; a door frame 30
+// deep with a door 70 wide and 100 high.
+inline CtrRow smallCtrRow() {
+    CtrRow row = ctrRow(u"C", 200, 100, 120);
+    row.dxNose = 10;
+    row.dyNose = 15;
+    row.dzNose = 20;
+    row.dzDoor = 30;
+    row.lxb = 70;
+    row.lyb = 100;
+    return row;
+}
+
 // Puts the rows into theCtrMaster (positions as jRow) and rebuilds the specs.
 inline void setCtrRows(std::vector<CtrRow> rows) {
     for (size_t i = 0; i < rows.size(); ++i) rows[i].jRow = static_cast<int32_t>(i);

@@ -5,19 +5,11 @@
 
 namespace {
 
-// Width 100, length 200, height 120; corner fittings 10 wide, 20 long and 15
-// high; a door frame 30 deep with a door 70 wide and 100 high.
+// The small container of the fixture.
 class CtrGeometryTest : public testing::Test {
 protected:
     void SetUp() override {
-        CtrRow row = ctrRow(u"C", 200, 100, 120);
-        row.dxNose = 10;
-        row.dyNose = 15;
-        row.dzNose = 20;
-        row.dzDoor = 30;
-        row.lxb = 70;
-        row.lyb = 100;
-        setCtrRows({row});
+        setCtrRows({smallCtrRow()});
     }
     const CtrSpec& spec() const { return theCtrSpecMaster.at(0); }
 

@@ -80,14 +80,7 @@ TEST_F(CtrSpecTest, FloorAreaAndVolumeOfAPlainBox) {
 }
 
 TEST_F(CtrSpecTest, CornerFittingsAndTheDoorZoneReduceFloorAndVolume) {
-    CtrRow row = ctrRow(u"C", 200, 100, 120);
-    row.dxNose = 10;
-    row.dyNose = 15;
-    row.dzNose = 20;
-    row.dzDoor = 30;
-    row.lxb = 70;
-    row.lyb = 100;
-    setCtrRows({row});
+    setCtrRows({smallCtrRow()});
     const CtrSpec& s = theCtrSpecMaster.at(0);
     EXPECT_EQ(s.lxInner, 80);
     EXPECT_EQ(s.lyNose, 105);

@@ -8,8 +8,8 @@
 
 namespace {
 
-// Width 100, length 200: corner fittings 10 wide and 20 long, a door frame 30
-// deep with a door 70 wide; the x clearance 5.
+// The small container of the fixture (door frame 30 deep, door 70 wide); the
+// x clearance 5.
 class RowPlanOracleTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -17,13 +17,7 @@ protected:
         savedState_ = tlsSolverState;
         tlsSolverState.oracleTotals = OracleTotals();
         theSettings.clearance.xClearance.value = 5;
-        CtrRow row = ctrRow(u"C", 200, 100, 120);
-        row.dxNose = 10;
-        row.dyNose = 15;
-        row.dzNose = 20;
-        row.dzDoor = 30;
-        row.lxb = 70;
-        setCtrRows({row});
+        setCtrRows({smallCtrRow()});
     }
     void TearDown() override {
         theSettings = savedSettings_;
