@@ -90,6 +90,43 @@ TEST_F(CtrMasterTest, DefaultsOfEmptyCellsAndMissingColumns) {
     EXPECT_EQ(row.qSwitch, 0);
 }
 
+TEST_F(CtrMasterTest, ARowReadsAndWritesItsOwnHeader) {
+    const WStr path = sheet({kFullHeader, fullRow(u"40H")});
+    CtrRow row;
+    {
+        Exl book(ExlRef(path, 0));
+        row.readRow(book, 0, true, kUnitMm);
+    }
+    EXPECT_EQ(row.headers.size(), 100u);
+    EXPECT_EQ(row.headers[3], u"内长");
+    EXPECT_EQ(row.lz, 12032);
+    EXPECT_EQ(row.jRow, -1);  // left to the caller
+
+    // The unset column marker reads as an empty cell for the optional lengths.
+    row.cols[kCtrColNoseLength] = kExlUnset;
+    row.cols[kCtrColDoorWidth] = kExlUnset;
+    {
+        Exl book(ExlRef(path, 0));
+        row.readRow(book, 1, false, kUnitMm);
+    }
+    EXPECT_EQ(row.dzNose, 0);
+    EXPECT_EQ(row.lxb, 10000);
+
+    const WStr copy = sheet({});
+    {
+        Exl book(ExlRef(copy, 0));
+        row.readCells(row.headers);
+        row.writeCells(book, 3, true, kUnitMm);
+        ASSERT_TRUE(book.save());
+    }
+    Exl book(ExlRef(copy, 0));
+    EXPECT_EQ(book.getText(3, 0), u"ID");
+    EXPECT_EQ(book.getText(4, 0), u"40H");
+    EXPECT_EQ(book.getRawText(4, 3), u"12032");
+    EXPECT_EQ(book.getRawText(4, 8), u"10");
+    EXPECT_EQ(book.getNumber(4, 16), 26000.5);
+}
+
 TEST_F(CtrMasterTest, CommentRowsAreDroppedWithoutUsingAPosition) {
     import(sheet({{u"ID", u"内长", u"内宽", u"内高"},
                   {u"20GP", 5898.0, 2352.0, 2393.0},
