@@ -44,6 +44,16 @@ const std::vector<Furniture>& furnitureCatalogue() {
          82, 0.5, 0, 0, 0, 0, false},
         {u"电视柜", u"1.8米电视柜", u"TV bench 180", 12, 1800, 1000, 1500, 325, 800, 150, 25, u"2", 25, 0.16, 6, 6,
          750, 750, false},
+        // Single cartons shipped loose: one piece per unit, no pallet.
+        {u"床头柜纸箱", u"两抽床头柜（单箱）", u"Two-drawer bedside table, white, carton", 1, 550, 450, 500, 12.5,
+         60, 0, 0, u"1", 12.5, 0.08, 0, 0, 0, 0, false},
+        {u"餐椅纸箱", u"实木餐椅两把装（单箱）", u"Solid wood dining chair 2-pack, oak, carton", 1, 1000, 560, 580,
+         18, 40, 0, 0, u"1", 18, 0.09, 0, 0, 0, 0, false},
+        {u"书架纸箱", u"五层书架（单箱）", u"Five-shelf bookcase, walnut, carton", 1, 1850, 400, 180, 36, 150, 0, 0,
+         u"1", 36, 0.17, 0, 0, 0, 0, false},
+        // A sideboard pallet of 14 cartons that splits into 4 and 10.
+        {u"餐边柜", u"两门餐边柜", u"Two-door sideboard, black-brown", 14, 1600, 1000, 1950, 420, 900, 150, 25,
+         u"5+2", 28, 0.21, 4, 10, 650, 1450, false},
     };
     return catalogue;
 }
@@ -113,13 +123,22 @@ const std::vector<Receiver> kDtReceivers = {
 const std::vector<UnitLoadAccount>& unitLoadAccounts() {
     static const std::vector<UnitLoadAccount> accounts = {
         {u"vamo0",
-         {{0, 10230011}, {1, 10230028}, {2, 10230035}, {3, 10230042}, {4, 10230059}, {6, 10230066}},
+         {{0, 10230011},
+          {1, 10230028},
+          {2, 10230035},
+          {3, 10230042},
+          {4, 10230059},
+          {6, 10230066},
+          {8, 10230073},
+          {9, 10230080},
+          {10, 10230097},
+          {11, 10230103}},
          {{u"603", u"汉堡仓", u"DE", u"Hamburg", 26000},
           {u"604", u"不来梅仓", u"DE", u"Bremerhaven", 26000},
           {u"611", u"勒阿弗尔仓", u"FR", u"Le Havre", 24000},
           {u"615", u"格但斯克仓", u"PL", u"Gdansk", 22000}}},
         {u"forp",
-         {{0, 40110317}, {2, 40110324}, {3, 40110331}, {5, 40110348}, {7, 40110355}},
+         {{0, 40110317}, {2, 40110324}, {3, 40110331}, {5, 40110348}, {7, 40110355}, {8, 40110362}, {11, 40110379}},
          {{u"DE-HAM", u"汉堡配送中心", u"DE", u"Hamburg", 26000},
           {u"DE-DUS", u"杜塞尔多夫门店", u"DE", u"Hamburg", 24000},
           {u"NL-RTM", u"鹿特丹配送中心", u"NL", u"Rotterdam", 26000}}},
@@ -395,7 +414,7 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
 WorkbookSpec gortArticleMaster() {
     WorkbookSpec book;
     book.sheets.push_back(unitLoadArticleSheet(
-        u"gort", {{1, 60200114}, {2, 60200121}, {3, 60200138}, {4, 60200145}, {5, 60200152}, {7, 60200169}}));
+        u"gort", {{1, 60200114}, {2, 60200121}, {3, 60200138}, {4, 60200145}, {5, 60200152}, {7, 60200169}, {11, 60200176}}));
     return book;
 }
 
