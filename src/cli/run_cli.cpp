@@ -1,5 +1,8 @@
 #include "cli/run_cli.h"
 
+#include <iostream>
+
+#include "cli/g4/g4_protocol.h"
 #include "platform/console.h"
 
 namespace {
@@ -67,6 +70,10 @@ int runCli(int argc, const WStr* argv) {
             console::outLine(std::string("OK"));
             console::flush();
             return 0;
+        }
+        if (opt == u"--g4-batch") {
+            std::ios::sync_with_stdio(false);
+            return g4Batch(std::cin);
         }
     }
     printUsage();

@@ -9,9 +9,9 @@
 #include "core/text.h"
 #include "drawing/finish_family.h"
 #include "masters/e_master.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 #include "solver/recipes/box_type.h"
-#include "solver/recipes/id_list_ops.h"
+#include "core/id_list_ops.h"
 #include "solver/stacks/d_master.h"
 
 ArtMaster theArtMaster;
@@ -147,15 +147,12 @@ void ArtMaster::refresh() {
             jttOfJa.push_back(0);
             codeTexts.push_back(a.codeText);
             artNames.push_back(a.name);
-            if (g7) {
-                ncpOfJa.push_back(1);
-                nqOfJa.push_back(1);
-            } else {
-                ncpOfJa.push_back(gArtEy(a).ncp);
-                nqOfJa.push_back(gArtEy(a).nq);
-            }
+            // A row without a unit entry (every G7 row) counts single pieces.
+            const bool unit = !g7 && a.je != -1;
+            ncpOfJa.push_back(unit ? gArtEy(a).ncp : 1);
+            nqOfJa.push_back(unit ? gArtEy(a).nq : 1);
             jer.push_back(a.je);
-            if (!g7) theEMaster.at(a.je).jas.push_back(i);
+            if (unit) theEMaster.at(a.je).jas.push_back(i);
             if (theAccountProfile.isUnitLoad && !a.fullNameEn.empty() &&
                 finishFamilyOf(a.fullNameEn) == kFinishFamilyOthers)
                 debugLog(u"[AutoColor] unclassified finish (family=others): " + a.name + u" | " + a.fullNameEn);

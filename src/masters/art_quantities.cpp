@@ -9,7 +9,7 @@
 #include "core/text.h"
 #include "masters/art_master.h"
 #include "masters/e_master.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 #include "solver/recipes/box_type.h"
 #include "workbook/exl.h"
 

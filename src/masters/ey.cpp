@@ -8,7 +8,7 @@
 #include "core/ratio.h"
 #include "core/std_errors.h"
 #include "core/text.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 
 EyMaster theEyMaster;
 

@@ -8,7 +8,7 @@
 #include "core/text.h"
 #include "masters/e_master.h"
 #include "masters/pallet_columns.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 #include "solver/stacks/d_master.h"
 #include "workbook/exl.h"
 

@@ -153,6 +153,60 @@ TEST_F(ArtMasterTest, SavedCopiesAndSoftDeletion) {
     EXPECT_EQ(m.at(sofa).ja, sofa);  // the row keeps its index
 }
 
+TEST_F(ArtMasterTest, SavedRowsIntoTabRowsAndOrphanedEntries) {
+    ArtMaster& m = theArtMaster;
+    const int32_t sofa = add(u"sofa");
+    const int32_t key = m.at(sofa).nArtKey;
+    // A saved row overwrites the tab's row but keeps its identity.
+    Art saved = m.at(sofa);
+    saved.name.clear();
+    saved.codeText = u"40110317";
+    saved.nArtKey = 99;
+    saved.qDeleted = 1;
+    saved.je = theEMaster.internPiece(610, 400, 300, 15000, 100000);
+    const int32_t row = m.copyIntoTabRow(sofa, 4, saved);
+    EXPECT_EQ(m.at(row).nArtKey, key);
+    EXPECT_EQ(m.at(row).baseJa, sofa);
+    EXPECT_EQ(m.at(row).name, u"40110317");  // an empty name takes the code
+    EXPECT_EQ(m.at(row).qDeleted, 0);
+    EXPECT_EQ(m.at(row).je, saved.je);
+    EXPECT_EQ(theEMaster.at(saved.je).jas, (std::vector<int32_t>{row}));
+
+    // The first piece is still the catalog row's: no orphaned entry. After the
+    // catalog moves to a third piece, the first has no live row.
+    EXPECT_EQ(m.rowCounters().orphanERows, 0u);
+    const int32_t first = m.at(sofa).je;
+    EXPECT_TRUE(m.mutateCatalogE(sofa, 620, 400, 300, 15000, 100000));
+    EXPECT_TRUE(theEMaster.at(first).jas.empty());
+    EXPECT_EQ(m.rowCounters().orphanERows, 1u);
+    EXPECT_EQ(m.rowCounters().eRows, 3u);
+}
+
+TEST_F(ArtMasterTest, BoxTypeEditsOfG7Rows) {
+    useAccount(u"g7");
+    ArtMaster& m = theArtMaster;
+    const int32_t chair = m.addWhatIfArt(u"chair", 1000, 560, 580, 18000, true, true);
+    const int32_t tabRow = m.addWithBoxType(chair, 2, 1000, 560, 600, 18000, true, true);
+    EXPECT_NE(tabRow, chair);
+    EXPECT_EQ(theTMaster.at(static_cast<uint32_t>(m.at(tabRow).jt)).h, 600);
+    EXPECT_TRUE(m.promoteT(tabRow));
+    EXPECT_EQ(m.at(chair).jt, m.at(tabRow).jt);
+    EXPECT_FALSE(m.promoteT(tabRow));
+
+    // A saved cargo of a name the tab already has takes over its box type.
+    Art saved = m.at(chair);
+    saved.jt = static_cast<int32_t>(theTMaster.internSize(900, 500, 500, OrientSet{63}));
+    saved.qWtGiven = 0;
+    EXPECT_EQ(m.addSavedCopyT(saved, 2), tabRow);
+    EXPECT_EQ(m.at(tabRow).jt, saved.jt);
+    Art stranger = saved;
+    stranger.setName(u"stool");
+    const int32_t added = m.addSavedCopyT(stranger, 2);
+    EXPECT_EQ(m.at(added).nArtNo, kArtUnset);
+    EXPECT_EQ(m.at(added).nArtKey, m.at(chair).nArtKey + 1);
+    EXPECT_TRUE(m.isActivelyMapped(added));
+}
+
 TEST_F(ArtMasterTest, CatalogFiltersOfForp) {
     useAccount(u"forp");
     ArtMaster& m = theArtMaster;

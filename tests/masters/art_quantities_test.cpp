@@ -77,6 +77,20 @@ TEST_F(ArtQuantitiesTest, VariantStepsOfPieceCounts) {
     EXPECT_EQ(art.variantStepFor(12), 4);
     EXPECT_EQ(variantStepsOf({{static_cast<uint32_t>(a), 40}}), (std::map<uint32_t, uint8_t>{{static_cast<uint32_t>(a), 4}}));
     EXPECT_EQ(variantStepsOf({{static_cast<uint32_t>(a), 9}}), (std::map<uint32_t, uint8_t>{{static_cast<uint32_t>(a), 3}}));
+    // Steps by height: 1500 mm with a 150 mm base, quarters of 1350 mm.
+    const int32_t b = article(u"10000002", 12, u"4", 1100);
+    EXPECT_EQ(variantStepsByHeight({{static_cast<uint32_t>(a), 4}, {static_cast<uint32_t>(b), 1}}, 825),
+              (std::map<uint32_t, uint8_t>{{static_cast<uint32_t>(a), 2}}));  // b's one step is lower
+}
+
+TEST_F(ArtQuantitiesTest, BoxTypesAndGrossTotals) {
+    const int32_t a = article(u"10000001", 2, u"2");
+    EXPECT_EQ(jtCountsOf({{static_cast<uint32_t>(a), 3}, {static_cast<uint32_t>(a) + 1, 0}}),
+              (std::vector<std::pair<int32_t, int32_t>>{{theArtMaster.at(a).jt, 3}}));
+    EXPECT_EQ(boxWeightSum({{static_cast<uint32_t>(a), 3}}), 0);  // the default box type weighs nothing
+    const int64_t gross = theEMaster.at(theArtMaster.jer[0]).volGross;
+    EXPECT_EQ(listsGrossVolWt({{{static_cast<uint32_t>(a), 2}}, {{static_cast<uint32_t>(a), 1}}}),
+              VolWt(3 * gross, 3 * 240000));
 }
 
 TEST_F(ArtQuantitiesTest, TotalsDivideTermByTerm) {

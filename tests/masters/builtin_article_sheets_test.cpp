@@ -11,7 +11,7 @@
 #include "masters/e_master.h"
 #include "masters/masters_fixture.h"
 #include "masters/pallet_columns.h"
-#include "solver/k7dpp/builtin_workbook_table.h"
+#include "workbook/builtin_workbook_table.h"
 #include "solver/stacks/d_master.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"

@@ -66,6 +66,9 @@ struct Receiver {
     int weightLimit;  // kg
 };
 
+// A container type with its inside measured in millimetres. The ISO boxes
+// have corner fittings at the nose under the roof and a door frame that
+// narrows the opening; a trailer has neither fittings nor a narrower door.
 struct Container {
     const char16_t* id;
     const char16_t* nameCn;
@@ -75,9 +78,27 @@ struct Container {
     int doorHeight;
     int weightLimit;  // kg
     std::vector<const char16_t*> receivers;
+    int doorWidth = 2340;
+    int cornerLength = 150, cornerWidth = 50, cornerHeight = 100;
+    int doorFrameDepth = 80;
+    int marginLength = 20, marginWidth = 10, marginHeight = 30;
 };
 
+// The common containers: 20' and 40' general purpose, 40' high cube (doors
+// 2340 wide, 2280 and 2585 high) and a 13.6 m box semi-trailer whose rear
+// portal is nearly the full inside.
 std::vector<Container> standardContainers() {
+    return {
+        {u"20GP", u"20尺普柜", u"20ft general purpose", 5898, 2352, 2393, 33.2, 2280, 28000, {}},
+        {u"40GP", u"40尺普柜", u"40ft general purpose", 12032, 2352, 2393, 67.7, 2280, 26500, {}},
+        {u"40HQ", u"40尺高柜", u"40ft high cube", 12032, 2352, 2698, 76.3, 2585, 26500, {}},
+        {u"TRL136", u"13.6米厢式挂车", u"13.6 m box semi-trailer", 13600, 2480, 2700, 91.1, 2650, 24000, {},
+         2480, 0, 0, 0, 30, 20, 10, 30},
+    };
+}
+
+// The containers of the H7 account's sheet, as that account ships them.
+std::vector<Container> h7Containers() {
     return {
         {u"20GP", u"20尺普柜", u"20ft general purpose", 5898, 2352, 2393, 33.2, 2280, 28000, {}},
         {u"40GP", u"40尺普柜", u"40ft general purpose", 12032, 2352, 2393, 67.7, 2280, 26500, {}},
@@ -236,8 +257,10 @@ SheetSpec unitLoadContainerSheet(const WStr& account) {
     sheet.putRow(0, header);
     int32_t r = 1;
     for (const Container& c : containers) {
-        Row row = {c.id, c.nameCn, c.nameEn, c.length, c.width, c.height, c.volume, 150, 50, 100, 80, 2340,
-                   c.doorHeight, 20, 10, 30, c.weightLimit, u"YES"};
+        Row row = {c.id,           c.nameCn,        c.nameEn,          c.length,         c.width,
+                   c.height,       c.volume,        c.cornerLength,    c.cornerWidth,    c.cornerHeight,
+                   c.doorFrameDepth, c.doorWidth,   c.doorHeight,      c.marginLength,   c.marginWidth,
+                   c.marginHeight, c.weightLimit,   u"YES"};
         for (const char16_t* receiver : c.receivers) row.push_back(receiver);
         sheet.putRow(r++, row);
     }
@@ -300,8 +323,8 @@ SheetSpec honeycombSheet() {
     return sheet;
 }
 
-// The container sheet of the H7 and G7 editions and the pallet sheet of J7
-// use English headers with their length unit.
+// The container sheet of the H7 edition: English headers with their length
+// unit.
 SheetSpec lengthUnitContainerSheet(const WStr& name) {
     SheetSpec sheet(name);
     sheet.putRow(0, {u"ID", u"Length/mm", u"Width/mm", u"Height/mm", u"Corner fitting length/mm",
@@ -309,11 +332,34 @@ SheetSpec lengthUnitContainerSheet(const WStr& name) {
                      u"DoorWidth/mm", u"DoorHeight/mm", u"Length margin/mm", u"Width margin/mm",
                      u"Height margin/mm", u"MaxCargoWeight/kg"});
     int32_t r = 1;
-    for (const Container& c : standardContainers()) {
+    for (const Container& c : h7Containers()) {
         sheet.putRow(r++, {c.id, c.length, c.width, c.height, 150, 50, 100, 80, 2340, c.doorHeight, 20, 10, 30,
                            c.weightLimit});
     }
     for (int32_t col = 1; col <= 13; ++col) sheet.width(col, 14);
+    return sheet;
+}
+
+// A container sheet with a column for every role of the container row, in
+// English with the length unit (the switch column keeps its Chinese word,
+// which is the only text the readers know it by). The length, width and
+// height columns stand left of every other header holding "L", "W" or "H".
+SheetSpec fullContainerSheet(const WStr& name) {
+    SheetSpec sheet(name);
+    sheet.putRow(0, {u"ID", u"ShortName", u"FullName", u"Length/mm", u"Width/mm", u"Height/mm", u"Vol/m3",
+                     u"Corner fitting length/mm", u"Corner fitting width/mm", u"Corner fitting height/mm",
+                     u"Door frame depth/mm", u"DoorWidth/mm", u"DoorHeight/mm", u"Length margin/mm",
+                     u"Width margin/mm", u"Height margin/mm", u"MaxCargoWeight/kg", u"开关 Switch"});
+    int32_t r = 1;
+    for (const Container& c : standardContainers()) {
+        sheet.putRow(r++, {c.id,           c.nameCn,         c.nameEn,        c.length,       c.width,
+                           c.height,       c.volume,         c.cornerLength,  c.cornerWidth,  c.cornerHeight,
+                           c.doorFrameDepth, c.doorWidth,    c.doorHeight,    c.marginLength, c.marginWidth,
+                           c.marginHeight, c.weightLimit,    u"YES"});
+    }
+    sheet.width(1, 16);
+    sheet.width(2, 24);
+    for (int32_t col = 3; col <= 17; ++col) sheet.width(col, 14);
     return sheet;
 }
 
@@ -420,7 +466,7 @@ WorkbookSpec g7Masterdata() {
     for (int32_t c = 1; c <= 6; ++c) cargos.width(c, 12);
     WorkbookSpec book;
     book.sheets.push_back(cargos);
-    book.sheets.push_back(lengthUnitContainerSheet(u"集装箱Container"));
+    book.sheets.push_back(fullContainerSheet(u"集装箱Container"));
     book.sheets.push_back(manifestSheet({
         {u"SchemaVersion", u"1"},
         {u"FileKind", u"Masterdata"},

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/id_count.h"
-#include "core/rect_tag.h"
+#include "core/geometry.h"
 #include "masters/ey.h"
 #include "solver/recipes/fill_records.h"
 #include "load/slot_path.h"

@@ -4,7 +4,7 @@
 
 #include "core/intern.h"
 #include "masters/e_master.h"
-#include "solver/recipes/id_list_ops.h"
+#include "core/id_list_ops.h"
 #include "solver/stacks/d_master.h"
 
 EdMemo theEdMemo;

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/orientation.h"
-#include "core/rect_tag.h"
+#include "core/geometry.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/fill_records.h"
 

@@ -2,6 +2,7 @@
 
 #include "load/ctr.h"
 #include "masters/art_master.h"
+#include "masters/ctr_spec_master.h"
 #include "masters/dd_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
@@ -32,4 +33,7 @@ void resetAllMasters() {
     theD6Memo.reset();
 }
 
-void ctrMasterSync() { theCtrTemplate = Ctr(); }
+void ctrMasterSync() {
+    theCtrSpecMaster.rebuild();
+    theCtrTemplate = Ctr();
+}

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/rect_tag.h"
+#include "core/geometry.h"
 #include "masters/ey.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/stacks/stack_element.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/rect_tag.h"
+#include "core/geometry.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/stacks/paged_records.h"
 #include "solver/stacks/stack_element.h"

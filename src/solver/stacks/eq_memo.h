@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/geometry.h"
-#include "core/rect_tag.h"
+#include "core/geometry.h"
 #include "load/slot_path.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/stacks/paged_records.h"

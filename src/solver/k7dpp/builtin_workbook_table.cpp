@@ -1,6 +1,0 @@
-#include "solver/k7dpp/builtin_workbook_table.h"
-
-const BuiltinWorkbookEntry* builtinWorkbookTable(uint64_t& count) {
-    count = kBuiltinWorkbookCount;
-    return kBuiltinWorkbooks;
-}
