@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/stacks/d_master.h"
@@ -40,6 +41,8 @@ void buildArticles(int n) {
 }
 
 void BM_E8MemoSync(benchmark::State& state) {
+    const Len savedMaxLy = theCtrSpecMaster.maxLy;
+    theCtrSpecMaster.maxLy = 2698;  // a high-cube container
     std::ostringstream sink;
     std::streambuf* saved = std::cout.rdbuf(sink.rdbuf());
     for (auto _ : state) {
@@ -52,6 +55,7 @@ void BM_E8MemoSync(benchmark::State& state) {
     }
     state.counters["je8"] = theE8Memo.size();
     std::cout.rdbuf(saved);
+    theCtrSpecMaster.maxLy = savedMaxLy;
     resetAllMasters();
 }
 BENCHMARK(BM_E8MemoSync)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);

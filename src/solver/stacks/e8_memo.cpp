@@ -2,6 +2,7 @@
 
 #include "core/intern.h"
 #include "core/text.h"
+#include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
 #include "platform/console.h"
@@ -56,7 +57,7 @@ void E8Memo::sync() {
     const auto n = static_cast<uint32_t>(theEMaster.count());
     if (synced_ >= n) return;
     reserve(records_.count() + 9 * uint64_t{theD6Memo.entries.size()});
-    const int16_t heightLimit = columnHeightLimit();
+    const int16_t heightLimit = theCtrSpecMaster.maxLy;
     for (uint32_t jd : theDMaster.footprintList()) {
         const D& d = theDMaster.get(jd);
         const OrientSet set(static_cast<uint8_t>(d.orients.bits & 3));

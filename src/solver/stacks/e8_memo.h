@@ -32,10 +32,6 @@ struct E8 {
     std::pair<uint32_t, int32_t> jnPair() const { return {ueKeyJe(key), nlwh.count()}; }
 };
 
-// The height limit of E8Memo::sync's columns when no container specification
-// tells a taller one: the inner height of a high-cube container (mm).
-inline constexpr int16_t kDefaultColumnHeightLimit = 2698;
-
 class E8Memo {
 public:
     // The je8 of a grid of unit jue, its counts nlwh and turn set orient
@@ -47,8 +43,8 @@ public:
     const E8& at(uint32_t je8) const { return records_[je8]; }
 
     // Interns, for every unit entry added since the last sync, each column
-    // (nH = 1 .. the tallest column of its unit type within the height
-    // limit and 30 t) of every variant on each footprint the footprint master
+    // (nH = 1 .. the tallest column of its unit type within the largest
+    // usable height of the container specifications and 30 t) of every variant on each footprint the footprint master
     // knows for it: the composite grids, then the unit footprints, each in
     // ascending jd. Writes "E8Memo: N entries cooked." to standard output.
     void sync();
@@ -60,10 +56,6 @@ public:
     uint32_t size() const { return static_cast<uint32_t>(records_.count()); }
     uint32_t generation() const { return generation_; }
     uint32_t syncedCount() const { return synced_; }
-
-    // The tallest usable height of the container specifications; the
-    // container-spec master sets it when it loads.
-    int16_t (*columnHeightLimit)() = [] { return kDefaultColumnHeightLimit; };
 
 private:
     uint32_t append(UeKey key, Nlwh nlwh, uint8_t orient, uint64_t memoKey);

@@ -2,11 +2,27 @@
 
 #include <string>
 
+#include "masters/ctr_spec_master.h"
 #include "solver/stacks/stack_fixture.h"
 
 namespace {
 
-using E8MemoTest = StackTest;
+// Columns are synced up to the tallest container: a high cube's 2698 mm.
+class E8MemoTest : public StackTest {
+protected:
+    void SetUp() override {
+        StackTest::SetUp();
+        savedMaxLy_ = theCtrSpecMaster.maxLy;
+        theCtrSpecMaster.maxLy = 2698;
+    }
+    void TearDown() override {
+        theCtrSpecMaster.maxLy = savedMaxLy_;
+        StackTest::TearDown();
+    }
+
+private:
+    Len savedMaxLy_ = 0;
+};
 
 TEST_F(E8MemoTest, ResetLeavesTheBlankAtZero) {
     EXPECT_EQ(theE8Memo.size(), 1u);
