@@ -1,6 +1,8 @@
 #include "cli/run_cli.h"
 
 #include "platform/console.h"
+#include "selftest/unit_test_filter.h"
+#include "selftest/unit_test_runner.h"
 
 namespace {
 
@@ -8,7 +10,21 @@ bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
     return arg == a || (b != nullptr && arg == b);
 }
 
+// The self-test run: 0 when every selected test passed. A failing test or a
+// filter that selects nothing has written its last line already; the run
+// then ends with 1 and writes nothing more.
+int runSelfTests(const char* filter) {
+    try {
+        runUnitTests(filter);
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
+
+std::string narrowFilterArg(const WStr& text) { return toAsciiNarrow(text); }
 
 void printUsage() {
     static const char* const kLines[] = {
@@ -68,6 +84,11 @@ int runCli(int argc, const WStr* argv) {
             console::flush();
             return 0;
         }
+        if (isOption(opt, u"--test", u"-test")) return runSelfTests(nullptr);
+    }
+    // Step 4: an option and one argument.
+    if (argc == 3) {
+        if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
     }
     printUsage();
     return 1;
