@@ -1,5 +1,7 @@
 #include "cli/run_cli.h"
 
+#include "cli/reports/cpu_info.h"
+#include "cli/reports/hardware.h"
 #include "platform/console.h"
 #include "selftest/unit_test_filter.h"
 #include "selftest/unit_test_runner.h"
@@ -19,6 +21,12 @@ int runSelfTests(const char* filter) {
     } catch (...) {
         return 1;
     }
+    return 0;
+}
+
+int writeReport(const std::string& text) {
+    console::outLine(text);
+    console::flush();
     return 0;
 }
 
@@ -79,12 +87,19 @@ int runCli(int argc, const WStr* argv) {
     // Step 1: a single fixed option.
     if (argc == 2) {
         const WStr& opt = argv[1];
+        if (isOption(opt, u"--simd", u"-simd")) {
+            simdSelfTest();
+            return 0;
+        }
+        if (isOption(opt, u"--cpu", u"-cpu")) return writeReport(cpuReport());
+        if (isOption(opt, u"--hardware")) return writeReport(hardwareReportText());
+        if (isOption(opt, u"--hardware-json")) return writeReport(hardwareReportJson());
+        if (isOption(opt, u"--test", u"-test")) return runSelfTests(nullptr);
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();
             return 0;
         }
-        if (isOption(opt, u"--test", u"-test")) return runSelfTests(nullptr);
     }
     // Step 4: an option and one argument.
     if (argc == 3) {
