@@ -2,6 +2,7 @@
 
 #include "load/ctr.h"
 #include "masters/art_master.h"
+#include "masters/ctr_spec_master.h"
 #include "solver/stacks/d_master.h"
 
 void resetAllMasters() {
@@ -9,4 +10,7 @@ void resetAllMasters() {
     theArtMaster.clear();
 }
 
-void ctrMasterSync() { theCtrTemplate = Ctr(); }
+void ctrMasterSync() {
+    theCtrSpecMaster.rebuild();
+    theCtrTemplate = Ctr();
+}
