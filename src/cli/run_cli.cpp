@@ -3,6 +3,7 @@
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "platform/console.h"
+#include "selftest/selftest_services.h"
 #include "selftest/unit_test_filter.h"
 #include "selftest/unit_test_runner.h"
 
@@ -16,6 +17,7 @@ bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
 // filter that selects nothing has written its last line already; the run
 // then ends with 1 and writes nothing more.
 int runSelfTests(const char* filter) {
+    theSelfTestServices.simdSelfTest = simdSelfTest;
     try {
         runUnitTests(filter);
     } catch (...) {

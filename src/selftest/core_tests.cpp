@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "core/date.h"
 #include "core/text.h"
+#include "selftest/selftest_services.h"
 #include "solver/stacks/d_master.h"
 
 namespace {
@@ -306,4 +307,11 @@ void testLongBaseUnitBroadwisePolicy() {
     check(settings.qLongBaseBroadwise(at, 2300), "base unit at the long threshold should be broadwise only");
     check(!settings.qLongBaseBroadwise(longer, 2300),
           "base unit longer than container width must retain lengthwise placement");
+}
+
+// ---- Vector arithmetic -----------------------------------------------------
+
+void testSimd() {
+    if (theSelfTestServices.simdSelfTest == nullptr) throw std::runtime_error("SIMD self-test is not available");
+    check(theSelfTestServices.simdSelfTest(), "SIMD self-test failed");
 }

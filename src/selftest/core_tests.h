@@ -1,8 +1,8 @@
 #pragma once
 // Bodies of the Core self-tests: the date text with a weekday, the edition
-// flags of the account profile, account codes, and the settings record with
-// its declared defaults, per-account defaults, overrides and the long-base
-// policy. Each throws std::runtime_error with one English sentence at the
+// flags of the account profile, account codes, the settings record with its
+// declared defaults, per-account defaults, overrides and the long-base
+// policy, and the vector-arithmetic self-test. Each throws std::runtime_error with one English sentence at the
 // first check that fails.
 #include <string>
 
@@ -15,6 +15,8 @@ void testZxtEmfDefaultsAndOverrides();
 void testGapFillBackdoorRowDefaultsAndOverrides();
 void testDateTextWithWeekday();
 void testLongBaseUnitBroadwisePolicy();
+// Runs the "--simd" self-test (its report goes to standard output).
+void testSimd();
 
 // Writes the text unchanged (no line end added) as "setting.json" of the
 // folder, creating or truncating the file; throws std::runtime_error naming

@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "config/settings.h"
+#include "core/file_functions.h"
+#include "masters/ctr_row.h"
 #include "selftest/unit_test_filter.h"
+#include "workbook/exl.h"
 
 namespace {
 
@@ -118,4 +121,39 @@ void testLengthUnitMetadataAndSetting() {
     UiSettings reread;
     reread.readJson(out);
     check(reread.qUseInches.value, "inch display preference should reload from UI.qUseInches");
+}
+
+void testContainerLengthFieldClassifications() {
+    // Left in place when a check fails; the next run removes it first.
+    const WStr path = u"container_length_field_classifications_test.xlsx";
+    removeFile(path);
+    if (!Exl::createNew(path, u"containers"))
+        throw std::runtime_error("failed to create container length classification test file");
+    {
+        Exl book(ExlRef(path, 0));
+        book.setText(1, 0, u"TestCtr");
+        for (int32_t col = 1; col <= 12; ++col) book.setNumberText(1, col, u"3.2");
+        if (!book.save()) throw std::runtime_error("failed to create container length classification test file");
+    }
+
+    CtrRow row;
+    {
+        Exl book(ExlRef(path, 0));
+        const std::pair<int32_t, int32_t> columns[] = {
+            {kCtrColId, 0},         {kCtrColLength, 1},     {kCtrColWidth, 2},      {kCtrColHeight, 3},
+            {kCtrColNoseLength, 4}, {kCtrColNoseWidth, 5},  {kCtrColNoseHeight, 6}, {kCtrColDoorDepth, 7},
+            {kCtrColDoorWidth, 8},  {kCtrColDoorHeight, 9}, {kCtrColMarginZ, 10},   {kCtrColMarginX, 11},
+            {kCtrColMarginY, 12},   {kCtrColRcvs, 20}};
+        for (const auto& [role, col] : columns) row.cols[role] = col;
+        row.readRow(book, 1, false, kUnitInch);  // 3.2 in = 81.28 mm
+    }
+    check(row.lz == 81 && row.lx == 81 && row.ly == 81,
+          "container internal dimensions should floor as available space");
+    check(row.dzNose == 82 && row.dxNose == 82 && row.dyNose == 82,
+          "corner obstruction dimensions should ceil as occupied space");
+    check(row.dzDoor == 82, "door restricted-zone depth should ceil as occupied space");
+    check(row.lxb == 81 && row.lyb == 81, "door apertures should floor as maximum allowances");
+    check(row.clearanceZ == 82 && row.clearanceX == 82 && row.clearanceY == 82,
+          "required container clearances should ceil");
+    removeFile(path);
 }

@@ -14,6 +14,8 @@ void testLengthBoundarySignedAndInvalidInput();
 void testStableInchLengthFormatting();
 void testStableSignedCoordinateAndEndpointFormatting();
 void testLengthUnitMetadataAndSetting();
+// Writes a one-row container sheet into the working folder and reads it.
+void testContainerLengthFieldClassifications();
 
 // Parses the text in the unit under the role. A refused text throws the
 // message, ": " and the parser's error (narrowed to ASCII); another value

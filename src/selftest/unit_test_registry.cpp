@@ -69,7 +69,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"StableSignedCoordinateAndEndpointFormatting", testStableSignedCoordinateAndEndpointFormatting},
             {"LengthUnitMetadataAndSetting", testLengthUnitMetadataAndSetting},
             {"WorkbookLengthBoundary", nullptr},
-            {"ContainerLengthFieldClassifications", nullptr},
+            {"ContainerLengthFieldClassifications", testContainerLengthFieldClassifications},
         }},
         // 4. LoadPlanShare, run positions 54 to 70.
         {"LoadPlanShare", false, {
@@ -201,7 +201,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 10. Core, run positions 164 to 164.
         {"Core", false, {
-            {"SIMD", nullptr},
+            {"SIMD", testSimd},
         }},
         // 11. Geometry, run positions 165 to 174.
         {"Geometry", false, {

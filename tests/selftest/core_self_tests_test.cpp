@@ -59,7 +59,7 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
     EXPECT_EQ(run.err, passLines("core", "Core",
                                  {"AccountKeyParsing", "AccountOutputFlags", "SettingsInitRestoresDeclaredDefaults",
                                   "ZxtEmfDefaultsAndOverrides", "GapFillBackdoorRowDefaultsAndOverrides",
-                                  "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking"}));
+                                  "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking", "SIMD"}));
 }
 
 TEST(CoreSelfTests, LowLevelTestsPassInTheirOrder) {
@@ -80,7 +80,7 @@ TEST(CoreSelfTests, LengthTestsPassInTheirOrder) {
     EXPECT_EQ(run.err, passLines("length", "Length",
                                  {"ExactLengthBoundaryConversions", "LengthBoundarySignedAndInvalidInput",
                                   "StableInchLengthFormatting", "StableSignedCoordinateAndEndpointFormatting",
-                                  "LengthUnitMetadataAndSetting"}));
+                                  "LengthUnitMetadataAndSetting", "ContainerLengthFieldClassifications"}));
 }
 
 TEST(CoreSelfTests, SettingsTestsPutTheProfileAndSettingsBack) {

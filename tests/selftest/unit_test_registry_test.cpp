@@ -103,7 +103,7 @@ TEST(UnitTestRegistry, TheBuiltCoreLowLevelAndLengthTestsHaveBodies) {
         "LRangeCoverRange", "LRangeClash", "LRangeGetMid", "LRangeDistance", "LRangeOverlap", "LRangeComparison",
         "NcpStepToWholePallets", "ExactLengthBoundaryConversions", "LengthBoundarySignedAndInvalidInput",
         "StableInchLengthFormatting", "StableSignedCoordinateAndEndpointFormatting",
-        "LengthUnitMetadataAndSetting"};
+        "LengthUnitMetadataAndSetting", "ContainerLengthFieldClassifications", "SIMD"};
     for (const UnitTestBlock& block : unitTestRegistry()) {
         for (const UnitTestEntry& test : block.tests) {
             if (built.count(test.name)) {
