@@ -7,14 +7,11 @@
 #include "config/settings.h"
 #include "core/file_functions.h"
 #include "masters/ctr_row.h"
+#include "selftest/unit_test_check.h"
 #include "selftest/unit_test_filter.h"
 #include "workbook/exl.h"
 
 namespace {
-
-void check(bool holds, const char* message) {
-    if (!holds) throw std::runtime_error(message);
-}
 
 bool refused(const WStr& text, int32_t unit, LenRole role) {
     Len value = 0;
@@ -73,14 +70,14 @@ void testLengthBoundarySignedAndInvalidInput() {
     expectLenParse(u"-0.02", kUnitInch, 4, -1, "negative coordinate nearest rounding should be symmetric");
 
     for (const WStr text : {u"", u" ", u".", u"+", u"--1", u"1.2.3", u"1e3", u"1,000"}) {
-        check(refused(text, kUnitInch, 0), "invalid decimal length should be rejected");
+        unitTestCheck(refused(text, kUnitInch, 0), "invalid decimal length should be rejected");
     }
-    check(refused(u"-1", kUnitInch, 0), "negative physical dimension should be rejected");
-    check(parsesTo(u"32767", kUnitMm, 0, 32767), "maximum Len should parse");
-    check(refused(u"32768", kUnitMm, 1), "positive Len overflow should be rejected");
-    check(parsesTo(u"-32768", kUnitMm, 4, -32768), "minimum signed Len coordinate should parse");
-    check(refused(u"-32769", kUnitMm, 4), "negative Len overflow should be rejected");
-    check(refused(WStr(30, u'9'), kUnitInch, 1), "very large decimal should be rejected without integer overflow");
+    unitTestCheck(refused(u"-1", kUnitInch, 0), "negative physical dimension should be rejected");
+    unitTestCheck(parsesTo(u"32767", kUnitMm, 0, 32767), "maximum Len should parse");
+    unitTestCheck(refused(u"32768", kUnitMm, 1), "positive Len overflow should be rejected");
+    unitTestCheck(parsesTo(u"-32768", kUnitMm, 4, -32768), "minimum signed Len coordinate should parse");
+    unitTestCheck(refused(u"-32769", kUnitMm, 4), "negative Len overflow should be rejected");
+    unitTestCheck(refused(WStr(30, u'9'), kUnitInch, 1), "very large decimal should be rejected without integer overflow");
 }
 
 void testStableInchLengthFormatting() {
@@ -88,8 +85,8 @@ void testStableInchLengthFormatting() {
         throw std::runtime_error("stable inch formatter failed at mm=" + std::to_string(mm) +
                                  " text=" + toAsciiNarrow(text) + " error=" + toAsciiNarrow(error));
     });
-    check(lenToText(1001, kUnitInch, 0) == u"39.40", "occupied stable output should stay inside the ceiling preimage");
-    check(lenToText(1000, kUnitInch, 1) == u"39.38", "available stable output should stay inside the floor preimage");
+    unitTestCheck(lenToText(1001, kUnitInch, 0) == u"39.40", "occupied stable output should stay inside the ceiling preimage");
+    unitTestCheck(lenToText(1000, kUnitInch, 1) == u"39.38", "available stable output should stay inside the floor preimage");
 }
 
 void testStableSignedCoordinateAndEndpointFormatting() {
@@ -100,27 +97,27 @@ void testStableSignedCoordinateAndEndpointFormatting() {
 
 void testLengthUnitMetadataAndSetting() {
     int32_t unit = -1;
-    check(lengthUnitFromWord(u" inch ", unit) && unit == kUnitInch, "inch unit key should parse");
+    unitTestCheck(lengthUnitFromWord(u" inch ", unit) && unit == kUnitInch, "inch unit key should parse");
     unit = -1;
-    check(lengthUnitFromWord(u"MILLIMETERS", unit) && unit == kUnitMm,
+    unitTestCheck(lengthUnitFromWord(u"MILLIMETERS", unit) && unit == kUnitMm,
           "millimetre unit key should parse case-insensitively");
-    check(!lengthUnitFromWord(u"cm", unit), "unsupported unit key should be rejected");
-    check(WStr(kLengthQuantizationCanonical) == u"CanonicalMmV1",
+    unitTestCheck(!lengthUnitFromWord(u"cm", unit), "unsupported unit key should be rejected");
+    unitTestCheck(WStr(kLengthQuantizationCanonical) == u"CanonicalMmV1",
           "new workbook millimetre contract should remain explicit");
-    check(WStr(kLengthQuantizationLegacy) == u"ConservativeMmV1",
+    unitTestCheck(WStr(kLengthQuantizationLegacy) == u"ConservativeMmV1",
           "legacy conservative workbook contract should remain explicit");
 
     UiSettings ui = UiSettings::accountDefaults();
-    check(!ui.qUseInches.value, "QX5 display/input length unit should default to millimetres");
+    unitTestCheck(!ui.qUseInches.value, "QX5 display/input length unit should default to millimetres");
     ui.qUseInches.value = true;
     nlohmann::json out;
     ui.writeJson(out);
-    check(out.is_object() && out.contains("UI") && out["UI"].is_object() && out["UI"].contains("qUseInches") &&
+    unitTestCheck(out.is_object() && out.contains("UI") && out["UI"].is_object() && out["UI"].contains("qUseInches") &&
               out["UI"]["qUseInches"].get<bool>(),
           "inch display preference should be persisted under UI.qUseInches");
     UiSettings reread;
     reread.readJson(out);
-    check(reread.qUseInches.value, "inch display preference should reload from UI.qUseInches");
+    unitTestCheck(reread.qUseInches.value, "inch display preference should reload from UI.qUseInches");
 }
 
 void testContainerLengthFieldClassifications() {
@@ -147,13 +144,13 @@ void testContainerLengthFieldClassifications() {
         for (const auto& [role, col] : columns) row.cols[role] = col;
         row.readRow(book, 1, false, kUnitInch);  // 3.2 in = 81.28 mm
     }
-    check(row.lz == 81 && row.lx == 81 && row.ly == 81,
+    unitTestCheck(row.lz == 81 && row.lx == 81 && row.ly == 81,
           "container internal dimensions should floor as available space");
-    check(row.dzNose == 82 && row.dxNose == 82 && row.dyNose == 82,
+    unitTestCheck(row.dzNose == 82 && row.dxNose == 82 && row.dyNose == 82,
           "corner obstruction dimensions should ceil as occupied space");
-    check(row.dzDoor == 82, "door restricted-zone depth should ceil as occupied space");
-    check(row.lxb == 81 && row.lyb == 81, "door apertures should floor as maximum allowances");
-    check(row.clearanceZ == 82 && row.clearanceX == 82 && row.clearanceY == 82,
+    unitTestCheck(row.dzDoor == 82, "door restricted-zone depth should ceil as occupied space");
+    unitTestCheck(row.lxb == 81 && row.lyb == 81, "door apertures should floor as maximum allowances");
+    unitTestCheck(row.clearanceZ == 82 && row.clearanceX == 82 && row.clearanceY == 82,
           "required container clearances should ceil");
     removeFile(path);
 }
