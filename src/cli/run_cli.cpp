@@ -3,7 +3,12 @@
 #include <iostream>
 
 #include "cli/g4/g4_protocol.h"
+#include "cli/reports/cpu_info.h"
+#include "cli/reports/hardware.h"
 #include "platform/console.h"
+#include "selftest/selftest_services.h"
+#include "selftest/unit_test_filter.h"
+#include "selftest/unit_test_runner.h"
 
 namespace {
 
@@ -11,7 +16,28 @@ bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
     return arg == a || (b != nullptr && arg == b);
 }
 
+// The self-test run: 0 when every selected test passed. A failing test or a
+// filter that selects nothing has written its last line already; the run
+// then ends with 1 and writes nothing more.
+int runSelfTests(const char* filter) {
+    theSelfTestServices.simdSelfTest = simdSelfTest;
+    try {
+        runUnitTests(filter);
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int writeReport(const std::string& text) {
+    console::outLine(text);
+    console::flush();
+    return 0;
+}
+
 }  // namespace
+
+std::string narrowFilterArg(const WStr& text) { return toAsciiNarrow(text); }
 
 void printUsage() {
     static const char* const kLines[] = {
@@ -66,6 +92,14 @@ int runCli(int argc, const WStr* argv) {
     // Step 1: a single fixed option.
     if (argc == 2) {
         const WStr& opt = argv[1];
+        if (isOption(opt, u"--simd", u"-simd")) {
+            simdSelfTest();
+            return 0;
+        }
+        if (isOption(opt, u"--cpu", u"-cpu")) return writeReport(cpuReport());
+        if (isOption(opt, u"--hardware")) return writeReport(hardwareReportText());
+        if (isOption(opt, u"--hardware-json")) return writeReport(hardwareReportJson());
+        if (isOption(opt, u"--test", u"-test")) return runSelfTests(nullptr);
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();
@@ -75,6 +109,10 @@ int runCli(int argc, const WStr* argv) {
             std::ios::sync_with_stdio(false);
             return g4Batch(std::cin);
         }
+    }
+    // Step 4: an option and one argument.
+    if (argc == 3) {
+        if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
     }
     printUsage();
     return 1;
