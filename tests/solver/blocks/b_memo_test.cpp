@@ -40,7 +40,9 @@ TEST_F(BMemoTest, BlocksPastTheReservedPagesAddAPage) {
         for (Jje upper : columns) {
             const uint32_t jb = theBMemo.intern(B(theEpMemo.intern({lower, upper})));
             if (jb == 1) first = &theBMemo.at(1);
-            if (jb == 4097) EXPECT_EQ(theBMemo.capacity(), 102400u);
+            if (jb == 4097) {
+                EXPECT_EQ(theBMemo.capacity(), 102400u);
+            }
         }
     }
     EXPECT_EQ(theBMemo.size(), 102401u);

@@ -81,8 +81,9 @@ TEST_F(BlockTypeTest, SlotListsOfTheBasicShapes) {
             // A top slot is on the own entry of the footprint it rests on; the
             // members of a lone layer share the entry of the layer's footprint.
             const bool loneLayer = c.stack.size() == 1 && jjeKind(c.stack[0]) == kJjeEq;
-            if (c.slots[i].nAbove == 0)
+            if (c.slots[i].nAbove == 0) {
                 EXPECT_EQ(b.slots[i].jdd, dOf(loneLayer ? c.stack[0] : B::jjeAtJpath(b, b.slots[i].upon)).jdd);
+            }
         }
         EXPECT_TRUE(qLayoutValid(b));
         EXPECT_EQ(B::qHasSideFallback(b), c.slots.back().nAbove > 0);
