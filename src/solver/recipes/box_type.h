@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/geometry.h"
 #include "core/orientation.h"
 #include "core/solver_records.h"
+#include "core/wstr.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/recipes/quant.h"
 
@@ -170,6 +172,23 @@ struct T {
     std::vector<uint32_t> recipeIdsIn(Xzy space) const;
     std::vector<uint32_t> recipeIdsAlong(Xzy space, int axis) const;
 
+    // The recipe cache file (recipe_cache_file.cpp).
+    // "l_w_h_" and the two-character orientation-set key, e.g. 300_200_100_1r.
+    WStr keyText() const;
+    // The account's tmp folder, the key text and ".z36".
+    WStr cacheFileName() const;
+    // Whether the file opens; logs " exists, read it." or " not exists, write it.".
+    bool probeCacheFile() const;
+    // Loads the file (cache and auto mode); a refused file drops the recipes.
+    bool read();
+    // Writes the grid, recipes and cell indexes atomically (cache mode only);
+    // a failure is logged and leaves the former file.
+    void write() const;
+    std::string cacheFileBytes() const;
+    // Auto mode: true when complete recipes are held, or read from a file no
+    // larger than the machine's recipe read budget.
+    bool loadForAuto();
+
 private:
     // The x, z and y extents of the allowed orientations, ascending by
     // orientation, duplicates kept.
@@ -194,6 +213,11 @@ public:
     size_t size() const { return entries_.size(); }
     std::vector<uint32_t> allJt() const;
     void clear();
+    // Stamps a type that holds recipes with the process-wide use counter.
+    void markUsed(uint32_t jt);
+    // Cache mode: reads each type's cache file, or cooks it in full and
+    // writes the file.
+    void ensureRecipes(const std::vector<uint32_t>& list);
 
     // Bytes shown for the master in the memory report and boot profile.
     int32_t trackedBytes() const;
