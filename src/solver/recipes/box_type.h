@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,15 @@ struct T {
     // larger than the machine's recipe read budget.
     bool loadForAuto();
 
+    // Minimal lengths and footprint frontiers (min_length.cpp).
+    // The shortest grid stop along the axis (0 x, 1 z, 2 y), the other
+    // extents fixed, whose space holds need boxes; none when the space
+    // holds fewer.
+    std::optional<int16_t> gLMin(Xzy space, int axis, int32_t need);
+    // The smallest footprints at the space's height that hold need boxes,
+    // x falling as z grows, by area, at most maxEntries.
+    std::vector<Xz> footprintFrontier(Xzy space, int32_t need, size_t maxEntries);
+
 private:
     // The x, z and y extents of the allowed orientations, ascending by
     // orientation, duplicates kept.
@@ -231,6 +241,15 @@ private:
 };
 
 extern TMaster theTMaster;
+
+// gLMin through the direct counting search only (time budget checked).
+std::optional<int16_t> gLMinDirect0w(const T& t, Xzy space, int axis, int32_t need);
+// The memoised frontier of the full grid floor at the space's height,
+// filtered to the space's floor, at most 7 entries.
+std::vector<Xz> gl2s(T& t, Xzy space, int32_t need);
+// Sorted by x * z ascending, repeats of the last kept entry dropped, at most
+// maxEntries.
+std::vector<Xz> sortUniqueByArea(std::vector<Xz> list, size_t maxEntries);
 
 uint32_t internTKey(const TKey& key);
 
