@@ -14,6 +14,7 @@
 #include "platform/path_text.h"
 #include "replay/debug_log.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/type_fill_counts.h"
 #include "solver/recipes/recipe_cache_file.h"
 #include "workbook/zip/atomic_save.h"
 #include "workbook/zip/file_bytes.h"
@@ -257,7 +258,7 @@ void cookPairRecipes(PairRecipeCache& cache, uint32_t first, uint32_t second, in
         return;
     }
     for (const SubBlock& blk : a.subBlocks(S)) {
-        const int32_t n = static_cast<int32_t>(std::min<int64_t>(int64_t{blk.nx} * blk.nz * blk.ny, 1073741823));
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(int64_t{blk.nx} * blk.nz * blk.ny, kCountCap));
         const Xzy room(blk.extent.x, blk.extent.z, kPairY - blk.extent.y);
         b.cook(room.z);
         for (uint32_t ui : b.recipeIdsAlong(room, 2)) {
