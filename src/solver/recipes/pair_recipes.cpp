@@ -75,13 +75,13 @@ PairKey sortedPair(std::pair<uint32_t, uint32_t> p) {
     return {std::min(p.first, p.second), std::max(p.first, p.second)};
 }
 
-WStr pairKeyText(std::pair<uint32_t, uint32_t> pair) {
+WStr TMaster::pairKeyText(std::pair<uint32_t, uint32_t> pair) {
     const PairKey k = sortedPair(pair);
     return theTMaster.at(k[0]).keyText() + u"__" + theTMaster.at(k[1]).keyText();
 }
 
 WStr pairCacheFileName(std::pair<uint32_t, uint32_t> pair) {
-    WStr path = theAccountProfile.tmpDir + pairKeyText(pair) + u".z36";
+    WStr path = theAccountProfile.tmpDir + TMaster::pairKeyText(pair) + u".z36";
     WStr out;
     for (char16_t c : path) {
         if ((c == u'\\' || c == u'/') && !out.empty() && out.back() == c) continue;

@@ -65,7 +65,6 @@ private:
 
 extern PairRecipeCache thePairRecipeCache;
 
-WStr pairKeyText(std::pair<uint32_t, uint32_t> pair);
 WStr pairCacheFileName(std::pair<uint32_t, uint32_t> pair);
 
 bool ensurePairRecipes(PairRecipeCache& cache, std::pair<uint32_t, uint32_t> pair, bool keep);

@@ -85,8 +85,8 @@ protected:
 
 TEST_F(PairRecipes, KeyTextIsTheSameInEitherOrder) {
     const auto p = cartons(true);
-    EXPECT_EQ(pairKeyText(p), u"1200_800_900_1r__900_700_1000_1r");
-    EXPECT_EQ(pairKeyText({p.second, p.first}), pairKeyText(p));
+    EXPECT_EQ(TMaster::pairKeyText(p), u"1200_800_900_1r__900_700_1000_1r");
+    EXPECT_EQ(TMaster::pairKeyText({p.second, p.first}), TMaster::pairKeyText(p));
 }
 
 TEST_F(PairRecipes, OutsideCacheModeNothingHappens) {
