@@ -1,17 +1,11 @@
 # Sources outside core/, platform/ and workbook/ that the base library needs,
 # and sources below those folders that belong to the full library instead.
-set(VUZI_BASE_EXTRA
-  ${CMAKE_SOURCE_DIR}/src/config/account_profile.cpp
-  ${CMAKE_SOURCE_DIR}/src/config/settings.cpp
-  ${CMAKE_SOURCE_DIR}/src/config/settings_file.cpp
-  ${CMAKE_SOURCE_DIR}/src/config/settings_sections.cpp
-  ${CMAKE_SOURCE_DIR}/src/masterdata/retired_lattice.cpp
-  ${CMAKE_SOURCE_DIR}/src/replay/debug_log.cpp
-  ${CMAKE_SOURCE_DIR}/src/solver/recipes/id_list_ops.cpp
-  ${CMAKE_SOURCE_DIR}/src/audits/list_text.cpp
-)
+# The layers keep the first list empty: the ground and the files layer include
+# nothing above them.
+set(VUZI_BASE_EXTRA)
 set(VUZI_BASE_EXCLUDE
-  # Reads the generated built-in workbook table, which only vuzi holds.
+  # Read the generated built-in workbook table, which only vuzi holds.
+  ${CMAKE_SOURCE_DIR}/src/workbook/builtin_workbook_table.cpp
   ${CMAKE_SOURCE_DIR}/src/workbook/builtin_workbooks.cpp
 )
 # Sources generated into the build tree for the full library.

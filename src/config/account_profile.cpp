@@ -3,10 +3,20 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/ui_language.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/path_text.h"
 
 AccountProfile theAccountProfile;
+
+namespace {
+// Start-up: the ground's bilingual messages follow the profile's language.
+[[maybe_unused]] const bool kGroundFollowsTheUiLanguage = [] {
+    theChineseUiFlag = &theAccountProfile.chineseUi;
+    return true;
+}();
+}  // namespace
+
 WStr theDataRootOverride;
 
 void setDataRootOverride(const WStr& root) { theDataRootOverride = root; }

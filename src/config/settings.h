@@ -16,7 +16,7 @@
 #include "core/vol_wt.h"
 #include "core/wstr.h"
 
-struct D;
+struct D;  // a footprint type (solver/stacks/d_master.h)
 
 // One keyed setting. The value type is fixed per item; key, label and older
 // keys are set once by the section constructor. kUnsignedJson marks the
@@ -396,7 +396,9 @@ struct Settings {
     // Forces the account's header values (forp, quav).
     void applyAccountOverrides();
 
-    // Whether a unit whose base is long may only be placed broadwise.
+    // Whether a unit whose base is long may only be placed broadwise. It
+    // reads the footprint master, so it is defined beside it
+    // (solver/stacks/settings_long_base.cpp).
     bool qLongBaseBroadwise(const D& unit, int16_t containerWidth) const;
 
     bool operator==(const Settings&) const = default;

@@ -7,8 +7,8 @@
 
 #include "config/account_profile.h"
 #include "config/settings.h"
+#include "core/debug_log.h"
 #include "platform/path_text.h"
-#include "replay/debug_log.h"
 #include "workbook/zip/atomic_save.h"
 
 using nlohmann::json;

@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "core/clock.h"
+#include "core/debug_log.h"
 #include "core/text.h"
-#include "replay/debug_log.h"
 
 std::optional<int32_t> theToday;
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "audits/list_text.h"
 #include "core/binary_io.h"
+#include "core/id_list_ops.h"
 #include "core/intern.h"
 #include "core/intern_set.h"
+#include "core/list_text.h"
 #include "core/text.h"
-#include "solver/recipes/id_list_ops.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/retired_lattice.h"
 #include "core/text.h"
-#include "masterdata/retired_lattice.h"
-#include "shipfiles/workbook_manifest.h"
+#include "core/workbook_manifest.h"
 
 namespace {
 

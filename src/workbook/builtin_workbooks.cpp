@@ -6,7 +6,7 @@
 
 #include "core/sha256.h"
 #include "platform/path_text.h"
-#include "solver/k7dpp/builtin_workbook_table.h"
+#include "workbook/builtin_workbook_table.h"
 #include "workbook/zip/atomic_save.h"
 #include "workbook/zip/file_bytes.h"
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/settings_fixture.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 
 namespace {
 

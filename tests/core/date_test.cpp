@@ -13,8 +13,8 @@
 
 #include "core/clock.h"
 #include "core/date.h"
+#include "core/debug_log.h"
 #include "core/text.h"
-#include "replay/debug_log.h"
 #include "support/scoped_state.h"
 
 namespace {

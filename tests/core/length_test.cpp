@@ -9,7 +9,7 @@
 #include "config/account_profile.h"
 #include "core/length.h"
 #include "core/text.h"
-#include "shipfiles/workbook_manifest.h"
+#include "core/workbook_manifest.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/text.h"
-#include "solver/k7dpp/builtin_workbook_table.h"
 #include "test_folder.h"
+#include "workbook/builtin_workbook_table.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"
 

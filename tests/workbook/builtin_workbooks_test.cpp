@@ -9,9 +9,9 @@
 
 #include "core/sha256.h"
 #include "core/text.h"
-#include "solver/k7dpp/builtin_workbook_table.h"
 #include "support/scoped_state.h"
 #include "test_folder.h"
+#include "workbook/builtin_workbook_table.h"
 #include "workbook/builtin_workbooks.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 
 #include "core/date.h"
 #include "core/length.h"
-#include "shipfiles/workbook_manifest.h"
+#include "core/workbook_manifest.h"
 #include "workbook/exl.h"
 #include "workbook/exl_fixture.h"
 #include "workbook/xlsx/xlsx_patch_writer.h"
@@ -248,6 +248,30 @@ TEST_F(ExlCellsTest, TextSettersAndListGetters) {
     });
     EXPECT_EQ(cellAttribute("A1", "t"), "inlineStr");
     EXPECT_NE(cellAttribute("A9", "s"), "");
+}
+
+// XML reads a carriage return, alone or before a line feed, as one line
+// feed, and so does every reader of the saved file: the open workbook holds
+// the text that way too, so it reads what the file will.
+TEST_F(ExlCellsTest, CarriageReturnsAreHeldAsTheLineFeedsTheFileReadsBack) {
+    struct Case {
+        std::u16string written;
+        std::u16string read;
+    };
+    const Case cases[] = {
+        {u"a\rb", u"a\nb"},   {u"a\r\nb", u"a\nb"},     {u"a\n\rb", u"a\n\nb"}, {u"\r\r\n\r", u"\n\n\n"},
+        {u"end\r", u"end\n"}, {u"a\nb\tc", u"a\nb\tc"}, {u"\r", u"\n"},
+    };
+    Exl& b = book();
+    for (size_t i = 0; i < std::size(cases); ++i) b.setText(static_cast<int32_t>(i), 0, cases[i].written);
+    b.setTextsFrom(0, 1, {u"x\r\ny"});
+    forBoth([&](Exl* e) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(e->getText(static_cast<int32_t>(i), 0), cases[i].read) << i;
+        }
+        EXPECT_EQ(e->getText(0, 1), u"x\ny");
+    });
+    EXPECT_EQ(readPackage(u8(path_)).text("xl/worksheets/sheet1.xml").find('\r'), std::string::npos);
 }
 
 TEST_F(ExlCellsTest, TextsAsIntegersFollowTheStoiRules) {

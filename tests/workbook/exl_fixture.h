@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/debug_log.h"
 #include "core/text.h"
-#include "replay/debug_log.h"
 #include "workbook/exl.h"
 #include "workbook/test_folder.h"
 

@@ -14,6 +14,7 @@
 #include "core/geometry.h"
 #include "core/orientation.h"
 #include "core/solver_records.h"
+#include "solver/recipes/space_fill.h"
 
 struct T;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/geometry.h"
-#include "core/solver_records.h"
+#include "solver/recipes/space_fill.h"
 
 // nx x nz x ny boxes of box type jt standing in one orientation (0..5).
 // The operations that read the type's sizes live with the placements.

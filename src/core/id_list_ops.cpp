@@ -1,4 +1,4 @@
-#include "solver/recipes/id_list_ops.h"
+#include "core/id_list_ops.h"
 
 #include <algorithm>
 #include <numeric>

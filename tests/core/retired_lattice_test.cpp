@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/account_profile.h"
-#include "masterdata/retired_lattice.h"
+#include "core/retired_lattice.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 
 namespace {
 

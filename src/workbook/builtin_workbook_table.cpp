@@ -1,4 +1,4 @@
-#include "solver/k7dpp/builtin_workbook_table.h"
+#include "workbook/builtin_workbook_table.h"
 
 const BuiltinWorkbookEntry* builtinWorkbookTable(uint64_t& count) {
     count = kBuiltinWorkbookCount;

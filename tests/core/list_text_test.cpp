@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "audits/list_text.h"
+#include "core/list_text.h"
 
 namespace {
 

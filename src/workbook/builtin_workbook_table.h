@@ -3,16 +3,15 @@
 // and shipment plan templates of the accounts, carried inside the program so
 // that it runs without them on disk and always starts from a known version.
 //
-// Where it lives and why: the table is one of the program's large constant
-// tables, which this module owns; only its declaration and accessor are
-// written by hand. kBuiltinWorkbooks itself is generated at build time by
-// tools/builtin_workbooks (a program that writes each workbook from its
-// description with the .xlsx patch writer) into
+// Where it lives and why: only the declaration and the accessor are written
+// by hand, here beside the workbook code that reads the table
+// (workbook/builtin_workbooks.cpp). kBuiltinWorkbooks itself is generated at
+// build time by tools/builtin_workbooks (a program that writes each workbook
+// from its description with the .xlsx patch writer) into
 // <build>/generated/builtin_workbook_table.cpp, and is compiled into the
 // vuzi library, not vuzi_base: the generator links vuzi_base, so vuzi_base
-// cannot contain what it generates. For the same reason the workbook code
-// that reads the table (workbook/builtin_workbooks.cpp) is kept out of
-// vuzi_base.
+// cannot contain what it generates. For the same reason the accessor and the
+// workbook code that reads the table are kept out of vuzi_base.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "audits/list_text.h"
+#include "core/list_text.h"
 
 #include "core/jn_list.h"
 

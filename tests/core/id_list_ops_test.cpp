@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/id_list_ops.h"
 #include "core/intern.h"
 #include "core/jn_list.h"
-#include "solver/recipes/id_list_ops.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "masterdata/retired_lattice.h"
+#include "core/retired_lattice.h"
 
 #include <stdexcept>
 
-#include "config/account_profile.h"
 #include "core/text.h"
+#include "core/ui_language.h"
 
 void throwRetiredLatticeError(const WStr& workbookPath) {
-    const bool zh = theAccountProfile.chineseUi;
+    const bool zh = chineseUiInForce();
     const WStr detail =
         zh ? WStr(u"此文件由已停用的 0.1 英寸计算网格版本保存（DualIntegerLatticeV1），其中的长度是网格刻度而不是毫米，"
                   u"按毫米打开会使全部尺寸改变。请用保存它的那个版本导出原始尺寸后重新保存。")

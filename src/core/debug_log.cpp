@@ -1,4 +1,4 @@
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 
 #include <mutex>
 

@@ -1,0 +1,7 @@
+#include "core/ui_language.h"
+
+namespace {
+constexpr bool kEnglishUi = false;
+}
+
+const bool* theChineseUiFlag = &kEnglishUi;
