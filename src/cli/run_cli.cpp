@@ -1,5 +1,6 @@
 #include "cli/run_cli.h"
 
+#include "cli/serve/serve.h"
 #include "platform/console.h"
 
 namespace {
@@ -66,6 +67,18 @@ int runCli(int argc, const WStr* argv) {
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();
+            return 0;
+        }
+        if (isOption(opt, u"--health-json", u"--api-test")) {
+            console::outLine(healthJson());
+            console::flush();
+            return 0;
+        }
+        if (isOption(opt, u"--serve")) {
+            console::unsyncStdio();
+            // A client that hangs up must not end the loop: writes then fail quietly.
+            console::ignoreBrokenPipe();
+            runServeLoop(console::inStream(), console::outStream());
             return 0;
         }
     }
