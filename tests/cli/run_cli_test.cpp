@@ -28,6 +28,15 @@ TEST(RunCli, HealthPrintsOkInBothForms) {
     }
 }
 
+TEST(RunCli, HealthJsonAndApiTestPrintTheHandshake) {
+    for (const WStr& opt : {WStr(u"--health-json"), WStr(u"--api-test")}) {
+        std::string out, err;
+        EXPECT_EQ(run({opt}, &out, &err), 0);
+        EXPECT_EQ(out, "{\"ok\":true,\"service\":\"Vuzi\",\"core\":\"VuziCore\",\"apiVersion\":1}\n");
+        EXPECT_EQ(err, "");
+    }
+}
+
 TEST(RunCli, UnknownOptionShowsUsageAndExitsOne) {
     std::string out;
     EXPECT_EQ(run({u"--no-such-option", u"x", u"y", u"z", u"w"}, &out), 1);
