@@ -1,5 +1,7 @@
 #include "cli/run_cli.h"
 
+#include "cli/reports/cpu_info.h"
+#include "cli/reports/hardware.h"
 #include "cli/serve/serve.h"
 #include "platform/console.h"
 
@@ -7,6 +9,12 @@ namespace {
 
 bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
     return arg == a || (b != nullptr && arg == b);
+}
+
+int writeReport(const std::string& text) {
+    console::outLine(text);
+    console::flush();
+    return 0;
 }
 
 }  // namespace
@@ -64,6 +72,13 @@ int runCli(int argc, const WStr* argv) {
     // Step 1: a single fixed option.
     if (argc == 2) {
         const WStr& opt = argv[1];
+        if (isOption(opt, u"--simd", u"-simd")) {
+            simdSelfTest();
+            return 0;
+        }
+        if (isOption(opt, u"--cpu", u"-cpu")) return writeReport(cpuReport());
+        if (isOption(opt, u"--hardware")) return writeReport(hardwareReportText());
+        if (isOption(opt, u"--hardware-json")) return writeReport(hardwareReportJson());
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();

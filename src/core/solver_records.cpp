@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
-SpaceFillKey SpaceFillKey::fromCuboid(const Cuboid& box) {
+SpaceFillKey SpaceFillKey::fromSize(Xzy size) {
     SpaceFillKey key;
-    key.size = box.size();
+    key.size = size;
     return key;
+}
+
+SpaceFillReq::SpaceFillReq(const Cuboid& space, SideTriple anchor_, uint8_t mode_, uint8_t depth_)
+    : lo(space.lo()), anchor(anchor_) {
+    size = space.size();
+    mode = mode_;
+    depth = depth_;
 }
 
 void SpaceFillReq::moveFace(int side, int16_t d) {

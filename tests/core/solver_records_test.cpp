@@ -31,11 +31,41 @@ TEST_F(SpaceFillTest, NewKeysTakeModeAndDepthFromTheSettings) {
     theSettings.spaceFillDepth = 3;
     const SpaceFillKey key = SpaceFillKey::fromCuboid(Cuboid(10, 20, 30, 110, 220, 330));
     EXPECT_EQ(key.size, Xzy(100, 200, 300));
-    EXPECT_EQ(key.value, 30000000);
+    EXPECT_EQ(key.weight, 30000000);
     EXPECT_EQ(key.mode, 1);
     EXPECT_EQ(key.depth, 3);
     theSettings.spaceFillDepth = 0;
     EXPECT_EQ(SpaceFillReq().depth, 0);
+}
+
+TEST_F(SpaceFillTest, PlainCopiesKeepModeAndDepthRenewedKeysTakeTheSettings) {
+    theSettings.spaceFillMode = 1;
+    theSettings.spaceFillDepth = 2;
+    const SpaceFillKey key = SpaceFillKey::fromSize(Xzy(1200, 2400, 1000)).withWeight(5000);
+    theSettings.spaceFillMode = 0;
+    theSettings.spaceFillDepth = 1;
+    const SpaceFillKey copy = key;
+    EXPECT_EQ(copy.mode, 1);
+    EXPECT_EQ(copy.depth, 2);
+    const SpaceFillKey renewed = SpaceFillKey::renewed(key);
+    EXPECT_EQ(renewed.size, key.size);
+    EXPECT_EQ(renewed.weight, 5000);
+    EXPECT_EQ(renewed.mode, 0);
+    EXPECT_EQ(renewed.depth, 1);
+}
+
+TEST_F(SpaceFillTest, RequestOfABoxTakesItsCornerSizeAnchorModeAndDepth) {
+    theSettings.spaceFillMode = 1;
+    const SpaceFillReq r(Cuboid(100, 200, 0, 1300, 2600, 1000), SideTriple{{2, 0, 4}}, 0, 3);
+    EXPECT_EQ(r.lo, Xzy(100, 200, 0));
+    EXPECT_EQ(r.size, Xzy(1200, 2400, 1000));
+    EXPECT_EQ(r.weight, 30000000);
+    EXPECT_EQ(r.mode, 0);
+    EXPECT_EQ(r.depth, 3);
+    EXPECT_EQ(r.anchor, (SideTriple{{2, 0, 4}}));
+    EXPECT_EQ(r.fillAxes(), (SideTriple{{1, 0, 2}}));
+    EXPECT_EQ(r.box(), Cuboid(100, 200, 0, 1300, 2600, 1000));
+    EXPECT_EQ(r.key().size, r.size);
 }
 
 TEST_F(SpaceFillTest, MoveFaceKeepsTheOppositeFace) {
