@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cli/serve/g4_edit.h"
+#include "config/settings.h"
+#include "solver/recipes/box_type.h"
 
 // --- capabilities of a selection ---
 
@@ -74,9 +76,35 @@ struct G4FillResult : G4EditResult {
 
 // The largest add limit a request may give, and the default.
 inline constexpr int32_t kG4FillNoLimit = 1073741823;
+// The time one fill may take; past it the fill answers the error
+// "time_limit" and the document is left as it was.
+inline constexpr int32_t kG4FillBudgetMs = 5000;
+
+// The process-wide state a fill replaces while it runs: the box-type master
+// (the caller's entries are moved aside whole, so they keep their
+// addresses), the settings' T section and the space-fill mode and depth
+// bytes. Taking it installs an empty master, direct compute mode, mode 0 and
+// depth 2; leaving it, on every path, destroys the fill's own entries and
+// puts the caller's state back.
+class FillSolverScope {
+public:
+    FillSolverScope();
+    ~FillSolverScope();
+    FillSolverScope(const FillSolverScope&) = delete;
+    FillSolverScope& operator=(const FillSolverScope&) = delete;
+
+private:
+    TMaster callerMaster_;
+    TSettings callerT_;
+    uint8_t callerMode_;
+    uint8_t callerDepth_;
+};
 
 // Fills the free, fully supported room of the layout with cartons of type jt,
-// at most `limit` of them, appended as new blocks after the caller's.
+// at most `limit` of them, appended as new blocks after the caller's. Request
+// errors ("bad_type", "bad_space", "dimension_limit", "count_limit",
+// "fill_solver_invalid", "time_limit", or the document's own) come back in
+// `error` with status refused and nothing added.
 G4FillResult g4FillSolve(const G4EditDoc& doc, Idx jt, int32_t limit);
 // One flag per block: its footprint rests wholly on the floor or on the tops
 // of supported blocks.

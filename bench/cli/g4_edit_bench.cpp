@@ -1,0 +1,54 @@
+// The exact-layout engine on a 40' container (2352 wide, 12032 long, 2698
+// high) holding 270 single-carton blocks: three across, thirty along, three
+// layers of 600 x 400 x 350 cartons.
+#include <benchmark/benchmark.h>
+
+#include "cli/serve/serve.h"
+
+namespace {
+
+G4EditDoc fortyFootDoc() {
+    G4EditDoc doc;
+    doc.space = Cuboid(0, 0, 0, 2352, 12032, 2698);
+    doc.types.push_back(G4EditType{600, 400, 350, kAllOrients});
+    for (int y = 0; y < 3; ++y)
+        for (int z = 0; z < 30; ++z)
+            for (int x = 0; x < 3; ++x) {
+                G4EditBlock b;
+                b.spc = Cuboid(600 * x, 400 * z, 350 * y, 600 * (x + 1), 400 * (z + 1), 350 * (y + 1));
+                doc.blocks.push_back(b);
+            }
+    return doc;
+}
+
+void BM_G4Assess(benchmark::State& state) {
+    const G4EditDoc doc = fortyFootDoc();
+    for (auto _ : state) benchmark::DoNotOptimize(g4EditEvaluate(doc, G4EditCmd{}));
+    state.counters["blocks"] = static_cast<double>(doc.blocks.size());
+}
+BENCHMARK(BM_G4Assess)->Unit(benchmark::kMicrosecond);
+
+void BM_G4AssessMove(benchmark::State& state) {
+    const G4EditDoc doc = fortyFootDoc();
+    G4EditCmd move;
+    move.kind = kG4Move;
+    move.i = 200;
+    move.sig = doc.blocks[200];
+    move.dxz = Xz(0, 0);
+    for (auto _ : state) benchmark::DoNotOptimize(g4EditEvaluate(doc, move));
+}
+BENCHMARK(BM_G4AssessMove)->Unit(benchmark::kMicrosecond);
+
+void BM_G4AssessRequestLine(benchmark::State& state) {
+    nlohmann::json req;
+    req["id"] = 1;
+    req["method"] = "g4.edit.assess";
+    req["doc"] = g4EditDocWrite(fortyFootDoc());
+    req["cmd"] = nlohmann::json{{"kind", "assess"}};
+    const std::string line = req.dump();
+    for (auto _ : state) benchmark::DoNotOptimize(g4EditAssess(line));
+    state.counters["bytes"] = static_cast<double>(line.size());
+}
+BENCHMARK(BM_G4AssessRequestLine)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
