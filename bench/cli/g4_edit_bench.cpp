@@ -52,3 +52,22 @@ void BM_G4AssessRequestLine(benchmark::State& state) {
 BENCHMARK(BM_G4AssessRequestLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+void BM_G4Guidance(benchmark::State& state) {
+    const G4EditDoc doc = fortyFootDoc();
+    size_t rows = 0;
+    for (auto _ : state) rows = g4EditGuidance(doc, 0).size();
+    state.counters["vertices"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_G4Guidance)->Unit(benchmark::kMillisecond);
+
+void BM_G4Capabilities(benchmark::State& state) {
+    const G4EditDoc doc = fortyFootDoc();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g4EditCapabilitiesOf(doc, 200, doc.blocks[200], BlockRange::whole(doc.blocks[200])));
+}
+BENCHMARK(BM_G4Capabilities)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

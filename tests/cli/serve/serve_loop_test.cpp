@@ -144,6 +144,36 @@ TEST(ServeLoop, CapabilitiesAndAnchorsAnswers) {
     EXPECT_TRUE(sawEdge);
 }
 
+TEST(ServeLoop, CapabilitiesOfABlockAgainstTheFarWall) {
+    const json k = json::parse(
+        R"({"id":42,"method":"g4.edit.capabilities","doc":{"space":[1800,1600,900],)"
+        R"("types":[{"l":400,"w":300,"h":200,"orients":"all"}],"blocks":[{"spc":[1000,900,0,1800,1500,200],)"
+        R"("orient":0,"n":[2,2,1],"jt":0}]},"selection":{"i":0,"sig":{"spc":[1000,900,0,1800,1500,200],)"
+        R"("orient":0,"n":[2,2,1],"jt":0},"range":[0,0,0,1,1,0]}})");
+    const json t = json::parse(serveOne(k.dump()));
+    EXPECT_EQ(t["faces"][1], json::parse(R"({"axis":"x","side":1,"outer":true,"grow":{"rows":0,"status":"refused"},)"
+                                         R"("shrink":{"rows":1,"status":"legal"}})"));
+    EXPECT_EQ(t["orientations"][1],
+              json::parse(R"({"orient":1,"unit":[300,400,200],"n":[2,2,1],"status":"refused"})"));
+    EXPECT_EQ(t["delete"]["status"], "legal");
+    struct Change {
+        void (*apply)(json&);
+        const char* error;
+    };
+    const Change changes[] = {
+        {[](json& r) { r["selection"]["range"][3] = 2; }, "bad_range"},
+        {[](json& r) { r["selection"]["sig"]["spc"][0] = 999; }, "block_not_found"},
+        {[](json& r) { r["doc"]["blocks"][0]["jt"] = 8; }, "bad_type"},
+        {[](json& r) { r["doc"]["blocks"][0]["n"][0] = 1; }, "block_not_grid"},
+        {[](json& r) { r["selection"].erase("range"); }, "bad_request"},
+    };
+    for (const Change& c : changes) {
+        json copy = k;
+        c.apply(copy);
+        EXPECT_EQ(json::parse(g4EditCapabilities(copy.dump()))["error"], c.error) << copy.dump();
+    }
+}
+
 TEST(ServeLoop, HandlersApplyTheirOwnMethodRules) {
     // The assess handler with a number as method: its bad_request.
     EXPECT_EQ(g4EditAssess(R"({"id":1,"method":2})"), badAssess("1"));
