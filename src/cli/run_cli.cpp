@@ -1,9 +1,12 @@
 #include "cli/run_cli.h"
 
+#include "cli/g4/g4_pack.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "cli/serve/serve.h"
 #include "platform/console.h"
+
+#include <iostream>
 
 namespace {
 
@@ -79,6 +82,10 @@ int runCli(int argc, const WStr* argv) {
         if (isOption(opt, u"--cpu", u"-cpu")) return writeReport(cpuReport());
         if (isOption(opt, u"--hardware")) return writeReport(hardwareReportText());
         if (isOption(opt, u"--hardware-json")) return writeReport(hardwareReportJson());
+        if (isOption(opt, u"--g4-pack")) {
+            runG4Pack(std::cin, std::cout);
+            return 0;
+        }
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();

@@ -12,11 +12,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "core/geometry.h"
 #include "core/orientation.h"
+#include "core/solver_records.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/recipes/quant.h"
 
@@ -112,6 +114,61 @@ struct T {
     std::vector<SubBlock> subBlocks(Xzy space) const;
     // Boxes on a floor in one layer.
     int32_t fitCount(Xz floor) const;
+
+    // Counts of the type in a space (t_count.cpp). The direct search by the
+    // key's depth byte: 0 the best plain grid, 1 the best two-block split, 2
+    // and 3 recursive guillotine splits at the type's grid stops; any other
+    // depth counts 0. Mode byte 0 keeps boxes above a layer on that layer's
+    // footprint; mode 1 with all six orientations uses typeFillCounts. Every
+    // step checks the thread's time budget (G7SearchTimeLimitExpired).
+    // Counts are capped at 1073741823.
+    int32_t count(Xzy space);
+    int32_t countAtDefaultDepth(Xzy space) const;
+    int32_t countInSpace(const SpaceFillKey& key) const;
+    int32_t gnDepth1(const SpaceFillKey& key) const;
+    int32_t gnDepth2(const SpaceFillKey& key) const;
+    int32_t countOneShallower(const SpaceFillKey& key) const;
+    // Depth 0 without a time check.
+    int32_t countPlain(const SpaceFillKey& key) const;
+    int32_t splitCount(const SpaceFillKey& key, int axis) const;
+    int32_t recursiveSplitCount(const SpaceFillKey& key, int axis) const;
+    // The extent along the axis minus the smallest extent of the type there.
+    int16_t slabRange(const SpaceFillKey& key, int axis) const;
+    int32_t bestGridCount(Xzy space) const;
+    // Space volume over box volume, capped: no count passes it.
+    int32_t volumeBound(Xzy space) const;
+    bool allOrientCounts(const SpaceFillKey& key) const;
+    int32_t countDeep(const SpaceFillKey& key) const;
+
+    // The enumerations behind splitCount and recursiveSplitCount, shared
+    // with the block layouts. A split visit gets (first orientation, slab
+    // count k, second orientation, count, footprint used); a recursive visit
+    // gets (bottom orientation or 0, split position or bottom height, count,
+    // footprint used). A visit that returns true ends the enumeration.
+    using SplitVisitor = std::function<bool(uint8_t, int, uint8_t, int32_t, Xzy)>;
+    using RecursiveVisitor = std::function<bool(uint8_t, int, int32_t, Xzy)>;
+    void forEachSplit(const SpaceFillKey& key, int axis, const SplitVisitor& visit) const;
+    void forEachRecursiveSplit(const SpaceFillKey& key, int axis, const RecursiveVisitor& visit) const;
+
+    // Recipes (recipe_cook.cpp). In cache mode the type cooks its grid
+    // lazily by z layer range; each cell keeps an index into recipes.
+    void cook(int zLength);
+    TRecipe cookCell(uint32_t cell) const;
+    // Cooks every layer, marks the recipes complete and drops the stops
+    // whose layers repeat the one below.
+    void cookAll();
+    void clearRecipeCacheMemory();
+    // clearRecipeCacheMemory, then false (a refused cache file).
+    bool dropRecipes();
+    bool hasRecipes() const;
+    // Cache mode, or auto mode with complete recipes loaded.
+    bool usesRecipes() const;
+    // Throws "invalid vector subscript" for a cell or recipe out of range.
+    const TRecipe& recipeOfCell(uint32_t cell) const;
+    std::pair<uint8_t, int16_t> cutAt(Xzy space);
+    uint8_t piecesAt(Xzy space);
+    std::vector<uint32_t> recipeIdsIn(Xzy space) const;
+    std::vector<uint32_t> recipeIdsAlong(Xzy space, int axis) const;
 
 private:
     // The x, z and y extents of the allowed orientations, ascending by

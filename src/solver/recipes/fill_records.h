@@ -119,3 +119,6 @@ struct TRecipe {
 // A and b side by side: counts added, centre the count-weighted mean
 // (64-bit, truncating), pieces added.
 TRecipeHead makeSideBySide(const TRecipe& a, const TRecipe& b);
+// The block's boxes with the top recipe standing on it (64-bit centre,
+// pieces saturated at 255).
+TRecipeHead makeStack(const TPlacement& block, const TRecipe& top);
