@@ -71,3 +71,41 @@ void BM_G4Capabilities(benchmark::State& state) {
 BENCHMARK(BM_G4Capabilities)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Fills the room the 270 blocks leave: the 552 mm strip along the right wall
+// and everything above the third layer.
+void BM_G4Fill(benchmark::State& state) {
+    const G4EditDoc doc = fortyFootDoc();
+    int32_t added = 0;
+    size_t blocks = 0;
+    for (auto _ : state) {
+        const G4FillResult r = g4FillSolve(doc, 0, kG4FillNoLimit);
+        added = r.added_count;
+        blocks = r.doc.blocks.size();
+    }
+    state.counters["added"] = added;
+    state.counters["blocks"] = static_cast<double>(blocks);
+}
+BENCHMARK(BM_G4Fill)->Unit(benchmark::kMillisecond);
+
+// A fill capped at 100 cartons, trimmed outward from the anchor corner.
+void BM_G4FillLimited(benchmark::State& state) {
+    const G4EditDoc doc = fortyFootDoc();
+    for (auto _ : state) benchmark::DoNotOptimize(g4FillSolve(doc, 0, 100));
+}
+BENCHMARK(BM_G4FillLimited)->Unit(benchmark::kMillisecond);
+
+void BM_G4FillRequestLine(benchmark::State& state) {
+    nlohmann::json req;
+    req["id"] = 1;
+    req["method"] = "g4.edit.fill";
+    req["jt"] = 0;
+    req["doc"] = g4EditDocWrite(fortyFootDoc());
+    const std::string line = req.dump();
+    for (auto _ : state) benchmark::DoNotOptimize(g4EditFill(line));
+}
+BENCHMARK(BM_G4FillRequestLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace

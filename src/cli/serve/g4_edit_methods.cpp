@@ -92,6 +92,28 @@ std::string g4EditCapabilities(const std::string& line) {
                   });
 }
 
+std::string g4EditFill(const std::string& line) {
+    return handle(line, "The request is not valid JSON for g4.edit.fill.", [](const json& req, const json& id) {
+        const json& method = req.at("method");
+        if (method != json("g4.edit.fill")) return unknownMethod(id);
+        int32_t limit = kG4FillNoLimit;
+        if (const auto it = req.find("add_limit"); it != req.end()) {
+            if (!it->is_number_integer()) throw std::runtime_error("add_limit is not an integer");
+            const bool inRange = it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t{kG4FillNoLimit}
+                                                          : it->get<int64_t>() >= 0 && it->get<int64_t>() <= kG4FillNoLimit;
+            if (!inRange) throw std::runtime_error("add_limit is outside Num");
+            limit = static_cast<int32_t>(it->get<int64_t>());
+        }
+        const Idx jt = readIdx(req.at("jt"));
+        const G4EditDoc doc = g4EditDocRead(req.at("doc"));
+        const G4FillResult r = g4FillSolve(doc, jt, limit);
+        if (!r.error.empty()) return engineError(id, r.error);
+        json out = g4EditResultJson(id, r);
+        out["added_count"] = r.added_count;
+        return dumpCompact(out);
+    });
+}
+
 std::string g4EditAnchors(const std::string& line) {
     return handle(line, "The request is not valid JSON for g4.edit.anchors.", [](const json& req, const json& id) {
         if (!namesMethod(req, "g4.edit.anchors")) return unknownMethod(id);

@@ -29,6 +29,7 @@ inline constexpr size_t kServeMaxLineBytes = size_t{4} << 20;
 std::string g4EditAnchors(const std::string& line);
 std::string g4EditAssess(const std::string& line);
 std::string g4EditCapabilities(const std::string& line);
+std::string g4EditFill(const std::string& line);
 
 // {"error": code, "id": id, "message": message}.
 std::string g4EditErrorJson(const nlohmann::json& id, const std::string& code, const std::string& message);

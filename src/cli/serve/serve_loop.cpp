@@ -58,6 +58,7 @@ std::string answerLine(const std::string& line) {
         }
         if (method == "g4.edit.anchors") return g4EditAnchors(line);
         if (method == "g4.edit.capabilities") return g4EditCapabilities(line);
+        if (method == "g4.edit.fill") return g4EditFill(line);
         return g4EditAssess(line);
     } catch (...) {
         return g4EditAssess(line);

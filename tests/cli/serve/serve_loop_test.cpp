@@ -174,6 +174,78 @@ TEST(ServeLoop, CapabilitiesOfABlockAgainstTheFarWall) {
     }
 }
 
+TEST(ServeLoop, FillAnswersAndErrors) {
+    json o = json::parse(
+        R"({"id":81,"method":"g4.edit.fill","jt":0,"add_limit":5,"doc":{"space":[600,400,350],)"
+        R"("types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[{"spc":[200,100,0,300,200,100],)"
+        R"("orient":0,"n":[1,1,1],"jt":0}]}})");
+    const json a = json::parse(g4EditAssess(json{{"id", 80}, {"method", "g4.edit.assess"}, {"doc", o["doc"]},
+                                                 {"cmd", {{"kind", "assess"}}}}.dump()));
+    const json b = json::parse(serveOne(o.dump()));
+    EXPECT_EQ(b["id"], 81);
+    EXPECT_EQ(b["status"], "legal");
+    EXPECT_EQ(b["added_count"], 5);
+    EXPECT_EQ(b["i_result"], 1);
+    EXPECT_EQ(b["doc"]["blocks"][0], a["doc"]["blocks"][0]);
+    const G4FillResult direct = g4FillSolve(g4EditDocRead(o["doc"]), 0, 5);
+    EXPECT_EQ(b["fingerprint"], fingerprintText(direct.doc.fingerprint()));
+
+    o.erase("add_limit");
+    const json f = json::parse(g4EditFill(o.dump()));
+    EXPECT_EQ(f["added_count"], 71);
+    o["doc"] = f["doc"];
+    const json g = json::parse(g4EditFill(o.dump()));
+    EXPECT_EQ(g["added_count"], 0);
+    EXPECT_TRUE(g["i_result"].is_null());
+    EXPECT_EQ(g["doc"], f["doc"]);
+    EXPECT_EQ(g["fingerprint"], f["fingerprint"]);
+
+    json bad = o;
+    bad["jt"] = 1;
+    EXPECT_EQ(g4EditFill(bad.dump()),
+              R"({"error":"bad_type","id":81,"message":"A block refers to a cargo type that is not in the document."})");
+    for (const json& limit : {json(-1), json(1.5), json("2"), json(2147483647), json(1073741824), json(2.0)}) {
+        bad = o;
+        bad["add_limit"] = limit;
+        EXPECT_EQ(g4EditFill(bad.dump()),
+                  R"({"error":"bad_request","id":81,"message":"The request is not valid JSON for g4.edit.fill."})")
+            << limit;
+    }
+    bad = o;
+    bad["add_limit"] = 1073741823;
+    EXPECT_EQ(json::parse(g4EditFill(bad.dump()))["added_count"], 0);
+    bad = o;
+    bad.erase("doc");
+    EXPECT_EQ(json::parse(g4EditFill(bad.dump()))["error"], "bad_request");
+    json dup = o;
+    dup["doc"]["blocks"].push_back(dup["doc"]["blocks"][0]);
+    const json h = json::parse(g4EditFill(dup.dump()));
+    EXPECT_EQ(h["status"], "refused");
+    EXPECT_EQ(h["added_count"], 0);
+    dup["doc"]["blocks"][0]["unit"] = {100, 100, 100};
+    dup["doc"]["blocks"][1]["unit"] = {100, 100, 100};
+    EXPECT_EQ(json::parse(h["doc"].dump()), json::parse(g4EditDocWrite(g4EditDocRead(dup["doc"])).dump()));
+    EXPECT_EQ(json::parse(g4EditFill("not json"))["error"], "bad_request");
+    // The fill handler compares the method as a JSON value.
+    EXPECT_EQ(json::parse(g4EditFill(R"({"id":1,"method":3})"))["error"], "unknown_method");
+}
+
+TEST(ServeLoop, FillThroughTheLoopMatchesTheHandler) {
+    const std::string s =
+        R"({"id":91,"method":"g4.edit.fill","jt":0,"add_limit":7,"doc":{"space":[400,400,400],)"
+        R"("types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[]}})";
+    json r = json::parse(s);
+    r["id"] = 92;
+    r["add_limit"] = -1;
+    const std::vector<std::string> out = serve(s + "\n" + r.dump() + "\n" + R"({"id":93,"method":"ping"})" + "\n");
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], g4EditFill(s));
+    EXPECT_EQ(json::parse(out[0])["added_count"], 7);
+    EXPECT_EQ(out[1], g4EditFill(r.dump()));
+    EXPECT_EQ(json::parse(out[1])["error"], "bad_request");
+    EXPECT_EQ(out[2], R"({"id":93,"ok":true,"serve":"vuzi.serve.v1"})");
+}
+
 TEST(ServeLoop, HandlersApplyTheirOwnMethodRules) {
     // The assess handler with a number as method: its bad_request.
     EXPECT_EQ(g4EditAssess(R"({"id":1,"method":2})"), badAssess("1"));
@@ -253,7 +325,7 @@ private:
     static std::string lineFor(int k) {
         const std::string id = std::to_string(k);
         const std::string doc = std::string(R"("doc":)") + kDoc;
-        switch (k % 9) {
+        switch (k % 10) {
             case 0: return request(id, "ping", "") + "\n";
             case 1: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"assess"})") + "\n";
             case 2: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"add","pos":[600,0,0]})") + "\n";
@@ -269,7 +341,12 @@ private:
             case 5: return request(id, "g4.edit.anchors", doc) + "\n";
             case 6: return "not json " + id + "\n";
             case 7: return request(id, "g4.edit.unknown", "") + "\n";
-            default: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"Tip"})") + "\n";
+            case 8: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"Tip"})") + "\n";
+            default:
+                return request(id, "g4.edit.fill",
+                               R"("jt":0,"add_limit":)" + std::to_string(k % 40) +
+                                   R"(,"doc":{"space":[600,400,350],"types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[]})") +
+                       "\n";
         }
     }
 
