@@ -170,5 +170,9 @@ void g4PlacementCheck(G4EditResult& result);
 // overlaps the footprint strictly; 0 when none does.
 int16_t supportHeight(const Rect4& footprint, const std::vector<G4EditBlock>& blocks, Idx skip);
 
+// The area (mm2, 64-bit) in which the footprints of two boxes meet; 0 unless
+// they overlap by a positive length along both x and z.
+int64_t footprintMeetArea(const Cuboid& a, const Cuboid& b);
+
 // Text of the engine's error and status words.
 const char* g4StatusWord(uint8_t status);

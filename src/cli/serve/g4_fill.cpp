@@ -11,19 +11,6 @@
 
 namespace {
 
-// The area in which two footprints meet; 0 unless both overlaps are positive.
-int64_t meetArea(const Cuboid& a, const Cuboid& b) {
-    const int32_t ox = std::min<int32_t>(a.x1, b.x1) - std::max<int32_t>(a.x0, b.x0);
-    const int32_t oz = std::min<int32_t>(a.z1, b.z1) - std::max<int32_t>(a.z0, b.z0);
-    if (ox <= 0 || oz <= 0) return 0;
-    return int64_t{ox} * oz;
-}
-
-void sortUnique(std::vector<int16_t>& v) {
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-}
-
 // The cells [first, last) of a grid line list that lie within [lo, hi].
 std::pair<size_t, size_t> cellSpan(const std::vector<int16_t>& lines, int16_t lo, int16_t hi) {
     const size_t first = static_cast<size_t>(std::lower_bound(lines.begin(), lines.end(), lo) - lines.begin());
@@ -82,7 +69,7 @@ std::vector<uint8_t> safeSupportFlags(const G4EditDoc& doc) {
         if (!ok) {
             int64_t area = 0;
             for (size_t m : supported)
-                if (blocks[m].spc.y1 == c.y0) area += meetArea(c, blocks[m].spc);
+                if (blocks[m].spc.y1 == c.y0) area += footprintMeetArea(c, blocks[m].spc);
             ok = area == int64_t{int32_t{c.x1} - c.x0} * (int32_t{c.z1} - c.z0);
         }
         if (ok) {
@@ -103,8 +90,8 @@ std::vector<Cuboid> fillFreeBoxes(const G4EditDoc& doc, int16_t level, const std
         zs.push_back(b.spc.z0);
         zs.push_back(b.spc.z1);
     }
-    sortUnique(xs);
-    sortUnique(zs);
+    xs = sortedUnique(std::move(xs));
+    zs = sortedUnique(std::move(zs));
     if (xs.size() < 2 || zs.size() < 2) return {};
     const size_t nx = xs.size() - 1, nz = zs.size() - 1;
     std::vector<uint8_t> supported(nx * nz, level == space.y0 ? 1 : 0);

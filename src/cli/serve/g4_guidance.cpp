@@ -32,11 +32,6 @@ std::vector<SupportLevel> supportLevels(const G4EditDoc& doc) {
 
 bool strictlyInside(const Rect4& r, int32_t px, int32_t pz) { return r.x0 < px && px < r.x1 && r.z0 < pz && pz < r.z1; }
 
-void sortUnique(std::vector<int16_t>& v) {
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-}
-
 // The rows of the new carton's grow toward its opening along each axis.
 Xzy rowsOf(const G4EditDoc& trial, Idx b, Xz open) {
     const int32_t rx = 1 + trial.growLimit(b, 0, open.x > 0 ? 1 : 0).rows;
@@ -85,8 +80,8 @@ std::vector<G4Guidance> g4EditGuidance(const G4EditDoc& doc, Idx jt) {
                 zs.push_back(r.z1);
             }
         }
-        sortUnique(xs);
-        sortUnique(zs);
+        xs = sortedUnique(std::move(xs));
+        zs = sortedUnique(std::move(zs));
 
         for (int16_t x : xs) {
             for (int16_t z : zs) {

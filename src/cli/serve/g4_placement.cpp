@@ -10,14 +10,6 @@ bool isRefusing(const std::string& code) {
     return code == "orientation_not_allowed" || code == "outside_space" || code == "overlap";
 }
 
-// The area in which two footprints meet, 0 unless both overlaps are positive.
-int64_t meetArea(const Rect4& a, const Rect4& b) {
-    const int32_t ox = std::min<int32_t>(a.x1, b.x1) - std::max<int32_t>(a.x0, b.x0);
-    const int32_t oz = std::min<int32_t>(a.z1, b.z1) - std::max<int32_t>(a.z0, b.z0);
-    if (ox <= 0 || oz <= 0) return 0;
-    return int64_t{ox} * oz;
-}
-
 // The axis (0 x, 1 z, 2 y) along which j lies flush against i sharing a whole
 // face, or -1.
 int flushAxis(const Cuboid& i, const Cuboid& j) {
@@ -28,6 +20,13 @@ int flushAxis(const Cuboid& i, const Cuboid& j) {
 }
 
 }  // namespace
+
+int64_t footprintMeetArea(const Cuboid& a, const Cuboid& b) {
+    const int32_t ox = std::min<int32_t>(a.x1, b.x1) - std::max<int32_t>(a.x0, b.x0);
+    const int32_t oz = std::min<int32_t>(a.z1, b.z1) - std::max<int32_t>(a.z0, b.z0);
+    if (ox <= 0 || oz <= 0) return 0;
+    return int64_t{ox} * oz;
+}
 
 void g4PlacementCheck(G4EditResult& r) {
     bool refusing = std::any_of(r.violations.begin(), r.violations.end(),
@@ -52,12 +51,11 @@ void g4PlacementCheck(G4EditResult& r) {
     for (size_t k = 0; k < n; ++k) {
         const Cuboid& c = blocks[k].spc;
         if (c.y0 <= 0) continue;
-        const Rect4 foot = c.footprint();
         const int64_t area = int64_t{int32_t{c.x1} - c.x0} * (int32_t{c.z1} - c.z0);
         int64_t supported = 0;
         for (size_t m = 0; m < n; ++m) {
             if (m == k || blocks[m].spc.y1 != c.y0) continue;
-            supported += meetArea(foot, blocks[m].spc.footprint());
+            supported += footprintMeetArea(c, blocks[m].spc);
         }
         if (supported < area) {
             const double fraction = area > 0 ? static_cast<double>(supported) / static_cast<double>(area) : 0.0;
