@@ -1,6 +1,8 @@
 // The placement check, the block merge and the layout fingerprint.
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/serve/g4_edit.h"
 
@@ -40,20 +42,44 @@ void g4PlacementCheck(G4EditResult& r) {
             refusing = true;
         }
     }
-    for (size_t j = 0; j < n; ++j) {
-        for (size_t k = j + 1; k < n; ++k) {
-            if (blocks[j].spc.overlaps(blocks[k].spc)) {
-                r.violations.push_back(G4Violation{"overlap", static_cast<Idx>(j), static_cast<Idx>(k), 1.0});
-                refusing = true;
-            }
+    // Both scans walk the blocks in ascending z0, so each block meets only
+    // the blocks whose z range can reach it.
+    std::vector<uint32_t> order(n);
+    for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return blocks[a].spc.z0 < blocks[b].spc.z0; });
+    std::vector<int16_t> z0s(n);
+    int32_t maxDz = 0;
+    for (size_t p = 0; p < n; ++p) {
+        const Cuboid& c = blocks[order[p]].spc;
+        z0s[p] = c.z0;
+        maxDz = std::max(maxDz, int32_t{c.z1} - c.z0);
+    }
+
+    std::vector<std::pair<Idx, Idx>> overlaps;
+    for (size_t p = 0; p < n; ++p) {
+        const Cuboid& a = blocks[order[p]].spc;
+        for (size_t q = p + 1; q < n && z0s[q] < a.z1; ++q) {
+            if (a.overlaps(blocks[order[q]].spc))
+                overlaps.emplace_back(std::min(order[p], order[q]), std::max(order[p], order[q]));
         }
     }
+    std::sort(overlaps.begin(), overlaps.end());
+    for (const auto& [j, k] : overlaps) {
+        r.violations.push_back(G4Violation{"overlap", j, k, 1.0});
+        refusing = true;
+    }
+
     for (size_t k = 0; k < n; ++k) {
         const Cuboid& c = blocks[k].spc;
         if (c.y0 <= 0) continue;
         const int64_t area = int64_t{int32_t{c.x1} - c.x0} * (int32_t{c.z1} - c.z0);
         int64_t supported = 0;
-        for (size_t m = 0; m < n; ++m) {
+        // A block whose footprint meets c's starts after c.z0 - maxDz.
+        const int32_t from = int32_t{c.z0} - maxDz + 1;
+        auto p = std::lower_bound(z0s.begin(), z0s.end(), from, [](int16_t v, int32_t x) { return v < x; });
+        for (; p != z0s.end() && *p < c.z1; ++p) {
+            const uint32_t m = order[static_cast<size_t>(p - z0s.begin())];
             if (m == k || blocks[m].spc.y1 != c.y0) continue;
             supported += footprintMeetArea(c, blocks[m].spc);
         }

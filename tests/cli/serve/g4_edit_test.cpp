@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "cli/serve/g4_test_doc.h"
 
 using namespace g4test;
@@ -337,6 +339,59 @@ TEST(G4PlacementCheck, OverlapAndOutsideAreReportedEveryTime) {
     G4EditCmd move = cmdOn(doc, kG4Move, 1);
     move.dxz = Xz(-500, 2000);
     EXPECT_TRUE(hasViolation(g4EditEvaluate(doc, move), "overlap", 0, 2));
+}
+
+// The placement check by its definition: every pair, every support.
+std::vector<G4Violation> referenceViolations(const G4EditDoc& d) {
+    std::vector<G4Violation> out;
+    const size_t n = d.blocks.size();
+    for (size_t k = 0; k < n; ++k)
+        if (!d.blocks[k].spc.within(d.space)) out.push_back({"outside_space", Idx(k), kNoIdx, 1.0});
+    for (size_t j = 0; j < n; ++j)
+        for (size_t k = j + 1; k < n; ++k)
+            if (d.blocks[j].spc.overlaps(d.blocks[k].spc)) out.push_back({"overlap", Idx(j), Idx(k), 1.0});
+    for (size_t k = 0; k < n; ++k) {
+        const Cuboid& c = d.blocks[k].spc;
+        if (c.y0 <= 0) continue;
+        const int64_t area = int64_t{c.dx()} * c.dz();
+        int64_t s = 0;
+        for (size_t m = 0; m < n; ++m) {
+            const Cuboid& o = d.blocks[m].spc;
+            if (m == k || o.y1 != c.y0) continue;
+            const int64_t ox = std::min(c.x1, o.x1) - std::max(c.x0, o.x0);
+            const int64_t oz = std::min(c.z1, o.z1) - std::max(c.z0, o.z0);
+            if (ox > 0 && oz > 0) s += ox * oz;
+        }
+        if (s < area) out.push_back({"unsupported", Idx(k), kNoIdx, double(s) / double(area)});
+    }
+    return out;
+}
+
+TEST(G4PlacementCheck, AgreesWithThePairwiseDefinition) {
+    std::mt19937 rng(17);
+    int seen[3] = {0, 0, 0};  // outside, overlap, unsupported
+    for (int round = 0; round < 300; ++round) {
+        G4EditDoc doc = makeDoc(kAllOrients, Cuboid(0, 0, 0, 2000, 3000, 1400));
+        doc.types.push_back(G4EditType{100, 50, 70, kAllOrients});
+        const int count = 1 + static_cast<int>(rng() % 40);
+        for (int k = 0; k < count; ++k) {
+            const Idx jt = rng() % 2;
+            const uint8_t o = static_cast<uint8_t>(rng() % 6);
+            const int16_t step = jt == 0 ? 50 : 10;
+            const Xzy lo(static_cast<int>(rng() % 45) * step, static_cast<int>(rng() % 65) * step,
+                         static_cast<int>(rng() % 4) * 350);
+            addBlock(doc, lo, Xzy(1 + rng() % 3, 1 + rng() % 3, 1 + rng() % 2), o, jt);
+        }
+        const G4EditResult r = g4EditEvaluate(doc, G4EditCmd{});
+        const std::vector<G4Violation> want = referenceViolations(doc);
+        ASSERT_EQ(r.violations, want) << "round " << round;
+        for (const G4Violation& v : want) ++seen[v.code == "outside_space" ? 0 : v.code == "overlap" ? 1 : 2];
+        const bool refused = std::any_of(want.begin(), want.end(), [](const G4Violation& v) {
+            return v.code != "unsupported";
+        });
+        EXPECT_EQ(r.status, refused ? kG4Refused : want.empty() ? kG4Legal : kG4Warnings);
+    }
+    for (int c : seen) EXPECT_GT(c, 50);
 }
 
 TEST(G4MergeBlocks, FlushTwinsJoin) {
