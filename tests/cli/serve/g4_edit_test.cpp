@@ -451,6 +451,85 @@ TEST(G4Fingerprint, WorkedValueAndOrderIndependence) {
     EXPECT_NE(a.fingerprint(), b.fingerprint());
 }
 
+TEST(G4EditValidate, EveryKindAcceptedAndRefused) {
+    // Block 0: two cartons at the front left; block 1: one turned carton
+    // against the right wall.
+    G4EditDoc doc = makeDoc();
+    addBlock(doc, Xzy(0, 0, 0), Xzy(2, 1, 1));
+    addBlock(doc, Xzy(1952, 0, 0), Xzy(1, 1, 1), 1);
+    G4EditDoc crowded = doc;  // an extra carton overlapping block 0
+    addBlock(crowded, Xzy(100, 0, 0), Xzy(1, 1, 1), 1);
+
+    struct Case {
+        const char* name;
+        const G4EditDoc* doc;
+        G4EditCmd cmd;
+        G4Status want;
+        const char* code;  // the violation that refuses, or ""
+    };
+    auto on = [&](const G4EditDoc& d, uint8_t kind, Idx i) { return cmdOn(d, kind, i); };
+    std::vector<Case> cases;
+    cases.push_back({"assess", &doc, G4EditCmd{}, kG4Legal, ""});
+    cases.push_back({"assess overlap", &crowded, G4EditCmd{}, kG4Refused, "overlap"});
+    {
+        G4EditCmd c = on(doc, kG4Move, 0);
+        c.dxz = Xz(0, 1000);
+        cases.push_back({"move", &doc, c, kG4Legal, ""});
+        c.dxz = Xz(0, -1);
+        cases.push_back({"move through the front wall", &doc, c, kG4Refused, "outside_space"});
+        c.dxz = Xz(1000, 0);  // lands on the wall block's top, half in the air
+        cases.push_back({"move onto a block", &doc, c, kG4Warnings, "unsupported"});
+    }
+    cases.push_back({"rotate90", &doc, on(doc, kG4Rotate90, 0), kG4Legal, ""});
+    cases.push_back({"rotate90 through the wall", &doc, on(doc, kG4Rotate90, 1), kG4Refused, "outside_space"});
+    {
+        G4EditCmd c = on(doc, kG4Tip, 0);
+        c.orient_to = 2;
+        cases.push_back({"tip", &doc, c, kG4Legal, ""});
+        c.orient_to = 5;  // 350 across per carton, 400 deep, 600 high: fine; the wall block is not hit
+        cases.push_back({"tip on end", &doc, c, kG4Legal, ""});
+        G4EditCmd w = on(doc, kG4Tip, 1);
+        w.orient_to = 0;
+        cases.push_back({"tip through the wall", &doc, w, kG4Refused, "outside_space"});
+    }
+    {
+        G4EditCmd c = on(doc, kG4Split, 0);
+        c.range = BlockRange{Xzy(1, 0, 0), Xzy(1, 0, 0)};
+        c.hasRange = true;
+        cases.push_back({"split", &doc, c, kG4Legal, ""});
+        G4EditCmd bad = on(crowded, kG4Split, 0);
+        bad.range = c.range;
+        bad.hasRange = true;
+        cases.push_back({"split in a crowded layout", &crowded, bad, kG4Refused, "overlap"});
+    }
+    cases.push_back({"delete", &doc, on(doc, kG4Delete, 1), kG4Legal, ""});
+    cases.push_back({"delete leaves the overlap", &crowded, on(crowded, kG4Delete, 1), kG4Refused, "overlap"});
+    {
+        G4EditCmd c = on(doc, kG4Grow, 0);
+        c.axis = 1;
+        c.steps = 3;
+        cases.push_back({"grow", &doc, c, kG4Legal, ""});
+        G4EditCmd w = on(doc, kG4Grow, 1);
+        w.axis = 0;
+        w.steps = 1;
+        cases.push_back({"grow through the wall", &doc, w, kG4Refused, "outside_space"});
+    }
+    cases.push_back({"add", &doc, addCmd(Xzy(0, 5000, 0)), kG4Legal, ""});
+    cases.push_back({"add into a block", &doc, addCmd(Xzy(1400, 0, 0), Xz(1, 1), 0), kG4Refused, "overlap"});
+
+    for (const Case& c : cases) {
+        const G4EditResult r = g4EditEvaluate(*c.doc, c.cmd);
+        EXPECT_TRUE(r.error.empty()) << c.name << ": " << r.error;
+        EXPECT_EQ(r.status, c.want) << c.name;
+        if (*c.code) {
+            EXPECT_TRUE(hasViolation(r, c.code)) << c.name;
+        }
+        if (c.want == kG4Legal) {
+            EXPECT_TRUE(r.violations.empty()) << c.name;
+        }
+    }
+}
+
 TEST(G4EditValidate, TheCallersDocumentIsNeverChanged) {
     G4EditDoc doc = makeDoc();
     addBlock(doc, Xzy(0, 0, 0), Xzy(2, 2, 2));
