@@ -174,5 +174,30 @@ int16_t supportHeight(const Rect4& footprint, const std::vector<G4EditBlock>& bl
 // they overlap by a positive length along both x and z.
 int64_t footprintMeetArea(const Cuboid& a, const Cuboid& b);
 
+// The blocks of a document in ascending z0 (ties in index order), so that a
+// scan meets only the blocks whose z range can reach a given box.
+class BlocksByZ {
+public:
+    explicit BlocksByZ(const std::vector<G4EditBlock>& blocks);
+    size_t size() const { return order_.size(); }
+    // The block index at sorted position p, and its z0.
+    uint32_t at(size_t p) const { return order_[p]; }
+    int16_t z0At(size_t p) const { return z0s_[p]; }
+    // Calls f(index) for every block whose z range may overlap box's
+    // (a superset of those that do), in ascending z0.
+    template <class F>
+    void forEachNearZ(const Cuboid& box, F f) const {
+        const int32_t from = int32_t{box.z0} - maxDz_ + 1;
+        size_t p = firstAtOrAbove(from);
+        for (; p < z0s_.size() && z0s_[p] < box.z1; ++p) f(order_[p]);
+    }
+
+private:
+    size_t firstAtOrAbove(int32_t z) const;
+    std::vector<uint32_t> order_;
+    std::vector<int16_t> z0s_;
+    int32_t maxDz_ = 0;
+};
+
 // Text of the engine's error and status words.
 const char* g4StatusWord(uint8_t status);

@@ -62,20 +62,20 @@ std::vector<uint8_t> safeSupportFlags(const G4EditDoc& doc) {
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return blocks[a].spc.y0 < blocks[b].spc.y0; });
-    std::vector<size_t> supported;
+    // A block that carries k ends where k starts, so it is visited before k:
+    // the flags set so far are those of the visited supported blocks.
+    const BlocksByZ byZ(blocks);
     for (size_t k : order) {
         const Cuboid& c = blocks[k].spc;
         bool ok = c.y0 == doc.space.y0;
         if (!ok) {
             int64_t area = 0;
-            for (size_t m : supported)
-                if (blocks[m].spc.y1 == c.y0) area += footprintMeetArea(c, blocks[m].spc);
+            byZ.forEachNearZ(c, [&](uint32_t m) {
+                if (flags[m] && blocks[m].spc.y1 == c.y0) area += footprintMeetArea(c, blocks[m].spc);
+            });
             ok = area == int64_t{int32_t{c.x1} - c.x0} * (int32_t{c.z1} - c.z0);
         }
-        if (ok) {
-            flags[k] = 1;
-            supported.push_back(k);
-        }
+        flags[k] = ok ? 1 : 0;
     }
     return flags;
 }
@@ -197,6 +197,7 @@ G4FillResult g4FillSolve(const G4EditDoc& doc, Idx jt, int32_t limit) {
                 while (level < space.y1 && added < limit) {
                     for (const Cuboid& box : fillFreeBoxes(d, level, flags)) {
                         if (added >= limit) break;
+                        checkTimeBudget();  // the budget bounds this loop too, not only the counts
                         if (!type.fitsIn(box)) continue;
                         for (const TBox& t : fillBox(box, jtm, limit - added)) {
                             G4EditBlock nb;

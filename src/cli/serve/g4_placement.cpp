@@ -23,6 +23,22 @@ int flushAxis(const Cuboid& i, const Cuboid& j) {
 
 }  // namespace
 
+BlocksByZ::BlocksByZ(const std::vector<G4EditBlock>& blocks) : order_(blocks.size()), z0s_(blocks.size()) {
+    for (size_t k = 0; k < blocks.size(); ++k) order_[k] = static_cast<uint32_t>(k);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](uint32_t a, uint32_t b) { return blocks[a].spc.z0 < blocks[b].spc.z0; });
+    for (size_t p = 0; p < order_.size(); ++p) {
+        const Cuboid& c = blocks[order_[p]].spc;
+        z0s_[p] = c.z0;
+        maxDz_ = std::max(maxDz_, int32_t{c.z1} - c.z0);
+    }
+}
+
+size_t BlocksByZ::firstAtOrAbove(int32_t z) const {
+    return static_cast<size_t>(
+        std::lower_bound(z0s_.begin(), z0s_.end(), z, [](int16_t v, int32_t x) { return v < x; }) - z0s_.begin());
+}
+
 int64_t footprintMeetArea(const Cuboid& a, const Cuboid& b) {
     const int32_t ox = std::min<int32_t>(a.x1, b.x1) - std::max<int32_t>(a.x0, b.x0);
     const int32_t oz = std::min<int32_t>(a.z1, b.z1) - std::max<int32_t>(a.z0, b.z0);
@@ -44,24 +60,14 @@ void g4PlacementCheck(G4EditResult& r) {
     }
     // Both scans walk the blocks in ascending z0, so each block meets only
     // the blocks whose z range can reach it.
-    std::vector<uint32_t> order(n);
-    for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(k);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return blocks[a].spc.z0 < blocks[b].spc.z0; });
-    std::vector<int16_t> z0s(n);
-    int32_t maxDz = 0;
-    for (size_t p = 0; p < n; ++p) {
-        const Cuboid& c = blocks[order[p]].spc;
-        z0s[p] = c.z0;
-        maxDz = std::max(maxDz, int32_t{c.z1} - c.z0);
-    }
-
+    const BlocksByZ byZ(blocks);
     std::vector<std::pair<Idx, Idx>> overlaps;
     for (size_t p = 0; p < n; ++p) {
-        const Cuboid& a = blocks[order[p]].spc;
-        for (size_t q = p + 1; q < n && z0s[q] < a.z1; ++q) {
-            if (a.overlaps(blocks[order[q]].spc))
-                overlaps.emplace_back(std::min(order[p], order[q]), std::max(order[p], order[q]));
+        const uint32_t j = byZ.at(p);
+        const Cuboid& a = blocks[j].spc;
+        for (size_t q = p + 1; q < n && byZ.z0At(q) < a.z1; ++q) {
+            const uint32_t k = byZ.at(q);
+            if (a.overlaps(blocks[k].spc)) overlaps.emplace_back(std::min(j, k), std::max(j, k));
         }
     }
     std::sort(overlaps.begin(), overlaps.end());
@@ -75,14 +81,9 @@ void g4PlacementCheck(G4EditResult& r) {
         if (c.y0 <= 0) continue;
         const int64_t area = int64_t{int32_t{c.x1} - c.x0} * (int32_t{c.z1} - c.z0);
         int64_t supported = 0;
-        // A block whose footprint meets c's starts after c.z0 - maxDz.
-        const int32_t from = int32_t{c.z0} - maxDz + 1;
-        auto p = std::lower_bound(z0s.begin(), z0s.end(), from, [](int16_t v, int32_t x) { return v < x; });
-        for (; p != z0s.end() && *p < c.z1; ++p) {
-            const uint32_t m = order[static_cast<size_t>(p - z0s.begin())];
-            if (m == k || blocks[m].spc.y1 != c.y0) continue;
-            supported += footprintMeetArea(c, blocks[m].spc);
-        }
+        byZ.forEachNearZ(c, [&](uint32_t m) {
+            if (m != k && blocks[m].spc.y1 == c.y0) supported += footprintMeetArea(c, blocks[m].spc);
+        });
         if (supported < area) {
             const double fraction = area > 0 ? static_cast<double>(supported) / static_cast<double>(area) : 0.0;
             r.violations.push_back(G4Violation{"unsupported", static_cast<Idx>(k), kNoIdx, fraction});
