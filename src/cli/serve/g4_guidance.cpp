@@ -32,6 +32,48 @@ std::vector<SupportLevel> supportLevels(const G4EditDoc& doc) {
 
 bool strictlyInside(const Rect4& r, int32_t px, int32_t pz) { return r.x0 < px && px < r.x1 && r.z0 < pz && pz < r.z1; }
 
+// Rectangles in ascending z0, so that a point or rectangle is compared only
+// with those whose z range can reach it.
+class RectIndex {
+public:
+    explicit RectIndex(const std::vector<Rect4>& rects) : rects_(rects), order_(rects.size()) {
+        for (size_t k = 0; k < order_.size(); ++k) order_[k] = static_cast<uint32_t>(k);
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](uint32_t a, uint32_t b) { return rects_[a].z0 < rects_[b].z0; });
+        for (const Rect4& r : rects_) maxDz_ = std::max(maxDz_, int32_t{r.z1} - r.z0);
+    }
+    // The first rectangle in list order that holds (x, z), edges included; -1 when none.
+    int64_t firstHolding(int32_t x, int32_t z) const {
+        int64_t best = -1;
+        forEachFrom(z - maxDz_, z + 1, [&](uint32_t k) {
+            if (Xz(x, z).inRect(rects_[k]) && (best < 0 || k < best)) best = k;
+            return false;
+        });
+        return best;
+    }
+    bool anyStrictlyHolding(int32_t x, int32_t z) const {
+        return forEachFrom(z - maxDz_, z, [&](uint32_t k) { return strictlyInside(rects_[k], x, z); });
+    }
+    bool anyOverlapping(const Rect4& r) const {
+        return forEachFrom(int32_t{r.z0} - maxDz_, r.z1, [&](uint32_t k) { return rects_[k].overlaps(r); });
+    }
+
+private:
+    // f(k) for the rectangles with from <= z0 < to, until f answers true.
+    template <class F>
+    bool forEachFrom(int32_t from, int32_t to, F f) const {
+        auto p = std::lower_bound(order_.begin(), order_.end(), from,
+                                  [&](uint32_t k, int32_t v) { return rects_[k].z0 < v; });
+        for (; p != order_.end() && rects_[*p].z0 < to; ++p)
+            if (f(*p)) return true;
+        return false;
+    }
+
+    const std::vector<Rect4>& rects_;
+    std::vector<uint32_t> order_;
+    int32_t maxDz_ = 0;
+};
+
 // The rows of the new carton's grow toward its opening along each axis.
 Xzy rowsOf(const G4EditDoc& trial, Idx b, Xz open) {
     const int32_t rx = 1 + trial.growLimit(b, 0, open.x > 0 ? 1 : 0).rows;
@@ -64,13 +106,14 @@ std::vector<G4Anchor> extremePoints(const G4EditDoc& doc) {
 std::vector<G4Guidance> g4EditGuidance(const G4EditDoc& doc, Idx jt) {
     std::vector<G4Guidance> out;
     for (const SupportLevel& level : supportLevels(doc)) {
+        const RectIndex surface(level.rects);
         std::vector<Rect4> obstacles;
         for (const G4EditBlock& b : doc.blocks) {
             if (b.spc.y0 != level.y) continue;
             const Rect4 f = b.spc.footprint();
-            if (std::any_of(level.rects.begin(), level.rects.end(), [&](const Rect4& r) { return r.overlaps(f); }))
-                obstacles.push_back(f);
+            if (surface.anyOverlapping(f)) obstacles.push_back(f);
         }
+        const RectIndex blocked(obstacles);
         std::vector<int16_t> xs, zs;
         for (const std::vector<Rect4>* list : {&level.rects, static_cast<const std::vector<Rect4>*>(&obstacles)}) {
             for (const Rect4& r : *list) {
@@ -85,25 +128,16 @@ std::vector<G4Guidance> g4EditGuidance(const G4EditDoc& doc, Idx jt) {
 
         for (int16_t x : xs) {
             for (int16_t z : zs) {
-                int32_t support = -2;
-                for (size_t k = 0; k < level.rects.size(); ++k) {
-                    if (Xz(x, z).inRect(level.rects[k])) {
-                        support = level.support[k];
-                        break;
-                    }
-                }
-                if (support == -2) continue;
+                const int64_t holder = surface.firstHolding(x, z);
+                if (holder < 0) continue;
+                const int32_t support = level.support[static_cast<size_t>(holder)];
 
                 static constexpr int kProbe[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
                 bool free[4];
                 int nFree = 0;
                 for (int q = 0; q < 4; ++q) {
                     const int32_t px = int32_t{x} + kProbe[q][0], pz = int32_t{z} + kProbe[q][1];
-                    const bool onSurface = std::any_of(level.rects.begin(), level.rects.end(),
-                                                       [&](const Rect4& r) { return strictlyInside(r, px, pz); });
-                    const bool blocked = std::any_of(obstacles.begin(), obstacles.end(),
-                                                     [&](const Rect4& r) { return strictlyInside(r, px, pz); });
-                    free[q] = onSurface && !blocked;
+                    free[q] = surface.anyStrictlyHolding(px, pz) && !blocked.anyStrictlyHolding(px, pz);
                     nFree += free[q] ? 1 : 0;
                 }
 
