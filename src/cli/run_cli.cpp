@@ -1,12 +1,13 @@
 #include "cli/run_cli.h"
 
-#include "cli/g4/g4_pack.h"
+#include <iostream>
+
+#include "cli/g4/g4_protocol.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "cli/serve/serve.h"
 #include "platform/console.h"
-
-#include <iostream>
+#include "solver/recipes/recipe_cache_file.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ void printUsage() {
 }
 
 int runCli(int argc, const WStr* argv) {
+    setRecipeReadBudgetHook([]() -> int64_t {
+        return computeMemoryBudget(readHardwareSnapshot()).foregroundRecipeReadBudgetMb;
+    });
     // Step 1: a single fixed option.
     if (argc == 2) {
         const WStr& opt = argv[1];
@@ -102,6 +106,10 @@ int runCli(int argc, const WStr* argv) {
             console::ignoreBrokenPipe();
             runServeLoop(console::inStream(), console::outStream());
             return 0;
+        }
+        if (opt == u"--g4-batch") {
+            std::ios::sync_with_stdio(false);
+            return g4Batch(std::cin);
         }
     }
     printUsage();

@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/placements.h"
 #include "solver/recipes/type_fill_counts.h"
 
 namespace {
@@ -15,7 +16,7 @@ SpaceFillReq fillRequest(const Cuboid& space, uint8_t mode, uint8_t depth) {
 }
 
 TBox oneBlock(const Cuboid& space, const T& t) {
-    return tboxFromPlaced(
+    return TBox::fromPlaced(
         placeOneBlock(fillRequest(space, theSettings.spaceFillMode, theSettings.spaceFillDepth), t), t.jt);
 }
 
@@ -81,7 +82,7 @@ TBoxes deepLayout(const Cuboid& space, const T& t, uint8_t depth) {
 
 }  // namespace
 
-TBox tboxFromPlaced(const PlacedBlock& block, uint32_t jt) {
+TBox TBox::fromPlaced(const PlacedBlock& block, uint32_t jt) {
     const T& t = theTMaster.at(jt);
     const Xzy unit = t.sizes[block.orientation];
     const Xzy size = block.box.size();
@@ -92,7 +93,7 @@ TBox tboxFromPlaced(const PlacedBlock& block, uint32_t jt) {
 TBoxes toTBoxes(const std::vector<PlacedBlock>& blocks, uint32_t jt) {
     TBoxes out;
     out.reserve(blocks.size());
-    for (const PlacedBlock& b : blocks) out.push_back(tboxFromPlaced(b, jt));
+    for (const PlacedBlock& b : blocks) out.push_back(TBox::fromPlaced(b, jt));
     return out;
 }
 
@@ -110,7 +111,15 @@ TBoxes fillByRecipes(const Cuboid& space, uint32_t jt) {
     T& t = theTMaster.at(jt);
     const uint8_t pieces = t.piecesAt(space.size());
     if (pieces == 0) return {};
-    if (pieces == 1) return {oneBlock(space, t)};
+    if (pieces == 1) {
+        // The recipes count columns only as high as the bottom box carries;
+        // where that limit binds, the block follows it.
+        TBox block = oneBlock(space, t);
+        const TPlacement carried = bestPlacement(space.size(), jt);
+        if (carried.count() < block.unitCount())
+            block = makeTBox(Cuboid::fromCorners(space.lo(), Xzy::plus(space.lo(), carried.extent())), carried);
+        return {block};
+    }
     const auto [kind, cut] = t.cutAt(space.size());
     const auto [low, high] = space.splitAt(AxisCut(kind, cut));
     return concatTBoxes(fillByRecipes(low, jt), fillByRecipes(high, jt));

@@ -1,8 +1,9 @@
-#include "cli/g4/g4_pack.h"
+#include "cli/g4/g4_protocol.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -205,6 +206,60 @@ TEST_F(G4Pack, ProtocolAnswersEachLineAndFlushes) {
     EXPECT_NE(second.find("dimension_limit"), std::string::npos);
     EXPECT_NE(third.find("\"loaded_count\":7"), std::string::npos);
     EXPECT_FALSE(std::getline(lines, extra));
+}
+
+TEST_F(G4Pack, ShippedSampleLinesPassTheChecker) {
+    std::ifstream in(std::string(VUZI_SOURCE_DIR) + "/data/g4-pack/furniture_cartons.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    int answered = 0;
+    while (std::getline(in, line)) {
+        if (g4PackAnswer(line).empty()) continue;
+        answer(line);
+        ++answered;
+    }
+    EXPECT_EQ(answered, 10);
+}
+
+TEST_F(G4Pack, WorstLinesTheLimitsAllowAnswerWithin64BitCounts) {
+    // One-millimetre boxes: the unit totals pass 32 bits and are written whole.
+    const auto cube = answer("32000 32000 32000 1 1 1");
+    EXPECT_EQ(cube["max_count"], int64_t{32000} * 32000 * 32000);
+    const auto box40 = answer("12032 2352 2698 1 1 1 999999999 0 0 0 0 0");
+    EXPECT_EQ(box40["max_count"], int64_t{12032} * 2352 * 2698);
+    EXPECT_EQ(box40["loaded_count"], 999999999);
+    answer("32000 32000 32000 1 1 1 1000000000 1 1 0 1 3");
+}
+
+TEST_F(G4Pack, ALineThatRunsOutOfTimeAnswersTimeLimit) {
+    // Small odd boxes in a 40' space keep the deep search busy far past the
+    // line's budget.
+    g4PackSetUp(3);
+    EXPECT_EQ(g4PackAnswer("12032 2352 2698 7 11 13"),
+              "{\"error\":\"time_limit\",\"message\":\"G4 exact placed layout ran past its time budget of 3000 ms "
+              "for this line.\"}\n");
+}
+
+TEST_F(G4Pack, CheckerCatchesBrokenAnswers) {
+    const std::string line = "2000 2352 1000 600 400 300 0 1 1 0 1";
+    const auto good = answer(line);
+    ASSERT_GE(good["blocks"].size(), 1u);
+    auto broken = [&](auto change) {
+        nlohmann::json j = good;
+        change(j);
+        return checkG4PackAnswer(line, j.dump());
+    };
+    EXPECT_NE(broken([](nlohmann::json& j) { j["loaded_count"] = j["loaded_count"].get<int64_t>() + 1; }), "");
+    EXPECT_NE(broken([](nlohmann::json& j) { j["blocks"].push_back(j["blocks"][0]); }), "");
+    EXPECT_NE(broken([](nlohmann::json& j) {
+                  auto& spc = j["blocks"][0]["spc"];
+                  spc[0] = spc[0].get<int>() + 2400;
+                  spc[3] = spc[3].get<int>() + 2400;
+              }),
+              "");
+    EXPECT_NE(broken([](nlohmann::json& j) { j["blocks"][0]["orient"] = 4; }), "");
+    EXPECT_NE(broken([](nlohmann::json& j) { j["space"][0] = 1; }), "");
+    EXPECT_NE(checkG4PackAnswer("2000 2352 1000 600 400 300 5 1 1 0 1", good.dump()), "");  // five asked, all given
 }
 
 }  // namespace
