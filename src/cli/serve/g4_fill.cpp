@@ -39,10 +39,12 @@ TBoxes fillBox(const Cuboid& box, uint32_t jtm, int64_t room) {
 
 FillSolverScope::FillSolverScope()
     : callerMaster_(std::move(theTMaster)),
+      callerDrMemo_(std::move(theDrMemo)),
       callerT_(theSettings.t),
       callerMode_(theSettings.spaceFillMode),
       callerDepth_(theSettings.spaceFillDepth) {
     theTMaster = TMaster();
+    theDrMemo = DrMemo();
     theSettings.t.setComputeMode(kComputeDirect);
     theSettings.spaceFillMode = 0;
     theSettings.spaceFillDepth = 2;
@@ -50,6 +52,7 @@ FillSolverScope::FillSolverScope()
 
 FillSolverScope::~FillSolverScope() {
     theTMaster = std::move(callerMaster_);
+    theDrMemo = std::move(callerDrMemo_);
     theSettings.t = std::move(callerT_);
     theSettings.spaceFillMode = callerMode_;
     theSettings.spaceFillDepth = callerDepth_;

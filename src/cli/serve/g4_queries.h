@@ -11,6 +11,7 @@
 #include "cli/serve/g4_edit.h"
 #include "config/settings.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/dr_memo.h"
 
 // --- capabilities of a selection ---
 
@@ -82,10 +83,12 @@ inline constexpr int32_t kG4FillBudgetMs = 5000;
 
 // The process-wide state a fill replaces while it runs: the box-type master
 // (the caller's entries are moved aside whole, so they keep their
-// addresses), the settings' T section and the space-fill mode and depth
-// bytes. Taking it installs an empty master, direct compute mode, mode 0 and
-// depth 2; leaving it, on every path, destroys the fill's own entries and
-// puts the caller's state back.
+// addresses), the footprint-table memo its upright types build their tables
+// in, the settings' T section and the space-fill mode and depth bytes.
+// Taking it installs an empty master and memo, direct compute mode, mode 0
+// and depth 2; leaving it, on every path, destroys the fill's own entries
+// and tables and puts the caller's state back, so a resident loop keeps no
+// table per carton size it was asked to fill.
 class FillSolverScope {
 public:
     FillSolverScope();
@@ -95,6 +98,7 @@ public:
 
 private:
     TMaster callerMaster_;
+    DrMemo callerDrMemo_;
     TSettings callerT_;
     uint8_t callerMode_;
     uint8_t callerDepth_;

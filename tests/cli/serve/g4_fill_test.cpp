@@ -247,15 +247,17 @@ TEST(G4Fill, UsesTheDocumentsTypeAndRestoresTheSolverState) {
     theSettings.spaceFillDepth = 3;
     const SolverStateSnapshot before = SolverStateSnapshot::take();
     const TSettings tBefore = theSettings.t;
+    const size_t drTables = theDrMemo.size();
 
     G4EditDoc doc = fillDoc(Xzy(200, 200, 200), Xzy(200, 200, 100), kAllOrients);
-    doc.types.push_back(G4EditType{100, 100, 100, kAllOrients});
+    doc.types.push_back(G4EditType{100, 100, 100, kUprightOrients});  // builds a footprint table
     addBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 1));
     const G4FillResult r = g4FillSolve(doc, 1, kG4FillNoLimit);
     expectFillSound(doc, r, 1);
     EXPECT_EQ(r.added_count, 4);
     EXPECT_EQ(SolverStateSnapshot::take(), before);
     EXPECT_EQ(theSettings.t, tBefore);
+    EXPECT_EQ(theDrMemo.size(), drTables);
     EXPECT_EQ(theTMaster.internSize(600, 400, 300, kAllOrients), 0u);
     EXPECT_EQ(theTMaster.internSize(500, 500, 500, kUprightOrients), 1u);
     EXPECT_EQ(theTMaster.size(), 2u);

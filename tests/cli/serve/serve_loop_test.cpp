@@ -343,9 +343,11 @@ private:
             case 7: return request(id, "g4.edit.unknown", "") + "\n";
             case 8: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"Tip"})") + "\n";
             default:
+                // Upright cartons of ever new lengths: a fill keeps no table per size.
                 return request(id, "g4.edit.fill",
                                R"("jt":0,"add_limit":)" + std::to_string(k % 40) +
-                                   R"(,"doc":{"space":[600,400,350],"types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[]})") +
+                                   R"(,"doc":{"space":[600,400,350],"types":[{"l":)" + std::to_string(50 + k / 10) +
+                                   R"(,"w":100,"h":100,"orients":"upright"}],"blocks":[]})") +
                        "\n";
         }
     }
