@@ -21,6 +21,14 @@ G4EditDoc fortyFootDoc() {
     return doc;
 }
 
+// A request line of the method over the 40-foot document, with more members.
+std::string requestLine(const char* method, nlohmann::json members) {
+    members["id"] = 1;
+    members["method"] = method;
+    members["doc"] = g4EditDocWrite(fortyFootDoc());
+    return members.dump();
+}
+
 void BM_G4Assess(benchmark::State& state) {
     const G4EditDoc doc = fortyFootDoc();
     for (auto _ : state) benchmark::DoNotOptimize(g4EditEvaluate(doc, G4EditCmd{}));
@@ -40,20 +48,11 @@ void BM_G4AssessMove(benchmark::State& state) {
 BENCHMARK(BM_G4AssessMove)->Unit(benchmark::kMicrosecond);
 
 void BM_G4AssessRequestLine(benchmark::State& state) {
-    nlohmann::json req;
-    req["id"] = 1;
-    req["method"] = "g4.edit.assess";
-    req["doc"] = g4EditDocWrite(fortyFootDoc());
-    req["cmd"] = nlohmann::json{{"kind", "assess"}};
-    const std::string line = req.dump();
+    const std::string line = requestLine("g4.edit.assess", {{"cmd", {{"kind", "assess"}}}});
     for (auto _ : state) benchmark::DoNotOptimize(g4EditAssess(line));
     state.counters["bytes"] = static_cast<double>(line.size());
 }
 BENCHMARK(BM_G4AssessRequestLine)->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-namespace {
 
 void BM_G4Guidance(benchmark::State& state) {
     const G4EditDoc doc = fortyFootDoc();
@@ -69,10 +68,6 @@ void BM_G4Capabilities(benchmark::State& state) {
         benchmark::DoNotOptimize(g4EditCapabilitiesOf(doc, 200, doc.blocks[200], BlockRange::whole(doc.blocks[200])));
 }
 BENCHMARK(BM_G4Capabilities)->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-namespace {
 
 // Fills the room the 270 blocks leave: the 552 mm strip along the right wall
 // and everything above the third layer.
@@ -98,12 +93,7 @@ void BM_G4FillLimited(benchmark::State& state) {
 BENCHMARK(BM_G4FillLimited)->Unit(benchmark::kMillisecond);
 
 void BM_G4FillRequestLine(benchmark::State& state) {
-    nlohmann::json req;
-    req["id"] = 1;
-    req["method"] = "g4.edit.fill";
-    req["jt"] = 0;
-    req["doc"] = g4EditDocWrite(fortyFootDoc());
-    const std::string line = req.dump();
+    const std::string line = requestLine("g4.edit.fill", {{"jt", 0}});
     for (auto _ : state) benchmark::DoNotOptimize(g4EditFill(line));
 }
 BENCHMARK(BM_G4FillRequestLine)->Unit(benchmark::kMillisecond);
