@@ -35,6 +35,14 @@ TBoxes fillBox(const Cuboid& box, uint32_t jtm, int64_t room) {
     return layout;
 }
 
+// The footprint tables of the fills' own upright types, kept from one fill to
+// the next apart from the caller's; emptied when it holds more than
+// kFillTableCache tables, so a resident loop keeps a bounded number.
+DrMemo& fillTables() {
+    static DrMemo tables;
+    return tables;
+}
+
 }  // namespace
 
 FillSolverScope::FillSolverScope()
@@ -44,7 +52,8 @@ FillSolverScope::FillSolverScope()
       callerMode_(theSettings.spaceFillMode),
       callerDepth_(theSettings.spaceFillDepth) {
     theTMaster = TMaster();
-    theDrMemo = DrMemo();
+    theDrMemo = std::move(fillTables());
+    if (theDrMemo.size() > kFillTableCache) theDrMemo = DrMemo();
     theSettings.t.setComputeMode(kComputeDirect);
     theSettings.spaceFillMode = 0;
     theSettings.spaceFillDepth = 2;
@@ -52,6 +61,7 @@ FillSolverScope::FillSolverScope()
 
 FillSolverScope::~FillSolverScope() {
     theTMaster = std::move(callerMaster_);
+    fillTables() = std::move(theDrMemo);
     theDrMemo = std::move(callerDrMemo_);
     theSettings.t = std::move(callerT_);
     theSettings.spaceFillMode = callerMode_;

@@ -85,10 +85,14 @@ inline constexpr int32_t kG4FillBudgetMs = 5000;
 // (the caller's entries are moved aside whole, so they keep their
 // addresses), the footprint-table memo its upright types build their tables
 // in, the settings' T section and the space-fill mode and depth bytes.
-// Taking it installs an empty master and memo, direct compute mode, mode 0
-// and depth 2; leaving it, on every path, destroys the fill's own entries
-// and tables and puts the caller's state back, so a resident loop keeps no
-// table per carton size it was asked to fill.
+// Taking it installs an empty master, the fills' own table memo, direct
+// compute mode, mode 0 and depth 2; leaving it, on every path, destroys the
+// fill's own entries, puts its tables aside for the next fill and puts the
+// caller's state back. The fills keep at most kFillTableCache tables (each
+// up to about a megabyte), so a resident loop does not grow with every
+// carton size it is asked to fill.
+inline constexpr size_t kFillTableCache = 16;
+
 class FillSolverScope {
 public:
     FillSolverScope();

@@ -343,11 +343,13 @@ private:
             case 7: return request(id, "g4.edit.unknown", "") + "\n";
             case 8: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"Tip"})") + "\n";
             default:
-                // Upright cartons of ever new lengths: a fill keeps no table per size.
+                // Every other fill: upright cartons of 17 lengths in turn, one
+                // more than the fills keep footprint tables for.
                 return request(id, "g4.edit.fill",
                                R"("jt":0,"add_limit":)" + std::to_string(k % 40) +
-                                   R"(,"doc":{"space":[600,400,350],"types":[{"l":)" + std::to_string(50 + k / 10) +
-                                   R"(,"w":100,"h":100,"orients":"upright"}],"blocks":[]})") +
+                                   R"(,"doc":{"space":[1200,1600,700],"types":[{"l":)" +
+                                   std::to_string(k % 20 == 9 ? 300 + (k / 20) % 17 : 100) + R"(,"w":400,"h":350,"orients":")" +
+                                   (k % 20 == 9 ? "upright" : "all") + R"("}],"blocks":[]})") +
                        "\n";
         }
     }
