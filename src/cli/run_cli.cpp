@@ -5,6 +5,7 @@
 #include "cli/g4/g4_protocol.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
+#include "cli/serve/serve.h"
 #include "platform/console.h"
 #include "solver/recipes/recipe_cache_file.h"
 
@@ -92,6 +93,18 @@ int runCli(int argc, const WStr* argv) {
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();
+            return 0;
+        }
+        if (isOption(opt, u"--health-json", u"--api-test")) {
+            console::outLine(healthJson());
+            console::flush();
+            return 0;
+        }
+        if (isOption(opt, u"--serve")) {
+            console::unsyncStdio();
+            // A client that hangs up must not end the loop: writes then fail quietly.
+            console::ignoreBrokenPipe();
+            runServeLoop(console::inStream(), console::outStream());
             return 0;
         }
         if (opt == u"--g4-batch") {
