@@ -7,6 +7,7 @@
 
 #include "cli/serve/g4_queries.h"
 #include "core/time_budget.h"
+#include "solver/recipes/single_type_fill.h"
 #include "solver/recipes/space_fill.h"
 
 namespace {
