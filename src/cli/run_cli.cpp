@@ -8,11 +8,27 @@
 #include "cli/serve/serve.h"
 #include "platform/console.h"
 #include "solver/recipes/recipe_cache_file.h"
+#include "selftest/selftest_services.h"
+#include "selftest/unit_test_filter.h"
+#include "selftest/unit_test_runner.h"
 
 namespace {
 
 bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
     return arg == a || (b != nullptr && arg == b);
+}
+
+// The self-test run: 0 when every selected test passed. A failing test or a
+// filter that selects nothing has written its last line already; the run
+// then ends with 1 and writes nothing more.
+int runSelfTests(const char* filter) {
+    theSelfTestServices.simdSelfTest = simdSelfTest;
+    try {
+        runUnitTests(filter);
+    } catch (...) {
+        return 1;
+    }
+    return 0;
 }
 
 int writeReport(const std::string& text) {
@@ -22,6 +38,8 @@ int writeReport(const std::string& text) {
 }
 
 }  // namespace
+
+std::string narrowFilterArg(const WStr& text) { return toAsciiNarrow(text); }
 
 void printUsage() {
     static const char* const kLines[] = {
@@ -90,6 +108,7 @@ int runCli(int argc, const WStr* argv) {
             runG4Pack(std::cin, std::cout);
             return 0;
         }
+        if (isOption(opt, u"--test", u"-test")) return runSelfTests(nullptr);
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();
@@ -111,6 +130,10 @@ int runCli(int argc, const WStr* argv) {
             std::ios::sync_with_stdio(false);
             return g4Batch(std::cin);
         }
+    }
+    // Step 4: an option and one argument.
+    if (argc == 3) {
+        if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
     }
     printUsage();
     return 1;

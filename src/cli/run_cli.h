@@ -1,12 +1,17 @@
 #pragma once
 // The program's entry: one command chosen from the arguments, its exit code
 // returned.
+#include <string>
 #include <vector>
 
 #include "core/wstr.h"
 
 // argv[0] is the program's name, so one argument is argc 2.
 int runCli(int argc, const WStr* argv);
+
+// A filter argument as bytes: each UTF-16 code unit below 128 is kept, every
+// other unit becomes "?".
+std::string narrowFilterArg(const WStr& text);
 
 // Writes the usage text to standard output; the caller returns 1.
 void printUsage();

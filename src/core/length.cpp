@@ -253,11 +253,11 @@ LengthMeta readLengthMeta(const WorkbookManifest& manifest) {
     if (!lengthUnitFromWord(*unitWord, unit))
         throw std::runtime_error("Unsupported _mrwd_meta LengthUnit; expected mm or inch.");
     if (!quantization) throw std::runtime_error("LengthUnit requires an explicit LengthQuantization.");
-    if (*quantization == u"CanonicalMmV1") {
+    if (*quantization == kLengthQuantizationCanonical) {
         if (unit != kUnitMm) throw std::runtime_error("CanonicalMmV1 requires LengthUnit=mm.");
         return LengthMeta{kUnitMm, true, false};
     }
-    if (*quantization == u"ConservativeMmV1") return LengthMeta{unit, true, true};
+    if (*quantization == kLengthQuantizationLegacy) return LengthMeta{unit, true, true};
     if (*quantization == u"DualIntegerLatticeV1") throwRetiredLatticeError(WStr());
     throw std::runtime_error(
         "Unsupported _mrwd_meta LengthQuantization; expected CanonicalMmV1 or legacy ConservativeMmV1.");

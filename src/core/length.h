@@ -66,6 +66,11 @@ int32_t decDivFloor(const WStr& n, const WStr& d, int32_t max, bool& inexact, bo
 // The remainder n - d*q is at least half of d.
 bool decRoundsUp(const WStr& n, const WStr& d, int32_t q);
 
+// Names of the length quantization modes a manifest declares under
+// "LengthQuantization": the one new workbooks declare, and the legacy one.
+inline constexpr const char16_t* kLengthQuantizationCanonical = u"CanonicalMmV1";
+inline constexpr const char16_t* kLengthQuantizationLegacy = u"ConservativeMmV1";
+
 // The length contract a workbook declares in its manifest.
 struct LengthMeta {
     int32_t unit = kUnitMm;

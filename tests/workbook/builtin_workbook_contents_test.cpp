@@ -362,7 +362,13 @@ TEST(BuiltinWorkbookContents, ContainerSheetsGiveEveryRoleItsColumnAndValidRows)
         const bool receivers = account == u"quav" || account == u"benk";
         cases.push_back({masterdataKey(account), u"集装箱", receivers ? withReceivers : unitLoad});
     }
-    cases.push_back({u"data/h7/masterdata.xlsx", u"containers", english});
+    const std::vector<const char16_t*> h7 = {
+        u"型号",       u"",           u"",           u"内长/mm",    u"内宽/mm",   u"内高/mm",   u"",
+        u"角件长/mm",  u"角件宽/mm",  u"角件高/mm",  u"门框前后长/mm", u"",        u"门框限高/mm", u"长向裕度/mm",
+        u"宽向裕度/mm", u"高向裕度/mm", u"限重/kg",    u"",           u""};
+    std::vector<const char16_t*> h7Want;
+    for (const char16_t* header : h7) h7Want.push_back(*header ? header : nullptr);
+    cases.push_back({u"data/h7/masterdata.xlsx", u"containers", h7Want});
     cases.push_back({u"data/g7/masterdata.xlsx", u"集装箱Container", full});
     cases.push_back({u"data/j7/pallets.xlsx", u"pallets", pallets});
 
@@ -508,12 +514,12 @@ TEST(BuiltinWorkbookContents, H7AndG7CargoSheetsGiveEveryReaderItsColumn) {
         const Texts header = sheet.getTexts(0, 0);
         const std::string at = where(key, sheet.currentSheetName());
         EXPECT_EQ(findColContaining(header, kG7NameHeaders), 0) << at << ": the name is column 0";
-        expectColumn(header, kArtNameHeaders, u"Name", at);
-        expectColumn(header, kUlLengthHeaders, u"Length/mm", at);
-        expectColumn(header, kUlWidthHeaders, u"Width/mm", at);
-        expectColumn(header, kUlHeightHeaders, u"Height/mm", at);
-        expectColumn(header, kUlWeightHeaders, u"Weight/kg", at);
-        expectColumn(header, kUlCapacityHeaders, u"Capacity/kg", at);
+        expectColumn(header, kArtNameHeaders, u"货名", at);
+        expectColumn(header, kUlLengthHeaders, u"长/mm", at);
+        expectColumn(header, kUlWidthHeaders, u"宽/mm", at);
+        expectColumn(header, kUlHeightHeaders, u"高/mm", at);
+        expectColumn(header, kUlWeightHeaders, u"质量/kg", at);
+        expectColumn(header, kUlCapacityHeaders, u"承重/kg", at);
         std::set<WStr> names;
         for (int32_t row = 1; sheet.hasData(row, 0); ++row) {
             EXPECT_TRUE(names.insert(sheet.getText(row, 0)).second) << at;
@@ -565,9 +571,7 @@ TEST(BuiltinWorkbookContents, H7AndG7MasterdataManifestsAreTheSavedOnes) {
           {u"CargosSheet", u"cargos"},
           {u"ContainersSheet", u"containers"},
           {u"ArticleIdentity", u"Art.id"},
-          {u"ContainerIdentity", u"Ctr.id"},
-          {u"LengthUnit", u"mm"},
-          {u"LengthQuantization", u"CanonicalMmV1"}}},
+          {u"ContainerIdentity", u"Ctr.id"}}},
         {u"data/g7/masterdata.xlsx",
          {{u"SchemaVersion", u"1"},
           {u"FileKind", u"Masterdata"},

@@ -139,14 +139,17 @@ TEST(BuiltinWorkbookTable, EveryPayloadHasItsDigestAndOpensWithItsSheets) {
 
 TEST(BuiltinWorkbookTable, MasterdataManifestsDescribeTheirWorkbooks) {
     TestFolder folder;
-    // H7 and G7: their kinds, sheets and the canonical millimetre lengths.
+    // H7 and G7: their kinds and sheets; G7 declares canonical millimetre
+    // lengths, the H7 account's workbook declares no length contract.
     struct Case {
         size_t entry;
         const char16_t* cargoKind;
         const char16_t* cargosSheet;
         const char16_t* containersSheet;
+        bool lengthContract;
     };
-    for (const Case& c : {Case{34, u"H7", u"cargos", u"containers"}, Case{33, u"G7", u"货物Cargo", u"集装箱Container"}}) {
+    for (const Case& c : {Case{34, u"H7", u"cargos", u"containers", false},
+                          Case{33, u"G7", u"货物Cargo", u"集装箱Container", true}}) {
         const auto pairs = manifestOf(writePayload(folder, kBuiltinWorkbooks[c.entry - 1], "m.xlsx"), 2);
         const auto value = [&pairs](const WStr& key) {
             for (const auto& [k, v] : pairs) {
@@ -158,6 +161,11 @@ TEST(BuiltinWorkbookTable, MasterdataManifestsDescribeTheirWorkbooks) {
         EXPECT_EQ(value(u"CargoKind"), c.cargoKind);
         EXPECT_EQ(value(u"CargosSheet"), c.cargosSheet);
         EXPECT_EQ(value(u"ContainersSheet"), c.containersSheet);
+        if (!c.lengthContract) {
+            EXPECT_EQ(value(u"LengthUnit"), u"");
+            EXPECT_EQ(value(u"LengthQuantization"), u"");
+            continue;
+        }
         ASSERT_GE(pairs.size(), 2u);
         EXPECT_EQ(pairs[pairs.size() - 2], KeyValue(u"LengthUnit", u"mm"));
         EXPECT_EQ(pairs.back(), KeyValue(u"LengthQuantization", u"CanonicalMmV1"));
@@ -186,8 +194,9 @@ TEST(BuiltinWorkbookTable, MasterdataSheetsStartWithTheirHeaders) {
         std::vector<WStr> header;  // the first cells of row 0
     };
     const Case cases[] = {
-        {34, 0, {u"Name", u"Length/mm", u"Width/mm", u"Height/mm", u"Weight/kg", u"Capacity/kg"}},
-        {34, 1, {u"ID", u"Length/mm", u"Width/mm", u"Height/mm"}},
+        {34, 0, {u"货名", u"长/mm", u"宽/mm", u"高/mm", u"质量/kg", u"承重/kg"}},
+        {34, 1, {u"型号", u"内长/mm", u"内宽/mm", u"内高/mm", u"角件长/mm", u"角件宽/mm", u"角件高/mm", u"门框前后长/mm",
+                 u"门框限高/mm", u"长向裕度/mm", u"宽向裕度/mm", u"高向裕度/mm", u"限重/kg"}},
         {33, 0, {u"Name", u"Length/mm", u"Width/mm", u"Height/mm", u"Weight/kg", u"Upright"}},
         {12, 0, {u"货号", u"中文简称", u"中文全称", u"英文全称", u"标托件数", u"标托长", u"标托宽", u"标托高"}},
         {12, 1, {u"型号", u"中文名称", u"英文名称", u"内长", u"内宽", u"内高"}},

@@ -42,12 +42,20 @@ def main():
     h7 = books[34]
     assert h7.sheetnames == ["cargos", "containers", "_mrwd_meta"], h7.sheetnames
     cargos = h7["cargos"]
-    assert [c.value for c in cargos[1]] == ["Name", "Length/mm", "Width/mm", "Height/mm", "Weight/kg", "Capacity/kg"]
+    assert [c.value for c in cargos[1]] == ["货名", "长/mm", "宽/mm", "高/mm", "质量/kg", "承重/kg"]
+    assert cargos.max_row == 21, cargos.max_row
     for row in cargos.iter_rows(min_row=2):
         assert isinstance(row[0].value, str) and row[0].value
         assert all(isinstance(c.value, (int, float)) and c.value > 0 for c in row[1:]), [c.value for c in row]
-    meta = {r[0].value: r[1].value for r in h7["_mrwd_meta"].iter_rows(min_row=2)}
-    assert meta["LengthUnit"] == "mm" and meta["LengthQuantization"] == "CanonicalMmV1", meta
+    assert [c.value for c in cargos[21]] == ["非标托F", 700, 450, 450, 285, 1300]
+    containers = h7["containers"]
+    assert [r[0].value for r in containers.iter_rows(min_row=2)] == ["40HC", "45HC", "40GP", "20GP"]
+    assert [c.value for c in containers[5]] == ["20GP", 5810, 2340, 2330, 110, 110, 85, 150, 2270, 150, 20, 80, 22000]
+    meta = [(r[0].value, r[1].value) for r in h7["_mrwd_meta"].iter_rows(min_row=2)]
+    assert meta == [("SchemaVersion", "1"), ("FileKind", "Masterdata"), ("CargoKind", "H7"),
+                    ("PackingModel", "UnitLoad"), ("SourceEdition", "H7"), ("CargosSheet", "cargos"),
+                    ("ContainersSheet", "containers"), ("ArticleIdentity", "Art.id"),
+                    ("ContainerIdentity", "Ctr.id")], meta
 
     # The printed load plan: labels with their value cells free, the bordered
     # cargo table with number and name merged, one page wide.

@@ -97,15 +97,6 @@ std::vector<Container> standardContainers() {
     };
 }
 
-// The containers of the H7 account's sheet, as that account ships them.
-std::vector<Container> h7Containers() {
-    return {
-        {u"20GP", u"20尺普柜", u"20ft general purpose", 5898, 2352, 2393, 33.2, 2280, 28000, {}},
-        {u"40GP", u"40尺普柜", u"40ft general purpose", 12032, 2352, 2393, 67.7, 2280, 26500, {}},
-        {u"40HQ", u"40尺高柜", u"40ft high cube", 12032, 2352, 2698, 76.3, 2585, 26500, {}},
-    };
-}
-
 // The article numbers and receivers of one unit-load account.
 struct UnitLoadAccount {
     const char16_t* code;
@@ -323,23 +314,6 @@ SheetSpec honeycombSheet() {
     return sheet;
 }
 
-// The container sheet of the H7 edition: English headers with their length
-// unit.
-SheetSpec lengthUnitContainerSheet(const WStr& name) {
-    SheetSpec sheet(name);
-    sheet.putRow(0, {u"ID", u"Length/mm", u"Width/mm", u"Height/mm", u"Corner fitting length/mm",
-                     u"Corner fitting width/mm", u"Corner fitting height/mm", u"Door frame depth/mm",
-                     u"DoorWidth/mm", u"DoorHeight/mm", u"Length margin/mm", u"Width margin/mm",
-                     u"Height margin/mm", u"MaxCargoWeight/kg"});
-    int32_t r = 1;
-    for (const Container& c : h7Containers()) {
-        sheet.putRow(r++, {c.id, c.length, c.width, c.height, 150, 50, 100, 80, 2340, c.doorHeight, 20, 10, 30,
-                           c.weightLimit});
-    }
-    for (int32_t col = 1; col <= 13; ++col) sheet.width(col, 14);
-    return sheet;
-}
-
 // A container sheet with a column for every role of the container row, in
 // English with the length unit (the switch column keeps its Chinese word,
 // which is the only text the readers know it by). The length, width and
@@ -418,23 +392,53 @@ WorkbookSpec gortArticleMaster() {
     return book;
 }
 
+// The H7 account's masterdata: its twenty pallets, four containers and the
+// manifest, exactly as the account ships them.
 WorkbookSpec h7Masterdata() {
     SheetSpec cargos(u"cargos");
     cargos.putTable({
-        {u"Name", u"Length/mm", u"Width/mm", u"Height/mm", u"Weight/kg", u"Capacity/kg"},
-        {u"三人沙发箱", 2100, 950, 900, 55, 80},
-        {u"沙发脚凳箱", 1000, 950, 600, 28, 60},
-        {u"床架箱", 2050, 350, 200, 38, 150},
-        {u"餐桌面板箱", 1600, 900, 150, 34, 120},
-        {u"餐椅箱", 1000, 560, 580, 18, 40},
-        {u"书架箱", 1850, 400, 180, 36, 150},
-        {u"床头柜箱", 550, 450, 500, 12, 60},
+        {u"货名", u"长/mm", u"宽/mm", u"高/mm", u"质量/kg", u"承重/kg"},
+        {u"标托A全", 1219, 1067, 800, 300, 800},
+        {u"标托A半", 1219, 1067, 400, 150, 800},
+        {u"标托B全", 1200, 1000, 780, 220, 750},
+        {u"标托B半", 1200, 1000, 390, 140, 700},
+        {u"标托C", 1165, 1165, 1000, 230, 720},
+        {u"标托D", 1067, 1067, 950, 350, 1200},
+        {u"标托E", 1100, 1100, 420, 200, 1400},
+        {u"标托F", 1200, 800, 450, 250, 920},
+        {u"标托G", 1219, 1016, 700, 290, 855},
+        {u"标托H", 1219, 1219, 850, 380, 1200},
+        {u"标托I", 1016, 1016, 900, 480, 920},
+        {u"标托J", 1143, 1219, 1050, 370, 920},
+        {u"标托K", 1118, 1118, 1000, 350, 1200},
+        {u"非标托A全", 2000, 1200, 900, 720, 2030},
+        {u"非标托A半", 2000, 1200, 450, 420, 2030},
+        {u"非标托B", 1500, 800, 700, 630, 1600},
+        {u"非标托C", 1200, 700, 700, 533, 1540},
+        {u"非标托D", 900, 650, 550, 425, 1403},
+        {u"非标托E", 800, 550, 450, 280, 1201},
+        {u"非标托F", 700, 450, 450, 285, 1300},
     });
-    cargos.width(0, 16);
-    for (int32_t c = 1; c <= 5; ++c) cargos.width(c, 12);
+    cargos.width(0, 14);
+    for (int32_t c = 1; c <= 5; ++c) cargos.width(c, 10);
+
+    // Inner length, width, height; corner fitting length, width, height; door
+    // frame depth; door height limit; length, width, height margins; weight
+    // limit.
+    SheetSpec containers(u"containers");
+    containers.putTable({
+        {u"型号", u"内长/mm", u"内宽/mm", u"内高/mm", u"角件长/mm", u"角件宽/mm", u"角件高/mm", u"门框前后长/mm",
+         u"门框限高/mm", u"长向裕度/mm", u"宽向裕度/mm", u"高向裕度/mm", u"限重/kg"},
+        {u"40HC", 12000, 2340, 2690, 110, 110, 85, 150, 2580, 150, 20, 80, 26000},
+        {u"45HC", 13500, 2340, 2690, 110, 110, 85, 150, 2580, 150, 20, 80, 26000},
+        {u"40GP", 12000, 2340, 2330, 110, 110, 85, 150, 2270, 150, 20, 80, 26000},
+        {u"20GP", 5810, 2340, 2330, 110, 110, 85, 150, 2270, 150, 20, 80, 22000},
+    });
+    for (int32_t c = 1; c <= 12; ++c) containers.width(c, 12);
+
     WorkbookSpec book;
     book.sheets.push_back(cargos);
-    book.sheets.push_back(lengthUnitContainerSheet(u"containers"));
+    book.sheets.push_back(containers);
     book.sheets.push_back(manifestSheet({
         {u"SchemaVersion", u"1"},
         {u"FileKind", u"Masterdata"},
@@ -445,8 +449,6 @@ WorkbookSpec h7Masterdata() {
         {u"ContainersSheet", u"containers"},
         {u"ArticleIdentity", u"Art.id"},
         {u"ContainerIdentity", u"Ctr.id"},
-        {u"LengthUnit", u"mm"},
-        {u"LengthQuantization", u"CanonicalMmV1"},
     }));
     return book;
 }

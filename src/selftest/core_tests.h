@@ -1,0 +1,29 @@
+#pragma once
+// Bodies of the Core self-tests: the date text with a weekday, the edition
+// flags of the account profile, account codes, the settings record with its
+// declared defaults, per-account defaults, overrides and the long-base
+// policy, and the vector-arithmetic self-test. Each throws std::runtime_error with one English sentence at the
+// first check that fails.
+#include <string>
+
+#include "core/wstr.h"
+
+void testAccountKeyParsing();
+void testAccountOutputFlags();
+void testSettingsInitRestoresDeclaredDefaults();
+void testZxtEmfDefaultsAndOverrides();
+void testGapFillBackdoorRowDefaultsAndOverrides();
+void testDateTextWithWeekday();
+void testLongBaseUnitBroadwisePolicy();
+// Runs the "--simd" self-test (its report goes to standard output).
+void testSimd();
+
+// Writes the text unchanged (no line end added) as "setting.json" of the
+// folder, creating or truncating the file; throws std::runtime_error naming
+// the file when it cannot be written.
+void writeTestSettingsFile(const std::string& folder, const std::string& text);
+
+// Checks that theSettings holds the declared defaults of the keys a settings
+// file may leave out; throws the first difference's sentence. The label
+// names the case for the caller and is not part of the messages.
+void expectDeclaredSettingDefaults(const char* label);

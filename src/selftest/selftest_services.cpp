@@ -1,0 +1,3 @@
+#include "selftest/selftest_services.h"
+
+SelfTestServices theSelfTestServices;
