@@ -5,7 +5,9 @@
 #include "cli/g4/g4_protocol.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
+#include "cli/serve/serve.h"
 #include "platform/console.h"
+#include "solver/recipes/recipe_cache_file.h"
 #include "selftest/selftest_services.h"
 #include "selftest/unit_test_filter.h"
 #include "selftest/unit_test_runner.h"
@@ -89,6 +91,9 @@ void printUsage() {
 }
 
 int runCli(int argc, const WStr* argv) {
+    setRecipeReadBudgetHook([]() -> int64_t {
+        return computeMemoryBudget(readHardwareSnapshot()).foregroundRecipeReadBudgetMb;
+    });
     // Step 1: a single fixed option.
     if (argc == 2) {
         const WStr& opt = argv[1];
@@ -99,10 +104,26 @@ int runCli(int argc, const WStr* argv) {
         if (isOption(opt, u"--cpu", u"-cpu")) return writeReport(cpuReport());
         if (isOption(opt, u"--hardware")) return writeReport(hardwareReportText());
         if (isOption(opt, u"--hardware-json")) return writeReport(hardwareReportJson());
+        if (isOption(opt, u"--g4-pack")) {
+            runG4Pack(std::cin, std::cout);
+            return 0;
+        }
         if (isOption(opt, u"--test", u"-test")) return runSelfTests(nullptr);
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();
+            return 0;
+        }
+        if (isOption(opt, u"--health-json", u"--api-test")) {
+            console::outLine(healthJson());
+            console::flush();
+            return 0;
+        }
+        if (isOption(opt, u"--serve")) {
+            console::unsyncStdio();
+            // A client that hangs up must not end the loop: writes then fail quietly.
+            console::ignoreBrokenPipe();
+            runServeLoop(console::inStream(), console::outStream());
             return 0;
         }
         if (opt == u"--g4-batch") {

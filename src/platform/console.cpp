@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <csignal>
 #include <iostream>
 
 #include "core/text.h"
@@ -20,5 +21,10 @@ void flush() {
     std::cout.flush();
     std::cerr.flush();
 }
+
+std::istream& inStream() { return std::cin; }
+std::ostream& outStream() { return std::cout; }
+void unsyncStdio() { std::ios::sync_with_stdio(false); }
+void ignoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace console

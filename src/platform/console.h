@@ -2,6 +2,7 @@
 // The console: wide text goes out as UTF-8 through std::cout (results and
 // progress) and std::cerr (failures). Nothing writes to the wide standard
 // streams, so both keep one byte orientation and their order.
+#include <iosfwd>
 #include <string>
 
 #include "core/wstr.h"
@@ -21,5 +22,15 @@ void errLine(const WStr& text);
 void errLine(const std::string& utf8);
 
 void flush();
+
+// The standard byte streams themselves, for line protocols that read and
+// write whole lines.
+std::istream& inStream();
+std::ostream& outStream();
+// Takes the standard streams out of synchronisation with C's stdio (before
+// a line protocol reads), so that they buffer on their own.
+void unsyncStdio();
+// Writes to a closed pipe fail with an error instead of ending the process.
+void ignoreBrokenPipe();
 
 }  // namespace console

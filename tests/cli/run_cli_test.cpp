@@ -19,11 +19,14 @@ int run(std::vector<WStr> args, std::string* out = nullptr, std::string* err = n
     return code;
 }
 
-TEST(RunCli, HealthPrintsOkInBothForms) {
-    for (const WStr& opt : {WStr(u"--health"), WStr(u"-health")}) {
+TEST(RunCli, HealthAndHandshakeInEveryForm) {
+    const std::string handshake = "{\"ok\":true,\"service\":\"Vuzi\",\"core\":\"VuziCore\",\"apiVersion\":1}\n";
+    const std::pair<WStr, std::string> cases[] = {
+        {u"--health", "OK\n"}, {u"-health", "OK\n"}, {u"--health-json", handshake}, {u"--api-test", handshake}};
+    for (const auto& [opt, want] : cases) {
         std::string out, err;
         EXPECT_EQ(run({opt}, &out, &err), 0);
-        EXPECT_EQ(out, "OK\n");
+        EXPECT_EQ(out, want);
         EXPECT_EQ(err, "");
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/console.h"
 
-void g4PackError(const std::string& code, const std::string& message) {
-    console::out("{\"error\":\"" + code + "\",\"message\":\"" + message + "\"}\n");
+std::string g4PackErrorText(const std::string& code, const std::string& message) {
+    return "{\"error\":\"" + code + "\",\"message\":\"" + message + "\"}\n";
 }
+
+void g4PackError(const std::string& code, const std::string& message) { console::out(g4PackErrorText(code, message)); }

@@ -12,13 +12,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/geometry.h"
 #include "core/orientation.h"
+#include "core/solver_records.h"
+#include "core/wstr.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/recipes/quant.h"
+#include "solver/recipes/space_fill.h"
 
 inline constexpr int32_t kUnlimitedLoad = 30000000;
 
@@ -113,6 +119,90 @@ struct T {
     // Boxes on a floor in one layer.
     int32_t fitCount(Xz floor) const;
 
+    // Counts of the type in a space (t_count.cpp). The direct search by the
+    // key's depth byte: 0 the best plain grid, 1 the best two-block split, 2
+    // and 3 recursive guillotine splits at the type's grid stops; any other
+    // depth counts 0. Mode byte 0 keeps boxes above a layer on that layer's
+    // footprint; mode 1 with all six orientations uses typeFillCounts. Every
+    // step checks the thread's time budget (G7SearchTimeLimitExpired).
+    // Counts are capped at 1073741823.
+    int32_t count(Xzy space);
+    int32_t countAtDefaultDepth(Xzy space) const;
+    int32_t countInSpace(const SpaceFillKey& key) const;
+    int32_t gnDepth1(const SpaceFillKey& key) const;
+    int32_t gnDepth2(const SpaceFillKey& key) const;
+    int32_t countOneShallower(const SpaceFillKey& key) const;
+    // Depth 0 without a time check.
+    int32_t countPlain(const SpaceFillKey& key) const;
+    int32_t splitCount(const SpaceFillKey& key, int axis) const;
+    int32_t recursiveSplitCount(const SpaceFillKey& key, int axis) const;
+    // The extent along the axis minus the smallest extent of the type there.
+    int16_t slabRange(const SpaceFillKey& key, int axis) const;
+    int32_t bestGridCount(Xzy space) const;
+    // Space volume over box volume, capped: no count passes it.
+    int32_t volumeBound(Xzy space) const;
+    bool allOrientCounts(const SpaceFillKey& key) const;
+    int32_t countDeep(const SpaceFillKey& key) const;
+
+    // The enumerations behind splitCount and recursiveSplitCount, shared
+    // with the block layouts. A split visit gets (first orientation, slab
+    // count k, second orientation, count, footprint used); a recursive visit
+    // gets (bottom orientation or 0, split position or bottom height, count,
+    // footprint used). A visit that returns true ends the enumeration.
+    using SplitVisitor = std::function<bool(uint8_t, int, uint8_t, int32_t, Xzy)>;
+    using RecursiveVisitor = std::function<bool(uint8_t, int, int32_t, Xzy)>;
+    void forEachSplit(const SpaceFillKey& key, int axis, const SplitVisitor& visit) const;
+    void forEachRecursiveSplit(const SpaceFillKey& key, int axis, const RecursiveVisitor& visit) const;
+
+    // Recipes (recipe_cook.cpp). In cache mode the type cooks its grid
+    // lazily by z layer range; each cell keeps an index into recipes.
+    void cook(int zLength);
+    TRecipe cookCell(uint32_t cell) const;
+    // Cooks every layer, marks the recipes complete and drops the stops
+    // whose layers repeat the one below.
+    void cookAll();
+    void clearRecipeCacheMemory();
+    // clearRecipeCacheMemory, then false (a refused cache file).
+    bool dropRecipes();
+    bool hasRecipes() const;
+    // Boxes an upright column may hold: min(127, top load / weight + 1), 127
+    // for a weightless box.
+    int32_t stackLimit() const;
+    // Cache mode, or auto mode with complete recipes loaded.
+    bool usesRecipes() const;
+    // Throws "invalid vector subscript" for a cell or recipe out of range.
+    const TRecipe& recipeOfCell(uint32_t cell) const;
+    std::pair<uint8_t, int16_t> cutAt(Xzy space);
+    uint8_t piecesAt(Xzy space);
+    std::vector<uint32_t> recipeIdsIn(Xzy space) const;
+    std::vector<uint32_t> recipeIdsAlong(Xzy space, int axis) const;
+
+    // The recipe cache file (recipe_cache_file.cpp).
+    // "l_w_h_" and the two-character orientation-set key, e.g. 300_200_100_1r.
+    WStr keyText() const;
+    // The account's tmp folder, the key text and ".z36".
+    WStr cacheFileName() const;
+    // Whether the file opens; logs " exists, read it." or " not exists, write it.".
+    bool probeCacheFile() const;
+    // Loads the file (cache and auto mode); a refused file drops the recipes.
+    bool read();
+    // Writes the grid, recipes and cell indexes atomically (cache mode only);
+    // a failure is logged and leaves the former file.
+    void write() const;
+    std::string cacheFileBytes() const;
+    // Auto mode: true when complete recipes are held, or read from a file no
+    // larger than the machine's recipe read budget.
+    bool loadForAuto();
+
+    // Minimal lengths and footprint frontiers (min_length.cpp).
+    // The shortest grid stop along the axis (0 x, 1 z, 2 y), the other
+    // extents fixed, whose space holds need boxes; none when the space
+    // holds fewer.
+    std::optional<int16_t> gLMin(Xzy space, int axis, int32_t need);
+    // The smallest footprints at the space's height that hold need boxes,
+    // x falling as z grows, by area, at most maxEntries.
+    std::vector<Xz> footprintFrontier(Xzy space, int32_t need, size_t maxEntries);
+
 private:
     // The x, z and y extents of the allowed orientations, ascending by
     // orientation, duplicates kept.
@@ -137,6 +227,14 @@ public:
     size_t size() const { return entries_.size(); }
     std::vector<uint32_t> allJt() const;
     void clear();
+    // Stamps a type that holds recipes with the process-wide use counter.
+    void markUsed(uint32_t jt);
+    // Cache mode: reads each type's cache file, or cooks it in full and
+    // writes the file.
+    void ensureRecipes(const std::vector<uint32_t>& list);
+    // The key texts of the pair's two types, the smaller jt first, joined by
+    // "__" (pair_recipes.cpp).
+    static WStr pairKeyText(std::pair<uint32_t, uint32_t> pair);
 
     // Bytes shown for the master in the memory report and boot profile.
     int32_t trackedBytes() const;
@@ -150,6 +248,19 @@ private:
 };
 
 extern TMaster theTMaster;
+
+// The searched counts each thread remembers (by type shape, grid and key)
+// are forgotten.
+void clearCountMemo();
+
+// gLMin through the direct counting search only (time budget checked).
+std::optional<int16_t> gLMinDirect0w(const T& t, Xzy space, int axis, int32_t need);
+// The memoised frontier of the full grid floor at the space's height,
+// filtered to the space's floor, at most 7 entries.
+std::vector<Xz> gl2s(T& t, Xzy space, int32_t need);
+// Sorted by x * z ascending, repeats of the last kept entry dropped, at most
+// maxEntries.
+std::vector<Xz> sortUniqueByArea(std::vector<Xz> list, size_t maxEntries);
 
 uint32_t internTKey(const TKey& key);
 

@@ -1,5 +1,7 @@
 #include "solver/recipes/fill_records.h"
 
+#include <algorithm>
+
 #include "core/binary_io.h"
 
 TBox makeTBox(const Cuboid& box, const TPlacement& placement) { return TBox{box, placement}; }
@@ -100,5 +102,7 @@ TRecipeHead makeSideBySide(const TRecipe& a, const TRecipe& b) {
     const int32_t count = a.count + b.count;
     const int64_t weighted = int64_t{b.count} * b.yCenter + int64_t{a.count} * a.yCenter;
     const int16_t yCenter = count == 0 ? int16_t{0} : static_cast<int16_t>(weighted / count);
-    return {count, yCenter, static_cast<uint8_t>(a.pieces + b.pieces)};
+    // The piece count saturates: a wrapped byte would rank a many-piece
+    // recipe as one of few pieces.
+    return {count, yCenter, static_cast<uint8_t>(std::min(a.pieces + b.pieces, 255))};
 }

@@ -97,10 +97,12 @@ TEST_F(BoxTypeTest, UprightTypesKnowTheirFootprintAndItsTable) {
     EXPECT_EQ(e.footprint, Xz(600, 400));
     EXPECT_EQ(e.xcap, 2650);
     EXPECT_EQ(e.zcap, 17300);
-    // Another type of that footprint shares the table.
+    // Another type of that footprint shares the table. (Interning may move
+    // the entries: read t's indexes first.)
+    const int32_t jd = t.jd, jdr = t.jdr;
     const T& taller = theTMaster.at(theTMaster.internSize(600, 400, 500, OrientSet(3)));
-    EXPECT_EQ(taller.jd, t.jd);
-    EXPECT_EQ(taller.jdr, t.jdr);
+    EXPECT_EQ(taller.jd, jd);
+    EXPECT_EQ(taller.jdr, jdr);
 }
 
 TEST_F(BoxTypeTest, UnitTypesTakeTheirFootprintFromTheirD) {
