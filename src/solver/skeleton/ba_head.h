@@ -8,26 +8,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "load/block_pos.h"
+#include "solver/rows/row_plan.h"
 
 uint32_t nextIib();
-
-// The placement of a block's base footprint: the D at the bottom of its base
-// stack (-1 in a blank block), its floor orientation (0 the D's length along
-// x, 1 its width) and the position.
-struct DvFootprint {
-    uint32_t jd = 0xFFFFFFFFu;
-    uint8_t orient = 0;
-    BlockPos pos;
-
-    bool operator==(const DvFootprint&) const = default;
-};
 
 struct BaHead {
     uint32_t iib = 0;
     std::vector<uint32_t> above;  // blocks resting directly on this one
     std::vector<uint32_t> below;  // blocks this one rests on directly
     uint32_t jb = 0;
+    // The D at the bottom of the base stack (all ones in a blank block), its
+    // floor orientation and the position.
     DvFootprint footprint;
 
     // The head of a block of type jb placed as `placement`: no neighbours,

@@ -20,12 +20,6 @@ uint64_t fnv1a64(uint64_t v, int bytes) {
     return h;
 }
 
-uint64_t combinedListHash(const uint64_t* words, size_t n, int bytes) {
-    uint64_t h = 0;
-    for (size_t i = 0; i < n; ++i) h ^= (h << 6) + (h >> 2) + 0x9e3779b9ull + fnv1a64(words[i], bytes);
-    return h;
-}
-
 namespace {
 
 int64_t capacityOf(Jje e) { return clampCapacity26(gJjeTopLoad(e)); }

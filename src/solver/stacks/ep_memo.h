@@ -90,8 +90,7 @@ private:
 
 extern EpMemo theEpMemo;
 
-// FNV-1a (64-bit) of the bytes of v, least significant first.
+// FNV-1a (64-bit) of the low `bytes` bytes of v, least significant first.
+// The stack and layer indexes combine it over a list as
+// h ^= (h << 6) + (h >> 2) + 0x9e3779b9 + fnv1a64(item).
 uint64_t fnv1a64(uint64_t v, int bytes);
-// The index hash of a list of 64-bit words of `bytes` bytes each:
-// h ^= (h << 6) + (h >> 2) + 0x9e3779b9 + fnv1a64(word).
-uint64_t combinedListHash(const uint64_t* words, size_t n, int bytes);

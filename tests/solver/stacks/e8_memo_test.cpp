@@ -3,6 +3,7 @@
 #include <string>
 
 #include "masters/ctr_spec_master.h"
+#include "platform/console.h"
 #include "solver/stacks/stack_fixture.h"
 
 namespace {
@@ -73,15 +74,19 @@ TEST_F(E8MemoTest, TheFourThousandNinetySeventhRecordOpensAPage) {
 
 TEST_F(E8MemoTest, SyncInternsEachColumnOnceAndSaysHowManyEntries) {
     const uint32_t jue = unit(600, 400, 1000, 100000, 500000);
+    console::flush();  // what earlier commands left in an unsynchronised stream
     testing::internal::CaptureStdout();
     theE8Memo.sync();
+    console::flush();  // standard output may be unsynchronised by an earlier command
     // 2698 mm hold two units of 1000 mm: columns of 1 and 2.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "E8Memo: 2 entries cooked.\n");
     EXPECT_EQ(theE8Memo.size(), 3u);
     EXPECT_EQ(theE8Memo.at(2).nlwh, Nlwh(1, 1, 2));
     EXPECT_EQ(theE8Memo.intern(jue, Nlwh(1, 1, 2), 3), 2u);
+    console::flush();
     testing::internal::CaptureStdout();
     theE8Memo.sync();
+    console::flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(theE8Memo.size(), 3u);
 
@@ -90,8 +95,10 @@ TEST_F(E8MemoTest, SyncInternsEachColumnOnceAndSaysHowManyEntries) {
     const uint32_t jd = static_cast<uint32_t>(theUeMaster.get(jue).u.jd);
     theDMaster.gridOf(CompositeKey::of(jd, 2, 1));
     unit(600, 400, 1300, 90000, 90000);
+    console::flush();
     testing::internal::CaptureStdout();
     theE8Memo.sync();
+    console::flush();
     // Columns of the new unit: min(2698 / 1300, 90000 / 90000 + 1) = 2, on the grid and alone.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "E8Memo: 6 entries cooked.\n");
     EXPECT_EQ(theE8Memo.at(3).nlwh, Nlwh(2, 1, 1));
@@ -104,8 +111,10 @@ TEST_F(E8MemoTest, CensusNotesInternAndSyncUnderTheirOwnNames) {
     theE8Memo.intern(jue, Nlwh(1, 2, 1), 1);
     EXPECT_EQ(theCacheFamilies.families["theE8Memo"].samples,
               std::vector<WStr>{u"jue=" + intText64(jue, false, 1) + u" nlwh=1 2 1 orient=1 je8=1"});
+    console::flush();
     testing::internal::CaptureStdout();
     theE8Memo.sync();
+    console::flush();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(theCacheFamilies.families["theE8Memo.sync"].samples, (std::vector<WStr>{u"je8=2", u"je8=3", u"je8=4"}));
 }
