@@ -1,11 +1,22 @@
 #include "cli/run_cli.h"
 
+#include "cli/g4/g4_pack.h"
+#include "cli/reports/cpu_info.h"
+#include "cli/reports/hardware.h"
 #include "platform/console.h"
+
+#include <iostream>
 
 namespace {
 
 bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
     return arg == a || (b != nullptr && arg == b);
+}
+
+int writeReport(const std::string& text) {
+    console::outLine(text);
+    console::flush();
+    return 0;
 }
 
 }  // namespace
@@ -63,6 +74,17 @@ int runCli(int argc, const WStr* argv) {
     // Step 1: a single fixed option.
     if (argc == 2) {
         const WStr& opt = argv[1];
+        if (isOption(opt, u"--simd", u"-simd")) {
+            simdSelfTest();
+            return 0;
+        }
+        if (isOption(opt, u"--cpu", u"-cpu")) return writeReport(cpuReport());
+        if (isOption(opt, u"--hardware")) return writeReport(hardwareReportText());
+        if (isOption(opt, u"--hardware-json")) return writeReport(hardwareReportJson());
+        if (isOption(opt, u"--g4-pack")) {
+            runG4Pack(std::cin, std::cout);
+            return 0;
+        }
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();

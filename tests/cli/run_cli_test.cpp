@@ -42,4 +42,27 @@ TEST(RunCli, OptionsAreCaseSensitive) {
     EXPECT_EQ(out.rfind("Usage:", 0), 0u);
 }
 
+TEST(RunCli, MachineReportsWriteOneAnswerAndExitZero) {
+    const struct {
+        const char16_t* opt;
+        const char* starts;
+    } cases[] = {
+        {u"--cpu", "CPU: "},           {u"-cpu", "CPU: "},
+        {u"--simd", "CPU: "},          {u"-simd", "CPU: "},
+        {u"--hardware", "CPU: "},      {u"--hardware-json", "{\"cpuBrand\":"},
+    };
+    for (const auto& c : cases) {
+        std::string out, err;
+        EXPECT_EQ(run({c.opt}, &out, &err), 0);
+        EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
+        EXPECT_EQ(out.back(), '\n');
+        EXPECT_EQ(err, "");
+    }
+    std::string out;
+    run({u"--simd"}, &out);
+    EXPECT_NE(out.find("\nSIMD Test: PASSED\n"), std::string::npos);
+    run({u"--hardware"}, &out);
+    EXPECT_NE(out.find("\nBudget: reserve="), std::string::npos);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include "core/jn_list.h"
 #include "load/ctr.h"
 #include "masters/art_master.h"
+#include "masters/dd_master.h"
+#include "solver/recipes/box_type.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/stacks/d_master.h"
 
@@ -23,11 +25,9 @@ protected:
     }
 
     static void fillMasters() {
-        D d;
-        d.l = 1200;
-        d.w = 800;
-        theDMaster.addRecord(d);
-        theDMaster.addRecord(d);
+        theDMaster.findOrAdd(OrientedFootprint(1200, 800, OrientSet(3)));
+        theDMaster.findOrAdd(OrientedFootprint(1200, 800, OrientSet(1)));
+        theTMaster.internSize(600, 400, 300, OrientSet(63));
         for (int32_t i = 0; i < 3; ++i) {
             Art a;
             a.ja = i;
@@ -73,9 +73,12 @@ TEST_F(GlobalResetsTest, ResetAllMastersEmptiesTheMasters) {
 
     resetAllMasters();
     EXPECT_EQ(theDMaster.count(), 0u);
+    EXPECT_EQ(theTMaster.size(), 0u);
+    EXPECT_EQ(theDDMaster.size(), 0u);
     expectArticlesEmpty();
     // Ids start again from 0.
-    EXPECT_EQ(theDMaster.addRecord(D()), 0u);
+    EXPECT_EQ(theDMaster.findOrAdd(OrientedFootprint(1200, 800, OrientSet(3))), 0u);
+    EXPECT_EQ(theDMaster.get(0).jdd, 0u);
     // The container template is not the reset's business.
     EXPECT_EQ(theCtrTemplate.jCtrSpec, 4);
 }

@@ -1,0 +1,170 @@
+#include "cli/reports/hardware.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/reports/cpu_info.h"
+
+namespace {
+
+constexpr int64_t kCountCap = 1073741823;
+
+std::string readWholeFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+int32_t cappedCount(long n) { return static_cast<int32_t>(std::clamp<long>(n, 0, kCountCap)); }
+
+int64_t kbToMb(int64_t kb) { return kb < 0 ? 0 : (kb >> 10); }
+
+}  // namespace
+
+int64_t procKbField(const std::string& text, const std::string& key) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = std::min(text.find('\n', pos), text.size());
+        if (text.compare(pos, key.size(), key) == 0 && pos + key.size() < end && text[pos + key.size()] == ':') {
+            const std::string rest = text.substr(pos + key.size() + 1, end - pos - key.size() - 1);
+            char* stop = nullptr;
+            const long long v = std::strtoll(rest.c_str(), &stop, 10);
+            if (stop == rest.c_str()) return -1;
+            return v;
+        }
+        pos = end + 1;
+    }
+    return -1;
+}
+
+void applyMeminfo(HardwareSnapshot& s, const std::string& meminfo) {
+    const int64_t total = procKbField(meminfo, "MemTotal");
+    const int64_t avail = procKbField(meminfo, "MemAvailable");
+    if (total <= 0 || avail < 0) {
+        s.totalPhysMb = s.availPhysMb = s.memoryLoadPercent = s.totalPageMb = s.availPageMb = 0;
+        return;
+    }
+    s.totalPhysMb = kbToMb(total);
+    s.availPhysMb = kbToMb(std::min(avail, total));
+    s.memoryLoadPercent = (total - std::min(avail, total)) * 100 / total;
+    const int64_t commitLimit = procKbField(meminfo, "CommitLimit");
+    const int64_t committed = procKbField(meminfo, "Committed_AS");
+    s.totalPageMb = kbToMb(commitLimit);
+    s.availPageMb = (commitLimit < 0 || committed < 0) ? 0 : kbToMb(std::max<int64_t>(commitLimit - committed, 0));
+}
+
+ProcessMemory processMemoryFromStatus(const std::string& status) {
+    ProcessMemory p;
+    p.workingSetMb = kbToMb(procKbField(status, "VmRSS"));
+    p.peakWorkingSetMb = kbToMb(procKbField(status, "VmHWM"));
+    const int64_t anon = procKbField(status, "RssAnon");
+    const int64_t swap = procKbField(status, "VmSwap");
+    p.privateMb = kbToMb(anon < 0 ? -1 : anon + std::max<int64_t>(swap, 0));
+    return p;
+}
+
+HardwareSnapshot readHardwareSnapshot() {
+    probeCpu();
+    HardwareSnapshot s;
+    s.cpuBrand = theCpuInfo.name;
+    s.simdLevel = theCpuInfo.level;
+    s.qSse42 = theCpuInfo.has(kCpuSse42);
+    s.qAvx = theCpuInfo.has(kCpuAvx);
+    s.qAvx2 = theCpuInfo.has(kCpuAvx2);
+    s.qAvx512 = theCpuInfo.has(kCpuAvx512f);
+    s.qFma = theCpuInfo.has(kCpuFma);
+    s.logicalProcessorCount = cappedCount(sysconf(_SC_NPROCESSORS_CONF));
+    const int32_t active = cappedCount(sysconf(_SC_NPROCESSORS_ONLN));
+    s.activeProcessorCount = active == 0 ? s.logicalProcessorCount : active;
+    applyMeminfo(s, readWholeFile("/proc/meminfo"));
+    return s;
+}
+
+ProcessMemory readProcessMemory() { return processMemoryFromStatus(readWholeFile("/proc/self/status")); }
+
+MemoryBudget computeMemoryBudget(const HardwareSnapshot& s) {
+    MemoryBudget b;
+    const int64_t total = std::max<int64_t>(s.totalPhysMb, 0);
+    const int64_t avail = std::max<int64_t>(s.availPhysMb, 0);
+    b.memoryReserveMb = std::min<int64_t>(std::max<int64_t>(total / 8, 2048), 8192);
+    b.qLowMemory = avail < b.memoryReserveMb;
+    int64_t spare = avail - b.memoryReserveMb;
+    if (spare < 1) spare = 0;
+    b.foregroundMemoryBudgetMb = std::min(total / 3, spare / 2);
+    if (!b.qLowMemory) {
+        b.foregroundRecipeReadBudgetMb = std::min<int64_t>(std::max<int64_t>(total / 64, 128), 512);
+        b.backgroundMemoryBudgetMb = std::min(total / 4, spare / 3);
+    }
+    const int32_t c = s.activeProcessorCount < 1 ? 1 : s.activeProcessorCount;
+    b.foregroundWorkerCount = c - 1 < 1 ? 1 : c - 1;
+    if (!b.qLowMemory) {
+        const int32_t bg = std::min(c - 1, c / 2);
+        b.backgroundWorkerCount = bg == 0 ? 1 : bg;
+    }
+    return b;
+}
+
+std::string hardwareReportText(const HardwareSnapshot& s, const MemoryBudget& b, const ProcessMemory& p) {
+    auto n = [](auto v) { return std::to_string(v); };
+    auto q = [](bool v) { return std::string(v ? "1" : "0"); };
+    std::string t;
+    t += "CPU: " + s.cpuBrand + "\n";
+    t += "Processors: active=" + n(s.activeProcessorCount) + " logical=" + n(s.logicalProcessorCount) + "\n";
+    t += "SIMD: level=" + n(s.simdLevel) + " avx2=" + q(s.qAvx2) + " avx512=" + q(s.qAvx512) + "\n";
+    t += "Memory: total=" + n(s.totalPhysMb) + " MB avail=" + n(s.availPhysMb) + " MB load=" + n(s.memoryLoadPercent) +
+         "%\n";
+    t += "Process: ws=" + n(p.workingSetMb) + " MB private=" + n(p.privateMb) + " MB peakWs=" + n(p.peakWorkingSetMb) +
+         " MB\n";
+    t += "Budget: reserve=" + n(b.memoryReserveMb) + " MB fg=" + n(b.foregroundMemoryBudgetMb) +
+         " MB fgRead=" + n(b.foregroundRecipeReadBudgetMb) + " MB bg=" + n(b.backgroundMemoryBudgetMb) +
+         " MB fgWorkers=" + n(b.foregroundWorkerCount) + " bgWorkers=" + n(b.backgroundWorkerCount) +
+         " lowMemory=" + q(b.qLowMemory);
+    return t;
+}
+
+std::string hardwareReportJson(const HardwareSnapshot& s, const MemoryBudget& b, const ProcessMemory& p) {
+    nlohmann::ordered_json j;
+    auto q = [](bool v) { return v ? 1 : 0; };
+    j["cpuBrand"] = s.cpuBrand;
+    j["logicalProcessorCount"] = s.logicalProcessorCount;
+    j["activeProcessorCount"] = s.activeProcessorCount;
+    j["simdLevel"] = s.simdLevel;
+    j["qSse42"] = q(s.qSse42);
+    j["qAvx"] = q(s.qAvx);
+    j["qAvx2"] = q(s.qAvx2);
+    j["qAvx512"] = q(s.qAvx512);
+    j["qFma"] = q(s.qFma);
+    j["totalPhysMb"] = s.totalPhysMb;
+    j["availPhysMb"] = s.availPhysMb;
+    j["memoryLoadPercent"] = s.memoryLoadPercent;
+    j["totalPageMb"] = s.totalPageMb;
+    j["availPageMb"] = s.availPageMb;
+    j["processWorkingSetMb"] = p.workingSetMb;
+    j["processPeakWorkingSetMb"] = p.peakWorkingSetMb;
+    j["processPrivateMb"] = p.privateMb;
+    j["memoryReserveMb"] = b.memoryReserveMb;
+    j["foregroundMemoryBudgetMb"] = b.foregroundMemoryBudgetMb;
+    j["foregroundRecipeReadBudgetMb"] = b.foregroundRecipeReadBudgetMb;
+    j["backgroundMemoryBudgetMb"] = b.backgroundMemoryBudgetMb;
+    j["foregroundWorkerCount"] = b.foregroundWorkerCount;
+    j["backgroundWorkerCount"] = b.backgroundWorkerCount;
+    j["qLowMemory"] = q(b.qLowMemory);
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string hardwareReportText() {
+    const HardwareSnapshot s = readHardwareSnapshot();
+    return hardwareReportText(s, computeMemoryBudget(s), readProcessMemory());
+}
+
+std::string hardwareReportJson() {
+    const HardwareSnapshot s = readHardwareSnapshot();
+    return hardwareReportJson(s, computeMemoryBudget(s), readProcessMemory());
+}

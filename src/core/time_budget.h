@@ -1,0 +1,44 @@
+#pragma once
+// Time budgets of solver searches. A budget is a start on the steady clock and
+// a limit in milliseconds; the thread's solver state points to the active
+// one. A new budget becomes the active one only when the thread has none, and
+// writes the previous pointer back when it ends (also by an exception), so an
+// outer budget always governs nested searches.
+//
+// Searches call checkTimeBudget() between steps: it throws
+// G7SearchTimeLimitExpired once the active budget is spent (more whole
+// milliseconds elapsed than its limit). A thread without a budget never throws.
+#include <cstdint>
+#include <stdexcept>
+
+class G7SearchTimeLimitExpired : public std::runtime_error {
+public:
+    G7SearchTimeLimitExpired() : std::runtime_error("G7 search time limit expired") {}
+};
+
+struct TimeBudget;
+
+// The per-thread record of the solvers.
+struct SolverThreadState {
+    TimeBudget* activeBudget = nullptr;
+};
+
+SolverThreadState& solverThreadState();
+
+struct TimeBudget {
+    uint64_t start = 0;    // steady-clock nanoseconds when made
+    int32_t limit = 0;     // milliseconds
+    TimeBudget* previous;  // the thread's active budget when made
+
+    explicit TimeBudget(int32_t limitMs);
+    ~TimeBudget();
+    TimeBudget(const TimeBudget&) = delete;
+    TimeBudget& operator=(const TimeBudget&) = delete;
+
+    bool spent() const;
+};
+
+// True when the thread has an active budget and it is spent.
+bool timeBudgetSpent();
+// Throws G7SearchTimeLimitExpired when timeBudgetSpent().
+void checkTimeBudget();

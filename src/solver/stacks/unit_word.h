@@ -1,0 +1,17 @@
+#pragma once
+// The packed unit word (64 bits) of a stack element: what one unit weighs,
+// how high it is and what it carries on top.
+//   bits 52-63 height (mm), 26-51 weight (g), 0-25 top load (g; all ones:
+//   not limited)
+#include <cstdint>
+
+inline constexpr uint32_t kTopLoadNotLimited = (1u << 26) - 1;
+
+constexpr int16_t gHeightOfPacked(uint64_t word) { return static_cast<int16_t>(word >> 52); }
+constexpr int32_t gWeightOfPacked(uint64_t word) { return static_cast<int32_t>((word >> 26) & ((1u << 26) - 1)); }
+constexpr int32_t gTopLoadOfPacked(uint64_t word) { return static_cast<int32_t>(word & kTopLoadNotLimited); }
+constexpr uint64_t packUnitWord(int16_t height, int32_t weight, int32_t topLoad) {
+    return uint64_t{static_cast<uint16_t>(height) & 0xFFFu} << 52 |
+           uint64_t{static_cast<uint32_t>(weight) & kTopLoadNotLimited} << 26 |
+           uint64_t{static_cast<uint32_t>(topLoad) & kTopLoadNotLimited};
+}

@@ -1,0 +1,55 @@
+#include "core/time_budget.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(TimeBudget, NoBudgetNeverThrows) {
+    EXPECT_EQ(solverThreadState().activeBudget, nullptr);
+    EXPECT_NO_THROW(checkTimeBudget());
+}
+
+TEST(TimeBudget, OuterBudgetGovernsAndIsRestored) {
+    {
+        TimeBudget outer(0);
+        EXPECT_EQ(solverThreadState().activeBudget, &outer);
+        {
+            TimeBudget inner(100000);  // generous, yet the outer one stays active
+            EXPECT_EQ(solverThreadState().activeBudget, &outer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            EXPECT_THROW(checkTimeBudget(), G7SearchTimeLimitExpired);
+        }
+        EXPECT_EQ(solverThreadState().activeBudget, &outer);
+    }
+    EXPECT_EQ(solverThreadState().activeBudget, nullptr);
+    EXPECT_NO_THROW(checkTimeBudget());
+}
+
+TEST(TimeBudget, EndsOnExceptionToo) {
+    try {
+        TimeBudget b(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        checkTimeBudget();
+    } catch (const G7SearchTimeLimitExpired&) {
+    }
+    EXPECT_EQ(solverThreadState().activeBudget, nullptr);
+}
+
+TEST(TimeBudget, OtherThreadsHaveTheirOwn) {
+    TimeBudget b(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    bool threw = true;
+    std::thread t([&] {
+        try {
+            checkTimeBudget();
+            threw = false;
+        } catch (...) {
+        }
+    });
+    t.join();
+    EXPECT_FALSE(threw);
+}
+
+}  // namespace
