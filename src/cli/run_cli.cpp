@@ -4,6 +4,7 @@
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "platform/console.h"
+#include "solver/recipes/recipe_cache_file.h"
 
 #include <iostream>
 
@@ -71,6 +72,9 @@ void printUsage() {
 }
 
 int runCli(int argc, const WStr* argv) {
+    setRecipeReadBudgetHook([]() -> int64_t {
+        return computeMemoryBudget(readHardwareSnapshot()).foregroundRecipeReadBudgetMb;
+    });
     // Step 1: a single fixed option.
     if (argc == 2) {
         const WStr& opt = argv[1];

@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/geometry.h"
 #include "core/orientation.h"
 #include "core/solver_records.h"
+#include "core/wstr.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/recipes/quant.h"
 
@@ -170,6 +173,32 @@ struct T {
     std::vector<uint32_t> recipeIdsIn(Xzy space) const;
     std::vector<uint32_t> recipeIdsAlong(Xzy space, int axis) const;
 
+    // The recipe cache file (recipe_cache_file.cpp).
+    // "l_w_h_" and the two-character orientation-set key, e.g. 300_200_100_1r.
+    WStr keyText() const;
+    // The account's tmp folder, the key text and ".z36".
+    WStr cacheFileName() const;
+    // Whether the file opens; logs " exists, read it." or " not exists, write it.".
+    bool probeCacheFile() const;
+    // Loads the file (cache and auto mode); a refused file drops the recipes.
+    bool read();
+    // Writes the grid, recipes and cell indexes atomically (cache mode only);
+    // a failure is logged and leaves the former file.
+    void write() const;
+    std::string cacheFileBytes() const;
+    // Auto mode: true when complete recipes are held, or read from a file no
+    // larger than the machine's recipe read budget.
+    bool loadForAuto();
+
+    // Minimal lengths and footprint frontiers (min_length.cpp).
+    // The shortest grid stop along the axis (0 x, 1 z, 2 y), the other
+    // extents fixed, whose space holds need boxes; none when the space
+    // holds fewer.
+    std::optional<int16_t> gLMin(Xzy space, int axis, int32_t need);
+    // The smallest footprints at the space's height that hold need boxes,
+    // x falling as z grows, by area, at most maxEntries.
+    std::vector<Xz> footprintFrontier(Xzy space, int32_t need, size_t maxEntries);
+
 private:
     // The x, z and y extents of the allowed orientations, ascending by
     // orientation, duplicates kept.
@@ -194,6 +223,11 @@ public:
     size_t size() const { return entries_.size(); }
     std::vector<uint32_t> allJt() const;
     void clear();
+    // Stamps a type that holds recipes with the process-wide use counter.
+    void markUsed(uint32_t jt);
+    // Cache mode: reads each type's cache file, or cooks it in full and
+    // writes the file.
+    void ensureRecipes(const std::vector<uint32_t>& list);
 
     // Bytes shown for the master in the memory report and boot profile.
     int32_t trackedBytes() const;
@@ -207,6 +241,15 @@ private:
 };
 
 extern TMaster theTMaster;
+
+// gLMin through the direct counting search only (time budget checked).
+std::optional<int16_t> gLMinDirect0w(const T& t, Xzy space, int axis, int32_t need);
+// The memoised frontier of the full grid floor at the space's height,
+// filtered to the space's floor, at most 7 entries.
+std::vector<Xz> gl2s(T& t, Xzy space, int32_t need);
+// Sorted by x * z ascending, repeats of the last kept entry dropped, at most
+// maxEntries.
+std::vector<Xz> sortUniqueByArea(std::vector<Xz> list, size_t maxEntries);
 
 uint32_t internTKey(const TKey& key);
 

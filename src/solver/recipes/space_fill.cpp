@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/placements.h"
 #include "solver/recipes/type_fill_counts.h"
 
 namespace {
@@ -110,7 +111,15 @@ TBoxes fillByRecipes(const Cuboid& space, uint32_t jt) {
     T& t = theTMaster.at(jt);
     const uint8_t pieces = t.piecesAt(space.size());
     if (pieces == 0) return {};
-    if (pieces == 1) return {oneBlock(space, t)};
+    if (pieces == 1) {
+        // The recipes count columns only as high as the bottom box carries;
+        // where that limit binds, the block follows it.
+        TBox block = oneBlock(space, t);
+        const TPlacement carried = bestPlacement(space.size(), jt);
+        if (carried.count() < block.unitCount())
+            block = makeTBox(Cuboid::fromCorners(space.lo(), Xzy::plus(space.lo(), carried.extent())), carried);
+        return {block};
+    }
     const auto [kind, cut] = t.cutAt(space.size());
     const auto [low, high] = space.splitAt(AxisCut(kind, cut));
     return concatTBoxes(fillByRecipes(low, jt), fillByRecipes(high, jt));
