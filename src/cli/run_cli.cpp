@@ -1,6 +1,7 @@
 #include "cli/run_cli.h"
 
 #include "cli/g4/g4_pack.h"
+#include "cli/g7/g7_pack.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "platform/console.h"
@@ -87,6 +88,14 @@ int runCli(int argc, const WStr* argv) {
         if (isOption(opt, u"--hardware-json")) return writeReport(hardwareReportJson());
         if (isOption(opt, u"--g4-pack")) {
             runG4Pack(std::cin, std::cout);
+            return 0;
+        }
+        if (isOption(opt, u"--g7-pack")) {
+            std::ios::sync_with_stdio(false);
+            runG7PackLines(std::cin, [](const std::string& answer) {
+                console::outLine(answer);
+                console::flush();
+            });
             return 0;
         }
         if (isOption(opt, u"--health", u"-health")) {

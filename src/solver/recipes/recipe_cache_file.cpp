@@ -12,7 +12,7 @@
 #include "core/binary_io.h"
 #include "core/text.h"
 #include "platform/path_text.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/recipe_cache_file.h"
 #include "workbook/zip/atomic_save.h"
