@@ -35,6 +35,8 @@ std::vector<Xz> kxRowOptions(T& t, Xzy region, int32_t n) {
             if (slices == 1) break;  // wider rows only add empty columns
         }
     }
+    std::sort(found.begin(), found.end(), [](Xz a, Xz b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     std::vector<Xz> frontier;
     for (const Xz& f : found) {
         const bool covered = std::any_of(found.begin(), found.end(), [&](const Xz& g) {
