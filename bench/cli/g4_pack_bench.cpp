@@ -1,7 +1,7 @@
 // One "--g4-pack" line end to end: intern, grid, maximum layout, answer text.
 #include <benchmark/benchmark.h>
 
-#include "cli/g4/g4_pack.h"
+#include "cli/g4/g4_protocol.h"
 #include "config/settings.h"
 #include "solver/recipes/box_type.h"
 #include "solver/stacks/d_master.h"

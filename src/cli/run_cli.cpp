@@ -1,13 +1,13 @@
 #include "cli/run_cli.h"
 
-#include "cli/g4/g4_pack.h"
+#include <iostream>
+
+#include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "platform/console.h"
 #include "solver/recipes/recipe_cache_file.h"
-
-#include <iostream>
 
 namespace {
 
@@ -102,6 +102,10 @@ int runCli(int argc, const WStr* argv) {
             console::outLine(std::string("OK"));
             console::flush();
             return 0;
+        }
+        if (opt == u"--g4-batch") {
+            std::ios::sync_with_stdio(false);
+            return g4Batch(std::cin);
         }
     }
     printUsage();

@@ -448,6 +448,10 @@ struct Cuboid {
     static constexpr Cuboid fromFloorSize(Xz s, int h) { return Cuboid(0, 0, 0, s.x, s.z, h); }
     static constexpr Cuboid fromRect(const Rect4& r, int y0, int y1) { return Cuboid(r.x0, r.z0, y0, r.x1, r.z1, y1); }
     static constexpr Cuboid fromRect(const Rect4& r, LRange ys) { return fromRect(r, ys.lo, ys.hi); }
+    // A slot's floor (x0, z0)-(x1, z1) from height y up by height.
+    static constexpr Cuboid fromSlot(int x0, int z0, int x1, int z1, int y, int height) {
+        return Cuboid(x0, z0, y, x1, z1, y + height);
+    }
 
     constexpr Xzy lo() const { return Xzy(x0, z0, y0); }
     constexpr Xzy hi() const { return Xzy(x1, z1, y1); }
@@ -581,6 +585,16 @@ struct Cuboid {
 };
 
 constexpr Xz Xz::of(const Cuboid& c) { return Xz(c.x0, c.z0); }
+
+// A floor rectangle with a 16-bit tag (a height, a side, an index).
+struct RectTag {
+    Rect4 rect;
+    int16_t tag = 0;
+
+    constexpr RectTag() = default;
+    constexpr RectTag(const Rect4& rect_, int tag_) : rect(rect_), tag(static_cast<int16_t>(tag_)) {}
+    constexpr bool operator==(const RectTag&) const = default;
+};
 
 // These records travel by value through every solver loop: keep them small
 // and trivially copyable.

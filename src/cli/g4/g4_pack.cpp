@@ -1,10 +1,9 @@
-#include "cli/g4/g4_pack.h"
+#include "cli/g4/g4_protocol.h"
 
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 
-#include "cli/g4/g4_batch.h"
 #include "config/settings.h"
 #include "core/time_budget.h"
 #include "platform/console.h"
@@ -23,11 +22,7 @@ const char* const kCountLimit =
 const char* const kInvalidOption = "upright_only must be 0 or 1 and load_direction must be 0..3.";
 const char* const kTimeLimit = "G4 exact placed layout ran past its time budget of 3000 ms for this line.";
 
-std::string errorLine(const char* code, const char* message) {
-    std::ostringstream os;
-    g4PackError(os, code, message);
-    return os.str();
-}
+std::string errorLine(const char* code, const char* message) { return g4PackErrorText(code, message); }
 
 void writeBlock(std::string& out, const TBox& b) {
     const TPlacement& p = b.placement;

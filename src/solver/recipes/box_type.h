@@ -228,6 +228,9 @@ public:
     // Cache mode: reads each type's cache file, or cooks it in full and
     // writes the file.
     void ensureRecipes(const std::vector<uint32_t>& list);
+    // The key texts of the pair's two types, the smaller jt first, joined by
+    // "__" (pair_recipes.cpp).
+    static WStr pairKeyText(std::pair<uint32_t, uint32_t> pair);
 
     // Bytes shown for the master in the memory report and boot profile.
     int32_t trackedBytes() const;

@@ -93,7 +93,8 @@ void orderBySides(TBoxes& list, const SideCodes& sides) {
     list = std::move(out);
 }
 
-void tboxShrinkTo(TBox& block, int64_t k, uint8_t side) {
+void TBox::shrinkTo(int64_t k, uint8_t side) {
+    TBox& block = *this;
     if (k >= block.unitCount()) return;
     const int axis = side / 2;
     const Xzy unit = gTOrientedSize(block.placement);
@@ -112,7 +113,8 @@ void tboxShrinkTo(TBox& block, int64_t k, uint8_t side) {
     }
 }
 
-TBox tboxNextSlab(const TBox& block, uint8_t side) {
+TBox TBox::nextSlab(uint8_t side) const {
+    const TBox& block = *this;
     TBox s = block;
     const int axis = side / 2;
     const int16_t u = gTOrientedSize(block.placement).component(axis);
@@ -131,15 +133,15 @@ TBox tboxNextSlab(const TBox& block, uint8_t side) {
 
 TBoxes partialTBox(const TBox& block, int64_t k, const SideCodes& sides) {
     TBox r = block;
-    tboxShrinkTo(r, k, sides[0]);
+    r.shrinkTo(k, sides[0]);
     const int64_t d = r.unitCount();
     if (d == k) return {r};
-    TBox s = tboxNextSlab(r, sides[0]);
-    tboxShrinkTo(s, k - d, sides[1]);
+    TBox s = r.nextSlab(sides[0]);
+    s.shrinkTo(k - d, sides[1]);
     const int64_t e = s.unitCount();
     if (d + e == k) return d == 0 ? TBoxes{s} : TBoxes{r, s};
-    TBox u = tboxNextSlab(s, sides[1]);
-    tboxShrinkTo(u, k - d - e, sides[2]);
+    TBox u = s.nextSlab(sides[1]);
+    u.shrinkTo(k - d - e, sides[2]);
     TBoxes out;
     if (d > 0) out.push_back(r);
     if (e > 0) out.push_back(s);

@@ -61,6 +61,8 @@ struct SpaceFillReq : SpaceFillKey {
 
 // nx x nz x ny boxes of box type jt standing in one orientation (0..5).
 // The operations that read the type's sizes live with the placements.
+struct PlacedBlock;
+
 struct TPlacement {
     uint32_t jt = 0;
     uint8_t orientation = 0;
@@ -97,6 +99,15 @@ struct TBox {
     // The counts along x and z are read as 9-bit numbers, so blocks of at
     // most 511 boxes along x and along z are served.
     static Cuboid boxAt(const TBox& block, int32_t i);
+    // A placed block of type jt: its box, orientation and the counts its
+    // extents hold (space_fill.cpp).
+    static TBox fromPlaced(const PlacedBlock& block, uint32_t jt);
+    // Keeps k / (units of one slice across the side's axis) whole slices
+    // against the face opposite the side; nothing when k >= the units
+    // (count_fill.cpp).
+    void shrinkTo(int64_t k, uint8_t side);
+    // A copy one box thick just beyond the side's face.
+    TBox nextSlab(uint8_t side) const;
     bool operator==(const TBox&) const = default;
 };
 using FillBlock = TBox;

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "core/debug_log.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/type_fill_counts.h"
 #include "solver/recipes/dr_memo.h"
 #include "solver/recipes/placements.h"
 
@@ -34,7 +35,7 @@ TRecipeHead makeStack(const TPlacement& block, const TRecipe& top) {
     const int64_t height = block.height();
     const int64_t total = m + top.count;
     const int64_t centre = total == 0 ? 0 : ((m * height) / 2 + int64_t{top.count} * (height + top.yCenter)) / total;
-    return {static_cast<int32_t>(std::min<int64_t>(total, 1073741823)), static_cast<int16_t>(centre),
+    return {static_cast<int32_t>(std::min<int64_t>(total, kCountCap)), static_cast<int16_t>(centre),
             saturatedPieces(top.pieces + 1)};
 }
 
@@ -186,7 +187,7 @@ int32_t T::count(Xzy space) {
         const int32_t layers = std::min<int32_t>(space.y / h, stackLimit(*this, 0));
         return static_cast<int32_t>(
             std::min<int64_t>(int64_t{layers} * theDrMemo.at(static_cast<uint32_t>(jdr)).count(space.x, space.z),
-                              1073741823));
+                              kCountCap));
     }
     cook(space.z);
     return recipeOfCell(grid.cellIndex(space)).count;

@@ -16,7 +16,7 @@ SpaceFillReq fillRequest(const Cuboid& space, uint8_t mode, uint8_t depth) {
 }
 
 TBox oneBlock(const Cuboid& space, const T& t) {
-    return tboxFromPlaced(
+    return TBox::fromPlaced(
         placeOneBlock(fillRequest(space, theSettings.spaceFillMode, theSettings.spaceFillDepth), t), t.jt);
 }
 
@@ -82,7 +82,7 @@ TBoxes deepLayout(const Cuboid& space, const T& t, uint8_t depth) {
 
 }  // namespace
 
-TBox tboxFromPlaced(const PlacedBlock& block, uint32_t jt) {
+TBox TBox::fromPlaced(const PlacedBlock& block, uint32_t jt) {
     const T& t = theTMaster.at(jt);
     const Xzy unit = t.sizes[block.orientation];
     const Xzy size = block.box.size();
@@ -93,7 +93,7 @@ TBox tboxFromPlaced(const PlacedBlock& block, uint32_t jt) {
 TBoxes toTBoxes(const std::vector<PlacedBlock>& blocks, uint32_t jt) {
     TBoxes out;
     out.reserve(blocks.size());
-    for (const PlacedBlock& b : blocks) out.push_back(tboxFromPlaced(b, jt));
+    for (const PlacedBlock& b : blocks) out.push_back(TBox::fromPlaced(b, jt));
     return out;
 }
 

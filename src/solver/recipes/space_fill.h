@@ -22,7 +22,6 @@
 
 struct T;
 
-TBox tboxFromPlaced(const PlacedBlock& block, uint32_t jt);
 TBoxes toTBoxes(const std::vector<PlacedBlock>& blocks, uint32_t jt);
 
 TBoxes fillSpaceWithT(const SpaceFillReq& req, T& t);
@@ -50,7 +49,3 @@ void trimTBoxes(TBoxes& list, int64_t n, const SideCodes& sides);
 void orderBySides(TBoxes& list, const SideCodes& sides);
 // k units of a block (k below its units): slices, then rows, then boxes.
 TBoxes partialTBox(const TBox& block, int64_t k, const SideCodes& sides);
-// Keeps whole slices across the side's axis against the opposite face.
-void tboxShrinkTo(TBox& block, int64_t k, uint8_t side);
-// A copy one box thick just beyond the side's face.
-TBox tboxNextSlab(const TBox& block, uint8_t side);

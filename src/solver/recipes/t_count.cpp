@@ -9,9 +9,7 @@
 
 namespace {
 
-constexpr int64_t kCountCap = 1073741823;
-
-int32_t capped(int64_t n) { return static_cast<int32_t>(std::min(n, kCountCap)); }
+int32_t capped(int64_t n) { return static_cast<int32_t>(std::min<int64_t>(n, kCountCap)); }
 
 // Plain grid count of one oriented size in a space (no stacking limit).
 int32_t gridCount(Xzy space, Xzy size) {

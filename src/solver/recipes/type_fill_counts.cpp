@@ -3,167 +3,253 @@
 #include <algorithm>
 
 namespace {
-constexpr int64_t kCap = 1073741823;
-int32_t cap(int64_t v) { return static_cast<int32_t>(std::min(v, kCap)); }
-int32_t mx(int64_t a, int64_t b) { return cap(std::max(a, b)); }
-}  // namespace
 
-typeFillCounts::typeFillCounts(int sx, int sz, int sy, int l, int w, int h)
-    : spaceX(static_cast<int16_t>(sx)), spaceZ(static_cast<int16_t>(sz)), spaceY(static_cast<int16_t>(sy)),
-      boxL(static_cast<int16_t>(l)), boxW(static_cast<int16_t>(w)), boxH(static_cast<int16_t>(h)) {}
-
-void typeFillCounts::recompute() {
-    xL = spaceX / boxL; xW = spaceX / boxW; xH = spaceX / boxH;
-    zL = spaceZ / boxL; zW = spaceZ / boxW; zH = spaceZ / boxH;
-    yL = spaceY / boxL; yW = spaceY / boxW; yH = spaceY / boxH;
-    zyWH = mx(int64_t{zH} * yW, int64_t{zW} * yH);
-    xzWH = mx(int64_t{xW} * zH, int64_t{xH} * zW);
-    xyWH = mx(int64_t{xW} * yH, int64_t{xH} * yW);
-    zyLW = mx(int64_t{zL} * yW, int64_t{zW} * yL);
-    xzLW = mx(int64_t{xW} * zL, int64_t{xL} * zW);
-    xyLW = mx(int64_t{xW} * yL, int64_t{xL} * yW);
-    zyLH = mx(int64_t{zH} * yL, int64_t{zL} * yH);
-    xzLH = mx(int64_t{xL} * zH, int64_t{xH} * zL);
-    xyLH = mx(int64_t{xL} * yH, int64_t{xH} * yL);
-    const int64_t v = int64_t{spaceX} * spaceZ * spaceY, b = int64_t{boxL} * boxW * boxH;
-    volumeBound = cap(b > 0 && v > 0 ? v / b : 0);
+int32_t capped(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, kCountCap)); }
+int32_t face(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return static_cast<int32_t>(std::max(int64_t{a} * b, int64_t{c} * d));
 }
 
-void typeFillCounts::setX(int v) { spaceX = static_cast<int16_t>(v); recompute(); }
-void typeFillCounts::setZ(int v) { spaceZ = static_cast<int16_t>(v); recompute(); }
-void typeFillCounts::setY(int v) { spaceY = static_cast<int16_t>(v); recompute(); }
+// The best of runs along one axis of extent e: i slices with h across the
+// face (faceLW each), the rest turned either way; then i slices with w across
+// (faceLH each), the rest with l across (faceWH each).
+int64_t runsAlong(int e, int nH, int nW, int boxL, int boxW, int boxH, int32_t faceLW, int32_t faceLH, int32_t faceWH) {
+    int64_t r = 0;
+    for (int i = 1; i <= nH; ++i) {
+        const int rest = static_cast<int16_t>(e - i * boxH);
+        r = std::max(r, int64_t{i} * faceLW + std::max(int64_t{faceLH} * (rest / boxW), int64_t{faceWH} * (rest / boxL)));
+    }
+    for (int i = 1; i <= nW; ++i) r = std::max(r, int64_t{i} * faceLH + int64_t{faceWH} * ((e - i * boxW) / boxL));
+    return r;
+}
 
-Xzy typeFillCounts::countsPerAxis(int o) const {
-    const Xzy s = o >= 0 && o <= 5 ? Nlwh::permute(boxL, boxW, boxH, static_cast<uint8_t>(o)) : Xzy();
-    if (o < 0 || o > 5) return Xzy();
+}  // namespace
+
+typeFillCounts::typeFillCounts(int16_t x, int16_t z, int16_t y, int16_t l, int16_t w, int16_t h)
+    : spaceX(x), spaceZ(z), spaceY(y), boxL(l), boxW(w), boxH(h) {
+    recompute();
+}
+
+void typeFillCounts::axisX() {
+    xL = spaceX / boxL;
+    xW = spaceX / boxW;
+    xH = spaceX / boxH;
+}
+void typeFillCounts::axisZ() {
+    zL = spaceZ / boxL;
+    zW = spaceZ / boxW;
+    zH = spaceZ / boxH;
+}
+void typeFillCounts::axisY() {
+    yL = spaceY / boxL;
+    yW = spaceY / boxW;
+    yH = spaceY / boxH;
+}
+
+void typeFillCounts::faces() {
+    zyWH = face(zH, yW, zW, yH);
+    xzWH = face(xW, zH, xH, zW);
+    xyWH = face(xW, yH, xH, yW);
+    zyLW = face(zL, yW, zW, yL);
+    xzLW = face(xW, zL, xL, zW);
+    xyLW = face(xW, yL, xL, yW);
+    zyLH = face(zH, yL, zL, yH);
+    xzLH = face(xL, zH, xH, zL);
+    xyLH = face(xL, yH, xH, yL);
+}
+
+void typeFillCounts::bound() {
+    const int64_t space = int64_t{spaceX} * spaceZ * spaceY;
+    const int64_t box = int64_t{boxL} * boxW * boxH;
+    volumeBound = capped(space / box);
+}
+
+void typeFillCounts::recompute() {
+    axisX();
+    axisZ();
+    axisY();
+    faces();
+    bound();
+}
+
+// Only the faces that use the changed axis move; the full recomputation of
+// the nine products costs no more than picking six of them.
+void typeFillCounts::setX(int32_t v) {
+    spaceX = static_cast<int16_t>(v);
+    axisX();
+    faces();
+    bound();
+}
+void typeFillCounts::setZ(int32_t v) {
+    spaceZ = static_cast<int16_t>(v);
+    axisZ();
+    faces();
+    bound();
+}
+void typeFillCounts::setY(int32_t v) {
+    spaceY = static_cast<int16_t>(v);
+    axisY();
+    faces();
+    bound();
+}
+
+Xzy typeFillCounts::countsPerAxis(uint8_t o) const {
+    if (o > 5) return Xzy();
+    const Xzy s = Nlwh::permute(boxL, boxW, boxH, o);
     return Xzy(spaceX / s.x, spaceZ / s.z, spaceY / s.y);
 }
 
-int32_t typeFillCounts::countFor(int o) const {
+int32_t typeFillCounts::countFor(uint8_t o) const {
+    int64_t n;
     switch (o) {
-        case 0: return cap(int64_t{xL} * zW * yH);
-        case 1: return cap(int64_t{xW} * zL * yH);
-        case 2: return cap(int64_t{xL} * zH * yW);
-        case 3: return cap(int64_t{xH} * zL * yW);
-        case 4: return cap(int64_t{xW} * zH * yL);
-        case 5: return cap(int64_t{xH} * zW * yL);
+        case 0: n = int64_t{xL} * zW * yH; break;
+        case 1: n = int64_t{xW} * zL * yH; break;
+        case 2: n = int64_t{xL} * zH * yW; break;
+        case 3: n = int64_t{xH} * zL * yW; break;
+        case 4: n = int64_t{xW} * zH * yL; break;
+        case 5: n = int64_t{xH} * zW * yL; break;
         default: return 0;
     }
+    return capped(n);
 }
 
 int32_t typeFillCounts::bestPlain() const {
-    return cap(std::max({int64_t{xL} * zyWH, int64_t{yL} * xzWH, int64_t{zL} * xyWH}));
+    return capped(std::max({int64_t{xL} * zyWH, int64_t{yL} * xzWH, int64_t{zL} * xyWH}));
 }
-
-int32_t typeFillCounts::countIn(int o) { recompute(); return countFor(o); }
-int32_t typeFillCounts::bestAll() { recompute(); return bestPlain(); }
-int32_t typeFillCounts::bestFor(OrientSet set) {
-    recompute();
-    if (set.bits == 63) return bestPlain();
-    int32_t best = 0;
-    for (uint8_t o : set.list()) best = std::max(best, countFor(o));
-    return best;
-}
-int32_t typeFillCounts::twoRunCount() { recompute(); return twoRun(); }
-int32_t typeFillCounts::oneCutCount() { recompute(); return oneCut(); }
-int32_t typeFillCounts::twoCutCount() { recompute(); return twoCuts(); }
-std::pair<uint8_t, int16_t> typeFillCounts::findCut(int32_t count) { recompute(); return searchCut(count); }
 
 int32_t typeFillCounts::twoRun() const {
     int64_t r = bestPlain();
     if (r == 0 || r == volumeBound) return static_cast<int32_t>(r);
-    auto run = [&](int E, int nH, int nW, int32_t LW, int32_t LH, int32_t WH) {
-        for (int i = 1; i <= nH; ++i) {
-            const int rest = static_cast<int16_t>(E - i * boxH);
-            r = std::max(r, int64_t{i} * LW + std::max(int64_t{LH} * (rest / boxW), int64_t{WH} * (rest / boxL)));
-        }
-        for (int i = 1; i <= nW; ++i) r = std::max(r, int64_t{i} * LH + int64_t{WH} * ((E - i * boxW) / boxL));
-    };
-    run(spaceX, xH, xW, zyLW, zyLH, zyWH);
-    if (cap(r) == volumeBound) return cap(r);
-    run(spaceZ, zH, zW, xyLW, xyLH, xyWH);
-    if (cap(r) == volumeBound) return cap(r);
-    run(spaceY, yH, yW, xzLW, xzLH, xzWH);
-    return cap(r);
+    r = std::max(r, runsAlong(spaceX, xH, xW, boxL, boxW, boxH, zyLW, zyLH, zyWH));
+    if (r >= volumeBound) return capped(r);
+    r = std::max(r, runsAlong(spaceZ, zH, zW, boxL, boxW, boxH, xyLW, xyLH, xyWH));
+    if (r >= volumeBound) return capped(r);
+    r = std::max(r, runsAlong(spaceY, yH, yW, boxL, boxW, boxH, xzLW, xzLH, xzWH));
+    return capped(r);
 }
 
-int32_t typeFillCounts::splitSum(int axis, int a, int b) {
-    auto set = [&](int v) { if (axis == 0) setX(v); else if (axis == 1) setZ(v); else if (axis == 2) setY(v); };
+int32_t typeFillCounts::splitSum(int axis, int32_t a, int32_t b) {
+    const auto set = [this, axis](int32_t v) {
+        if (axis == 0) setX(v);
+        else if (axis == 1) setZ(v);
+        else if (axis == 2) setY(v);
+    };
     set(a);
     const int64_t first = twoRun();
     set(b);
-    return cap(first + twoRun());
+    return capped(first + twoRun());
 }
 
-int32_t typeFillCounts::splitSum2(int axis, int a, int b) {
-    auto set = [&](int v) { if (axis == 0) setX(v); else if (axis == 1) setZ(v); else if (axis == 2) setY(v); };
+int32_t typeFillCounts::splitSum2(int axis, int32_t a, int32_t b) {
+    const auto set = [this, axis](int32_t v) {
+        if (axis == 0) setX(v);
+        else if (axis == 1) setZ(v);
+        else if (axis == 2) setY(v);
+    };
     set(a);
     const int64_t first = oneCut();
     set(b);
-    return cap(first + oneCut());
+    return capped(first + oneCut());
 }
 
-namespace {
-template <class Sum>
-int32_t cutAxis(typeFillCounts& c, int axis, int E, int32_t r, Sum sum) {
-    for (int step : {int{c.boxH}, int{c.boxW}, int{c.boxL}})
-        for (int32_t d = step; d <= E; d += step) r = std::max(r, sum(axis, d, E - d));
-    if (axis == 0) c.setX(E); else if (axis == 1) c.setZ(E); else c.setY(E);
-    return r;
-}
-}  // namespace
-
-int32_t typeFillCounts::oneCut() {
+// Every cut position is a whole multiple of one box size; the position is
+// held in 32 bits, so a step past 32767 ends the loop instead of wrapping.
+int32_t typeFillCounts::cutSearch(bool twoCutParts) {
     int32_t r = bestPlain();
     if (r == 0 || r == volumeBound) return r;
-    auto sum = [&](int axis, int a, int b) { return splitSum(axis, a, b); };
-    r = cutAxis(*this, 0, spaceX, r, sum);
-    if (r < volumeBound) {
-        r = cutAxis(*this, 1, spaceZ, r, sum);
-        r = cutAxis(*this, 2, spaceY, r, sum);
+    const int16_t steps[3] = {boxH, boxW, boxL};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis > 0 && r >= volumeBound) break;
+        const int32_t extent = axis == 0 ? spaceX : axis == 1 ? spaceZ : spaceY;
+        for (const int16_t step : steps) {
+            for (int32_t d = step; d <= extent; d += step)
+                r = std::max(r, twoCutParts ? splitSum2(axis, d, extent - d) : splitSum(axis, d, extent - d));
+        }
+        if (axis == 0) setX(extent);
+        else if (axis == 1) setZ(extent);
+        else setY(extent);
     }
     return r;
 }
 
-int32_t typeFillCounts::twoCuts() {
-    int32_t r = bestPlain();
-    if (r == 0 || r == volumeBound) return r;
-    auto sum = [&](int axis, int a, int b) { return splitSum2(axis, a, b); };
-    r = cutAxis(*this, 0, spaceX, r, sum);
-    if (r < volumeBound) r = cutAxis(*this, 1, spaceZ, r, sum);
-    if (r < volumeBound) r = cutAxis(*this, 2, spaceY, r, sum);
-    return r;
-}
+int32_t typeFillCounts::oneCut() { return cutSearch(false); }
+int32_t typeFillCounts::twoCuts() { return cutSearch(true); }
 
 std::pair<uint8_t, int16_t> typeFillCounts::searchCut(int32_t count) {
     if (count == bestPlain()) return {0, 0};
-    const int E = spaceX;
-    for (int step : {int{boxH}, int{boxW}, int{boxL}})
-        for (int32_t d = step; d <= E; d += step)
-            if (splitSum(0, d, E - d) == count) return {0, static_cast<int16_t>(d)};
-    setX(E);
-    const int F = spaceZ;
-    for (int step : {int{boxH}, int{boxW}, int{boxL}})
-        for (int32_t d = step; d <= F; d += step)
-            if (splitSum(1, d, F - d) == count) return {1, static_cast<int16_t>(d)};
-    setZ(F);
+    const int16_t steps[3] = {boxH, boxW, boxL};
+    const int32_t e = spaceX;
+    for (const int16_t step : steps)
+        for (int32_t d = step; d <= e; d += step)
+            if (splitSum(0, d, e - d) == count) return {0, static_cast<int16_t>(d)};
+    setX(e);
+    const int32_t f = spaceZ;
+    for (const int16_t step : steps)
+        for (int32_t d = step; d <= f; d += step)
+            if (splitSum(1, d, f - d) == count) return {1, static_cast<int16_t>(d)};
+    setZ(f);
     return {0, 0};
+}
+
+int32_t typeFillCounts::countIn(uint8_t orientation) {
+    recompute();
+    return countFor(orientation);
+}
+
+int32_t typeFillCounts::bestAll() {
+    recompute();
+    return bestPlain();
+}
+
+int32_t typeFillCounts::bestFor(OrientSet set) {
+    recompute();
+    if (set.bits == 63) return bestPlain();
+    int32_t best = 0;
+    for (uint8_t o = 0; o < 6; ++o)
+        if (set.has(o)) best = std::max(best, countFor(o));
+    return best;
+}
+
+int32_t typeFillCounts::twoRunCount() {
+    recompute();
+    return twoRun();
+}
+
+int32_t typeFillCounts::oneCutCount() {
+    recompute();
+    return oneCut();
+}
+
+int32_t typeFillCounts::twoCutCount() {
+    recompute();
+    return twoCuts();
+}
+
+std::pair<uint8_t, int16_t> typeFillCounts::findCut(int32_t count) {
+    recompute();
+    const int16_t x = spaceX;
+    const int16_t z = spaceZ;
+    const std::pair<uint8_t, int16_t> cut = searchCut(count);
+    spaceX = x;  // a found cut leaves one part's extent behind; the record keeps its space
+    spaceZ = z;
+    recompute();
+    return cut;
 }
 
 std::pair<int16_t, bool> typeFillCounts::lengthFor(uint8_t axis, int32_t n) {
     recompute();
-    if (n == 0) return {0, true};
-    const int64_t k = n - 1;
-    int32_t WH, LW, LH, space;
+    if (n <= 0) return {0, true};
+    int32_t faceWH, faceLW, faceLH, extent;
     switch (axis) {
-        case 0: WH = zyWH; LW = zyLW; LH = zyLH; space = spaceX; break;
-        case 1: WH = xyWH; LW = xyLW; LH = xyLH; space = spaceZ; break;
-        case 2: WH = xzWH; LW = xzLW; LH = xzLH; space = spaceY; break;
+        case 0: faceWH = zyWH, faceLW = zyLW, faceLH = zyLH, extent = spaceX; break;
+        case 1: faceWH = xyWH, faceLW = xyLW, faceLH = xyLH, extent = spaceZ; break;
+        case 2: faceWH = xzWH, faceLW = xzLW, faceLH = xzLH, extent = spaceY; break;
         default: return {0, false};
     }
-    int64_t e = WH <= 0 ? 30000 : std::min<int64_t>(((k + WH) / WH) * boxL, 30000);
-    if (LW > 0) e = std::min<int64_t>(e, ((k + LW) / LW) * boxH);
-    if (LH > 0) e = std::min<int64_t>(e, ((k + LH) / LH) * boxW);
-    if (space < e) return {static_cast<int16_t>(e), false};
+    const int64_t k = int64_t{n} - 1;
+    const auto slices = [k](int32_t perSlice, int16_t thickness) { return (k + perSlice) / perSlice * thickness; };
+    int64_t e = faceWH <= 0 ? 30000 : std::min<int64_t>(slices(faceWH, boxL), 30000);
+    if (faceLW > 0) e = std::min(e, slices(faceLW, boxH));
+    if (faceLH > 0) e = std::min(e, slices(faceLH, boxW));
+    if (extent < e) return {static_cast<int16_t>(e), false};
     return {static_cast<int16_t>(e), true};
 }

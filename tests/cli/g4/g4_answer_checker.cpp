@@ -1,17 +1,17 @@
 #include "cli/g4/g4_answer_checker.h"
 
-#include <array>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "core/orientation.h"
+#include "support/layout_checker.h"
 #include <vector>
 
 namespace {
 
-bool overlap(const std::array<int64_t, 6>& a, const std::array<int64_t, 6>& b) {
-    for (size_t i = 0; i < 3; ++i)
-        if (!(a[i] < b[i + 3] && b[i] < a[i + 3])) return false;
-    return true;
-}
+// Expanding into single boxes is worth it up to this many units; beyond,
+// the blocks themselves are checked for room and overlap.
+constexpr int64_t kUnitsChecked = 2000000;
 
 }  // namespace
 
@@ -19,29 +19,50 @@ std::string checkBlocks(const std::array<int64_t, 3>& lo, const std::array<int64
                         int64_t h, bool upright, const std::vector<CheckedBlock>& blocks, int64_t* units) {
     const std::array<std::array<int64_t, 3>, 6> sizes = {
         {{l, w, h}, {w, l, h}, {l, h, w}, {h, l, w}, {w, h, l}, {h, w, l}}};
-    std::vector<std::array<int64_t, 6>> taken;
+    std::vector<Cuboid> filled;
+    std::vector<layout::Box> boxes;
     int64_t total = 0;
     for (size_t index = 0; index < blocks.size(); ++index) {
         const CheckedBlock& bl = blocks[index];
         const std::string at = "block " + std::to_string(index) + ": ";
         if (bl.orient < 0 || bl.orient > 5) return at + "orientation out of range";
-        if (upright && bl.orient > 1) return at + "lying orientation for an upright-only box";
         const auto& size = sizes[static_cast<size_t>(bl.orient)];
         const int64_t k = bl.n[0] * bl.n[1] * bl.n[2];
         for (size_t i = 0; i < 3; ++i) {
-            const int64_t ext = bl.box[i + 3] - bl.box[i];
-            if (ext < 0) return at + "inverted box";
+            if (bl.box[i + 3] < bl.box[i]) return at + "inverted box";
             if (bl.n[i] < 0) return at + "negative count";
-            if (k > 0 && ext != bl.n[i] * size[i]) return at + "extent is not its count of oriented boxes";
             if (k > 0 && bl.unit[i] != size[i]) return at + "unit is not the oriented box size";
         }
         if (k == 0) continue;  // holds no box and takes no room
-        for (size_t i = 0; i < 3; ++i)
-            if (bl.box[i] < lo[i] || bl.box[i + 3] > hi[i]) return at + "outside the space";
-        for (const auto& other : taken)
-            if (overlap(other, bl.box)) return at + "overlaps an earlier block";
-        taken.push_back(bl.box);
+        const Cuboid c(static_cast<int>(bl.box[0]), static_cast<int>(bl.box[1]), static_cast<int>(bl.box[2]),
+                       static_cast<int>(bl.box[3]), static_cast<int>(bl.box[4]), static_cast<int>(bl.box[5]));
+        if (c.size() != Xzy(static_cast<int>(bl.n[0] * size[0]), static_cast<int>(bl.n[1] * size[1]),
+                            static_cast<int>(bl.n[2] * size[2])))
+            return at + "extent is not its count of oriented boxes";
+        filled.push_back(c);
         total += k;
+    }
+    const Cuboid space(static_cast<int>(lo[0]), static_cast<int>(lo[1]), static_cast<int>(lo[2]),
+                       static_cast<int>(hi[0]), static_cast<int>(hi[1]), static_cast<int>(hi[2]));
+    // The blocks: inside the space and apart.
+    testing::AssertionResult asBlocks = layout::check(layout::Expectation{space, {}, -1}, filled);
+    if (!asBlocks) return asBlocks.message();
+    // Their boxes: each an allowed orientation of the size, adding up.
+    if (total <= kUnitsChecked) {
+        std::vector<layout::Box> units;
+        for (size_t i = 0, f = 0; i < blocks.size(); ++i) {
+            const CheckedBlock& bl = blocks[i];
+            if (bl.n[0] * bl.n[1] * bl.n[2] == 0) continue;
+            const Xzy counts(static_cast<int>(bl.n[0]), static_cast<int>(bl.n[1]), static_cast<int>(bl.n[2]));
+            for (const Cuboid& u : layout::unitsOfBlock(filled[f++], counts)) units.push_back({u, 0, bl.orient});
+        }
+        const layout::Kind kind{Xzy(static_cast<int>(l), static_cast<int>(w), static_cast<int>(h)),
+                                orientSetFor(upright), total};
+        testing::AssertionResult asUnits = layout::check(layout::Expectation{space, {kind}, total}, units);
+        if (!asUnits) return asUnits.message();
+    } else if (upright) {
+        for (const CheckedBlock& bl : blocks)
+            if (bl.orient > 1) return "lying orientation for an upright-only box";
     }
     if (units) *units = total;
     return {};

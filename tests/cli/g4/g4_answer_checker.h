@@ -21,8 +21,10 @@ struct CheckedBlock {
     std::array<int64_t, 3> n{};
 };
 
-// Empty when every block lies in the space [lo, hi], holds whole boxes of the
-// size l x w x h in its orientation (upright ones only when asked), and no
-// two blocks overlap; blocks without a box take no room. units gets the sum.
+// Empty when every block holds whole boxes of the size l x w x h in its
+// orientation and the project's layout checker accepts the blocks in the
+// space [lo, hi] and, up to a few million, their single boxes (allowed
+// orientations, upright ones only when asked, counts adding up); blocks
+// without a box take no room. units gets the sum.
 std::string checkBlocks(const std::array<int64_t, 3>& lo, const std::array<int64_t, 3>& hi, int64_t l, int64_t w,
                         int64_t h, bool upright, const std::vector<CheckedBlock>& blocks, int64_t* units);

@@ -1,4 +1,4 @@
-#include "cli/g4/g4_pack.h"
+#include "cli/g4/g4_protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +238,28 @@ TEST_F(G4Pack, ALineThatRunsOutOfTimeAnswersTimeLimit) {
     EXPECT_EQ(g4PackAnswer("12032 2352 2698 7 11 13"),
               "{\"error\":\"time_limit\",\"message\":\"G4 exact placed layout ran past its time budget of 3000 ms "
               "for this line.\"}\n");
+}
+
+TEST_F(G4Pack, CheckerCatchesBrokenAnswers) {
+    const std::string line = "2000 2352 1000 600 400 300 0 1 1 0 1";
+    const auto good = answer(line);
+    ASSERT_GE(good["blocks"].size(), 1u);
+    auto broken = [&](auto change) {
+        nlohmann::json j = good;
+        change(j);
+        return checkG4PackAnswer(line, j.dump());
+    };
+    EXPECT_NE(broken([](nlohmann::json& j) { j["loaded_count"] = j["loaded_count"].get<int64_t>() + 1; }), "");
+    EXPECT_NE(broken([](nlohmann::json& j) { j["blocks"].push_back(j["blocks"][0]); }), "");
+    EXPECT_NE(broken([](nlohmann::json& j) {
+                  auto& spc = j["blocks"][0]["spc"];
+                  spc[0] = spc[0].get<int>() + 2400;
+                  spc[3] = spc[3].get<int>() + 2400;
+              }),
+              "");
+    EXPECT_NE(broken([](nlohmann::json& j) { j["blocks"][0]["orient"] = 4; }), "");
+    EXPECT_NE(broken([](nlohmann::json& j) { j["space"][0] = 1; }), "");
+    EXPECT_NE(checkG4PackAnswer("2000 2352 1000 600 400 300 5 1 1 0 1", good.dump()), "");  // five asked, all given
 }
 
 }  // namespace

@@ -1,4 +1,32 @@
 #pragma once
+// The G4 line protocols on the standard streams. "--g4-batch" answers, for
+// every group of six integers (space x, z, y, then the box's l, w, h), four
+// box counts without a layout. Both protocols write their answers to
+// standard output, flushed before every read of standard input, and end at
+// the end of the input.
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "core/solver_records.h"
+
+// One error line on standard output: {"error":"<code>","message":"<message>"}
+// and a line feed. Code and message are fixed ASCII texts of the protocol.
+void g4PackError(const std::string& code, const std::string& message);
+// The same line as text.
+std::string g4PackErrorText(const std::string& code, const std::string& message);
+
+// Reads groups of six whitespace-separated integers until a read fails (end
+// of input or a non-integer); a trailing group of fewer than six is ignored.
+// Each value is cut to its low 16 bits. A group answers with the best plain,
+// two-run, one-cut and two-cut counts separated by blanks; a group whose box
+// sizes are not 1 to 32767 after the cut answers with one error line
+// ("invalid_option") instead. Returns the exit code, 0.
+int g4Batch(std::istream& in);
+
 // The "--g4-pack" line protocol: for one box size and one empty space per
 // input line, how many boxes fit and exactly where (grid blocks), optionally
 // limited to a requested count and anchored to chosen faces.
@@ -10,13 +38,6 @@
 // leading integers gets no answer; a size outside 1..32000, a count above
 // 1000000000 or a bad option gets one error line; a line that runs past its
 // time budget gets the error "time_limit".
-#include <cstdint>
-#include <iosfwd>
-#include <optional>
-#include <string>
-#include <utility>
-
-#include "core/solver_records.h"
 
 // Each line is solved within this budget (milliseconds).
 inline constexpr int32_t kG4PackLineBudgetMs = 3000;

@@ -1,0 +1,46 @@
+#include "solver/recipes/placement_point.h"
+
+#include <string>
+
+#include "core/text.h"
+
+RectTag rectTagFromLevelRect(const LevelSlot& s) { return RectTag(Rect4(s.x0, s.z0, s.x1, s.z1), s.y); }
+
+Xzy PlacementPoint::innerPoint() const { return Xzy(xSide == 1 ? x + 1 : x - 1, zSide == 3 ? z + 1 : z - 1, y); }
+
+std::vector<Cuboid> PlacementPoint::boxesOf(const std::vector<FootprintHeight>& list) const {
+    std::vector<Cuboid> boxes;
+    boxes.reserve(list.size());
+    for (const FootprintHeight& f : list) boxes.push_back(Cuboid::fromRect(rectOf(f.footprint), y, y + f.height));
+    return boxes;
+}
+
+std::vector<std::pair<Cuboid, Cuboid>> PlacementPoint::pairBoxes(const std::vector<FootprintHeight>& as,
+                                                                 const std::vector<FootprintHeight>& bs) const {
+    std::vector<std::pair<Cuboid, Cuboid>> pairs;
+    pairs.reserve(2 * as.size() * bs.size());
+    for (const FootprintHeight& a : as) {
+        const Cuboid boxA = Cuboid::fromRect(rectOf(a.footprint), y, y + a.height);
+        for (const Anchor& next : Anchor::nextAnchors(anchor(), a.footprint))
+            for (const FootprintHeight& b : bs)
+                pairs.emplace_back(boxA, Cuboid::fromRect(next.rectOf(b.footprint), y, y + b.height));
+    }
+    return pairs;
+}
+
+std::vector<std::pair<Cuboid, Cuboid>> PlacementPoint::pairBoxesBothWays(const std::vector<FootprintHeight>& as,
+                                                                         const std::vector<FootprintHeight>& bs) const {
+    std::vector<std::pair<Cuboid, Cuboid>> pairs = pairBoxes(as, bs);
+    const std::vector<std::pair<Cuboid, Cuboid>> back = pairBoxes(bs, as);
+    pairs.insert(pairs.end(), back.begin(), back.end());
+    return pairs;
+}
+
+WStr PlacementPoint::text() const {
+    return utf8ToWStr("(" + std::to_string(x) + ", " + std::to_string(z) + ", " + std::to_string(y) + ")");
+}
+
+std::vector<PlacementPoint> cornerPoints(const LevelRect& r) {
+    return {PlacementPoint(Anchor(r.x1, r.z1, Corner{0, 2}), r.y), PlacementPoint(Anchor(r.x1, r.z0, Corner{0, 3}), r.y),
+            PlacementPoint(Anchor(r.x0, r.z1, Corner{1, 2}), r.y), PlacementPoint(Anchor(r.x0, r.z0, Corner{1, 3}), r.y)};
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "cli/g4/g4_protocol.h"
+#include "cli/run_cli.h"
+#include "support/fill_witness.h"
+#include "support/layout_checker.h"
+
+namespace {
+
+std::string batch(const std::string& input) {
+    std::istringstream in(input);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(g4Batch(in), 0);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(G4Batch, AnswersEachGroupOfSixWithFourCounts) {
+    EXPECT_EQ(batch("2400 1200 1000 400 300 200\n"), "120 120 120 120\n");
+    // Every one of those 120 is a carton of a real 6 x 4 x 5 grid.
+    const Cuboid space = Cuboid::fromSize(2400, 1200, 1000);
+    EXPECT_TRUE(layout::check({space, {{Xzy(400, 300, 200), OrientSet(63), 120}}, 120},
+                              layout::gridOfUnits(space, Xzy(400, 300, 200))));
+    // Line breaks are blanks; twelve numbers make two answers; a trailing
+    // group of fewer than six is ignored.
+    EXPECT_EQ(batch("1100 1000 100\n600 500 100 1000 1000 1000 300 200 100 7 8\n"), "2 3 3 3\n150 165 166 166\n");
+    EXPECT_TRUE(fillwitness::isPacking(Xzy(1100, 1000, 100), Xzy(600, 500, 100), 3, 1));
+    EXPECT_TRUE(fillwitness::isPacking(Xzy(1000, 1000, 1000), Xzy(300, 200, 100), 166, 2));
+    EXPECT_EQ(batch(""), "");
+}
+
+TEST(G4Batch, StopsAtTheFirstValueThatIsNoInteger) {
+    EXPECT_EQ(batch("2400 1200 1000 400 300 200 2400 x 1000 400 300 200\n"), "120 120 120 120\n");
+    // "2.5" reads as 2, then ".5" ends the input.
+    EXPECT_EQ(batch("2400 1200 1000 400 300 2.5 2400 1200 1000 400 300 200\n"), "12000 12000 12000 12000\n");
+    EXPECT_EQ(batch("99999999999999999999 1 1 1 1 1\n"), "");
+}
+
+// Values are cut to 16 bits: a space of 67936 is 2400.
+TEST(G4Batch, ValuesAreCutToSixteenBits) {
+    EXPECT_EQ(batch("67936 1200 1000 400 300 200\n"), "120 120 120 120\n");
+    EXPECT_EQ(batch("2400 1200 1000 65936 300 200\n"), "120 120 120 120\n");
+}
+
+// A box size that is not positive after the cut would divide by zero: the
+// group gets one error line and the next group is answered.
+TEST(G4Batch, BoxSizesOutsideTheSixteenBitRangeAreRefused) {
+    const std::string error = "{\"error\":\"invalid_option\",\"message\":\"box sizes must be 1 to 32767 mm.\"}\n";
+    for (const char* size : {"0", "40000", "65536", "-5"}) {
+        EXPECT_EQ(batch(std::string("2400 1200 1000 400 ") + size + " 200 2400 1200 1000 400 300 200\n"),
+                  error + "120 120 120 120\n")
+            << size;
+    }
+    // A space of 0 holds nothing; it is answered.
+    EXPECT_EQ(batch("0 1200 1000 400 300 200\n"), "0 0 0 0\n");
+}
+
+TEST(G4Batch, ErrorLines) {
+    testing::internal::CaptureStdout();
+    g4PackError("count_limit", "too many.");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "{\"error\":\"count_limit\",\"message\":\"too many.\"}\n");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// The one independent checker of solver layouts in the tests. A solver's
+// answer is never trusted: every count a test asks for is rebuilt into boxes
+// and checked here.
+//
+// Frame: x across the width, z along the length, y up; every box is a Cuboid
+// (x0, z0, y0, x1, z1, y1). A box may name its kind (an index into the kinds
+// given to the check) and the orientation it claims (0..5, the codes of
+// OrientSet: 0 (l, w, h) 1 (w, l, h) 2 (l, h, w) 3 (h, l, w) 4 (w, h, l)
+// 5 (h, w, l) along (x, z, y)).
+//
+// The check finds: boxes that are empty or inverted, boxes outside the space,
+// any two boxes that overlap (strictly: touching faces are fine), boxes whose
+// extents are no allowed orientation of their kind (or not the orientation
+// they claim), and counts that do not add up. Overlaps are found through a
+// uniform grid of buckets, so layouts of many thousands of boxes are checked
+// in about linear time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/orientation.h"
+
+namespace layout {
+
+inline constexpr int kAnyOrientation = -1;
+
+struct Box {
+    Cuboid box;
+    int kind = 0;                         // index into the kinds; ignored when none are given
+    int orientation = kAnyOrientation;    // the orientation the box claims, or any allowed one
+};
+
+// One kind of box: its own sizes, the orientations it may take and, when not
+// negative, how many boxes of it the layout must hold.
+struct Kind {
+    Xzy lwh;  // l, w, h (as x, z, y of orientation 0)
+    OrientSet allowed{63};
+    int64_t expectedCount = -1;
+};
+
+struct Expectation {
+    Cuboid space;
+    std::vector<Kind> kinds;     // empty: extents and kinds are not checked
+    int64_t expectedTotal = -1;  // not negative: the number of boxes
+};
+
+// Success, or a failure that lists the first problems found (each with the
+// boxes involved) and how many there were.
+testing::AssertionResult check(const Expectation& expected, const std::vector<Box>& boxes);
+testing::AssertionResult check(const Expectation& expected, const std::vector<Cuboid>& boxes);
+
+// The extents of a box of size lwh in orientation o (0..5).
+Xzy orientedSize(Xzy lwh, int o);
+
+// The units of a uniform block: its box cut into counts.x x counts.z x
+// counts.y equal boxes. The block must divide exactly; a block that does not
+// yields no box (and the check then finds the count short).
+std::vector<Cuboid> unitsOfBlock(const Cuboid& block, Xzy counts);
+
+// A plain grid of boxes of extent unit from the low corner of space: as many
+// as fit along each axis (or counts, where given and smaller).
+std::vector<Cuboid> gridOfUnits(const Cuboid& space, Xzy unit);
+
+// Boxes of one kind and orientation, for a check with kinds.
+std::vector<Box> asBoxes(const std::vector<Cuboid>& cuboids, int kind = 0, int orientation = kAnyOrientation);
+
+}  // namespace layout
