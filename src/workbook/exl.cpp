@@ -74,7 +74,8 @@ bool Exl::openNative(int32_t index) {
         debugLog(u"ERROR: native XLSX backend failed to load workbook: " + path_ + u" Message: " + book->error);
         return false;
     }
-    auto sheet = std::make_shared<XlsxProbeSheet>(probeXlsxSheet(file, index));
+    XlsxSharedStrings sharedStrings;
+    auto sheet = std::make_shared<XlsxProbeSheet>(probeXlsxSheet(file, index, sharedStrings));
     if (!sheet->ok) {
         debugLog(u"ERROR: native XLSX backend failed to load sheet: " + path_ + u" Message: " + sheet->error);
         return false;
@@ -88,6 +89,7 @@ bool Exl::openNative(int32_t index) {
     book_ = std::move(book);
     sheet_ = sheet;
     sheetCache_[index] = std::move(sheet);
+    sharedStrings_ = std::move(sharedStrings);
     writer_ = std::move(writer);
     loadedPath_ = path_;
     native_ = true;
@@ -241,7 +243,7 @@ void Exl::loadSheet(int32_t index) {
     }
     const WStr& file = loadedPath_.empty() ? path_ : loadedPath_;
     auto sheet = std::make_shared<XlsxProbeSheet>(legacy_ ? readXlsSheet(file, index)
-                                                          : probeXlsxSheet(pathFromText(file), index));
+                                                          : probeXlsxSheet(pathFromText(file), index, sharedStrings_));
     if (!sheet->ok) {
         debugLog(u"ERROR: native XLSX backend failed to switch sheet: " + file + u" Message: " + sheet->error);
         sheetIsCurrent_ = false;

@@ -277,6 +277,9 @@ private:
     std::shared_ptr<XlsxProbeSheet> sheet_;
     std::unique_ptr<XlsxPatchWriter> writer_;
     std::map<int32_t, std::shared_ptr<XlsxProbeSheet>> sheetCache_;
+    // The native workbook's shared-string table, read with the first sheet
+    // and used by every sheet loaded later.
+    std::shared_ptr<const std::vector<WStr>> sharedStrings_;
     WStr loadedPath_;
     bool native_ = false;
     bool legacy_ = false;

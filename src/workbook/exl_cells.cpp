@@ -16,6 +16,7 @@
 #include "workbook/exl.h"
 #include "workbook/xlsx/xlsx_patch_writer.h"
 #include "workbook/xlsx/xlsx_probe.h"
+#include "workbook/xlsx/xlsx_reader.h"
 
 namespace {
 
@@ -324,8 +325,10 @@ bool Exl::rowIsEnd(int32_t row, int32_t n) const {
 
 void Exl::setText(int32_t row, int32_t col, const WStr& text) {
     if (!inGrid(row, col)) return;
-    if (XlsxPatchWriter* w = editWriter()) w->setText(row, col, text);
-    if (XlsxProbeSheet* s = editSheet()) s->setText(row, col, text);
+    // Held as the saved file will read back, so the open sheet shows the same.
+    const WStr stored = xlsxReadBackText(text);
+    if (XlsxPatchWriter* w = editWriter()) w->setText(row, col, stored);
+    if (XlsxProbeSheet* s = editSheet()) s->setText(row, col, stored);
 }
 
 void Exl::setBool(int32_t row, int32_t col, bool value) {

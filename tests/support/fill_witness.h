@@ -15,10 +15,7 @@
 
 namespace fillwitness {
 
-// An independent packer of the layout families the counts describe: plain
-// grids, two runs of slices along one axis, and guillotine cuts whose parts
-// are filled that way. It builds real boxes, so a count it reaches is a
-// packing the layout checker can see.
+// The best layout of each family for one box, memoised by space size.
 class Witness {
 public:
     explicit Witness(Xzy lwh) : lwh_(lwh) {}

@@ -33,6 +33,11 @@ struct Box {
     int orientation = kAnyOrientation;    // the orientation the box claims, or any allowed one
 };
 
+// A box given by its low corner and its extents.
+inline Box boxAt(Xzy lo, Xzy size, int kind = 0, int orientation = kAnyOrientation) {
+    return Box{Cuboid::fromCorners(lo, Xzy::plus(lo, size)), kind, orientation};
+}
+
 // One kind of box: its own sizes, the orientations it may take and, when not
 // negative, how many boxes of it the layout must hold.
 struct Kind {

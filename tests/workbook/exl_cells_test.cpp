@@ -250,6 +250,30 @@ TEST_F(ExlCellsTest, TextSettersAndListGetters) {
     EXPECT_NE(cellAttribute("A9", "s"), "");
 }
 
+// XML reads a carriage return, alone or before a line feed, as one line
+// feed, and so does every reader of the saved file: the open workbook holds
+// the text that way too, so it reads what the file will.
+TEST_F(ExlCellsTest, CarriageReturnsAreHeldAsTheLineFeedsTheFileReadsBack) {
+    struct Case {
+        std::u16string written;
+        std::u16string read;
+    };
+    const Case cases[] = {
+        {u"a\rb", u"a\nb"},   {u"a\r\nb", u"a\nb"},     {u"a\n\rb", u"a\n\nb"}, {u"\r\r\n\r", u"\n\n\n"},
+        {u"end\r", u"end\n"}, {u"a\nb\tc", u"a\nb\tc"}, {u"\r", u"\n"},
+    };
+    Exl& b = book();
+    for (size_t i = 0; i < std::size(cases); ++i) b.setText(static_cast<int32_t>(i), 0, cases[i].written);
+    b.setTextsFrom(0, 1, {u"x\r\ny"});
+    forBoth([&](Exl* e) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(e->getText(static_cast<int32_t>(i), 0), cases[i].read) << i;
+        }
+        EXPECT_EQ(e->getText(0, 1), u"x\ny");
+    });
+    EXPECT_EQ(readPackage(u8(path_)).text("xl/worksheets/sheet1.xml").find('\r'), std::string::npos);
+}
+
 TEST_F(ExlCellsTest, TextsAsIntegersFollowTheStoiRules) {
     book().setText(0, 0, u" 42abc");
     book().setText(1, 0, u"abc");

@@ -1,7 +1,8 @@
 // Writes a workbook through the facade for exl_openpyxl_check.py, which
 // reads it with openpyxl: values of every kind, a dated cell, merges moved by
 // deleted and inserted rows, an appended sheet, the edits around a failed
-// picture, and a copy saved under another name.
+// picture, texts written with carriage returns, and a copy saved under
+// another name.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,9 +45,20 @@ TEST(ExlInterop, WritesWorkbooksForOpenpyxl) {
     book.selectSheet(u"Summary");
     book.setText(0, 0, u"Total");
     book.setNumber(0, 1, 1234.5);
+    // Carriage returns read back as the line feeds every reader gives.
+    book.setText(2, 0, u"a\rb");
+    book.setText(3, 0, u"c\r\nd");
+    EXPECT_EQ(book.getText(2, 0), u"a\nb");
+    EXPECT_EQ(book.getText(3, 0), u"c\nd");
     EXPECT_TRUE(book.saveAs(w(folder / "copy")));
     book.setText(1, 0, u"only in facade.xlsx");
     EXPECT_TRUE(book.save());
+
+    for (const char* name : {"facade.xlsx", "copy.xlsx"}) {
+        const Exl reopened(ExlRef(w(folder / name), 1));
+        EXPECT_EQ(reopened.getText(2, 0), u"a\nb") << name;
+        EXPECT_EQ(reopened.getText(3, 0), u"c\nd") << name;
+    }
 }
 
 }  // namespace

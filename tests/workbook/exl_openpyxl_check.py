@@ -1,8 +1,9 @@
 """Workbooks written through the workbook facade open in openpyxl.
 
 Runs ExlInterop.*, which writes facade.xlsx and copy.xlsx into the scratch
-folder, then reads both with openpyxl and checks sheets, values, the date
-format of the dated cell and the merges.
+folder, then reads both with openpyxl and checks sheets, values (texts
+written with carriage returns read with line feeds), the date format of the
+dated cell and the merges.
 
 Usage: python3 exl_openpyxl_check.py <vuzi_tests> <scratch folder>
 """
@@ -55,9 +56,11 @@ def main():
         print("the facade's interop test did not write its workbooks")
         return 1
     failures = []
+    # A3 and A4 were written as "a\rb" and "c\r\nd".
     check_book(os.path.join(scratch, "facade.xlsx"),
-               {"A1": "Total", "B1": 1234.5, "A2": "only in facade.xlsx"}, failures)
-    check_book(os.path.join(scratch, "copy.xlsx"), {"A1": "Total", "B1": 1234.5, "A2": None}, failures)
+               {"A1": "Total", "B1": 1234.5, "A2": "only in facade.xlsx", "A3": "a\nb", "A4": "c\nd"}, failures)
+    check_book(os.path.join(scratch, "copy.xlsx"),
+               {"A1": "Total", "B1": 1234.5, "A2": None, "A3": "a\nb", "A4": "c\nd"}, failures)
     for failure in failures:
         print(failure)
     print(f"checked 2 workbooks: {len(failures)} failures")

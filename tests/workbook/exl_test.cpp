@@ -11,6 +11,7 @@
 #include "core/date.h"
 #include "workbook/biff_test_writer.h"
 #include "workbook/exl_fixture.h"
+#include "workbook/xlsx/xlsx_fixture.h"
 #include "workbook/xlsx/xlsx_writer_fixture.h"
 
 namespace {
@@ -204,6 +205,65 @@ TEST_F(ExlTest, ASheetThatCannotBeLoadedKeepsTheLoadedOneForReadingOnly) {
         EXPECT_TRUE(book.save());
     }
     EXPECT_EQ(Exl(ExlRef(path, 0)).getText(0, 0), u"kept");
+}
+
+// A part nested past the depth limit is refused before anything could walk
+// it: on open when it is the sheet, otherwise by the edit that needs it. The
+// file is never touched by the refusal.
+TEST_F(ExlTest, DeeplyNestedPartsAreRefusedOnOpenAndOnEdit) {
+    const std::string deepCell = deeplyNestedCellSheet();
+    ZipPartMap parts = templateParts();
+    parts["xl/worksheets/sheet1.xml"] = deepCell;
+    const std::filesystem::path hostile = dir_ / "hostile.xlsx";
+    writePackage(hostile, parts);
+    const std::string hostileBytes = readText(hostile);
+    {
+        Exl book(ExlRef(w(hostile), 0));
+        EXPECT_FALSE(book.isOpen());
+        EXPECT_FALSE(book.hasSheet());
+        EXPECT_EQ(log_.take(),
+                  (Lines{"ERROR: native XLSX backend failed to load sheet: " + hostile.string() +
+                             " Message: xlsx XML part nests deeper than 256 levels: xl/worksheets/sheet1.xml",
+                         "ERROR: native XLSX backend failed: " + hostile.string()}));
+        book.setText(0, 0, u"edit");
+        book.clearSheet();
+        EXPECT_FALSE(book.save());
+        EXPECT_EQ(log_.take(), Lines{"ERROR: no XLSX patch writer active for save: " + hostile.string()});
+    }
+    EXPECT_EQ(readText(hostile), hostileBytes);
+
+    // The styles and the second sheet are parsed only by the edits that need
+    // them.
+    parts = templateParts();
+    parts["xl/worksheets/sheet2.xml"] = deepCell;
+    parts["xl/styles.xml"] = "<styleSheet>" + nestedXml("x", kXlsxMaxXmlDepth, "") + "</styleSheet>";
+    const std::filesystem::path path = dir_ / "deep_parts.xlsx";
+    writePackage(path, parts);
+    const std::string bytes = readText(path);
+    {
+        Exl book(ExlRef(w(path), 0));
+        ASSERT_TRUE(book.isOpen());
+        book.setText(0, 0, u"plain");
+        book.applyStyle(0, 0, exlBorderStyle());
+        EXPECT_EQ(log_.take(), (Lines{"ERROR: XLSX patch write backend failed to apply style: " + path.string() +
+                                      " Message: xlsx XML part nests deeper than 256 levels: xl/styles.xml"}));
+        book.selectSheetIndex(1);
+        EXPECT_EQ(log_.take(),
+                  (Lines{"ERROR: XLSX patch write backend failed to select sheet: " + path.string() +
+                             " Message: xlsx XML part nests deeper than 256 levels: xl/worksheets/sheet2.xml",
+                         "ERROR: native XLSX backend failed to switch sheet: " + path.string() +
+                             " Message: xlsx XML part nests deeper than 256 levels: xl/worksheets/sheet2.xml"}));
+        book.setText(0, 0, u"nowhere");
+        book.deleteRow(0);
+        EXPECT_EQ(readText(path), bytes);
+        book.selectSheetIndex(0);
+        EXPECT_TRUE(book.save());
+    }
+    // The refused parts are carried over as they came.
+    const PackageParts saved = readPackage(path);
+    EXPECT_EQ(saved.text("xl/worksheets/sheet2.xml"), parts["xl/worksheets/sheet2.xml"]);
+    EXPECT_EQ(saved.text("xl/styles.xml"), parts["xl/styles.xml"]);
+    EXPECT_EQ(Exl(ExlRef(w(path), 0)).getText(0, 0), u"plain");
 }
 
 // ---- Structure --------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 
 #include "config/settings.h"
 #include "solver/recipes/box_type.h"
-#include "solver/recipes/space_fill.h"
+#include "solver/recipes/single_type_fill.h"
 #include "solver/stacks/d_master.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/time_budget.h"
 #include "platform/console.h"
 #include "solver/recipes/box_type.h"
-#include "solver/recipes/space_fill.h"
+#include "solver/recipes/single_type_fill.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 #include "solver/recipes/dr_memo.h"
 #include "solver/recipes/placements.h"
@@ -9,6 +10,9 @@
 #include "solver/stacks/unit_word.h"
 
 TMaster theTMaster;
+
+// Entries are large: the entry list moves them when it grows.
+static_assert(std::is_nothrow_move_constructible_v<T>);
 
 namespace {
 

@@ -2,7 +2,7 @@
 // filled and trimmed to exactly that quantity.
 #include <algorithm>
 
-#include "solver/recipes/space_fill.h"
+#include "solver/recipes/single_type_fill.h"
 #include "solver/recipes/box_type.h"
 
 namespace {

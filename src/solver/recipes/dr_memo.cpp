@@ -31,6 +31,7 @@ void DrEntry::build() {
     cutPosTable.assign(cells, 0);
     const int a = footprint.x;
     const int b = footprint.z;
+    if (a <= 0 || b <= 0) return;  // a footprint without area fits nowhere
     const int64_t unitArea = int64_t{a} * b;
     for (uint32_t r = 0; r < rows; ++r) {
         for (uint32_t c = 0; c < r; ++c) {  // the transposed floor, already built
@@ -63,20 +64,19 @@ void DrEntry::build() {
                     final = best == bound;
                 }
             };
-            for (uint32_t k = 1, kEnd = quant.toJ(e / 2); !final && k <= kEnd; ++k) {
-                const int stop = quant.toL(k);
-                const uint32_t other = quant.toJ(e - stop);
-                const size_t p = size_t{k} * cols + c;
-                const size_t q = size_t{other} * cols + c;
-                consider(countTable[p], countTable[q], piecesTable[p], piecesTable[q], 0, stop);
-            }
-            for (uint32_t k = 1, kEnd = quant.toJ(f / 2); !final && k <= kEnd; ++k) {
-                const int stop = quant.toL(k);
-                const uint32_t other = quant.toJ(f - stop);
-                const size_t p = size_t{r} * cols + k;
-                const size_t q = size_t{r} * cols + other;
-                consider(countTable[p], countTable[q], piecesTable[p], piecesTable[q], 1, stop);
-            }
+            // Cuts across one side of the floor: parts (k, rest) along x in
+            // direction 0, along z in direction 1.
+            const auto cutsAcross = [&](int side, uint8_t d) {
+                for (uint32_t k = 1, kEnd = quant.toJ(side / 2); !final && k <= kEnd; ++k) {
+                    const int stop = quant.toL(k);
+                    const uint32_t other = quant.toJ(side - stop);
+                    const size_t p = d == 0 ? size_t{k} * cols + c : size_t{r} * cols + k;
+                    const size_t q = d == 0 ? size_t{other} * cols + c : size_t{r} * cols + other;
+                    consider(countTable[p], countTable[q], piecesTable[p], piecesTable[q], d, stop);
+                }
+            };
+            cutsAcross(e, 0);
+            cutsAcross(f, 1);
             countTable[at] = best;
             piecesTable[at] = pieces;
             cutDirTable[at] = dir;

@@ -32,7 +32,8 @@ struct DrEntry {
     std::vector<uint8_t> cutDirTable;  // first cut along x (0) or z (1)
     std::vector<int16_t> cutPosTable;  // stop length of the first cut; 0 for one block or none
 
-    // Builds the tables of a footprint (sizes positive, xcap <= zcap).
+    // Builds the tables of a footprint; a footprint with a side of 0 or less
+    // holds 0 everywhere.
     DrEntry(Xz footprint, int16_t xcap, int16_t zcap);
 
     // The cell of a floor snapped down to stops; callers keep x within

@@ -12,7 +12,7 @@
 #include "core/text.h"
 #include "platform/console_log.h"
 #include "platform/path_text.h"
-#include "replay/debug_log.h"
+#include "core/debug_log.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/type_fill_counts.h"
 #include "solver/recipes/recipe_cache_file.h"

@@ -4,7 +4,9 @@
 
 #include "core/text.h"
 
-RectTag rectTagFromLevelRect(const LevelSlot& s) { return RectTag(Rect4(s.x0, s.z0, s.x1, s.z1), s.y); }
+RectTag rectTagFromLevelRect(int16_t x0, int16_t z0, int16_t y, int16_t x1, int16_t z1) {
+    return RectTag(Rect4(x0, z0, x1, z1), y);
+}
 
 Xzy PlacementPoint::innerPoint() const { return Xzy(xSide == 1 ? x + 1 : x - 1, zSide == 3 ? z + 1 : z - 1, y); }
 

@@ -19,17 +19,9 @@ struct LevelRect {
     int16_t y = 0;
 };
 
-// The same with the height third (x0, z0, y, x1, z1), as slots keep it.
-struct LevelSlot {
-    int16_t x0 = 0;
-    int16_t z0 = 0;
-    int16_t y = 0;
-    int16_t x1 = 0;
-    int16_t z1 = 0;
-};
-
-// (x0, z0, x1, z1) tagged with its height.
-RectTag rectTagFromLevelRect(const LevelSlot& slot);
+// The rectangle (x0, z0, x1, z1) of a slot given with its height third, as
+// slots keep it, tagged with that height.
+RectTag rectTagFromLevelRect(int16_t x0, int16_t z0, int16_t y, int16_t x1, int16_t z1);
 
 // A footprint (floor extent) with the height of what stands on it.
 struct FootprintHeight {

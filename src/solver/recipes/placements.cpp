@@ -21,6 +21,7 @@ std::array<Xzy, 6> orientedSizes(int16_t l, int16_t w, int16_t h) {
 }
 
 Xzy stackedGridCounts(Xzy space, const TOrientRec& rec) {
+    if (rec.size.x <= 0 || rec.size.z <= 0 || rec.size.y <= 0) return Xzy();  // a box without volume: none
     Xzy n = Xzy::div(space, rec.size);
     const int limit = divPlus1Cap127(static_cast<uint32_t>(rec.topLoad), static_cast<uint32_t>(rec.weight));
     if (n.y > limit) n.y = static_cast<int16_t>(limit);
@@ -88,11 +89,13 @@ int32_t T::fitCount(Xz floor) const {
     if (gUprightOnly()) return theDMaster.get(static_cast<uint32_t>(jd)).countOnFloor(floor);
     int32_t best = 0;
     for (uint8_t o = 0; o < 2; ++o)
-        if (orientSet.has(o)) best = std::max(best, (floor.z / sizes[o].z) * (floor.x / sizes[o].x));
+        if (orientSet.has(o) && sizes[o].x > 0 && sizes[o].z > 0)
+            best = std::max(best, (floor.z / sizes[o].z) * (floor.x / sizes[o].x));
     return best;
 }
 
 int32_t twoBlockCount(int x, int z, int a, int b) {
+    if (a <= 0 || b <= 0) return 0;
     const int g = x / a;
     const int m = z / a;
     const int n = x / b;
@@ -105,5 +108,6 @@ int32_t twoBlockCount(int x, int z, int a, int b) {
 }
 
 int32_t twoTurnCount(Xz floor, Xz footprint) {
+    if (footprint.x <= 0 || footprint.z <= 0) return 0;
     return std::max((floor.x / footprint.x) * (floor.z / footprint.z), (floor.x / footprint.z) * (floor.z / footprint.x));
 }

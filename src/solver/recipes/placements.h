@@ -16,7 +16,8 @@ std::array<Xzy, 6> orientedSizes(int16_t l, int16_t w, int16_t h);
 
 // Boxes of one orientation along each axis of a space (integer division),
 // the y count cut to the stacking limit. A negative y count (a space of
-// negative height) is logged and returned as it is. Sizes must be positive.
+// negative height) is logged and returned as it is. A box with a size of 0
+// or less fits nowhere (0, 0, 0).
 Xzy stackedGridCounts(Xzy space, const TOrientRec& rec);
 
 // The best single block of a type in a space: the most boxes, then the
@@ -25,7 +26,8 @@ TPlacement bestPlacement(Xzy space, uint32_t jt);
 
 // Units of an a x b footprint (a along x unturned) on an X x Z floor: the
 // better plain grid, or a band of turned footprints beside a band of
-// unturned ones along x or along z. Sizes must be positive.
+// unturned ones along x or along z. A footprint side of 0 or less fits
+// nowhere.
 int32_t twoBlockCount(int x, int z, int a, int b);
 // The better of the two plain grids only.
 int32_t twoTurnCount(Xz floor, Xz footprint);

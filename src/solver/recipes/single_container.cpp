@@ -4,7 +4,7 @@
 #include "config/settings.h"
 #include "core/time_budget.h"
 #include "solver/recipes/box_type.h"
-#include "solver/recipes/space_fill.h"
+#include "solver/recipes/single_type_fill.h"
 
 FillSection::FillSection(TBoxes list) : boxes(std::move(list)) {
     extent = tboxUnitCount(boxes) > 0 ? tboxBounds(boxes).size() : Xzy();

@@ -1,51 +1,53 @@
 #pragma once
-// Filling a space with blocks of one box type, and filling it to a count.
-//
-// fillSpaceWithT lays out what the type's recipes (cache mode, or loaded
-// complete recipes in auto mode) or the request's fill depth promise: depth 1
-// and 2 try a few two-block splits first (blocks pushed against z-low, x-low
-// and the floor), other depths take the direct search's layout pushed against
-// the request's anchor. fillCountWithT finds the shortest part of the space,
-// measured from the anchor's first face, that holds the count, fills it and
-// trims the layout to exactly the count, keeping the boxes nearest the anchor
-// faces and never removing a block another block stands on.
-//
-// A spent time budget throws G7SearchTimeLimitExpired out of every fill.
-#include <array>
+// The space-fill key and request: what a count or fill of one box type in a
+// space depends on, and a space to fill.
 #include <cstdint>
-#include <utility>
-#include <vector>
 
-#include "core/orientation.h"
-#include "solver/recipes/block_layout.h"
-#include "solver/recipes/fill_records.h"
+#include "config/settings.h"
+#include "core/geometry.h"
+#include "core/solver_records.h"
 
-struct T;
+// The weight limit of a space-fill key that sets none (grams).
+constexpr int32_t kSpaceFillNoWeightLimit = 30000000;
 
-TBoxes toTBoxes(const std::vector<PlacedBlock>& blocks, uint32_t jt);
+// What a count or fill of one box type in a space depends on. A new key takes
+// its count mode and fill depth from the settings in force; a plain copy
+// keeps them.
+struct SpaceFillKey {
+    Xzy size;
+    int32_t weight = kSpaceFillNoWeightLimit;  // limit in grams; unset in every key built today
+    uint8_t mode = theSettings.spaceFillMode;
+    uint8_t depth = theSettings.spaceFillDepth;
 
-TBoxes fillSpaceWithT(const SpaceFillReq& req, T& t);
-TBoxes fillByRecipes(const Cuboid& space, uint32_t jt);
-TBoxes fillDepth1(const Cuboid& space, const T& t);
-TBoxes fillDepth2(const Cuboid& space, const T& t);
+    static SpaceFillKey fromSize(Xzy size);
+    static SpaceFillKey fromCuboid(const Cuboid& box) { return fromSize(box.size()); }
+    // The size and weight of other under the mode and depth in force now.
+    static SpaceFillKey renewed(const SpaceFillKey& other) { return fromSize(other.size).withWeight(other.weight); }
+    SpaceFillKey withWeight(int32_t w) const {
+        SpaceFillKey k = *this;
+        k.weight = w;
+        return k;
+    }
+    bool operator==(const SpaceFillKey&) const = default;
+};
 
-// A unit group of a one-unit type placed in a floor slot (stack generators).
-TBox nlwhTBox(Nlwh nlwh, const Rect4& slot, int16_t y, const T& t, uint8_t ax, uint8_t az);
-TBox nlwhTBoxAt(Nlwh nlwh, const Rect4& slot, int16_t y, const T& t, uint8_t ax, uint8_t az, uint8_t orientation);
+// A space to fill: the box from lo to lo + size. The anchor lists three side
+// codes in priority order: the faces blocks are pushed against and counts
+// are measured from.
+struct SpaceFillReq : SpaceFillKey {
+    Xzy lo;
+    SideTriple anchor;
 
-// A quantity of one box type: (jt, n).
-using TCount = std::pair<uint32_t, int32_t>;
+    SpaceFillReq() = default;
+    SpaceFillReq(const Cuboid& space, SideTriple anchor_, uint8_t mode_, uint8_t depth_);
 
-TBoxes fillAndTrimT(const SpaceFillReq& req, TCount want);
-TBoxes fillCountWithT(const SpaceFillReq& req, TCount want);
-// The count of the type in the part of the request's space of the given
-// length against anchor[0].
-int32_t countAtLength(const SpaceFillReq& req, T& t, int length);
-
-using SideCodes = std::array<uint8_t, 3>;
-// Cuts the list to exactly n units (n below its total).
-void trimTBoxes(TBoxes& list, int64_t n, const SideCodes& sides);
-// Reorders the list: nearest the faces opposite the sides first.
-void orderBySides(TBoxes& list, const SideCodes& sides);
-// k units of a block (k below its units): slices, then rows, then boxes.
-TBoxes partialTBox(const TBox& block, int64_t k, const SideCodes& sides);
+    const SpaceFillKey& key() const { return *this; }
+    Cuboid box() const { return Cuboid::fromCorners(lo, Xzy::plus(lo, size)); }
+    void setSize(Xzy s) { size = s; }
+    // Moves the face on a side by d along its axis, keeping the opposite
+    // face: a low side (0, 2, 4) moves lo up and shrinks the size, a high side
+    // (1, 3, 5) grows the size; other codes do nothing.
+    void moveFace(int side, int16_t d);
+    SideTriple fillAxes() const { return SideTriple::axes(anchor); }
+    bool operator==(const SpaceFillReq&) const = default;
+};

@@ -127,27 +127,23 @@ int32_t typeFillCounts::twoRun() const {
     return capped(r);
 }
 
+void typeFillCounts::setAxis(int axis, int32_t v) {
+    if (axis == 0) setX(v);
+    else if (axis == 1) setZ(v);
+    else if (axis == 2) setY(v);
+}
+
 int32_t typeFillCounts::splitSum(int axis, int32_t a, int32_t b) {
-    const auto set = [this, axis](int32_t v) {
-        if (axis == 0) setX(v);
-        else if (axis == 1) setZ(v);
-        else if (axis == 2) setY(v);
-    };
-    set(a);
+    setAxis(axis, a);
     const int64_t first = twoRun();
-    set(b);
+    setAxis(axis, b);
     return capped(first + twoRun());
 }
 
 int32_t typeFillCounts::splitSum2(int axis, int32_t a, int32_t b) {
-    const auto set = [this, axis](int32_t v) {
-        if (axis == 0) setX(v);
-        else if (axis == 1) setZ(v);
-        else if (axis == 2) setY(v);
-    };
-    set(a);
+    setAxis(axis, a);
     const int64_t first = oneCut();
-    set(b);
+    setAxis(axis, b);
     return capped(first + oneCut());
 }
 
@@ -164,9 +160,7 @@ int32_t typeFillCounts::cutSearch(bool twoCutParts) {
             for (int32_t d = step; d <= extent; d += step)
                 r = std::max(r, twoCutParts ? splitSum2(axis, d, extent - d) : splitSum(axis, d, extent - d));
         }
-        if (axis == 0) setX(extent);
-        else if (axis == 1) setZ(extent);
-        else setY(extent);
+        setAxis(axis, extent);
     }
     return r;
 }

@@ -86,5 +86,7 @@ private:
     void axisY();
     void faces();
     void bound();
+    // setX, setZ or setY by axis 0, 1, 2; other axes change nothing.
+    void setAxis(int axis, int32_t v);
     int32_t cutSearch(bool twoCutParts);
 };

@@ -136,13 +136,32 @@ XlsxProbeCell readXlsxCell(const pugi::xml_node& cell, const std::vector<WStr>& 
     return out;
 }
 
-std::vector<WStr> readSharedStrings(const ZipArchive& archive) {
-    std::vector<WStr> table;
+bool readSharedStrings(const ZipArchive& archive, std::vector<WStr>& table, WStr& error) {
+    table.clear();
     pugi::xml_document document;
-    WStr ignored;
-    if (!parseXlsxPart(archive, "xl/sharedStrings.xml", document, ignored)) return table;
+    WStr why;
+    ZipPartFailure failure = ZipPartFailure::none;
+    if (!parseXlsxPart(archive, "xl/sharedStrings.xml", document, why, &failure)) {
+        if (failure != ZipPartFailure::refused) return true;
+        error = why;
+        return false;
+    }
     for (const pugi::xml_node si : document.child("sst").children("si")) table.push_back(xlsxRichText(si));
-    return table;
+    return true;
+}
+
+WStr xlsxReadBackText(const WStr& text) {
+    if (text.find(u'\r') == WStr::npos) return text;
+    WStr out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r') {
+            out.push_back(text[i]);
+        } else if (i + 1 == text.size() || text[i + 1] != u'\n') {
+            out.push_back(u'\n');
+        }
+    }
+    return out;
 }
 
 bool xlsxSheetAt(const ZipArchive& archive, int32_t sheetIndex, WStr& name, std::string& partPath, WStr& error) {
@@ -168,6 +187,11 @@ XlsxProbeBook probeXlsxBook(const std::filesystem::path& path) {
 }
 
 XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIndex) {
+    XlsxSharedStrings sharedStrings;
+    return probeXlsxSheet(path, sheetIndex, sharedStrings);
+}
+
+XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIndex, XlsxSharedStrings& sharedStrings) {
     XlsxProbeSheet sheet;
     ZipArchive archive;
     if (!zipOpenFile(archive, path, sheet.error)) return sheet;
@@ -177,8 +201,13 @@ XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIn
         !parseXlsxPart(archive, partPath, document, sheet.error)) {
         return sheet;
     }
-    const std::vector<WStr> sharedStrings = readSharedStrings(archive);
+    if (!sharedStrings) {
+        auto table = std::make_shared<std::vector<WStr>>();
+        if (!readSharedStrings(archive, *table, sheet.error)) return sheet;
+        sharedStrings = std::move(table);
+    }
     archive.close();
+    const std::vector<WStr>& strings = *sharedStrings;
 
     const pugi::xml_node worksheet = document.child("worksheet");
     for (const pugi::xml_node row : worksheet.child("sheetData").children("row")) {
@@ -191,7 +220,7 @@ XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIn
             if (!parseA1Ref(ref.value(), r, col)) continue;
             // Cells mostly come in key order: the hint makes that insert cheap.
             sheet.cells.insert_or_assign(sheet.cells.end(), XlsxProbeSheet::cellKey(r, col),
-                                         readXlsxCell(c, sharedStrings));
+                                         readXlsxCell(c, strings));
         }
     }
     for (const pugi::xml_node merge : worksheet.child("mergeCells").children("mergeCell")) {

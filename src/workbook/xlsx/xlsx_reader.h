@@ -2,6 +2,7 @@
 // The native .xlsx reader: sheet names, and one sheet's cells and merges.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,14 +17,28 @@
 // the sheet list.
 XlsxProbeBook probeXlsxBook(const std::filesystem::path& path);
 
+// A workbook's shared-string table, inflated and converted once per opened
+// book and shared by every sheet read from it.
+using XlsxSharedStrings = std::shared_ptr<const std::vector<WStr>>;
+
 // One sheet (0-based index): its cells with valid references and its merges.
+// With sharedStrings: a table already there is used as the book's, and an
+// empty one receives the table read for this sheet, for the next probe of the
+// same book.
 XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIndex);
+XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIndex, XlsxSharedStrings& sharedStrings);
 
 // The name and worksheet part of a sheet; "sheet index out of range: " + index.
 bool xlsxSheetAt(const ZipArchive& archive, int32_t sheetIndex, WStr& name, std::string& partPath, WStr& error);
 
-// The shared-string table; empty when the part is missing or damaged.
-std::vector<WStr> readSharedStrings(const ZipArchive& archive);
+// The shared-string table; empty when the part is missing or damaged. A part
+// refused for its size or nesting fails with that text instead, since every
+// string cell would read as empty.
+bool readSharedStrings(const ZipArchive& archive, std::vector<WStr>& table, WStr& error);
+
+// Text as every reader gives it back from a cell: XML reads a carriage
+// return, alone or before a line feed, as one line feed.
+WStr xlsxReadBackText(const WStr& text);
 
 // The value of one "c" element.
 XlsxProbeCell readXlsxCell(const pugi::xml_node& cell, const std::vector<WStr>& sharedStrings);

@@ -12,6 +12,7 @@
 #include "workbook/xlsx/xlsx_reader.h"
 #include "workbook/xlsx/xlsx_sheet_xml.h"
 #include "workbook/xlsx/xlsx_writer_state.h"
+#include "workbook/xlsx/xlsx_xml_part.h"
 
 namespace {
 
@@ -48,8 +49,10 @@ bool startsEscape(const WStr& text, size_t i) {
 
 // Cell text as stored: characters XML cannot hold become "_xHHHH_", and an
 // underscore that would start such an escape is itself escaped, so the text
-// reads back as written.
-std::string storedCellText(const WStr& text) {
+// reads back as written. A carriage return is stored as the line feed that
+// XML reads it as.
+std::string storedCellText(const WStr& written) {
+    const WStr text = xlsxReadBackText(written);
     WStr out;
     out.reserve(text.size());
     char buffer[8];
@@ -97,7 +100,7 @@ void clearCellContent(pugi::xml_node c) {
     c.remove_attributes();
     c.append_attribute("r") = ref.c_str();
     if (!style.empty()) c.append_attribute("s") = style.c_str();
-    c.remove_children();
+    removeXmlChildren(c);
 }
 
 void setInlineText(pugi::xml_node c, const std::string& utf8) {
@@ -122,7 +125,7 @@ void tidyMergeCells(pugi::xml_node worksheet) {
     pugi::xml_node merges = worksheet.child("mergeCells");
     if (!merges) return;
     if (!merges.child("mergeCell")) {
-        worksheet.remove_child(merges);
+        removeXmlNode(merges);
     } else {
         setCountAttr(merges, "mergeCell");
     }
@@ -151,7 +154,7 @@ void XlsxPatchWriter::State::resetRowIndex(pugi::xml_node worksheet) {
 
 void XlsxPatchWriter::State::removeRowElement(pugi::xml_node row) {
     if (row == rowHint) rowHint = pugi::xml_node();
-    row.parent().remove_child(row);
+    removeXmlNode(row);
 }
 
 pugi::xml_node XlsxPatchWriter::State::rowNode(pugi::xml_node worksheet, int32_t row) {
@@ -337,7 +340,7 @@ void XlsxPatchWriter::clearCell(int32_t row, int32_t col, std::vector<XlsxMerge>
             if (parseA1Range(ref, r1, r2, c1, c2) && r1 <= row && row <= r2 && c1 <= col && col <= c2 &&
                 s.madeMerges.count(s.sheetPath + "\n" + ref) == 0) {
                 if (removedMerges) removedMerges->push_back(XlsxMerge{r1, r2, c1, c2});
-                merges.remove_child(m);
+                removeXmlNode(m);
             }
             m = next;
         }
@@ -356,7 +359,7 @@ void XlsxPatchWriter::clearCell(int32_t row, int32_t col, std::vector<XlsxMerge>
     }
     // No style, or no border-less copy of it: the cell goes.
     pugi::xml_node r = c.parent();
-    r.remove_child(c);
+    removeXmlNode(c);
     bool onlyR = !r.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
     for (pugi::xml_attribute a : r.attributes()) {
         if (std::strcmp(a.name(), "r") != 0) onlyR = false;
@@ -369,8 +372,8 @@ void XlsxPatchWriter::clearSheet() {
     State& s = *state_;
     pugi::xml_node ws = s.editSheet();
     if (!ws) return;
-    ws.child("sheetData").remove_children();
-    ws.remove_child("mergeCells");
+    removeXmlChildren(ws.child("sheetData"));
+    removeXmlNode(ws.child("mergeCells"));
     s.resetRowIndex(ws);
     recomputeDimension(ws);
 }
@@ -469,7 +472,7 @@ void XlsxPatchWriter::deleteRow(int32_t row) {
                 if (keep) {
                     setAttrText(m, "ref", rangeRefAlways(r1, r2, c1, c2).c_str());
                 } else {
-                    merges.remove_child(m);
+                    removeXmlNode(m);
                 }
             }
             m = next;
@@ -482,7 +485,7 @@ void XlsxPatchWriter::deleteRow(int32_t row) {
             pugi::xml_node next = brk.next_sibling("brk");
             const int32_t id = brk.attribute("id").as_int(0);
             if (id == row + 1) {
-                rowBreaks.remove_child(brk);
+                removeXmlNode(brk);
             } else if (id > row + 1) {
                 brk.attribute("id").set_value(id - 1);
             }

@@ -9,6 +9,7 @@
 #include "workbook/xlsx/xlsx_reader.h"
 #include "workbook/xlsx/xlsx_sheet_xml.h"
 #include "workbook/xlsx/xlsx_writer_state.h"
+#include "workbook/xlsx/xlsx_xml_part.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ int32_t XlsxPatchWriter::State::xfWithoutRightBorder(int32_t xf) {
     pugi::xml_node borderCopy = borders.append_copy(border);
     pugi::xml_node copiedRight = borderCopy.child("right");
     copiedRight.remove_attributes();
-    copiedRight.remove_children();
+    removeXmlChildren(copiedRight);
     setCountAttr(borders, "border");
 
     const int32_t index = countChildren(cellXfs, "xf");

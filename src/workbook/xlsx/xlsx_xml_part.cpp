@@ -20,7 +20,34 @@ struct StringWriter : pugi::xml_writer {
 bool parseXmlText(const std::string& text, pugi::xml_document& doc) {
     const pugi::xml_parse_result result =
         doc.load_buffer(text.data(), text.size(), kXlsxParseOptions, pugi::encoding_auto);
-    return static_cast<bool>(result);
+    if (!result) return false;
+    if (xmlNestsDeeperThan(doc, kXlsxMaxXmlDepth)) {
+        doc.reset();
+        return false;
+    }
+    return true;
+}
+
+void removeXmlChildren(pugi::xml_node node) {
+    pugi::xml_node n = node.first_child();
+    while (n) {
+        if (const pugi::xml_node child = n.first_child()) {
+            n = child;
+            continue;
+        }
+        // n is a leaf: its removal calls no deeper. Then on with its next
+        // sibling, or its parent once that is left without children.
+        pugi::xml_node parent = n.parent();
+        pugi::xml_node next = n.next_sibling();
+        parent.remove_child(n);
+        n = next ? next : (parent == node ? pugi::xml_node() : parent);
+    }
+}
+
+void removeXmlNode(pugi::xml_node node) {
+    if (!node || !node.parent()) return;
+    removeXmlChildren(node);
+    node.parent().remove_child(node);
 }
 
 std::string serializeXmlPart(const pugi::xml_document& doc) {

@@ -34,8 +34,17 @@ inline constexpr const char* kTypeWorksheet =
 inline constexpr const char* kTypeDrawing = "application/vnd.openxmlformats-officedocument.drawing+xml";
 }  // namespace xlsxns
 
-// Parses XML text into doc with the package's parse options (encoding detected); false when it is not well-formed.
+// Parses XML text into doc with the package's parse options (encoding
+// detected); false when it is not well-formed or nests deeper than
+// kXlsxMaxXmlDepth.
 bool parseXmlText(const std::string& text, pugi::xml_document& doc);
+
+// Removes node (a child of some element or document) with everything below
+// it, or only the children of node. Leaves go first, so that no call nests
+// once per level as the XML library's own removal does: a deep subtree cannot
+// exhaust the stack.
+void removeXmlNode(pugi::xml_node node);
+void removeXmlChildren(pugi::xml_node node);
 
 // The document printed with an indent of two blanks, UTF-8 without byte-order
 // mark. No declaration is added: only a document holding one prints one.

@@ -4,13 +4,42 @@
 
 #include "core/text.h"
 
-bool parseXlsxPart(const ZipArchive& archive, const std::string& name, pugi::xml_document& document, WStr& error) {
+bool xmlNestsDeeperThan(const pugi::xml_node& node, int32_t limit) {
+    int32_t depth = 1;
+    for (pugi::xml_node n = node.first_child(); n;) {
+        if (depth > limit && n.type() == pugi::node_element) return true;
+        if (const pugi::xml_node child = n.first_child()) {
+            n = child;
+            ++depth;
+            continue;
+        }
+        while (!n.next_sibling()) {
+            n = n.parent();
+            --depth;
+            if (n == node) return false;
+        }
+        n = n.next_sibling();
+    }
+    return false;
+}
+
+bool parseXlsxPart(const ZipArchive& archive, const std::string& name, pugi::xml_document& document, WStr& error,
+                   ZipPartFailure* failure) {
+    if (failure) *failure = ZipPartFailure::none;
     std::vector<uint8_t> bytes;
-    if (!zipReadPart(archive, name, bytes, error)) return false;
+    if (!zipReadPart(archive, name, bytes, error, failure)) return false;
     const pugi::xml_parse_result result =
         document.load_buffer(bytes.data(), bytes.size(), kXlsxParseOptions, pugi::encoding_auto);
     if (result.status != pugi::status_ok) {
         error = u"failed to parse xlsx XML part: " + utf8ToWStr(name);
+        if (failure) *failure = ZipPartFailure::damaged;
+        return false;
+    }
+    if (xmlNestsDeeperThan(document, kXlsxMaxXmlDepth)) {
+        document.reset();  // frees the whole document at once, without walking it
+        error = u"xlsx XML part nests deeper than " + intText(kXlsxMaxXmlDepth, false, 1) + u" levels: " +
+                utf8ToWStr(name);
+        if (failure) *failure = ZipPartFailure::refused;
         return false;
     }
     return true;

@@ -20,9 +20,22 @@ struct XlsxSheetEntry {
 // is kept (a shared string of one blank survives).
 constexpr unsigned kXlsxParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
-// Reads and parses one part. Fails with zipReadPart's texts or
-// "failed to parse xlsx XML part: " + name.
-bool parseXlsxPart(const ZipArchive& archive, const std::string& name, pugi::xml_document& document, WStr& error);
+// The deepest nesting of elements a part may have (the root element is level
+// 1). Spreadsheet programs write a few tens of levels at most. The XML
+// library removes a subtree with one nested call per level, so a deeper part
+// could end the process on an edit: it is refused whole instead.
+constexpr int32_t kXlsxMaxXmlDepth = 256;
+
+// Whether elements below node nest more than limit levels deep (node's
+// element children are level 1). Walks without recursion.
+bool xmlNestsDeeperThan(const pugi::xml_node& node, int32_t limit);
+
+// Reads and parses one part. Fails with zipReadPart's texts,
+// "failed to parse xlsx XML part: " + name, or "xlsx XML part nests deeper
+// than 256 levels: " + name (the document is then left empty). failure, when
+// given, says which kind of failure it was.
+bool parseXlsxPart(const ZipArchive& archive, const std::string& name, pugi::xml_document& document, WStr& error,
+                   ZipPartFailure* failure = nullptr);
 
 // Appends one entry per sheet of xl/workbook.xml, in workbook order, with the
 // part its "r:id" names in xl/_rels/workbook.xml.rels. A sheet without a

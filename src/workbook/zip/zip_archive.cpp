@@ -15,6 +15,7 @@
 namespace {
 
 thread_local std::optional<std::time_t> tEntryTime;
+thread_local std::optional<uint64_t> tEntrySizeLimit;
 
 // Deflate never expands data by more than this factor (258-byte matches of
 // about two bits each); the slack covers the block headers of tiny streams.
@@ -72,19 +73,25 @@ bool readEntryData(zip* reader, uint64_t index, uint8_t* out, uint64_t size) {
     return ok;
 }
 
-bool readEntryChecked(const ZipArchive& archive, uint64_t index, const zip_stat_t& st, std::vector<uint8_t>& bytes) {
-    if (!plausibleSize(st, archive.bytes.size())) return false;
+// The declared size is only an upper bound: it must lie within the limit, and
+// the read takes at most one byte more before it refuses the entry, so no
+// entry inflates past the limit whatever it claims.
+ZipEntryRead readEntryChecked(const ZipArchive& archive, uint64_t index, const zip_stat_t& st,
+                              std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t>().swap(bytes);
+    if (!plausibleSize(st, archive.bytes.size())) return ZipEntryRead::damaged;
+    if (st.size > zipEntrySizeLimit()) return ZipEntryRead::tooLarge;
     try {
         bytes.resize(st.size);
     } catch (const std::exception&) {
-        bytes.clear();
-        return false;
+        std::vector<uint8_t>().swap(bytes);
+        return ZipEntryRead::damaged;
     }
     if (!readEntryData(archive.reader, index, bytes.data(), st.size)) {
-        bytes.clear();
-        return false;
+        std::vector<uint8_t>().swap(bytes);
+        return ZipEntryRead::damaged;
     }
-    return true;
+    return ZipEntryRead::ok;
 }
 
 bool locate(const ZipArchive& archive, const std::string& name, uint64_t& index) {
@@ -231,9 +238,12 @@ bool zipEntryInfo(const ZipArchive& archive, uint64_t index, std::string& name, 
     return true;
 }
 
-bool zipReadEntry(const ZipArchive& archive, uint64_t index, std::vector<uint8_t>& bytes) {
+ZipEntryRead zipReadEntry(const ZipArchive& archive, uint64_t index, std::vector<uint8_t>& bytes) {
     zip_stat_t st;
-    if (!archive.opened || !statEntry(archive.reader, index, st)) return false;
+    if (!archive.opened || !statEntry(archive.reader, index, st)) {
+        std::vector<uint8_t>().swap(bytes);
+        return ZipEntryRead::damaged;
+    }
     return readEntryChecked(archive, index, st, bytes);
 }
 
@@ -242,17 +252,33 @@ bool zipHasPart(const ZipArchive& archive, const std::string& name) {
     return locate(archive, name, index);
 }
 
-bool zipReadPart(const ZipArchive& archive, const std::string& name, std::vector<uint8_t>& bytes, WStr& error) {
+bool zipReadPart(const ZipArchive& archive, const std::string& name, std::vector<uint8_t>& bytes, WStr& error,
+                 ZipPartFailure* failure) {
+    ZipPartFailure why = ZipPartFailure::none;
     uint64_t index = 0;
     if (!locate(archive, name, index)) {
         error = u"missing xlsx part: " + utf8ToWStr(name);
-        return false;
+        why = ZipPartFailure::missing;
+    } else {
+        switch (zipReadEntry(archive, index, bytes)) {
+        case ZipEntryRead::ok:
+            break;
+        case ZipEntryRead::damaged:
+            error = u"failed to unzip xlsx part: " + utf8ToWStr(name);
+            why = ZipPartFailure::damaged;
+            break;
+        case ZipEntryRead::tooLarge:
+            error = zipPartTooLargeText(name);
+            why = ZipPartFailure::refused;
+            break;
+        }
     }
-    if (!zipReadEntry(archive, index, bytes)) {
-        error = u"failed to unzip xlsx part: " + utf8ToWStr(name);
-        return false;
-    }
-    return true;
+    if (failure) *failure = why;
+    return why == ZipPartFailure::none;
+}
+
+WStr zipPartTooLargeText(const std::string& name) {
+    return u"xlsx part inflates to more than " + zipEntrySizeLimitText() + u": " + utf8ToWStr(name);
 }
 
 bool zipReadPartText(const ZipArchive& archive, const std::string& name, std::string& text, WStr& error) {
@@ -311,8 +337,10 @@ bool xlsxPatchCopy(const ZipArchive& source, const std::filesystem::path& target
             if (!zipAddPart(writer.handle(), name, part->second, error)) return false;
         } else {
             std::vector<uint8_t>& bytes = kept.emplace_back();
-            if (!readEntryChecked(source, i, st, bytes)) {
-                error = u"failed to unzip xlsx part: " + utf8ToWStr(name);
+            const ZipEntryRead read = readEntryChecked(source, i, st, bytes);
+            if (read != ZipEntryRead::ok) {
+                error = read == ZipEntryRead::tooLarge ? zipPartTooLargeText(name)
+                                                       : u"failed to unzip xlsx part: " + utf8ToWStr(name);
                 return false;
             }
             if (!writer.add(name, bytes.data(), bytes.size())) {
@@ -334,6 +362,19 @@ bool xlsxPatchCopy(const ZipArchive& source, const std::filesystem::path& target
     }
     return finishAndSave(writer, target, error);
 }
+
+uint64_t zipEntrySizeLimit() { return tEntrySizeLimit ? *tEntrySizeLimit : kZipMaxEntrySize; }
+
+WStr zipEntrySizeLimitText() {
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    const uint64_t limit = zipEntrySizeLimit();
+    if (limit % kMiB == 0) return intText64(static_cast<int64_t>(limit / kMiB), false, 1) + u" MiB";
+    return intText64(static_cast<int64_t>(limit), false, 1) + u" bytes";
+}
+
+ZipEntrySizeLimit::ZipEntrySizeLimit(uint64_t maxBytes) : previous_(tEntrySizeLimit) { tEntrySizeLimit = maxBytes; }
+
+ZipEntrySizeLimit::~ZipEntrySizeLimit() { tEntrySizeLimit = previous_; }
 
 ZipEntryTimeOverride::ZipEntryTimeOverride(std::time_t entryTime) : previous_(tEntryTime) { tEntryTime = entryTime; }
 

@@ -110,8 +110,14 @@ bool zipExtractToFolder(const std::filesystem::path& zipPath, const std::filesys
             return false;
         }
         std::vector<uint8_t> bytes;
-        if (!zipReadEntry(archive, i, bytes)) {
+        switch (zipReadEntry(archive, i, bytes)) {
+        case ZipEntryRead::ok:
+            break;
+        case ZipEntryRead::damaged:
             error = u"failed to unzip entry: " + utf8ToWStr(name);
+            return false;
+        case ZipEntryRead::tooLarge:
+            error = u"zip entry inflates to more than " + zipEntrySizeLimitText() + u": " + utf8ToWStr(name);
             return false;
         }
         if (!saveFileAtomic(target, bytes.data(), bytes.size(), error)) return false;

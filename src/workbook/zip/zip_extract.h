@@ -13,5 +13,7 @@ bool zipEntryPathCheck(const std::string& name, std::filesystem::path& relativeP
 // Writes every file entry of the archive below folder (created with its
 // missing parents), each through saveFileAtomic. A folder that already exists
 // below folder and is a symbolic link is refused, so no entry is written
-// outside folder. Files written before a failure stay.
+// outside folder. An entry that would inflate past zipEntrySizeLimit() stops
+// the extraction with "zip entry inflates to more than " + the limit + ": " +
+// name. Files written before a failure stay.
 bool zipExtractToFolder(const std::filesystem::path& zipPath, const std::filesystem::path& folder, WStr& error);

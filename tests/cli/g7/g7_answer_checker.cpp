@@ -6,7 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/g4/g4_answer_checker.h"
+#include "core/orientation.h"
+#include "support/layout_checker.h"
 
 namespace {
 
@@ -20,17 +21,11 @@ bool keysAre(const ojson& o, const std::vector<std::string>& keys) {
     return true;
 }
 
-bool overlap(const std::array<int64_t, 6>& a, const std::array<int64_t, 6>& b) {
-    for (size_t i = 0; i < 3; ++i)
-        if (!(a[i] < b[i + 3] && b[i] < a[i + 3])) return false;
-    return true;
-}
-
 struct Cargo {
-    int64_t l = 0, w = 0, h = 0;
+    int kind = 0;
+    Xzy lwh;
     bool upright = false;
     int64_t requested = 0;
-    std::vector<CheckedBlock> blocks;
 };
 
 }  // namespace
@@ -59,10 +54,10 @@ std::string checkG7PackAnswer(const std::string& requestText, const std::string&
         if (out["requested"] != in["quantity"]) return "requested differs in row " + std::to_string(i);
         const int64_t loaded = out["loaded"];
         if (loaded != (complete ? in["quantity"].get<int64_t>() : 0)) return "loaded does not match the state";
-        Cargo& c = cargos[in["cargo"].get<std::string>()];
-        c.l = in["length"];
-        c.w = in["width"];
-        c.h = in["height"];
+        const auto [it, fresh] = cargos.try_emplace(in["cargo"].get<std::string>());
+        Cargo& c = it->second;
+        if (fresh) c.kind = static_cast<int>(cargos.size() - 1);
+        c.lwh = Xzy(in["length"].get<int>(), in["width"].get<int>(), in["height"].get<int>());
         c.upright = in["upright_only"];
         c.requested += in["quantity"].get<int64_t>();
     }
@@ -71,37 +66,35 @@ std::string checkG7PackAnswer(const std::string& requestText, const std::string&
     if (!complete) return blocks.empty() ? "" : "blocks in an answer that is not complete";
 
     const ojson& ctr = req.at("container");
-    const std::array<int64_t, 3> lo{0, 0, 0};
-    const std::array<int64_t, 3> hi{ctr["width"].get<int64_t>(), ctr["length"].get<int64_t>(),
-                                    ctr["height"].get<int64_t>()};
-    std::vector<std::array<int64_t, 6>> all;
+    layout::Expectation expect;
+    expect.space = Cuboid(0, 0, 0, ctr["width"].get<int>(), ctr["length"].get<int>(), ctr["height"].get<int>());
+    expect.kinds.resize(cargos.size());
+    int64_t requested = 0;
+    for (const auto& [name, c] : cargos) {
+        expect.kinds[static_cast<size_t>(c.kind)] = layout::Kind{c.lwh, orientSetFor(c.upright), c.requested};
+        requested += c.requested;
+    }
+    expect.expectedTotal = requested;
+
+    std::vector<layout::Box> boxes;
     for (const ojson& b : blocks) {
         if (!keysAre(b, {"section", "spc", "orient", "unit", "n", "cargo"})) return "block keys out of order";
         if (b["section"].get<int64_t>() < 0) return "negative section";
         const auto it = cargos.find(b["cargo"].get<std::string>());
         if (it == cargos.end()) return "block of an unknown cargo";
-        CheckedBlock cb;
-        for (size_t i = 0; i < 6; ++i) cb.box[i] = b["spc"].at(i);
-        cb.orient = b["orient"];
-        for (size_t i = 0; i < 3; ++i) {
-            cb.unit[i] = b["unit"].at(i);
-            cb.n[i] = b["n"].at(i);
-        }
-        it->second.blocks.push_back(cb);
-        all.push_back(cb.box);
+        const ojson& spc = b["spc"];
+        const Cuboid block(spc.at(0).get<int>(), spc.at(1).get<int>(), spc.at(2).get<int>(), spc.at(3).get<int>(),
+                           spc.at(4).get<int>(), spc.at(5).get<int>());
+        const Xzy n(b["n"].at(0).get<int>(), b["n"].at(1).get<int>(), b["n"].at(2).get<int>());
+        const Xzy unit(b["unit"].at(0).get<int>(), b["unit"].at(1).get<int>(), b["unit"].at(2).get<int>());
+        const int orient = b["orient"];
+        if (orient < 0 || orient > 5 || layout::orientedSize(it->second.lwh, orient) != unit)
+            return "block unit is not its cargo in its orientation";
+        for (const Cuboid& u : layout::unitsOfBlock(block, n))
+            boxes.push_back(layout::Box{u, it->second.kind, orient});
     }
-    long long total = 0;
-    for (const auto& [name, c] : cargos) {
-        int64_t units = 0;
-        const std::string e = checkBlocks(lo, hi, c.l, c.w, c.h, c.upright, c.blocks, &units);
-        if (!e.empty()) return "cargo " + name + ": " + e;
-        if (units != c.requested) return "cargo " + name + ": blocks hold " + std::to_string(units) + " of " +
-                                         std::to_string(c.requested);
-        total += units;
-    }
-    for (size_t i = 0; i < all.size(); ++i)
-        for (size_t j = i + 1; j < all.size(); ++j)
-            if (overlap(all[i], all[j])) return "blocks " + std::to_string(i) + " and " + std::to_string(j) + " overlap";
-    if (cartons) *cartons = total;
+    const testing::AssertionResult verdict = layout::check(expect, boxes);
+    if (!verdict) return verdict.message();
+    if (cartons) *cartons = static_cast<long long>(boxes.size());
     return {};
 }

@@ -237,6 +237,26 @@ TEST_F(G7PackTest, ConcurrentCallsAnswerAsCallsOneAfterAnother) {
             EXPECT_EQ(answers[k][j], sequential[(j % texts.size() + k) % texts.size()]) << k << " " << j;
 }
 
+TEST(G7AnswerChecker, RefusesBrokenAnswers) {
+    const std::string req = requestOf(1000, 1000, 1000, {row("A", 500, 400, 300, true, 2)});
+    const std::string head = R"({"state":"complete","rows":[{"cargo":"A","requested":2,"loaded":2}],"blocks":[)";
+    const std::string good = R"({"section":0,"spc":[0,0,0,500,800,300],"orient":0,"unit":[500,400,300],"n":[1,2,1],"cargo":"A"})";
+    EXPECT_EQ(checkG7PackAnswer(req, head + good + "]}"), "");
+    const std::vector<std::string> broken = {
+        // overlapping pieces
+        R"({"section":0,"spc":[0,0,0,500,400,300],"orient":0,"unit":[500,400,300],"n":[1,1,1],"cargo":"A"},)"
+        R"({"section":0,"spc":[0,0,0,500,400,300],"orient":0,"unit":[500,400,300],"n":[1,1,1],"cargo":"A"})",
+        // lying although upright only
+        R"({"section":0,"spc":[0,0,0,500,600,400],"orient":2,"unit":[500,300,400],"n":[1,2,1],"cargo":"A"})",
+        // outside the container
+        R"({"section":0,"spc":[600,0,0,1100,800,300],"orient":0,"unit":[500,400,300],"n":[1,2,1],"cargo":"A"})",
+        // one carton short
+        R"({"section":0,"spc":[0,0,0,500,400,300],"orient":0,"unit":[500,400,300],"n":[1,1,1],"cargo":"A"})",
+    };
+    for (const std::string& b : broken) EXPECT_NE(checkG7PackAnswer(req, head + b + "]}"), "") << b;
+    EXPECT_NE(checkG7PackAnswer(req, R"({"rows":[],"state":"complete","blocks":[]})"), "");
+}
+
 TEST_F(G7PackTest, LineProtocolAnswersEveryLine) {
     std::istringstream in(kExample + "\n\n{\"rows\":[]}\r\n");
     std::vector<std::string> out;

@@ -1,24 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
-#include "masters/dd_master.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/dr_memo.h"
+#include "solver/recipes/placements.h"
+#include "solver/recipes/type_master_fixture.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/unit_word.h"
 
 namespace {
 
-class BoxTypeTest : public testing::Test {
-protected:
-    void SetUp() override { clearAll(); }
-    void TearDown() override { clearAll(); }
-    static void clearAll() {
-        theTMaster.clear();
-        theDMaster.reset();
-        theDDMaster.clear();
-    }
-};
+using BoxTypeTest = TypeMasterTest;
 
 TEST_F(BoxTypeTest, EqualSizesAndSetsShareOneType) {
     const uint32_t a = theTMaster.internSize(600, 400, 300, OrientSet(63));
@@ -94,7 +86,8 @@ TEST_F(BoxTypeTest, PrecomputeDerivesSizesRecordsAndMinimumExtents) {
 }
 
 TEST_F(BoxTypeTest, UprightTypesKnowTheirFootprintAndItsTable) {
-    const T t = theTMaster.at(theTMaster.internSize(600, 400, 300, OrientSet(3)));  // a copy: interning may move entries
+    // A copy: interning may move the entries.
+    const T t = theTMaster.at(theTMaster.internSize(600, 400, 300, OrientSet(3)));
     ASSERT_GE(t.jd, 0);
     ASSERT_GE(t.jdr, 0);
     const D& d = theDMaster.get(static_cast<uint32_t>(t.jd));
@@ -170,6 +163,25 @@ TEST_F(BoxTypeTest, TrackedBytes) {
 TEST(SortedUnique, SortsAndDropsDuplicates) {
     EXPECT_EQ(sortedUnique({300, 100, 300, 200, 100}), (std::vector<int16_t>{100, 200, 300}));
     EXPECT_TRUE(sortedUnique({}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A carton read with a size of 0 gets a type that holds nothing anywhere,
+// instead of dividing by zero.
+TEST_F(BoxTypeTest, TypesWithoutVolumeFitNowhere) {
+    const T flat = theTMaster.at(theTMaster.internSize(600, 0, 300, OrientSet(3)));
+    EXPECT_EQ(flat.grid, QuantGrid());
+    ASSERT_GE(flat.jdr, 0);
+    EXPECT_EQ(theDrMemo.at(static_cast<uint32_t>(flat.jdr)).count(2650, 17300), 0);
+    EXPECT_EQ(flat.fitCount(Xz(2352, 12032)), 0);
+    EXPECT_EQ(bestPlacement(Xzy(2352, 12032, 2698), flat.jt).count(), 0);
+    EXPECT_TRUE(flat.subBlocks(Xzy(2352, 12032, 2698)).empty());
+    const T lying = theTMaster.at(theTMaster.internSize(0, 400, 300, OrientSet(63)));
+    EXPECT_EQ(lying.fitCount(Xz(2352, 12032)), 0);
+    EXPECT_EQ(bestPlacement(Xzy(2352, 12032, 2698), lying.jt).count(), 0);
 }
 
 }  // namespace

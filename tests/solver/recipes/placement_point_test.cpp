@@ -18,7 +18,7 @@ TEST(PlacementPoint, InnerPointAndText) {
     const PlacementPoint p(Anchor(100, 200, Corner{0, 3}), 500);
     EXPECT_EQ(p.innerPoint(), Xzy(99, 201, 500));
     EXPECT_EQ(p.text(), u"(100, 200, 500)");
-    EXPECT_EQ(rectTagFromLevelRect(LevelSlot{10, 20, 300, 40, 50}), RectTag(Rect4(10, 20, 40, 50), 300));
+    EXPECT_EQ(rectTagFromLevelRect(10, 20, 300, 40, 50), RectTag(Rect4(10, 20, 40, 50), 300));
     EXPECT_EQ(Cuboid::fromSlot(10, 20, 40, 50, 300, 200), Cuboid(10, 20, 300, 40, 50, 500));
     const TaggedCuboid t(Cuboid(0, 0, 0, 1, 1, 1), -7);
     EXPECT_EQ(t.value, -7);

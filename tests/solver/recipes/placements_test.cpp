@@ -1,24 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "masters/dd_master.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/placements.h"
+#include "solver/recipes/type_master_fixture.h"
 #include "solver/stacks/d_master.h"
 #include "support/layout_checker.h"
 
 namespace {
 
-class PlacementsTest : public testing::Test {
-protected:
-    void SetUp() override { clearAll(); }
-    void TearDown() override { clearAll(); }
-    static void clearAll() {
-        theTMaster.clear();
-        theDMaster.reset();
-        theDDMaster.clear();
-    }
-    static const T& type(uint32_t jt) { return theTMaster.at(jt); }
-};
+using PlacementsTest = TypeMasterTest;
 
 // A block is its units: every one inside the space, none overlapping, each
 // the type's oriented size.

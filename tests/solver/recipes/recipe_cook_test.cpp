@@ -1,7 +1,7 @@
 #include <random>
 
 #include "solver/recipes/placements.h"
-#include "solver/recipes/space_fill.h"
+#include "solver/recipes/single_type_fill.h"
 #include "solver/recipes/recipes_fixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/time_budget.h"
 #include "solver/recipes/recipes_fixture.h"
 #include "solver/recipes/single_container.h"
+#include "support/layout_checker.h"
 
 namespace {
 
@@ -27,27 +28,27 @@ protected:
 
     uint32_t jt(int l, int w, int h, OrientSet set = kAllOrients) { return type(l, w, h, set).jt; }
 
-    // Every section's blocks through the layout checker, type by type, and
-    // no two blocks of any types overlapping; the cartons per type.
-    static std::string checkSections(const std::vector<FillSection>& sections, const Cuboid& space,
-                                     std::map<uint32_t, int64_t>* perType = nullptr) {
-        std::map<uint32_t, TBoxes> byType;
-        TBoxes all;
+    // Every section's blocks, unit by unit, through the layout checker (inside
+    // the space, no overlap across types, orientations the type allows); the
+    // cartons per type.
+    static testing::AssertionResult checkSections(const std::vector<FillSection>& sections, const Cuboid& space,
+                                                  std::map<uint32_t, int64_t>* perType = nullptr) {
+        layout::Expectation expect;
+        expect.space = space;
+        for (uint32_t jt = 0; jt < theTMaster.size(); ++jt) {
+            const T& t = theTMaster.at(jt);
+            expect.kinds.push_back(layout::Kind{Xzy(t.l, t.w, t.h), t.orientSet, -1});
+        }
+        std::vector<layout::Box> boxes;
         for (const FillSection& s : sections)
             for (const TBox& b : s.boxes) {
-                byType[b.placement.jt].push_back(b);
-                all.push_back(b);
+                const Xzy n(b.placement.nx, b.placement.nz, b.placement.ny);
+                for (const Cuboid& u : layout::unitsOfBlock(b.box, n)) {
+                    boxes.push_back(layout::Box{u, static_cast<int>(b.placement.jt), b.placement.orientation});
+                    if (perType) ++(*perType)[b.placement.jt];
+                }
             }
-        for (const auto& [t, blocks] : byType) {
-            int64_t units = 0;
-            const std::string e = check(blocks, space, theTMaster.at(t), &units);
-            if (!e.empty()) return e;
-            if (perType) (*perType)[t] = units;
-        }
-        for (size_t i = 0; i < all.size(); ++i)
-            for (size_t j = i + 1; j < all.size(); ++j)
-                if (all[i].box.overlaps(all[j].box)) return "blocks of two sections overlap";
-        return {};
+        return layout::check(expect, boxes);
     }
 
 private:
@@ -110,7 +111,7 @@ TEST_F(SingleContainerTest, OneRequestFillsWhollyOrNotAtAll) {
     const std::vector<FillSection> one = packContainer(space, {{t, 60}});
     ASSERT_EQ(one.size(), 1u);
     std::map<uint32_t, int64_t> units;
-    EXPECT_EQ(checkSections(one, space, &units), "");
+    EXPECT_TRUE(checkSections(one, space, &units));
     EXPECT_EQ(units[t], 60);
     EXPECT_EQ(one[0].extent, tboxBounds(one[0].boxes).size());
     EXPECT_TRUE(qContainerFits(space, {{t, all}}));
@@ -126,7 +127,7 @@ TEST_F(SingleContainerTest, SequentialRequestsStartWhereTheLastEnded) {
     EXPECT_EQ(tboxBounds(seq[0].boxes).z0, 0);
     EXPECT_EQ(tboxBounds(seq[1].boxes).z0, tboxBounds(seq[0].boxes).z1);
     std::map<uint32_t, int64_t> units;
-    EXPECT_EQ(checkSections(seq, space, &units), "");
+    EXPECT_TRUE(checkSections(seq, space, &units));
     EXPECT_EQ(units[requests[0].first], 40);
     EXPECT_EQ(units[requests[1].first], 50);
     EXPECT_TRUE(packSequential(space, {}).empty());
@@ -179,7 +180,7 @@ TEST_F(SingleContainerTest, PlannedStrategyForOtherEditionsLoadsEveryRequest) {
     const TRequests requests = {{jt(1200, 800, 150), 40}, {jt(600, 400, 400, kUprightOrients), 60}};
     const std::vector<FillSection> sections = packContainer(space, requests);
     std::map<uint32_t, int64_t> units;
-    EXPECT_EQ(checkSections(sections, space, &units), "");
+    EXPECT_TRUE(checkSections(sections, space, &units));
     for (const TRequest& r : requests) EXPECT_EQ(units[r.first], r.second);
 }
 

@@ -3,7 +3,7 @@
 
 #include "core/time_budget.h"
 #include "solver/recipes/block_layout.h"
-#include "solver/recipes/space_fill.h"
+#include "solver/recipes/single_type_fill.h"
 #include "solver/recipes/recipes_fixture.h"
 
 namespace {

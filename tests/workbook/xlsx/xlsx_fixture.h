@@ -26,6 +26,23 @@ inline std::string worksheetXml(const std::string& rows, const std::string& afte
            "><sheetData>" + rows + "</sheetData>" + after + "</worksheet>";
 }
 
+// Elements of that name nested n levels deep around inner.
+inline std::string nestedXml(const std::string& name, int n, const std::string& inner) {
+    std::string xml;
+    xml.reserve((name.size() * 2 + 5) * static_cast<size_t>(n) + inner.size());
+    for (int i = 0; i < n; ++i) xml += "<" + name + ">";
+    xml += inner;
+    for (int i = 0; i < n; ++i) xml += "</" + name + ">";
+    return xml;
+}
+
+// A worksheet whose cell A1 holds its text 200,000 elements deep, as a small
+// hostile file may.
+inline std::string deeplyNestedCellSheet() {
+    return "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" +
+           nestedXml("r", 200000, "<t>x</t>") + "</is></c></row></sheetData></worksheet>";
+}
+
 // A shared-string part around the given si elements.
 inline std::string sharedStringsXml(const std::string& items) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"

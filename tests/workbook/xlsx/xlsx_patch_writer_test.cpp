@@ -3,6 +3,7 @@
 
 #include "workbook/xlsx/xlsx_reader.h"
 #include "workbook/xlsx/xlsx_writer_state.h"
+#include "xlsx_fixture.h"
 #include "xlsx_writer_fixture.h"
 
 namespace {
@@ -220,17 +221,53 @@ TEST_F(XlsxWriterTest, FailedAddSheetStoresNothingAndTheWriterGoesOn) {
     EXPECT_EQ(sheet.cell(1, 7).text, u"also kept");
 }
 
+// A sheet that is not well-formed, or nests past the depth limit (which an
+// edit would walk), is refused; the current sheet stays and the refused part
+// is carried into the saved package as it came.
 TEST_F(XlsxWriterTest, SheetThatDoesNotParseIsRefusedAndTheCurrentSheetStays) {
+    struct Case {
+        std::string sheet;
+        std::u16string error;
+    };
+    const Case cases[] = {
+        {"<worksheet><sheetData>", u"failed to parse xlsx XML part: xl/worksheets/sheet2.xml"},
+        {deeplyNestedCellSheet(), u"xlsx XML part nests deeper than 256 levels: xl/worksheets/sheet2.xml"},
+    };
+    for (const Case& c : cases) {
+        ZipPartMap parts = templateParts();
+        parts["xl/worksheets/sheet2.xml"] = c.sheet;
+        const auto source = folder / "bad_sheet.xlsx";
+        writePackage(source, parts);
+        openAt(source, 0);
+        EXPECT_FALSE(writer.selectSheet(1));
+        EXPECT_EQ(writer.lastError(), c.error);
+        writer.setText(9, 0, u"on Plan");
+        const PackageParts out = saveAndRead();
+        EXPECT_EQ(out.text("xl/worksheets/sheet2.xml"), c.sheet);
+        EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 0).cell(9, 0).text, u"on Plan");
+    }
+}
+
+// The other parts the writer parses are refused past the depth limit too.
+TEST_F(XlsxWriterTest, PartsNestedPastTheDepthLimitAreRefused) {
+    const std::string deepStyles = std::string("<styleSheet>") + nestedXml("x", kXlsxMaxXmlDepth, "") + "</styleSheet>";
     ZipPartMap parts = templateParts();
-    parts["xl/worksheets/sheet2.xml"] = "<worksheet><sheetData>";
-    const auto source = folder / "bad_sheet.xlsx";
+    parts["xl/styles.xml"] = deepStyles;
+    const auto source = folder / "deep.xlsx";
     writePackage(source, parts);
     openAt(source, 0);
-    EXPECT_FALSE(writer.selectSheet(1));
-    EXPECT_EQ(writer.lastError(), u"failed to parse xlsx XML part: xl/worksheets/sheet2.xml");
-    writer.setText(9, 0, u"on Plan");
-    ASSERT_TRUE(writer.save(pathW(folder / "out.xlsx")));
-    EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 0).cell(9, 0).text, u"on Plan");
+    writer.setText(0, 0, u"on Plan");
+    EXPECT_FALSE(writer.applyNewStyle(0, 0, 0, 2, 1, true, 0));
+    EXPECT_EQ(writer.lastError(), u"xlsx XML part nests deeper than 256 levels: xl/styles.xml");
+    EXPECT_EQ(saveAndRead().text("xl/styles.xml"), deepStyles);
+    EXPECT_EQ(probeXlsxSheet(folder / "out.xlsx", 0).cell(0, 0).text, u"on Plan");
+
+    parts = templateParts();
+    parts["xl/_rels/workbook.xml.rels"].insert(parts["xl/_rels/workbook.xml.rels"].rfind("</Relationships>"),
+                                               nestedXml("x", kXlsxMaxXmlDepth, ""));
+    writePackage(folder / "deep_rels.xlsx", parts);
+    EXPECT_FALSE(writer.open(pathW(folder / "deep_rels.xlsx")));
+    EXPECT_EQ(writer.lastError(), u"xlsx XML part nests deeper than 256 levels: xl/_rels/workbook.xml.rels");
 }
 
 TEST_F(XlsxWriterTest, EditsWithoutASelectedSheetChangeNothing) {

@@ -82,15 +82,10 @@ TEST_F(XlsxReader, SharedStringsWithRunsPhoneticsAndEscapes) {
     EXPECT_EQ(sheet.cells.size(), 12u);
 }
 
-TEST_F(XlsxReader, TextRunsAreTakenInDocumentOrderAtAnyDepth) {
+TEST_F(XlsxReader, TextRunsAreTakenInDocumentOrderAtEveryDepthAPartMayHave) {
     const std::string mixed = "<si><r><t>a</t></r><t>b</t><rPh><t>c</t></rPh><r><x><y/><t>d</t></x>e</r><t>f</t></si>";
-    // A damaged part may nest elements far deeper than any stack allows.
-    const int depth = 1000000;
-    std::string deep = "<si>";
-    for (int i = 0; i < depth; ++i) deep += "<r>";
-    deep += "<t>deep</t>";
-    for (int i = 0; i < depth; ++i) deep += "</r>";
-    deep += "<t>!</t></si>";
+    // sst and si are levels 1 and 2: the t lies on the deepest level allowed.
+    const std::string deep = "<si>" + nestedXml("r", kXlsxMaxXmlDepth - 3, "<t>deep</t>") + "<t>!</t></si>";
     const std::string rows = "<row><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>";
     const XlsxProbeSheet sheet = probeXlsxSheet(book({{"S", worksheetXml(rows)}}, sharedStringsXml(mixed + deep)), 0);
     ASSERT_TRUE(sheet.ok) << wstrToUtf8(sheet.error);
@@ -248,6 +243,92 @@ TEST_F(XlsxReader, MissingOrDamagedSharedStringsAreSilent) {
         EXPECT_EQ(at(sheet, 0, 0), "empty s0 []");
         EXPECT_EQ(at(sheet, 0, 1), "number 1 s0 [1]");
     }
+}
+
+// A part nested past the limit is refused whole, wherever it lies: reading it
+// is cheap, but editing it would recurse once per level.
+TEST_F(XlsxReader, PartsNestedPastTheDepthLimitAreRefused) {
+    const std::string strings = sharedStringsXml("<si>" + nestedXml("r", kXlsxMaxXmlDepth - 1, "<t>x</t>") + "</si>");
+    const std::string rows = "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    struct Case {
+        std::string sheet;
+        std::string sharedStrings;
+        std::string part;
+    };
+    const Case cases[] = {
+        {deeplyNestedCellSheet(), "", "xl/worksheets/sheet1.xml"},
+        {worksheetXml(rows), strings, "xl/sharedStrings.xml"},
+    };
+    for (const Case& c : cases) {
+        const XlsxProbeSheet sheet = probeXlsxSheet(book({{"Deep", c.sheet}}, c.sharedStrings), 0);
+        EXPECT_FALSE(sheet.ok) << c.part;
+        EXPECT_EQ(sheet.error, u"xlsx XML part nests deeper than 256 levels: " + utf8ToWStr(c.part));
+        EXPECT_TRUE(sheet.cells.empty()) << c.part;
+    }
+
+    // The book's own parts: the sheet list cannot be read.
+    ZipPartMap parts = xlsxParts({{"S", worksheetXml(rows)}});
+    parts["xl/workbook.xml"].insert(parts["xl/workbook.xml"].find("<sheets>"), nestedXml("x", kXlsxMaxXmlDepth, ""));
+    WStr error;
+    ASSERT_TRUE(zipWriteParts(dir_ / "deepbook.xlsx", parts, error));
+    const XlsxProbeBook deepBook = probeXlsxBook(dir_ / "deepbook.xlsx");
+    EXPECT_FALSE(deepBook.ok);
+    EXPECT_EQ(deepBook.error, u"xlsx XML part nests deeper than 256 levels: xl/workbook.xml");
+    EXPECT_TRUE(deepBook.sheetNames.empty());
+}
+
+TEST(XlsxPackage, NestingDepthIsCountedInElements) {
+    struct Case {
+        std::string xml;
+        int32_t deepest;  // the depth of its deepest element
+    };
+    const Case cases[] = {
+        {"<a/>", 1},
+        {"<a>text<b/>more</a>", 2},
+        {"<a><b><c/></b><d/></a>", 3},
+        {"<a><b/><c><d><e/></d></c></a>", 4},
+        {"<?xml version=\"1.0\"?><!-- note --><a><b><![CDATA[x]]></b></a>", 2},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(c.xml.c_str()));
+        EXPECT_TRUE(xmlNestsDeeperThan(doc, c.deepest - 1)) << c.xml;
+        EXPECT_FALSE(xmlNestsDeeperThan(doc, c.deepest)) << c.xml;
+    }
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<a><b><c/></b></a>"));
+    EXPECT_FALSE(xmlNestsDeeperThan(doc.child("a"), 2));  // b is level 1 below a
+    EXPECT_TRUE(xmlNestsDeeperThan(doc.child("a"), 1));
+}
+
+// Past the size limit the shared strings are refused with the sheet, rather
+// than read as an empty table that would turn every string cell empty.
+TEST_F(XlsxReader, SharedStringsPastTheSizeLimitFailTheSheet) {
+    const std::string rows = "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    const fs::path path = book({{"S", worksheetXml(rows)}}, sharedStringsXml("<si><t>" + std::string(5000, 'x') + "</t></si>"));
+    const ZipEntrySizeLimit limit(4096);
+    const XlsxProbeSheet sheet = probeXlsxSheet(path, 0);
+    EXPECT_FALSE(sheet.ok);
+    EXPECT_EQ(sheet.error, u"xlsx part inflates to more than 4096 bytes: xl/sharedStrings.xml");
+}
+
+// The facade reads a book's shared strings with its first sheet and hands the
+// table to every later probe: a probe given a table reads its string cells
+// from it and never looks at the part.
+TEST_F(XlsxReader, AGivenSharedStringTableIsUsedAndAnEmptyOneFilled) {
+    const std::string rows = "<row><c r=\"A1\" t=\"s\"><v>1</v></c></row>";
+    const fs::path path =
+        book({{"One", worksheetXml(rows)}, {"Two", worksheetXml(rows)}}, sharedStringsXml("<si><t>a</t></si><si><t>b</t></si>"));
+    XlsxSharedStrings strings;
+    EXPECT_EQ(probeXlsxSheet(path, 0, strings).cell(0, 0).text, u"b");
+    ASSERT_TRUE(strings);
+    EXPECT_EQ(*strings, (std::vector<WStr>{u"a", u"b"}));
+    const XlsxSharedStrings first = strings;
+    EXPECT_EQ(probeXlsxSheet(path, 1, strings).cell(0, 0).text, u"b");
+    EXPECT_EQ(strings, first);  // the same table, not a new one
+
+    XlsxSharedStrings given = std::make_shared<const std::vector<WStr>>(std::vector<WStr>{u"x", u"from the book"});
+    EXPECT_EQ(probeXlsxSheet(path, 1, given).cell(0, 0).text, u"from the book");
 }
 
 TEST(XlsxPackage, PartPathsFromRelationshipTargets) {

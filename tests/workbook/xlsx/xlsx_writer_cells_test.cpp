@@ -124,6 +124,18 @@ TEST_F(XlsxWriterCellsTest, TextReadsBackAsWritten) {
     for (const WStr& t : texts) EXPECT_EQ(probe.cell(row++, 0).text, t);
 }
 
+// XML reads a carriage return as a line feed: the writer stores it so.
+TEST_F(XlsxWriterCellsTest, CarriageReturnsAreStoredAsLineFeeds) {
+    openAt(newBook(), 0);
+    writer.setText(0, 0, u"a\rb\r\nc");
+    writer.setNumberText(1, 0, u"not\ra number");
+    const PackageParts parts = saveAndRead();
+    EXPECT_EQ(parts.text(kSheet).find('\r'), std::string::npos);
+    const XlsxProbeSheet probe = probeXlsxSheet(folder / "out.xlsx", 0);
+    EXPECT_EQ(probe.cell(0, 0).text, u"a\nb\nc");
+    EXPECT_EQ(probe.cell(1, 0).text, u"not\na number");
+}
+
 TEST_F(XlsxWriterCellsTest, CellsAndRowsKeepTheirOrder) {
     openAt(templateBook(), 0);
     writer.setText(2, 1, u"B3");   // between A3 and D3

@@ -7,6 +7,7 @@
 #include "workbook/xlsx/xlsx_content_types.h"
 #include "workbook/xlsx/xlsx_sheet_xml.h"
 #include "workbook/xlsx/xlsx_xml_part.h"
+#include "xlsx_fixture.h"
 #include "xlsx_writer_fixture.h"
 
 namespace {
@@ -62,6 +63,50 @@ TEST(XlsxXmlPart, PrintsWithoutAddingADeclaration) {
 TEST(XlsxXmlPart, KeepsWhiteSpaceText) {
     pugi::xml_document doc = parse("<si><t xml:space='preserve'> </t></si>");
     EXPECT_STREQ(doc.child("si").child("t").text().get(), " ");
+}
+
+TEST(XlsxXmlPart, ParsingRefusesPartsNestedPastTheLimit) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(parseXmlText(nestedXml("x", kXlsxMaxXmlDepth, "text"), doc));
+    EXPECT_FALSE(parseXmlText(nestedXml("x", kXlsxMaxXmlDepth + 1, ""), doc));
+    EXPECT_FALSE(doc.first_child());  // nothing half-kept
+}
+
+// The XML library removes a subtree with one nested call per level, which a
+// few hundred thousand levels turn into a stack overflow; these removals go
+// leaves first.
+TEST(XlsxXmlPart, RemovesSubtreesOfAnyDepth) {
+    constexpr int kDepth = 200000;
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("root");
+    root.append_child("a").append_attribute("keep") = "1";
+    auto deep = [](pugi::xml_node under) {
+        pugi::xml_node node = under;
+        for (int i = 0; i < kDepth; ++i) {
+            node = node.append_child("r");
+            node.append_attribute("n") = i;
+        }
+        node.text().set("bottom");
+        return under;
+    };
+    pugi::xml_node c = deep(root.append_child("c"));
+    c.append_child("sibling").text().set("x");
+    root.append_child("z");
+
+    removeXmlNode(c);
+    EXPECT_EQ(childNames(root), "a,z");
+    EXPECT_EQ(std::string(root.child("a").attribute("keep").value()), "1");
+
+    deep(root.child("z"));
+    root.child("z").append_child("w");
+    removeXmlChildren(root.child("z"));
+    EXPECT_FALSE(root.child("z").first_child());
+    EXPECT_EQ(childNames(root), "a,z");
+
+    removeXmlChildren(root);
+    EXPECT_FALSE(root.first_child());
+    removeXmlNode(doc);  // a document is no child: nothing happens
+    EXPECT_TRUE(doc.child("root"));
 }
 
 TEST(XlsxContentTypes, EntriesAreAddedOnlyWhenMissing) {

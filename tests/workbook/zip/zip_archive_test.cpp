@@ -134,6 +134,88 @@ TEST(ZipArchive, ImplausibleDeclaredSizeIsRefused) {
     }
 }
 
+TEST(ZipArchive, EntrySizeLimitIsScopedPerThread) {
+    EXPECT_EQ(zipEntrySizeLimit(), kZipMaxEntrySize);
+    EXPECT_EQ(zipEntrySizeLimitText(), u"256 MiB");
+    {
+        const ZipEntrySizeLimit outer(uint64_t{3} << 20);
+        EXPECT_EQ(zipEntrySizeLimitText(), u"3 MiB");
+        {
+            const ZipEntrySizeLimit inner(4000);
+            EXPECT_EQ(zipEntrySizeLimit(), 4000u);
+            EXPECT_EQ(zipEntrySizeLimitText(), u"4000 bytes");
+        }
+        EXPECT_EQ(zipEntrySizeLimit(), uint64_t{3} << 20);
+    }
+    EXPECT_EQ(zipEntrySizeLimit(), kZipMaxEntrySize);
+}
+
+// An entry of exactly the limit reads; one byte more is refused by name,
+// before anything is inflated.
+TEST(ZipArchive, EntryPastTheSizeLimitIsRefusedByName) {
+    TestFolder dir;
+    const ZipEntrySizeLimit limit(uint64_t{1} << 20);
+    for (const bool stored : {false, true}) {
+        const std::string fits(size_t{1} << 20, 'a');
+        writeBytes(dir / "book.xlsx", zipInMemory({{"xl/fits.xml", fits}, {"xl/big.xml", fits + "b"}}, stored));
+        ZipArchive archive;
+        WStr error;
+        ASSERT_TRUE(zipOpenFile(archive, dir / "book.xlsx", error));
+        std::vector<uint8_t> bytes;
+        ZipPartFailure failure = ZipPartFailure::damaged;
+        ASSERT_TRUE(zipReadPart(archive, "xl/fits.xml", bytes, error, &failure));
+        EXPECT_EQ(bytes.size(), fits.size());
+        EXPECT_EQ(failure, ZipPartFailure::none);
+        EXPECT_FALSE(zipReadPart(archive, "xl/big.xml", bytes, error, &failure));
+        EXPECT_EQ(error, u"xlsx part inflates to more than 1 MiB: xl/big.xml");
+        EXPECT_EQ(failure, ZipPartFailure::refused);
+        EXPECT_EQ(bytes.capacity(), 0u);
+        EXPECT_FALSE(zipReadPart(archive, "xl/none.xml", bytes, error, &failure));
+        EXPECT_EQ(failure, ZipPartFailure::missing);
+    }
+}
+
+// A bomb of 64 MiB in a file of some 64 KB, read under a limit of 1 MiB:
+// refused without the memory it would take. Told honestly, its size refuses
+// it at once; told as a size within the limit, the read stops one byte past
+// that size.
+TEST(ZipArchive, BombIsRefusedWithinBoundedMemory) {
+    TestFolder dir;
+    constexpr size_t kBomb = size_t{64} << 20;
+    constexpr int64_t kAllowedGrowth = int64_t{8} << 20;
+    std::vector<uint8_t> honest = zipBomb("xl/worksheets/sheet1.xml", kBomb);
+    std::vector<uint8_t> lying = honest;
+    setFirstEntryDeclaredSize(lying, (1u << 20) - 1);
+    EXPECT_LT(honest.size(), kBomb / 500);
+    writeBytes(dir / "honest.xlsx", honest);
+    writeBytes(dir / "lying.xlsx", lying);
+
+    const ZipEntrySizeLimit limit(uint64_t{1} << 20);
+    struct Case {
+        const char* file;
+        std::u16string error;
+    };
+    const Case cases[] = {
+        {"honest.xlsx", u"xlsx part inflates to more than 1 MiB: xl/worksheets/sheet1.xml"},
+        {"lying.xlsx", u"failed to unzip xlsx part: xl/worksheets/sheet1.xml"},
+    };
+    for (const Case& c : cases) {
+        ZipArchive archive;
+        WStr error;
+        ASSERT_TRUE(zipOpenFile(archive, dir / c.file, error));
+        const bool measured = resetPeakMemory();
+        const int64_t before = residentBytes("VmRSS:");
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(zipReadPart(archive, "xl/worksheets/sheet1.xml", bytes, error)) << c.file;
+        EXPECT_EQ(error, c.error);
+        if (measured) {
+            EXPECT_LT(residentBytes("VmHWM:") - before, kAllowedGrowth) << c.file;
+        } else {
+            ADD_FAILURE() << "the peak resident memory cannot be reset here";
+        }
+    }
+}
+
 TEST(XlsxPatchCopy, ReplacesKeepsAndAppendsPartsInOrder) {
     TestFolder dir;
     const fs::path source = dir / "src.xlsx";
@@ -202,6 +284,20 @@ TEST(XlsxPatchCopy, DamagedSourceEntryLeavesTargetUntouched) {
     ASSERT_TRUE(zipOpenFile(archive, dir / "src.xlsx", error));
     EXPECT_FALSE(xlsxPatchCopy(archive, dir / "out.xlsx", {}, {}, error));
     EXPECT_EQ(error, u"failed to unzip xlsx part: a.xml");
+    EXPECT_EQ(readText(dir / "out.xlsx"), "before");
+}
+
+// A kept entry past the size limit stops the copy by name; the target stays.
+TEST(XlsxPatchCopy, KeptEntryPastTheSizeLimitLeavesTargetUntouched) {
+    TestFolder dir;
+    writeBytes(dir / "src.xlsx", zipInMemory({{"a.xml", "<a/>"}, {"xl/media/big.bin", std::string(5000, 'x')}}));
+    writeText(dir / "out.xlsx", "before");
+    ZipArchive archive;
+    WStr error;
+    ASSERT_TRUE(zipOpenFile(archive, dir / "src.xlsx", error));
+    const ZipEntrySizeLimit limit(4096);
+    EXPECT_FALSE(xlsxPatchCopy(archive, dir / "out.xlsx", {{"a.xml", "<A/>"}}, {}, error));
+    EXPECT_EQ(error, u"xlsx part inflates to more than 4096 bytes: xl/media/big.bin");
     EXPECT_EQ(readText(dir / "out.xlsx"), "before");
 }
 

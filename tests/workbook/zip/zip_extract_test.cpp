@@ -178,6 +178,15 @@ TEST(ZipExtractToFolder, ReportsUnreadableArchivesAndEntries) {
     EXPECT_EQ(error, u"failed to unzip entry: bomb.txt");
     EXPECT_FALSE(fs::exists(dir / "out/bomb.txt"));
 
+    writeBytes(dir / "big.zip", zipInMemory({{"small.txt", "s"}, {"big.txt", std::string(5000, 'x')}}));
+    {
+        const ZipEntrySizeLimit limit(4096);
+        EXPECT_FALSE(zipExtractToFolder(dir / "big.zip", dir / "out3", error));
+    }
+    EXPECT_EQ(error, u"zip entry inflates to more than 4096 bytes: big.txt");
+    EXPECT_EQ(readText(dir / "out3/small.txt"), "s");
+    EXPECT_FALSE(fs::exists(dir / "out3/big.txt"));
+
     writeText(dir / "plain", "file");
     writeBytes(dir / "ok.zip", zipInMemory({{"a.txt", "a"}}));
     EXPECT_FALSE(zipExtractToFolder(dir / "ok.zip", dir / "plain/out", error));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,4 +126,32 @@ inline std::vector<std::string> entryNames(const ZipArchive& archive) {
         names.push_back(name);
     }
     return names;
+}
+
+// The process's peak resident memory since the last reset, in bytes (Linux
+// keeps it as VmHWM). resetPeakMemory starts a new peak at the present
+// resident size and tells whether the system let it.
+inline int64_t residentBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::strlen(key)) * 1024;
+    }
+    return -1;
+}
+
+inline bool resetPeakMemory() {
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        if (!clear.flush()) return false;
+    }
+    const int64_t peak = residentBytes("VmHWM:");
+    return peak >= 0 && peak <= residentBytes("VmRSS:") + (int64_t{1} << 20);
+}
+
+// An archive whose one entry is size bytes of blanks: deflate shrinks it
+// about a thousand times.
+inline std::vector<uint8_t> zipBomb(const std::string& name, size_t size) {
+    return zipInMemory({{name, std::string(size, ' ')}});
 }
