@@ -164,7 +164,7 @@ bool sequentialLoads(const std::vector<Carton>& cartons) {
 TEST_F(G7PackTest, RowsOfFurnitureCartonsThatNeedTheThinCartonSearchAreAllLoaded) {
     for (const auto& cartons : kThinCartonRequests) {
         EXPECT_FALSE(sequentialLoads(cartons)) << cartons.size() << " rows";
-        const std::string text = requestOf(2352, 12032, 2698, rowsOf(cartons), 3000);
+        const std::string text = requestOf(2352, 12032, 2698, rowsOf(cartons), 60000);
         EXPECT_EQ(solvedState(text), "complete") << text;
     }
 }

@@ -153,25 +153,25 @@ TEST_F(SingleContainerTest, SlabsAlongTheLengthOnePerRequest) {
 
 TEST_F(SingleContainerTest, BaseLayersGoOnTheFloorFirst) {
     const Cuboid space(0, 0, 0, 2000, 2500, 1800);
-    T& base = type(500, 500, 500, kUprightOrients);
-    base.qBaseDorVek = 1;
+    const uint32_t base = jt(500, 500, 500, kUprightOrients);
+    theTMaster.at(base).qBaseDorVek = 1;
     const uint32_t other = jt(400, 300, 200);
-    const PlannedSpaces plan = planBaseLayers(space, {{base.jt, 50}, {other, 20}});
+    const PlannedSpaces plan = planBaseLayers(space, {{base, 50}, {other, 20}});
     ASSERT_GE(plan.size(), 2u);
-    EXPECT_EQ(plan[0], PlannedSpace(Cuboid(0, 0, 0, 2000, 2500, 1000), {base.jt, 40}));
+    EXPECT_EQ(plan[0], PlannedSpace(Cuboid(0, 0, 0, 2000, 2500, 1000), {base, 40}));
     int32_t rest = 0, others = 0;
     for (size_t i = 1; i < plan.size(); ++i) {
         EXPECT_TRUE(plan[i].box.within(Cuboid(0, 0, 1000, 2000, 2500, 1800))) << i;
-        (plan[i].type == base.jt ? rest : others) += plan[i].count;
+        (plan[i].type == base ? rest : others) += plan[i].count;
     }
     EXPECT_EQ(rest, 10);
     EXPECT_EQ(others, 20);
 }
 
 TEST_F(SingleContainerTest, BaseTypeTallerThanTheSpaceAloneHasNoPlan) {
-    T& tall = type(500, 500, 2000, kUprightOrients);
-    tall.qBaseDorVek = 1;
-    EXPECT_TRUE(planBaseLayers(Cuboid(0, 0, 0, 2000, 2500, 1800), {{tall.jt, 4}}).empty());
+    const uint32_t tall = jt(500, 500, 2000, kUprightOrients);
+    theTMaster.at(tall).qBaseDorVek = 1;
+    EXPECT_TRUE(planBaseLayers(Cuboid(0, 0, 0, 2000, 2500, 1800), {{tall, 4}}).empty());
 }
 
 TEST_F(SingleContainerTest, PlannedStrategyForOtherEditionsLoadsEveryRequest) {
