@@ -25,3 +25,9 @@ bool timeBudgetSpent() {
 void checkTimeBudget() {
     if (timeBudgetSpent()) throw G7SearchTimeLimitExpired();
 }
+
+void pollTimeBudget() {
+    thread_local uint32_t calls = 0;
+    if (solverThreadState().activeBudget == nullptr || (++calls & 63u) != 0) return;
+    checkTimeBudget();
+}

@@ -42,3 +42,6 @@ struct TimeBudget {
 bool timeBudgetSpent();
 // Throws G7SearchTimeLimitExpired when timeBudgetSpent().
 void checkTimeBudget();
+// The same for inner loops: the clock is read on every 64th call only (a
+// thread without a budget never reads it).
+void pollTimeBudget();

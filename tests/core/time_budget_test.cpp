@@ -52,4 +52,16 @@ TEST(TimeBudget, OtherThreadsHaveTheirOwn) {
     EXPECT_FALSE(threw);
 }
 
+TEST(TimeBudget, PollingNoticesASpentBudgetWithinSixtyFourCalls) {
+    for (int i = 0; i < 200; ++i) EXPECT_NO_THROW(pollTimeBudget());  // no budget
+    TimeBudget b(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    int calls = 0;
+    try {
+        for (; calls < 64; ++calls) pollTimeBudget();
+    } catch (const G7SearchTimeLimitExpired&) {
+    }
+    EXPECT_LT(calls, 64);
+}
+
 }  // namespace

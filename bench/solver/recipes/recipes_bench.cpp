@@ -52,7 +52,10 @@ void BM_CountByDepth(benchmark::State& state) {
     SpaceFillKey key = SpaceFillKey::fromSize(kContainer40);
     key.depth = static_cast<uint8_t>(state.range(0));
     int32_t n = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(n = t.countInSpace(key));
+    for (auto _ : state) {
+        clearCountMemo();
+        benchmark::DoNotOptimize(n = t.countInSpace(key));
+    }
     state.SetLabel(std::to_string(n) + " boxes");
 }
 BENCHMARK(BM_CountByDepth)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
@@ -62,8 +65,10 @@ void BM_FillDepth2(benchmark::State& state) {
     SettingsScope scope(0, 2);
     const uint32_t jt = theTMaster.internSize(600, 400, 300, kAllOrients);
     theTMaster.at(jt).buildQuants(kContainer40);
-    for (auto _ : state)
+    for (auto _ : state) {
+        clearCountMemo();
         benchmark::DoNotOptimize(fillDepth2(Cuboid::fromSize(kContainer40), theTMaster.at(jt)));
+    }
 }
 BENCHMARK(BM_FillDepth2)->Unit(benchmark::kMillisecond);
 

@@ -108,6 +108,7 @@ std::string g4PackAnswer(const std::string& line) {
     const uint8_t depth = theSettings.spaceFillDepth;
 
     theTMaster.clear();
+    clearCountMemo();
     const uint32_t jt = theTMaster.internSize(static_cast<int16_t>(f.l), static_cast<int16_t>(f.w),
                                               static_cast<int16_t>(f.h), orientSetFor(f.uprightOnly == 1));
     T& t = theTMaster.at(jt);

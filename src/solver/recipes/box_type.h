@@ -164,6 +164,9 @@ struct T {
     // clearRecipeCacheMemory, then false (a refused cache file).
     bool dropRecipes();
     bool hasRecipes() const;
+    // Boxes an upright column may hold: min(127, top load / weight + 1), 127
+    // for a weightless box.
+    int32_t stackLimit() const;
     // Cache mode, or auto mode with complete recipes loaded.
     bool usesRecipes() const;
     // Throws "invalid vector subscript" for a cell or recipe out of range.
@@ -244,6 +247,10 @@ private:
 };
 
 extern TMaster theTMaster;
+
+// The searched counts each thread remembers (by type shape, grid and key)
+// are forgotten.
+void clearCountMemo();
 
 // gLMin through the direct counting search only (time budget checked).
 std::optional<int16_t> gLMinDirect0w(const T& t, Xzy space, int axis, int32_t need);

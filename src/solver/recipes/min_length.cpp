@@ -59,7 +59,8 @@ std::optional<int16_t> gLMinDirect0w(const T& t, Xzy space, int axis, int32_t ne
 std::optional<int16_t> T::gLMin(Xzy space, int axis, int32_t need) {
     if (!usesRecipes()) return gLMinDirect0w(*this, space, axis, need);
     if (gUprightOnly()) {
-        const int32_t layers = space.y / h;
+        // As many layers as the height holds and the bottom box carries.
+        const int32_t layers = std::min<int32_t>(space.y / h, stackLimit());
         if (layers == 0 || axis == 2) return std::nullopt;
         const auto [len, found] = theDrMemo.at(static_cast<uint32_t>(jdr))
                                       .minLength(Xz(space.x, space.z), axis, (need + layers - 1) / layers);

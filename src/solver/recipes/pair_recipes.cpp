@@ -80,15 +80,7 @@ WStr TMaster::pairKeyText(std::pair<uint32_t, uint32_t> pair) {
     return theTMaster.at(k[0]).keyText() + u"__" + theTMaster.at(k[1]).keyText();
 }
 
-WStr pairCacheFileName(std::pair<uint32_t, uint32_t> pair) {
-    WStr path = theAccountProfile.tmpDir + TMaster::pairKeyText(pair) + u".z36";
-    WStr out;
-    for (char16_t c : path) {
-        if ((c == u'\\' || c == u'/') && !out.empty() && out.back() == c) continue;
-        out.push_back(c);
-    }
-    return out;
-}
+WStr pairCacheFileName(std::pair<uint32_t, uint32_t> pair) { return recipeCachePath(TMaster::pairKeyText(pair)); }
 
 bool PairRecipeCache::isLoaded(std::pair<uint32_t, uint32_t> pair) const { return pairs_.count(sortedPair(pair)) != 0; }
 
@@ -137,14 +129,7 @@ void PairRecipeCache::write(std::pair<uint32_t, uint32_t> pair) const {
             binio::writeLE(out, r.kind);
             binio::writeLE(out, r.cut);
         }
-    const std::string bytes = out.str();
-    const std::filesystem::path target = pathFromText(path);
-    const std::filesystem::path temporary = pathFromText(tmpFileNameFor(path));
-    WStr error;
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
-    if (writeFileBytes(temporary, bytes.data(), bytes.size(), error) && replaceFile(temporary, target, error)) return;
-    debugLog(u"T pair recipe cache atomic write failed: " + path);
+    saveRecipeCacheFile(path, out.str(), u"T pair recipe cache atomic write failed: ");
 }
 
 bool readCache(PairRecipeCache& cache, std::pair<uint32_t, uint32_t> pair) {

@@ -44,7 +44,20 @@ WStr T::keyText() const {
            orientSet.keyText();
 }
 
-WStr T::cacheFileName() const { return collapseSeparators(theAccountProfile.tmpDir + keyText() + u".z36"); }
+WStr recipeCachePath(const WStr& name) { return collapseSeparators(theAccountProfile.tmpDir + name + u".z36"); }
+
+void saveRecipeCacheFile(const WStr& path, const std::string& bytes, const WStr& failureText) {
+    const std::filesystem::path temporary = pathFromText(tmpFileNameFor(path));
+    WStr error;
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);  // a leftover of this process id
+    if (writeFileBytes(temporary, bytes.data(), bytes.size(), error) &&
+        replaceFile(temporary, pathFromText(path), error))
+        return;
+    debugLog(failureText + path);
+}
+
+WStr T::cacheFileName() const { return recipeCachePath(keyText()); }
 
 WStr tmpFileNameFor(const WStr& path) { return path + u".tmp." + intText(static_cast<int64_t>(getpid()), false, 1); }
 
@@ -102,15 +115,7 @@ std::string T::cacheFileBytes() const {
 
 void T::write() const {
     if (!theSettings.t.isCacheMode()) return;
-    const WStr path = cacheFileName();
-    const std::filesystem::path target = pathFromText(path);
-    const std::filesystem::path temporary = pathFromText(tmpFileNameFor(path));
-    const std::string bytes = cacheFileBytes();
-    WStr error;
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);  // a leftover of this process id
-    if (writeFileBytes(temporary, bytes.data(), bytes.size(), error) && replaceFile(temporary, target, error)) return;
-    debugLog(u"T recipe cache atomic write failed: " + path);
+    saveRecipeCacheFile(cacheFileName(), cacheFileBytes(), u"T recipe cache atomic write failed: ");
 }
 
 bool T::loadForAuto() {

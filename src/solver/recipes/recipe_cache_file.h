@@ -10,8 +10,16 @@
 
 #include "core/wstr.h"
 
+#include <string>
+
 // The final path followed by ".tmp." and the process id.
 WStr tmpFileNameFor(const WStr& path);
+// The account's tmp folder, the name and ".z36", every run of separators
+// collapsed to one.
+WStr recipeCachePath(const WStr& name);
+// Writes the bytes to the temporary name, then renames it over the path; on
+// failure logs failureText followed by the path and keeps the former file.
+void saveRecipeCacheFile(const WStr& path, const std::string& bytes, const WStr& failureText);
 
 // The largest recipe file (MiB) an auto-mode solve may read now; the command
 // layer registers the machine's memory budget at start-up. Without a hook

@@ -21,13 +21,6 @@ struct RecipeHash {
 
 uint8_t saturatedPieces(int sum) { return static_cast<uint8_t>(std::min(sum, 255)); }
 
-// The stacking limit of an orientation: min(127, top load / weight + 1),
-// 127 for a weightless box.
-int32_t stackLimit(const T& t, uint8_t o) {
-    if (t.weight == 0) return 127;
-    return std::min<int32_t>(127, t.topLoad[o / 2] / t.weight + 1);
-}
-
 }  // namespace
 
 TRecipeHead makeStack(const TPlacement& block, const TRecipe& top) {
@@ -37,6 +30,11 @@ TRecipeHead makeStack(const TPlacement& block, const TRecipe& top) {
     const int64_t centre = total == 0 ? 0 : ((m * height) / 2 + int64_t{top.count} * (height + top.yCenter)) / total;
     return {static_cast<int32_t>(std::min<int64_t>(total, kCountCap)), static_cast<int16_t>(centre),
             saturatedPieces(top.pieces + 1)};
+}
+
+int32_t T::stackLimit() const {
+    if (weight == 0) return 127;
+    return std::min<int32_t>(127, topLoad[0] / weight + 1);
 }
 
 bool T::hasRecipes() const { return !cellRecipe.empty() && !recipes.empty(); }
@@ -184,7 +182,7 @@ int32_t T::count(Xzy space) {
     if (!usesRecipes()) return countAtDefaultDepth(space);
     if (gUprightOnly()) {
         // Layers of the footprint table, never more than the bottom box carries.
-        const int32_t layers = std::min<int32_t>(space.y / h, stackLimit(*this, 0));
+        const int32_t layers = std::min<int32_t>(space.y / h, stackLimit());
         return static_cast<int32_t>(
             std::min<int64_t>(int64_t{layers} * theDrMemo.at(static_cast<uint32_t>(jdr)).count(space.x, space.z),
                               kCountCap));

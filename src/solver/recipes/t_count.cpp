@@ -1,6 +1,9 @@
 // Counts of one box type in a space: the recipe path and the direct search
 // by fill depth (0 plain grid, 1 two-block splits, 2 and 3 recursive
 // guillotine splits). The direct search polls the thread's time budget.
+#include <absl/container/flat_hash_map.h>
+#include <absl/hash/hash.h>
+
 #include <algorithm>
 
 #include "core/time_budget.h"
@@ -20,6 +23,31 @@ int32_t gridCount(Xzy space, Xzy size) {
 // The depth byte read as a signed number: 0..3 search, anything else counts 0.
 int depthOf(const SpaceFillKey& key) { return static_cast<int8_t>(key.depth); }
 
+// Searched counts are a function of the type's shape and grid and of the key,
+// so each thread keeps the counts it has searched: the recursive splits meet
+// the same part spaces again and again. Results only; a search stopped by the
+// time budget stores nothing.
+struct CountMemoKey {
+    int16_t l, w, h;
+    uint8_t orientSet, mode, depth;
+    int16_t capX, capZ, capY;
+    int16_t x, z, y;
+    bool operator==(const CountMemoKey&) const = default;
+    template <class H>
+    friend H AbslHashValue(H state, const CountMemoKey& k) {
+        return H::combine(std::move(state), k.l, k.w, k.h, k.orientSet, k.mode, k.depth, k.capX, k.capZ, k.capY, k.x,
+                          k.z, k.y);
+    }
+};
+
+// About 40 MB of entries at the most; past it the memo starts again.
+constexpr size_t kCountMemoLimit = 1 << 20;
+
+absl::flat_hash_map<CountMemoKey, int32_t>& countMemo() {
+    thread_local absl::flat_hash_map<CountMemoKey, int32_t> memo;
+    return memo;
+}
+
 SpaceFillKey withDepth(const SpaceFillKey& key, int depth) {
     SpaceFillKey k = key;
     k.depth = static_cast<uint8_t>(depth);
@@ -27,6 +55,12 @@ SpaceFillKey withDepth(const SpaceFillKey& key, int depth) {
 }
 
 }  // namespace
+
+void clearCountMemo() {
+    auto& memo = countMemo();
+    memo.clear();
+    memo.rehash(0);
+}
 
 int32_t T::volumeBound(Xzy space) const {
     if (space.x <= 0 || space.z <= 0 || space.y <= 0 || volume <= 0) return 0;
@@ -66,13 +100,17 @@ int32_t T::countPlain(const SpaceFillKey& key) const { return bestGridCount(key.
 
 int32_t T::countInSpace(const SpaceFillKey& key) const {
     checkTimeBudget();
-    switch (depthOf(key)) {
-        case 0: return bestGridCount(key.size);
-        case 1: return gnDepth1(key);
-        case 2:
-        case 3: return countDeep(key);
-        default: return 0;
-    }
+    const int depth = depthOf(key);
+    if (depth == 0) return bestGridCount(key.size);
+    if (depth < 0 || depth > 3) return 0;
+    const CountMemoKey memoKey{l, w, h, orientSet.bits, key.mode, key.depth, grid.q0.cap, grid.q1.cap,
+                               grid.q2.cap, key.size.x, key.size.z, key.size.y};
+    auto& memo = countMemo();
+    if (const auto it = memo.find(memoKey); it != memo.end()) return it->second;
+    const int32_t n = depth == 1 ? gnDepth1(key) : countDeep(key);
+    if (memo.size() >= kCountMemoLimit) memo.clear();
+    memo.emplace(memoKey, n);
+    return n;
 }
 
 int32_t T::gnDepth1(const SpaceFillKey& key) const {
@@ -120,7 +158,7 @@ void T::forEachSplit(const SpaceFillKey& key, int axis, const SplitVisitor& visi
             const int g = sizes[q].component(axis);
             const int32_t s = slabCount(key, axis, sizes[q]);
             for (int k = 1; k * g <= range; ++k) {
-                checkTimeBudget();
+                pollTimeBudget();
                 Xzy shrunk = key.size;
                 shrunk.component(axis) = static_cast<int16_t>(extent - k * g);
                 for (size_t j = i + 1; j < list.size(); ++j) {
@@ -140,7 +178,7 @@ void T::forEachSplit(const SpaceFillKey& key, int axis, const SplitVisitor& visi
         const int32_t s = slabCount(key, 2, ds);
         Xzy trimmed(key.size.x - key.size.x % ds.x, key.size.z - key.size.z % ds.z, key.size.y);
         for (int k = 1; k * g <= range; ++k) {
-            checkTimeBudget();
+            pollTimeBudget();
             Xzy upper = trimmed;
             upper.y = static_cast<int16_t>(key.size.y - k * g);
             for (uint8_t r : list) {

@@ -12,19 +12,8 @@
 
 namespace {
 
-class PairRecipes : public RecipesTest {
+class PairRecipes : public RecipeFilesTest {
 protected:
-    void SetUp() override {
-        RecipesTest::SetUp();
-        theSettings.t.setComputeMode(1);
-        savedTmp_ = theAccountProfile.tmpDir;
-        theAccountProfile.tmpDir = pathText(folder_.path()) + u"/";
-        cache_.clear();
-    }
-    void TearDown() override {
-        theAccountProfile.tmpDir = savedTmp_;
-        RecipesTest::TearDown();
-    }
 
     // Two furniture cartons, interned in the given order.
     std::pair<uint32_t, uint32_t> cartons(bool tableFirst) {
@@ -78,8 +67,6 @@ protected:
         return out.str();
     }
 
-    TestFolder folder_;
-    WStr savedTmp_;
     PairRecipeCache cache_;
 };
 

@@ -11,18 +11,11 @@
 
 namespace {
 
-class RecipeCacheFile : public RecipesTest {
+class RecipeCacheFile : public RecipeFilesTest {
 protected:
-    void SetUp() override {
-        RecipesTest::SetUp();
-        theSettings.t.setComputeMode(1);
-        savedTmp_ = theAccountProfile.tmpDir;
-        theAccountProfile.tmpDir = pathText(folder_.path()) + u"/";
-    }
     void TearDown() override {
-        theAccountProfile.tmpDir = savedTmp_;
         setRecipeReadBudgetHook(nullptr);
-        RecipesTest::TearDown();
+        RecipeFilesTest::TearDown();
     }
 
     // A small type cooked in full and written.
@@ -47,9 +40,6 @@ protected:
         EXPECT_EQ(t.grid.layersZ, 0);
         EXPECT_FALSE(t.recipesComplete);
     }
-
-    TestFolder folder_;
-    WStr savedTmp_;
 };
 
 TEST_F(RecipeCacheFile, KeyTextAndNames) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "cli/g4/g4_answer_checker.h"
+#include "config/account_profile.h"
 #include "config/settings.h"
 #include "solver/recipes/box_type.h"
 #include "solver/stacks/d_master.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/fill_records.h"
+#include "platform/path_text.h"
+#include "workbook/test_folder.h"
 
 class RecipesTest : public testing::Test {
 protected:
@@ -55,4 +58,23 @@ protected:
     }
 
     Settings saved_ = theSettings;
+};
+
+// Cache mode, with the account's tmp folder (where cache files go) a fresh
+// folder of the test's own.
+class RecipeFilesTest : public RecipesTest {
+protected:
+    void SetUp() override {
+        RecipesTest::SetUp();
+        theSettings.t.setComputeMode(1);
+        savedTmp_ = theAccountProfile.tmpDir;
+        theAccountProfile.tmpDir = pathText(folder_.path()) + u"/";
+    }
+    void TearDown() override {
+        theAccountProfile.tmpDir = savedTmp_;
+        RecipesTest::TearDown();
+    }
+
+    TestFolder folder_;
+    WStr savedTmp_;
 };
