@@ -76,7 +76,9 @@ TEST_F(G7PackTest, ExampleRequestLoadsAllHundredCartons) {
     long long cartons = 0;
     EXPECT_EQ(solvedState(kExample, &cartons), "complete");
     EXPECT_EQ(cartons, 100);
-    const nlohmann::json a = nlohmann::json::parse(call(kExample));
+    const std::string answer = call(kExample);
+    EXPECT_EQ(checkG7PackAnswer(kExample, answer), "");
+    const nlohmann::json a = nlohmann::json::parse(answer);
     EXPECT_EQ(a["rows"], nlohmann::json::parse(R"([{"cargo":"A","requested":100,"loaded":100}])"));
     long long sum = 0;
     for (const auto& b : a["blocks"]) {
@@ -91,7 +93,7 @@ TEST_F(G7PackTest, SolvingPutsTheStateIntoTheG7Configuration) {
     theAccountProfile.thinCartonSearch = false;
     theSettings.spaceFillMode = 1;
     theSettings.t.setComputeMode(1);
-    call(kExample);
+    EXPECT_EQ(solvedState(kExample), "complete");
     EXPECT_TRUE(theAccountProfile.isG7);
     EXPECT_FALSE(theAccountProfile.isDorvek);
     EXPECT_TRUE(theAccountProfile.thinCartonSearch);
@@ -231,7 +233,10 @@ TEST_F(G7PackTest, ConcurrentCallsAnswerAsCallsOneAfterAnother) {
         "not json",
     };
     std::vector<std::string> sequential;
-    for (const std::string& t : texts) sequential.push_back(call(t));
+    for (const std::string& t : texts) {
+        sequential.push_back(call(t));
+        if (t != "not json") EXPECT_EQ(checkG7PackAnswer(t, sequential.back()), "") << t;
+    }
 
     constexpr size_t kThreads = 4;
     std::vector<std::vector<std::string>> answers(kThreads);
