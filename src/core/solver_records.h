@@ -52,6 +52,7 @@ constexpr double millions(int64_t v) { return static_cast<double>(v) / 1000000.0
 
 // Element sizes of the memory report.
 constexpr int32_t mtrackBytes1() { return 1; }
+constexpr int32_t mtrackBytes2(int16_t) { return 2; }
 constexpr int32_t mtrackBytes8() { return 8; }
 constexpr int32_t mtrackBytes8b() { return 8; }
 

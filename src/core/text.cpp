@@ -464,14 +464,32 @@ std::vector<WStr> splitByPattern(const WStr& text, const WStr& pattern) {
     return out;
 }
 
+namespace {
+
+// The pieces of the first list separator that gives two or more.
+bool splitAtListSeparator(const WStr& t, std::vector<WStr>& pieces) {
+    for (const char16_t* sep : {u";", u"-", u",", u"\uFF0C", u"\uFF1B"}) {
+        pieces = splitByPattern(t, sep);
+        if (pieces.size() >= 2) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<WStr> splitTextParts(const WStr& text) {
+    const WStr t = replaceAll(replaceAll(text, u"*", u"x"), u"_", u";");
+    std::vector<WStr> pieces;
+    if (splitAtListSeparator(t, pieces)) return pieces;
+    return {t};
+}
+
 std::vector<WStr> splitDimsText(const WStr& text) {
     const WStr t = replaceAll(replaceAll(text, u"*", u"x"), u"_", u";");
-    for (const char16_t* sep : {u";", u"-", u",", u"\uFF0C", u"\uFF1B"}) {
-        std::vector<WStr> pieces = splitByPattern(t, sep);
-        if (pieces.size() >= 2) return pieces;
-    }
+    std::vector<WStr> pieces;
+    if (splitAtListSeparator(t, pieces)) return pieces;
     for (const char16_t* sep : {u"\u00D7", u"x"}) {
-        std::vector<WStr> pieces = splitByPattern(t, sep);
+        pieces = splitByPattern(t, sep);
         if (pieces.size() == 3) return pieces;
     }
     return {};

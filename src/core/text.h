@@ -94,5 +94,9 @@ WStr replaceAll(WStr text, const WStr& from, const WStr& to);
 // The pieces between matches of an ECMAScript pattern (a trailing empty piece
 // dropped); no match gives the whole text.
 std::vector<WStr> splitByPattern(const WStr& text, const WStr& pattern);
+// "*" read as "x" and "_" as ";", then split at ";", else "-", else ",", else
+// U+FF0C, else U+FF1B: the first separator giving two or more pieces; the
+// whole text as one piece when none does.
+std::vector<WStr> splitTextParts(const WStr& text);
 // «1200x800x150», «1200*800*150», «a;b», «1200-800» ... into their pieces.
 std::vector<WStr> splitDimsText(const WStr& text);

@@ -5,6 +5,8 @@
 
 #include "core/wstr.h"
 
+class Exl;
+
 struct WorkbookManifest {
     bool found = false;  // the workbook has a manifest sheet
     WStr sheetName;      // the manifest sheet read; empty when none
@@ -21,4 +23,15 @@ struct WorkbookManifest {
         const WStr* v = find(key);
         return v ? *v : WStr();
     }
+
+    // The manifest of an open workbook: the key/value rows 2..100 (columns A
+    // and B, rows with an empty key skipped) of its manifest sheet, the
+    // current sheet selected again afterwards. Without a manifest sheet: not
+    // found, nothing selected. A manifest of the retired length lattice
+    // throws std::runtime_error.
+    static WorkbookManifest read(Exl& book);
 };
+
+// Selects the first sheet whose name contains "_mrwd_meta", else the first
+// containing "_qx5_meta"; false, selection unchanged, when there is none.
+bool findManifestSheet(Exl& book);

@@ -282,6 +282,22 @@ TEST(Split, DimsText) {
     EXPECT_TRUE(splitDimsText(u"1200").empty());
 }
 
+TEST(Split, TextParts) {
+    using V = std::vector<WStr>;
+    EXPECT_EQ(splitTextParts(u"3-2"), (V{u"3", u"2"}));
+    EXPECT_EQ(splitTextParts(u"3_5"), (V{u"3", u"5"}));
+    EXPECT_EQ(splitTextParts(u"1;2-3"), (V{u"1", u"2-3"}));
+    EXPECT_EQ(splitTextParts(u"7\uff1b8"), (V{u"7", u"8"}));
+    EXPECT_EQ(splitTextParts(u"2*3"), (V{u"2x3"}));  // no list separator: the whole text
+    EXPECT_EQ(splitTextParts(u"12"), (V{u"12"}));
+    EXPECT_EQ(splitTextParts(u"3+2;4+1"), (V{u"3+2", u"4+1"}));
+    EXPECT_EQ(splitTextParts(u"3+2_4+1"), (V{u"3+2", u"4+1"}));
+    EXPECT_EQ(splitTextParts(u"2+5,1+6"), (V{u"2+5", u"1+6"}));
+    EXPECT_EQ(splitTextParts(u"2+5\uff1b1+6"), (V{u"2+5", u"1+6"}));
+    EXPECT_EQ(splitTextParts(u"2*5"), (V{u"2x5"}));  // one part, rewritten
+    EXPECT_EQ(splitTextParts(u"5+2;"), (V{u"5+2;"}));  // a trailing empty part does not split
+}
+
 TEST(Convert, AsciiAndWide) {
     EXPECT_EQ(wstrToAscii(u"abc\u6258d"), "abc?d");
     WStr withNul = u"ab";

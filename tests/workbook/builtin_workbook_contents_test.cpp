@@ -334,6 +334,25 @@ TEST(BuiltinWorkbookContents, ContainerSheetsGiveEveryRoleItsColumnAndValidRows)
                                                   u"MaxCargoWeight/kg",
                                                   nullptr,
                                                   nullptr};
+    const std::vector<const char16_t*> full = {u"ID",
+                                               u"ShortName",
+                                               u"FullName",
+                                               u"Length/mm",
+                                               u"Width/mm",
+                                               u"Height/mm",
+                                               u"Vol/m3",
+                                               u"Corner fitting length/mm",
+                                               u"Corner fitting width/mm",
+                                               u"Corner fitting height/mm",
+                                               u"Door frame depth/mm",
+                                               u"DoorWidth/mm",
+                                               u"DoorHeight/mm",
+                                               u"Length margin/mm",
+                                               u"Width margin/mm",
+                                               u"Height margin/mm",
+                                               u"MaxCargoWeight/kg",
+                                               u"开关 Switch",
+                                               nullptr};
     const std::vector<const char16_t*> pallets = {u"ID",      u"中文名称", nullptr, u"Length/mm", u"Width/mm",
                                                   u"Height/mm", nullptr,   nullptr, nullptr,      nullptr,
                                                   nullptr,    nullptr,     nullptr, nullptr,      nullptr,
@@ -344,7 +363,7 @@ TEST(BuiltinWorkbookContents, ContainerSheetsGiveEveryRoleItsColumnAndValidRows)
         cases.push_back({masterdataKey(account), u"集装箱", receivers ? withReceivers : unitLoad});
     }
     cases.push_back({u"data/h7/masterdata.xlsx", u"containers", english});
-    cases.push_back({u"data/g7/masterdata.xlsx", u"集装箱Container", english});
+    cases.push_back({u"data/g7/masterdata.xlsx", u"集装箱Container", full});
     cases.push_back({u"data/j7/pallets.xlsx", u"pallets", pallets});
 
     for (const Case& c : cases) {

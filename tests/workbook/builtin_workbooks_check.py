@@ -70,7 +70,9 @@ def main():
     assert [c.value for c in quav["Milkrun"][1]] == ["箱段 I（柜头）", "箱段 II", "箱段 III"]
     containers = quav["集装箱"]
     rcv = [c.value for c in containers[1]].index("Rcv")
-    assert [c.value for c in containers[5]][rcv:] == ["605", "607"]
+    # After the four common containers: quav's own one with its receivers.
+    assert containers[6][0].value == "40HQ-CN"
+    assert [c.value for c in containers[6]][rcv:] == ["605", "607"]
     return 0
 
 

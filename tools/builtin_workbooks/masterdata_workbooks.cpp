@@ -44,6 +44,16 @@ const std::vector<Furniture>& furnitureCatalogue() {
          82, 0.5, 0, 0, 0, 0, false},
         {u"电视柜", u"1.8米电视柜", u"TV bench 180", 12, 1800, 1000, 1500, 325, 800, 150, 25, u"2", 25, 0.16, 6, 6,
          750, 750, false},
+        // Single cartons shipped loose: one piece per unit, no pallet.
+        {u"床头柜纸箱", u"两抽床头柜（单箱）", u"Two-drawer bedside table, white, carton", 1, 550, 450, 500, 12.5,
+         60, 0, 0, u"1", 12.5, 0.08, 0, 0, 0, 0, false},
+        {u"餐椅纸箱", u"实木餐椅两把装（单箱）", u"Solid wood dining chair 2-pack, oak, carton", 1, 1000, 560, 580,
+         18, 40, 0, 0, u"1", 18, 0.09, 0, 0, 0, 0, false},
+        {u"书架纸箱", u"五层书架（单箱）", u"Five-shelf bookcase, walnut, carton", 1, 1850, 400, 180, 36, 150, 0, 0,
+         u"1", 36, 0.17, 0, 0, 0, 0, false},
+        // A sideboard pallet of 14 cartons that splits into 4 and 10.
+        {u"餐边柜", u"两门餐边柜", u"Two-door sideboard, black-brown", 14, 1600, 1000, 1950, 420, 900, 150, 25,
+         u"5+2", 28, 0.21, 4, 10, 650, 1450, false},
     };
     return catalogue;
 }
@@ -56,6 +66,9 @@ struct Receiver {
     int weightLimit;  // kg
 };
 
+// A container type with its inside measured in millimetres. The ISO boxes
+// have corner fittings at the nose under the roof and a door frame that
+// narrows the opening; a trailer has neither fittings nor a narrower door.
 struct Container {
     const char16_t* id;
     const char16_t* nameCn;
@@ -65,9 +78,27 @@ struct Container {
     int doorHeight;
     int weightLimit;  // kg
     std::vector<const char16_t*> receivers;
+    int doorWidth = 2340;
+    int cornerLength = 150, cornerWidth = 50, cornerHeight = 100;
+    int doorFrameDepth = 80;
+    int marginLength = 20, marginWidth = 10, marginHeight = 30;
 };
 
+// The common containers: 20' and 40' general purpose, 40' high cube (doors
+// 2340 wide, 2280 and 2585 high) and a 13.6 m box semi-trailer whose rear
+// portal is nearly the full inside.
 std::vector<Container> standardContainers() {
+    return {
+        {u"20GP", u"20尺普柜", u"20ft general purpose", 5898, 2352, 2393, 33.2, 2280, 28000, {}},
+        {u"40GP", u"40尺普柜", u"40ft general purpose", 12032, 2352, 2393, 67.7, 2280, 26500, {}},
+        {u"40HQ", u"40尺高柜", u"40ft high cube", 12032, 2352, 2698, 76.3, 2585, 26500, {}},
+        {u"TRL136", u"13.6米厢式挂车", u"13.6 m box semi-trailer", 13600, 2480, 2700, 91.1, 2650, 24000, {},
+         2480, 0, 0, 0, 30, 20, 10, 30},
+    };
+}
+
+// The containers of the H7 account's sheet, as that account ships them.
+std::vector<Container> h7Containers() {
     return {
         {u"20GP", u"20尺普柜", u"20ft general purpose", 5898, 2352, 2393, 33.2, 2280, 28000, {}},
         {u"40GP", u"40尺普柜", u"40ft general purpose", 12032, 2352, 2393, 67.7, 2280, 26500, {}},
@@ -92,13 +123,22 @@ const std::vector<Receiver> kDtReceivers = {
 const std::vector<UnitLoadAccount>& unitLoadAccounts() {
     static const std::vector<UnitLoadAccount> accounts = {
         {u"vamo0",
-         {{0, 10230011}, {1, 10230028}, {2, 10230035}, {3, 10230042}, {4, 10230059}, {6, 10230066}},
+         {{0, 10230011},
+          {1, 10230028},
+          {2, 10230035},
+          {3, 10230042},
+          {4, 10230059},
+          {6, 10230066},
+          {8, 10230073},
+          {9, 10230080},
+          {10, 10230097},
+          {11, 10230103}},
          {{u"603", u"汉堡仓", u"DE", u"Hamburg", 26000},
           {u"604", u"不来梅仓", u"DE", u"Bremerhaven", 26000},
           {u"611", u"勒阿弗尔仓", u"FR", u"Le Havre", 24000},
           {u"615", u"格但斯克仓", u"PL", u"Gdansk", 22000}}},
         {u"forp",
-         {{0, 40110317}, {2, 40110324}, {3, 40110331}, {5, 40110348}, {7, 40110355}},
+         {{0, 40110317}, {2, 40110324}, {3, 40110331}, {5, 40110348}, {7, 40110355}, {8, 40110362}, {11, 40110379}},
          {{u"DE-HAM", u"汉堡配送中心", u"DE", u"Hamburg", 26000},
           {u"DE-DUS", u"杜塞尔多夫门店", u"DE", u"Hamburg", 24000},
           {u"NL-RTM", u"鹿特丹配送中心", u"NL", u"Rotterdam", 26000}}},
@@ -217,8 +257,10 @@ SheetSpec unitLoadContainerSheet(const WStr& account) {
     sheet.putRow(0, header);
     int32_t r = 1;
     for (const Container& c : containers) {
-        Row row = {c.id, c.nameCn, c.nameEn, c.length, c.width, c.height, c.volume, 150, 50, 100, 80, 2340,
-                   c.doorHeight, 20, 10, 30, c.weightLimit, u"YES"};
+        Row row = {c.id,           c.nameCn,        c.nameEn,          c.length,         c.width,
+                   c.height,       c.volume,        c.cornerLength,    c.cornerWidth,    c.cornerHeight,
+                   c.doorFrameDepth, c.doorWidth,   c.doorHeight,      c.marginLength,   c.marginWidth,
+                   c.marginHeight, c.weightLimit,   u"YES"};
         for (const char16_t* receiver : c.receivers) row.push_back(receiver);
         sheet.putRow(r++, row);
     }
@@ -281,8 +323,8 @@ SheetSpec honeycombSheet() {
     return sheet;
 }
 
-// The container sheet of the H7 and G7 editions and the pallet sheet of J7
-// use English headers with their length unit.
+// The container sheet of the H7 edition: English headers with their length
+// unit.
 SheetSpec lengthUnitContainerSheet(const WStr& name) {
     SheetSpec sheet(name);
     sheet.putRow(0, {u"ID", u"Length/mm", u"Width/mm", u"Height/mm", u"Corner fitting length/mm",
@@ -290,11 +332,34 @@ SheetSpec lengthUnitContainerSheet(const WStr& name) {
                      u"DoorWidth/mm", u"DoorHeight/mm", u"Length margin/mm", u"Width margin/mm",
                      u"Height margin/mm", u"MaxCargoWeight/kg"});
     int32_t r = 1;
-    for (const Container& c : standardContainers()) {
+    for (const Container& c : h7Containers()) {
         sheet.putRow(r++, {c.id, c.length, c.width, c.height, 150, 50, 100, 80, 2340, c.doorHeight, 20, 10, 30,
                            c.weightLimit});
     }
     for (int32_t col = 1; col <= 13; ++col) sheet.width(col, 14);
+    return sheet;
+}
+
+// A container sheet with a column for every role of the container row, in
+// English with the length unit (the switch column keeps its Chinese word,
+// which is the only text the readers know it by). The length, width and
+// height columns stand left of every other header holding "L", "W" or "H".
+SheetSpec fullContainerSheet(const WStr& name) {
+    SheetSpec sheet(name);
+    sheet.putRow(0, {u"ID", u"ShortName", u"FullName", u"Length/mm", u"Width/mm", u"Height/mm", u"Vol/m3",
+                     u"Corner fitting length/mm", u"Corner fitting width/mm", u"Corner fitting height/mm",
+                     u"Door frame depth/mm", u"DoorWidth/mm", u"DoorHeight/mm", u"Length margin/mm",
+                     u"Width margin/mm", u"Height margin/mm", u"MaxCargoWeight/kg", u"开关 Switch"});
+    int32_t r = 1;
+    for (const Container& c : standardContainers()) {
+        sheet.putRow(r++, {c.id,           c.nameCn,         c.nameEn,        c.length,       c.width,
+                           c.height,       c.volume,         c.cornerLength,  c.cornerWidth,  c.cornerHeight,
+                           c.doorFrameDepth, c.doorWidth,    c.doorHeight,    c.marginLength, c.marginWidth,
+                           c.marginHeight, c.weightLimit,    u"YES"});
+    }
+    sheet.width(1, 16);
+    sheet.width(2, 24);
+    for (int32_t col = 3; col <= 17; ++col) sheet.width(col, 14);
     return sheet;
 }
 
@@ -349,7 +414,7 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
 WorkbookSpec gortArticleMaster() {
     WorkbookSpec book;
     book.sheets.push_back(unitLoadArticleSheet(
-        u"gort", {{1, 60200114}, {2, 60200121}, {3, 60200138}, {4, 60200145}, {5, 60200152}, {7, 60200169}}));
+        u"gort", {{1, 60200114}, {2, 60200121}, {3, 60200138}, {4, 60200145}, {5, 60200152}, {7, 60200169}, {11, 60200176}}));
     return book;
 }
 
@@ -401,7 +466,7 @@ WorkbookSpec g7Masterdata() {
     for (int32_t c = 1; c <= 6; ++c) cargos.width(c, 12);
     WorkbookSpec book;
     book.sheets.push_back(cargos);
-    book.sheets.push_back(lengthUnitContainerSheet(u"集装箱Container"));
+    book.sheets.push_back(fullContainerSheet(u"集装箱Container"));
     book.sheets.push_back(manifestSheet({
         {u"SchemaVersion", u"1"},
         {u"FileKind", u"Masterdata"},

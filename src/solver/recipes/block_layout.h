@@ -14,7 +14,7 @@
 #include "core/geometry.h"
 #include "core/orientation.h"
 #include "core/solver_records.h"
-#include "solver/recipes/fill_records.h"
+#include "solver/recipes/space_fill.h"
 
 struct T;
 

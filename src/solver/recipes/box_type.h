@@ -24,6 +24,7 @@
 #include "core/wstr.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/recipes/quant.h"
+#include "solver/recipes/space_fill.h"
 
 inline constexpr int32_t kUnlimitedLoad = 30000000;
 

@@ -2,7 +2,7 @@
 // The records the box-type counts, cooks, fills and request services pass
 // among themselves: a uniform grid block of one box type (TPlacement inside a
 // TBox), and the recipe of one grid cell (TRecipe). The space-fill key and
-// request they are asked with are SpaceFillKey and SpaceFillReq.
+// request they are asked with are the core's SpaceFillKey and SpaceFillReq.
 //
 // Frame: x across, z along, y up; sizes and counts in (x, z, y) order.
 #include <cstdint>

@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "config/settings.h"
+#include "core/debug_log.h"
 #include "core/std_errors.h"
 #include "core/text.h"
-#include "core/debug_log.h"
 #include "solver/recipes/box_type.h"
-#include "solver/recipes/type_fill_counts.h"
 #include "solver/recipes/dr_memo.h"
 #include "solver/recipes/placements.h"
+#include "solver/recipes/type_fill_counts.h"
 
 namespace {
 

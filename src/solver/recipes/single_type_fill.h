@@ -19,6 +19,7 @@
 #include "core/orientation.h"
 #include "solver/recipes/block_layout.h"
 #include "solver/recipes/fill_records.h"
+#include "solver/recipes/space_fill.h"
 
 struct T;
 

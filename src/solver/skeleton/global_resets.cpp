@@ -2,15 +2,30 @@
 
 #include "load/ctr.h"
 #include "masters/art_master.h"
+#include "masters/ctr_spec_master.h"
 #include "masters/dd_master.h"
+#include "masters/e_master.h"
+#include "masters/ey.h"
+#include "masters/tt_master.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/ed_memo.h"
 #include "solver/stacks/d_master.h"
+#include "solver/stacks/ue_master.h"
 
 void resetAllMasters() {
     theTMaster.clear();
     theDMaster.reset();
+    theUeMaster.reset();
     theDDMaster.clear();
+    theEMaster.clear();
+    theEyMaster.clear();
     theArtMaster.clear();
+    theTTMaster.reset();
+    theEdMemo.clear();
+    theD6Memo.reset();
 }
 
-void ctrMasterSync() { theCtrTemplate = Ctr(); }
+void ctrMasterSync() {
+    theCtrSpecMaster.rebuild();
+    theCtrTemplate = Ctr();
+}

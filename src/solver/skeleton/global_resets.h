@@ -9,7 +9,9 @@
 // masters are kept.
 void resetAllMasters();
 
-// After the container master changed: the container template becomes blank
-// again (so the next use of a container resets what depends on it), keeping
-// the articles and units.
+// After the container master changed (a runtime row appended): the container
+// specifications are rebuilt from the rows and the container template becomes
+// blank again (so the next use of a container resets what depends on it),
+// keeping the articles and units. Throws the specification limit message,
+// changing nothing, when the rows hold too many distinct geometries.
 void ctrMasterSync();

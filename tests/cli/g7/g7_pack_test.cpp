@@ -211,7 +211,9 @@ TEST_F(G7PackTest, OneMillisecondEndsInTimeLimitPromptly) {
             ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         }).join();
         EXPECT_EQ(state, "time_limit") << call;
-        if (call == 1) EXPECT_LT(ms, 25);
+        if (call == 1) {
+            EXPECT_LT(ms, 25);
+        }
     }
 }
 
@@ -235,7 +237,9 @@ TEST_F(G7PackTest, ConcurrentCallsAnswerAsCallsOneAfterAnother) {
     std::vector<std::string> sequential;
     for (const std::string& t : texts) {
         sequential.push_back(call(t));
-        if (t != "not json") EXPECT_EQ(checkG7PackAnswer(t, sequential.back()), "") << t;
+        if (t != "not json") {
+            EXPECT_EQ(checkG7PackAnswer(t, sequential.back()), "") << t;
+        }
     }
 
     constexpr size_t kThreads = 4;

@@ -1,8 +1,8 @@
 #include <random>
 
 #include "solver/recipes/placements.h"
-#include "solver/recipes/single_type_fill.h"
 #include "solver/recipes/recipes_fixture.h"
+#include "solver/recipes/single_type_fill.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "core/time_budget.h"
 #include "solver/recipes/block_layout.h"
-#include "solver/recipes/single_type_fill.h"
 #include "solver/recipes/recipes_fixture.h"
+#include "solver/recipes/single_type_fill.h"
 
 namespace {
 

@@ -1,0 +1,31 @@
+#include "core/workbook_manifest.h"
+
+#include "core/retired_lattice.h"
+#include "workbook/exl.h"
+
+bool findManifestSheet(Exl& book) {
+    for (const char16_t* name : {u"_mrwd_meta", u"_qx5_meta"}) {
+        const std::vector<int32_t> found = book.sheetsNamed(name);
+        if (!found.empty()) {
+            book.selectSheetIndex(found.front());
+            return true;
+        }
+    }
+    return false;
+}
+
+WorkbookManifest WorkbookManifest::read(Exl& book) {
+    WorkbookManifest manifest;
+    const int32_t previous = book.sheetIndex();
+    if (!findManifestSheet(book)) return manifest;
+    manifest.found = true;
+    manifest.sheetName = book.currentSheetName();
+    for (int32_t row = 1; row < 100; ++row) {
+        WStr key = book.getText(row, 0);
+        if (key.empty()) continue;
+        manifest.pairs.emplace_back(std::move(key), book.getText(row, 1));
+    }
+    book.selectSheetIndex(previous);
+    if (manifest.value(u"LengthQuantization") == u"DualIntegerLatticeV1") throwRetiredLatticeError(book.path());
+    return manifest;
+}
