@@ -7,7 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/solver_records.h"
-#include "solver/rows/l2k_border.h"
+#include "solver/rows/profile.h"
 
 // A block of a floor plan: its box in the space's frame, the box type (jt)
 // and how many boxes of it the block takes.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "solver/rows/border_rows.h"
-#include "solver/rows/l2k_border.h"
+#include "solver/rows/profile.h"
 
 namespace {
 
