@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/g4/g4_protocol.h"
+#include "cli/g7/g7_pack.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "cli/serve/serve.h"
@@ -109,6 +110,14 @@ int runCli(int argc, const WStr* argv) {
             return 0;
         }
         if (isOption(opt, u"--test", u"-test")) return runSelfTests(nullptr);
+        if (isOption(opt, u"--g7-pack")) {
+            std::ios::sync_with_stdio(false);
+            runG7PackLines(std::cin, [](const std::string& answer) {
+                console::outLine(answer);
+                console::flush();
+            });
+            return 0;
+        }
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();
