@@ -6,6 +6,7 @@
 #include "cli/g7/g7_pack.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
+#include "cli/serve/base32.h"
 #include "cli/serve/serve.h"
 #include "platform/console.h"
 #include "solver/recipes/recipe_cache_file.h"
@@ -24,6 +25,8 @@ bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
 // then ends with 1 and writes nothing more.
 int runSelfTests(const char* filter) {
     theSelfTestServices.simdSelfTest = simdSelfTest;
+    theSelfTestServices.toBase32 = toBase32;
+    theSelfTestServices.fromBase32 = fromBase32;
     try {
         runUnitTests(filter);
     } catch (...) {
