@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,10 @@ struct RejectCase {
     std::string text;
     std::string error;
 };
+
+// The case's name stands for it in test listings (CTest names stay the same
+// from build to build).
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class G7RequestRejects : public testing::TestWithParam<RejectCase> {};
 
