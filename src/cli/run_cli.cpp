@@ -3,8 +3,10 @@
 #include <iostream>
 
 #include "cli/g4/g4_protocol.h"
+#include "cli/g7/g7_pack.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
+#include "cli/serve/base32.h"
 #include "cli/serve/serve.h"
 #include "platform/console.h"
 #include "solver/recipes/recipe_cache_file.h"
@@ -23,6 +25,8 @@ bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
 // then ends with 1 and writes nothing more.
 int runSelfTests(const char* filter) {
     theSelfTestServices.simdSelfTest = simdSelfTest;
+    theSelfTestServices.toBase32 = toBase32;
+    theSelfTestServices.fromBase32 = fromBase32;
     try {
         runUnitTests(filter);
     } catch (...) {
@@ -109,6 +113,14 @@ int runCli(int argc, const WStr* argv) {
             return 0;
         }
         if (isOption(opt, u"--test", u"-test")) return runSelfTests(nullptr);
+        if (isOption(opt, u"--g7-pack")) {
+            std::ios::sync_with_stdio(false);
+            runG7PackLines(std::cin, [](const std::string& answer) {
+                console::outLine(answer);
+                console::flush();
+            });
+            return 0;
+        }
         if (isOption(opt, u"--health", u"-health")) {
             console::outLine(std::string("OK"));
             console::flush();

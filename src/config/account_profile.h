@@ -40,6 +40,9 @@ struct AccountProfile {
     bool isVost = false;
     bool isDorvek = false;  // the code is exactly "dorvek"
     bool isTeql = false;
+    // The G7 single-container front plans its spaces with the thin-carton
+    // search (set in every profile; the G7 pack requests set it again).
+    bool thinCartonSearch = true;
     WStr version;  // account version shown in the title
     WStr title;    // window title, also written into drawings and replay records
     // UI language: set = Chinese, clear = English. Every bilingual message

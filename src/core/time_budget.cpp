@@ -2,23 +2,23 @@
 
 #include "core/clock.h"
 
-SolverThreadState& solverThreadState() {
-    thread_local SolverThreadState state;
-    return state;
+TimeBudget*& activeTimeBudget() {
+    thread_local TimeBudget* active = nullptr;
+    return active;
 }
 
 TimeBudget::TimeBudget(int32_t limitMs) : start(steadyNowNs()), limit(limitMs) {
-    SolverThreadState& s = solverThreadState();
-    previous = s.activeBudget;
-    if (s.activeBudget == nullptr) s.activeBudget = this;
+    TimeBudget*& active = activeTimeBudget();
+    previous = active;
+    if (active == nullptr) active = this;
 }
 
-TimeBudget::~TimeBudget() { solverThreadState().activeBudget = previous; }
+TimeBudget::~TimeBudget() { activeTimeBudget() = previous; }
 
 bool TimeBudget::spent() const { return qTimeUp(start, limit); }
 
 bool timeBudgetSpent() {
-    const TimeBudget* b = solverThreadState().activeBudget;
+    const TimeBudget* b = activeTimeBudget();
     return b != nullptr && b->spent();
 }
 
@@ -28,6 +28,6 @@ void checkTimeBudget() {
 
 void pollTimeBudget() {
     thread_local uint32_t calls = 0;
-    if (solverThreadState().activeBudget == nullptr || (++calls & 63u) != 0) return;
+    if (activeTimeBudget() == nullptr || (++calls & 63u) != 0) return;
     checkTimeBudget();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Time budgets of solver searches. A budget is a start on the steady clock and
-// a limit in milliseconds; the thread's solver state points to the active
-// one. A new budget becomes the active one only when the thread has none, and
+// a limit in milliseconds; each thread has one slot for its active budget
+// (activeTimeBudget), which the solvers' per-thread state leaves to this file. A new budget becomes the active one only when the thread has none, and
 // writes the previous pointer back when it ends (also by an exception), so an
 // outer budget always governs nested searches.
 //
@@ -18,12 +18,8 @@ public:
 
 struct TimeBudget;
 
-// The per-thread record of the solvers.
-struct SolverThreadState {
-    TimeBudget* activeBudget = nullptr;
-};
-
-SolverThreadState& solverThreadState();
+// The calling thread's active budget; null when none.
+TimeBudget*& activeTimeBudget();
 
 struct TimeBudget {
     uint64_t start = 0;    // steady-clock nanoseconds when made

@@ -305,6 +305,15 @@ void testLongBaseUnitBroadwisePolicy() {
 
 // ---- Vector arithmetic -----------------------------------------------------
 
+void testBase32() {
+    if (theSelfTestServices.toBase32 == nullptr || theSelfTestServices.fromBase32 == nullptr) {
+        throw std::runtime_error("Base32 conversion is not available");
+    }
+    const std::string text = theSelfTestServices.toBase32(123456);
+    unitTestCheck(text == "3OI0", "Base32 encoding changed");
+    unitTestCheck(theSelfTestServices.fromBase32(text) == 123456, "Base32 round-trip failed");
+}
+
 void testSimd() {
     if (theSelfTestServices.simdSelfTest == nullptr) throw std::runtime_error("SIMD self-test is not available");
     unitTestCheck(theSelfTestServices.simdSelfTest(), "SIMD self-test failed");

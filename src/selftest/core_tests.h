@@ -17,6 +17,7 @@ void testDateTextWithWeekday();
 void testLongBaseUnitBroadwisePolicy();
 // Runs the "--simd" self-test (its report goes to standard output).
 void testSimd();
+void testBase32();
 
 // Writes the text unchanged (no line end added) as "setting.json" of the
 // folder, creating or truncating the file; throws std::runtime_error naming

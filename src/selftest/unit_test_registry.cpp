@@ -12,7 +12,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
     static const std::vector<UnitTestBlock> blocks = {
         // 1. Core, run positions 1 to 21.
         {"Core", false, {
-            {"Base32", nullptr},
+            {"Base32", testBase32},
             {"Serialize", nullptr},
             {"AccountKeyParsing", testAccountKeyParsing},
             {"AccountOutputFlags", testAccountOutputFlags},

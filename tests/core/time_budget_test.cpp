@@ -7,23 +7,23 @@
 namespace {
 
 TEST(TimeBudget, NoBudgetNeverThrows) {
-    EXPECT_EQ(solverThreadState().activeBudget, nullptr);
+    EXPECT_EQ(activeTimeBudget(), nullptr);
     EXPECT_NO_THROW(checkTimeBudget());
 }
 
 TEST(TimeBudget, OuterBudgetGovernsAndIsRestored) {
     {
         TimeBudget outer(0);
-        EXPECT_EQ(solverThreadState().activeBudget, &outer);
+        EXPECT_EQ(activeTimeBudget(), &outer);
         {
             TimeBudget inner(100000);  // generous, yet the outer one stays active
-            EXPECT_EQ(solverThreadState().activeBudget, &outer);
+            EXPECT_EQ(activeTimeBudget(), &outer);
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
             EXPECT_THROW(checkTimeBudget(), G7SearchTimeLimitExpired);
         }
-        EXPECT_EQ(solverThreadState().activeBudget, &outer);
+        EXPECT_EQ(activeTimeBudget(), &outer);
     }
-    EXPECT_EQ(solverThreadState().activeBudget, nullptr);
+    EXPECT_EQ(activeTimeBudget(), nullptr);
     EXPECT_NO_THROW(checkTimeBudget());
 }
 
@@ -34,7 +34,7 @@ TEST(TimeBudget, EndsOnExceptionToo) {
         checkTimeBudget();
     } catch (const G7SearchTimeLimitExpired&) {
     }
-    EXPECT_EQ(solverThreadState().activeBudget, nullptr);
+    EXPECT_EQ(activeTimeBudget(), nullptr);
 }
 
 TEST(TimeBudget, OtherThreadsHaveTheirOwn) {

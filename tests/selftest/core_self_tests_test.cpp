@@ -57,7 +57,7 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
     const CliRun run = runSelfTests(u"core");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, passLines("core", "Core",
-                                 {"AccountKeyParsing", "AccountOutputFlags", "SettingsInitRestoresDeclaredDefaults",
+                                 {"Base32", "AccountKeyParsing", "AccountOutputFlags", "SettingsInitRestoresDeclaredDefaults",
                                   "ZxtEmfDefaultsAndOverrides", "GapFillBackdoorRowDefaultsAndOverrides",
                                   "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking", "SIMD"}));
 }

@@ -4,7 +4,6 @@
 // thread has its own record, tlsSolverState; nothing here takes a lock.
 #include <cstdint>
 
-struct TimeBudget;
 
 // The LkN cook counters of the run reports, in report order.
 struct GeometryTotals {
@@ -38,8 +37,10 @@ struct OracleTotals {
     bool operator==(const OracleTotals&) const = default;
 };
 
+// The running search's time budget is not here: the ground keeps each
+// thread's active budget (activeTimeBudget in core/time_budget.h), so that the
+// counts below the solvers can check it.
 struct SolverThreadState {
-    TimeBudget* timeBudget = nullptr;  // the running search's budget; null when none
     int32_t etobCensusSite = 2;        // E-to-B cook census site of the current scope
     uint64_t floorPlanNs = 0;          // time in outermost floor-plan clock scopes
     int32_t floorPlanDepth = 0;        // open floor-plan clock scopes

@@ -4,6 +4,10 @@
 
 namespace {
 
+// Boxes of extent box side by side in a space of extent space: none in a space
+// that is empty or negative (a size past 32767 wraps when it is cut to 16 bits).
+int32_t along(int16_t space, int16_t box) { return space > 0 && box > 0 ? space / box : 0; }
+
 int32_t capped(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, kCountCap)); }
 int32_t face(int32_t a, int32_t b, int32_t c, int32_t d) {
     return static_cast<int32_t>(std::max(int64_t{a} * b, int64_t{c} * d));
@@ -30,19 +34,19 @@ typeFillCounts::typeFillCounts(int16_t x, int16_t z, int16_t y, int16_t l, int16
 }
 
 void typeFillCounts::axisX() {
-    xL = spaceX / boxL;
-    xW = spaceX / boxW;
-    xH = spaceX / boxH;
+    xL = along(spaceX, boxL);
+    xW = along(spaceX, boxW);
+    xH = along(spaceX, boxH);
 }
 void typeFillCounts::axisZ() {
-    zL = spaceZ / boxL;
-    zW = spaceZ / boxW;
-    zH = spaceZ / boxH;
+    zL = along(spaceZ, boxL);
+    zW = along(spaceZ, boxW);
+    zH = along(spaceZ, boxH);
 }
 void typeFillCounts::axisY() {
-    yL = spaceY / boxL;
-    yW = spaceY / boxW;
-    yH = spaceY / boxH;
+    yL = along(spaceY, boxL);
+    yW = along(spaceY, boxW);
+    yH = along(spaceY, boxH);
 }
 
 void typeFillCounts::faces() {

@@ -57,6 +57,15 @@ TEST(G4Batch, BoxSizesOutsideTheSixteenBitRangeAreRefused) {
     EXPECT_EQ(batch("0 1200 1000 400 300 200\n"), "0 0 0 0\n");
 }
 
+// A space size past 32767 is negative after the cut: it holds no box, along
+// any of the three axes, and never a negative count.
+TEST(G4Batch, SpacesNegativeAfterTheCutHoldNothing) {
+    for (const char* group : {"40000 1200 1000 400 300 200", "1200 40000 1000 400 300 200",
+                              "1200 1000 40000 400 300 200", "-2400 1200 1000 400 300 200"}) {
+        EXPECT_EQ(batch(std::string(group) + "\n"), "0 0 0 0\n") << group;
+    }
+}
+
 TEST(G4Batch, ErrorLines) {
     testing::internal::CaptureStdout();
     g4PackError("count_limit", "too many.");
