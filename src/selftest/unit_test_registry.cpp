@@ -1,5 +1,6 @@
 #include "selftest/unit_test_registry.h"
 
+#include "selftest/b_topology_tests.h"
 #include "selftest/core_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -338,8 +339,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"WantBaseColumnsStayWithinBottomPalletLoad", nullptr},
             {"WantBaseE8BlocksStayWithinBottomPalletLoad", nullptr},
             {"ForkliftBaseThenUpperRequiresEqualNz", nullptr},
-            {"BTopologyCookTopStack", nullptr},
-            {"BTopologyDepthViolationFailsClosed", nullptr},
+            {"BTopologyCookTopStack", testBTopologyCookTopStack},
+            {"BTopologyDepthViolationFailsClosed", testBTopologyDepthViolationFailsClosed},
             {"BTopologySeedTopEqFromDoubleBase", nullptr},
             {"BTopologyWholeTopBranchFromSingleBase", nullptr},
             {"BTopologyAddQueryMutationAgreement", nullptr},
@@ -439,10 +440,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyCookTopEqPair", nullptr},
             {"BTopologyGrowTopEqPairToTriple", nullptr},
             {"BTopologyCookEqOnlyPair", nullptr},
-            {"BTopologyCookTripleEq", nullptr},
+            {"BTopologyCookTripleEq", testBTopologyCookTripleEq},
             {"BTopologyCookEqMemberStackContinuation", nullptr},
             {"BTopologySupportSurfaceParity", nullptr},
-            {"BTopologyFlatSlotPathsEqOnlyTriple", nullptr},
+            {"BTopologyFlatSlotPathsEqOnlyTriple", testBTopologyFlatSlotPathsEqOnlyTriple},
             {"BTopologyFlatLayersMatchPathSpans", nullptr},
             {"BTopologyILayersFlatBelow", nullptr},
             {"BTopologyMutEqPairEraseToStack", nullptr},

@@ -315,25 +315,6 @@ TEST(BuiltinWorkbookContents, ContainerSheetsGiveEveryRoleItsColumnAndValidRows)
         u"宽向裕度", u"高向裕度", u"限重",     u"开关",     nullptr};
     std::vector<const char16_t*> withReceivers = unitLoad;
     withReceivers.back() = u"Rcv";
-    const std::vector<const char16_t*> english = {u"ID",
-                                                  nullptr,
-                                                  nullptr,
-                                                  u"Length/mm",
-                                                  u"Width/mm",
-                                                  u"Height/mm",
-                                                  nullptr,
-                                                  u"Corner fitting length/mm",
-                                                  u"Corner fitting width/mm",
-                                                  u"Corner fitting height/mm",
-                                                  u"Door frame depth/mm",
-                                                  u"DoorWidth/mm",
-                                                  u"DoorHeight/mm",
-                                                  u"Length margin/mm",
-                                                  u"Width margin/mm",
-                                                  u"Height margin/mm",
-                                                  u"MaxCargoWeight/kg",
-                                                  nullptr,
-                                                  nullptr};
     const std::vector<const char16_t*> full = {u"ID",
                                                u"ShortName",
                                                u"FullName",

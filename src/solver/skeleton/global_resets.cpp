@@ -8,14 +8,22 @@
 #include "masters/ey.h"
 #include "masters/tt_master.h"
 #include "solver/recipes/box_type.h"
+#include "solver/blocks/b_memo.h"
 #include "solver/recipes/ed_memo.h"
 #include "solver/stacks/d_master.h"
+#include "solver/stacks/e8_memo.h"
+#include "solver/stacks/ep_memo.h"
+#include "solver/stacks/eq_memo.h"
 #include "solver/stacks/ue_master.h"
 
 void resetAllMasters() {
     theTMaster.clear();
     theDMaster.reset();
     theUeMaster.reset();
+    theE8Memo.reset();
+    theEpMemo.reset();
+    theEqMemo.reset();
+    theBMemo.reset();
     theDDMaster.clear();
     theEMaster.clear();
     theEyMaster.clear();

@@ -369,6 +369,12 @@ int32_t DMaster::memBytes() const {
     int64_t bytes = 160 * static_cast<int64_t>(count_) + 8 * static_cast<int64_t>(pages_.size());
     bytes += 12 * static_cast<int64_t>(dominantIndexMemo_.size()) + 16 * static_cast<int64_t>(dominanceChainMemo_.size());
     bytes += 8 * static_cast<int64_t>(plainIndex_.size());
+    const auto cacheBytes = [](const auto& cache, int64_t perEntry) {
+        int64_t b = perEntry * static_cast<int64_t>(cache.size()) + 8 * static_cast<int64_t>(cache.capacity());
+        for (const auto& [key, words] : cache) b += 4 * static_cast<int64_t>(words.size());
+        return b;
+    };
+    bytes += cacheBytes(nlwOsCaches.all, 44) + cacheBytes(nlwOsCaches.pareto, 44) + cacheBytes(nlwOsCaches.max, 48);
     return static_cast<int32_t>(bytes);
 }
 
@@ -387,4 +393,5 @@ void DMaster::reset() {
     esOnFootprint_.clear();
     dominantIndexMemo_.clear();
     dominanceChainMemo_.clear();
+    nlwOsCaches.clear();
 }

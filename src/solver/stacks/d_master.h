@@ -142,6 +142,41 @@ struct D {
     int32_t bestFitCount(const D& e) const;
     // Units of this D's footprint (lying as fp[0]) on a floor, two blocks.
     int32_t countOnFloor(Xz floor) const;
+
+    // Layer grids of this plain unit footprint (grid_counts.cpp). Each answer
+    // is a list of NlwOs words: nL x nW units, nL along the unit's length, with
+    // bit 18 set when the grid fits the floor l2 lying LWH (nL along x) and
+    // bit 19 when it fits turned (nL along z); every grid holds at most nCap
+    // units. Lists are ordered by nL, then nW. nL and nW stop at 511, the
+    // most a word holds. A footprint without a positive length and width
+    // (a composite) has no grid. The first three are cached in theDMaster
+    // until its reset, keyed by l, w, orients, nCap and l2, and answered as
+    // copies.
+    // Every grid that fits.
+    std::vector<uint32_t> nlwOssAll(int32_t nCap, Xz l2) const;
+    // The grids of the largest count; with qEven only even counts compete
+    // (empty when every count is odd).
+    std::vector<uint32_t> nlwOssMax(int32_t nCap, Xz l2, bool qEven) const;
+    // The grids that no other grid dominates (at least as many units both
+    // ways), in the order they became undominated.
+    std::vector<uint32_t> nlwOssPareto(int32_t nCap, Xz l2) const;
+    // The grids of at least nMin units (nMin below 1 counts as 1); not cached.
+    std::vector<uint32_t> nlwOssAtLeast(int32_t nCap, Xz l2, int32_t nMin) const;
+};
+
+// The three grid caches of theDMaster (see D::nlwOssAll).
+struct NlwOsCaches {
+    using Key = std::pair<uint64_t, uint64_t>;
+    absl::flat_hash_map<Key, std::vector<uint32_t>> all;
+    absl::flat_hash_map<Key, std::vector<uint32_t>> max;
+    absl::flat_hash_map<Key, std::vector<uint32_t>> pareto;
+
+    void clear() {
+        all.clear();
+        max.clear();
+        pareto.clear();
+    }
+    size_t size() const { return all.size() + max.size() + pareto.size(); }
 };
 
 // A footprint set down at a floor position: point, base height, the
@@ -219,6 +254,9 @@ public:
     // element, then of the dominant of the rest, and so on while one exists.
     // Memoised per sequence.
     const std::vector<uint32_t>* dominanceChain(const std::vector<uint32_t>* seq);
+
+    // Layer grid answers by query (D::nlwOssAll and its kin); emptied by reset.
+    mutable NlwOsCaches nlwOsCaches;
 
     uint64_t count() const { return count_; }
     uint32_t resetEpoch() const { return resetEpoch_; }

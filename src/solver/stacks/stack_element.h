@@ -52,13 +52,57 @@ WStr jjeKindLetter(uint32_t kind);
 std::vector<Jje> jjeListOfUe(const std::vector<uint32_t>& ids);
 std::vector<Jje> jjeListOfE8(const std::vector<uint32_t>& ids);
 
+// A space (or an extent) with the load it may carry: x, z, y in mm, v in g.
+struct L3v {
+    int16_t x = 0;
+    int16_t z = 0;
+    int16_t y = 0;
+    int32_t v = 0;
+
+    bool operator==(const L3v&) const = default;
+};
+
+// A height (mm) and a weight capacity (g) that a column must stay within.
+struct HeightWeight {
+    int16_t height = 0;
+    int32_t weight = 0;
+};
+
 // The value Ue and E8 records embed.
 struct U {
     int32_t jd = 0;
     uint16_t layers = 0;
     uint64_t word = kBlankUnitWord;
 
+    U() = default;
+    U(int32_t jd_, uint16_t layers_, uint64_t word_) : jd(jd_), layers(layers_), word(word_) {}
+    // One unit: one layer.
+    U(int32_t jd_, uint64_t word_) : jd(jd_), layers(1), word(word_) {}
+
     bool operator==(const U&) const = default;
+
+    // Grids of units (unit_grid.cpp).
+    // The grid of nL x nW (an NlwOs word) x nH units: the grid's composite
+    // footprint, nH layers, the height and weight multiplied, and as top load
+    // nL x nW times what one column still carries, (t - m (nH - 1)), held
+    // at 0 when negative and at 67,108,863 when higher.
+    static U ofGrid(const U& unit, uint32_t nlw, uint16_t nH);
+    // The footprint's area (mm2) and the box volume height x area (mm3).
+    int32_t area() const;
+    int64_t volume() const;
+    // The most layers of this U within a limit: the smallest of the top-load
+    // bound (t / m + 1, at most 127, 127 for a weightless unit), the height
+    // bound and the weight bound. A unit of height 0 has no height bound and
+    // a weightless one no weight bound.
+    int16_t maxLayers(const HeightWeight& limit) const;
+    // One space per allowed footprint of the D, in its list order:
+    // (extent x, extent z, hAbove, loadAbove).
+    std::vector<L3v> l3vsOn(int16_t hAbove, int32_t loadAbove) const;
+    // The spaces left above this U standing in `space`: the footprints that
+    // fit the space's floor, the height left and the load both still allow.
+    // Memoised; the reference holds until the first call after the next
+    // reset of theDMaster.
+    const std::vector<L3v>& l3vsAbove(const L3v& space) const;
 };
 
 // The word's fields of a U (packUnitWord in solver/stacks/unit_word.h builds

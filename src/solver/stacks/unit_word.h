@@ -15,3 +15,9 @@ constexpr uint64_t packUnitWord(int16_t height, int32_t weight, int32_t topLoad)
            uint64_t{static_cast<uint32_t>(weight) & kTopLoadNotLimited} << 26 |
            uint64_t{static_cast<uint32_t>(topLoad) & kTopLoadNotLimited};
 }
+
+// A capacity as the 26-bit field holds it: negative values (more weight on
+// top than the element carries) as 0, values past the field as 67,108,863.
+constexpr int64_t clampCapacity26(int64_t capacity) {
+    return capacity < 0 ? 0 : capacity > kTopLoadNotLimited ? kTopLoadNotLimited : capacity;
+}

@@ -1,0 +1,150 @@
+#include "selftest/b_topology_tests.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "masters/e_master.h"
+#include "selftest/unit_test_check.h"
+#include "solver/blocks/block_paths.h"
+#include "solver/blocks/slot_views.h"
+#include "solver/skeleton/global_resets.h"
+#include "solver/stacks/d_master.h"
+#include "solver/stacks/ep_memo.h"
+#include "solver/stacks/eq_memo.h"
+#include "solver/stacks/ue_master.h"
+
+namespace {
+
+int32_t shape(int16_t l, int16_t w, int32_t weight, int32_t capacity, const WStr& rule, int32_t ncp) {
+    return theEMaster.intern(ncp, 100, weight, capacity, 0, 0, OrientedFootprint(l, w, OrientSet(3)), rule, {});
+}
+
+uint32_t jueOf(int32_t je, uint8_t variant) {
+    return static_cast<uint32_t>(theEMaster.get(je).jueByVariant.at(variant));
+}
+
+Jje unitOf(uint32_t jue) { return makeJje(kJjeUe, jue); }
+
+EqMember memberAt(int dx, Jje e) { return EqMember{EqMember::makePos(dx, 0, 0), e}; }
+
+uint8_t slotCountByte(const B& b) { return static_cast<uint8_t>(B::slotCount(b)); }
+
+uint32_t nOcc(const SlotRecord& r) { return r.nAbove; }
+
+// T: slot k is a top slot on `upon` whose add path is `add`.
+void expectTopSlot(const B& b, uint8_t k, const SlotPath& upon, const SlotPath& add, const char* notTop,
+                   const char* uponChanged, const char* addChanged) {
+    const SlotRecord r = B::slotAt(b, k);
+    unitTestCheck(nOcc(r) == 0, notTop);
+    unitTestCheck(r.upon == upon, uponChanged);
+    unitTestCheck(r.qAdd != 0 && r.add == add, addChanged);
+}
+
+// R: add target j resolves to a cooked slot.
+SlotView expectTarget(const B& b, uint8_t j, const char* message) {
+    const SlotView v = B::slotView(b, j, std::nullopt);
+    unitTestCheck(v.valid != 0 && v.iv != kJpathView, message);
+    return v;
+}
+
+// O: add target j resolves to slot k.
+void expectTargetOrder(const B& b, uint8_t j, uint8_t k, const char* message) {
+    unitTestCheck(expectTarget(b, j, message).iv == k, message);
+}
+
+// X: add target j does not resolve to a cooked slot.
+void expectNoTarget(const B& b, uint8_t j, const char* message) {
+    const SlotView v = B::slotView(b, j, std::nullopt);
+    unitTestCheck(!(v.valid != 0 && v.iv != kJpathView), message);
+}
+
+uint32_t ownJddOf(int32_t je) {
+    return theDMaster.get(static_cast<uint32_t>(theEMaster.get(je).jd)).jdd;
+}
+
+}  // namespace
+
+BTopologyFixture makeBModelTestWorld() {
+    theAccountProfile = AccountProfile();
+    theSettings = Settings();
+    resetAllMasters();
+    BTopologyFixture f;
+    f.jeBase = shape(300, 100, 10, 100, u"1", 1);
+    f.jeTop = shape(100, 100, 5, 40, u"1", 1);
+    f.jeTopSplit = shape(100, 100, 5, 40, u"1+1", 2);
+    f.jeTopSplitAsym = shape(100, 100, 5, 40, u"5+2", 7);
+    f.jeTiny = shape(50, 100, 4, 20, u"1", 1);
+    f.jeTinyAlt = shape(50, 100, 6, 25, u"1", 1);
+    theUeMaster.cook();
+    f.jueBase = static_cast<uint32_t>(gDefaultJue(f.jeBase));
+    f.jueTop = static_cast<uint32_t>(gDefaultJue(f.jeTop));
+    f.jueTopSplit1 = f.jueTopSplit2 = jueOf(f.jeTopSplit, 1);
+    f.jueTopSplitHigh = jueOf(f.jeTopSplitAsym, 5);
+    f.jueTopSplitLow = jueOf(f.jeTopSplitAsym, 2);
+    f.jueTiny = static_cast<uint32_t>(gDefaultJue(f.jeTiny));
+    f.jueTinyAlt = static_cast<uint32_t>(gDefaultJue(f.jeTinyAlt));
+    return f;
+}
+
+B BTopologyFixture::topEqTripleB() const {
+    const Jje top = unitOf(jueTop);
+    const uint32_t jeq = theEqMemo.intern({memberAt(0, top), memberAt(100, top), memberAt(200, top)});
+    return B(theEpMemo.intern({unitOf(jueBase), makeJje(kJjeEq, jeq)}));
+}
+
+void testBTopologyCookTopStack() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const B b(theEpMemo.intern({unitOf(f.jueTop), unitOf(f.jueTop)}));
+    unitTestCheck(slotCountByte(b) == 1, "non-Eq top stack should expose one top slot");
+    const SlotRecord r = B::slotAt(b, 0);
+    unitTestCheck(nOcc(r) == 0, "non-Eq top stack slot should be top slot");
+    unitTestCheck(r.upon == SlotPath({{2, 1}}), "non-Eq top stack upon path changed");
+    unitTestCheck(r.qAdd != 0 && r.add == SlotPath({{2, 2}}), "non-Eq top stack add path changed");
+    expectTarget(b, 2, "non-Eq top stack should resolve top add target 0");
+    expectNoTarget(b, 3, "non-Eq top stack should expose exactly one top add target");
+}
+
+void testBTopologyDepthViolationFailsClosed() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const uint32_t inner = theEqMemo.intern({memberAt(0, unitOf(f.jueTiny)), memberAt(50, unitOf(f.jueTinyAlt))});
+    const uint32_t innerEp = theEpMemo.intern({makeJje(kJjeEq, inner)});
+    const uint32_t mid = theEqMemo.intern({memberAt(0, makeJje(kJjeEp, innerEp)), memberAt(50, unitOf(f.jueTiny))});
+    const B b(theEpMemo.intern({unitOf(f.jueBase), makeJje(kJjeEq, mid)}));
+    unitTestCheck(slotCountByte(b) == 0, "depth-3 B must cook inert with zero slots");
+    unitTestCheck(!qLayoutValid(b), "depth-3 B must fail qLayoutValid");
+    unitTestCheck(B::baseUnitCount(b) == 4, "depth-3 B value layer must stay usable");
+}
+
+void testBTopologyCookTripleEq() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const B b = f.topEqTripleB();
+    unitTestCheck(slotCountByte(b) == 3, "top-Eq triple should expose three top slots");
+    for (uint8_t k = 0; k < 3; ++k) {
+        expectTopSlot(b, k, SlotPath({{2, 1}, {3, k}, {2, 0}}), SlotPath({{2, 1}, {3, k}, {2, 1}}),
+                      "top-Eq triple slot should remain top slot", "top-Eq triple upon path changed",
+                      "top-Eq triple member add path changed");
+        const SlotRecord r = B::slotAt(b, k);
+        unitTestCheck(r.jdd == ownJddOf(f.jeTop), "top-Eq triple jdd changed");
+        unitTestCheck(r.y == 200, "top-Eq triple y changed");
+        unitTestCheck(r.wv == 40, "top-Eq triple wv changed");
+        expectTargetOrder(b, static_cast<uint8_t>(k + 2), k, "top-Eq triple top-slot order changed");
+    }
+    expectNoTarget(b, 5, "top-Eq triple should expose exactly three top add targets");
+}
+
+void testBTopologyFlatSlotPathsEqOnlyTriple() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const B triple = f.topEqTripleB();
+    const Ep& base = B::baseEp(triple);
+    unitTestCheck(!base.elements.empty(), "Phase2 test setup built empty triple ep");
+    const Jje top = base.elements.back();
+    unitTestCheck(jjeKind(top) == kJjeEq, "Phase2 test setup triple top is not Eq");
+    const B b(theEpMemo.internOne(top));
+    const std::vector<SlotPath> paths = B::layerFlatJpaths(b);
+    unitTestCheck(paths.size() == 3, "Eq-only triple should expand to three flat slot paths");
+    for (int32_t k = 0; k < 3; ++k)
+        unitTestCheck(paths[static_cast<size_t>(k)] == SlotPath({{2, 0}, {3, k}, {2, 0}}),
+                      "Eq-only triple flat slot path changed");
+}
