@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "solver/rows/n0_step.h"
+
 int16_t floorLengthOf(const Profile& p) {
     const int runs = Profile::runCount(p);
     int16_t d = 0;
@@ -71,4 +73,24 @@ std::vector<int32_t> floorDrawOrder(const std::vector<std::pair<Rect4, int32_t>>
 
 bool liesOn(const Xzy& p, const BlockPos& b) {
     return p.y == b.y && b.x0 <= p.x && p.x <= b.x1 && b.z0 <= p.z && p.z <= b.z1;
+}
+
+bool legacyStepOf(const L2kBorder& border, const DV& dv, Xz extent, bool doorFirst, const CtrSpec& spec,
+                  LegacyStep& out) {
+    LegacyStep step;
+    if (!stepN0(spec, border, dv, extent, doorFirst, step.child, step.annotation)) return false;
+    const int b = extent.z;
+    if (border.protrudeZ != 0 || border.dentZ > 0) {
+        if (step.child.protrudeZ >= border.protrudeZ + b) {
+            step.route = 1;
+        } else {
+            const int h = static_cast<int16_t>(border.protrudeZ - border.dentZ);
+            if (border.dentZ > 0)
+                step.side = b > h ? 1 : 0;
+            else
+                step.side = (doorFirst ? b >= h : b > h) ? 3 : 2;
+        }
+    }
+    out = step;
+    return true;
 }

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "solver/rows/dv_row.h"
 #include "solver/rows/profile.h"
 #include "solver/rows/row_plan.h"
+
+struct CtrSpec;
 
 // The floor length that stands for "no solution".
 inline constexpr int16_t kNoFloorLength = 30000;
@@ -85,3 +88,22 @@ struct Pair16 {
     // end - start taken as an unsigned 16-bit value.
     int span() const { return static_cast<uint16_t>(end - start); }
 };
+
+// An N0 step in the older step record: the child border, a reserved word, the
+// annotation, the route (1: the row went on top of the protruding band) and
+// the side (two bands: 1 deeper than the step, else 0; one band: 3 deeper,
+// else 2; 2 on the empty floor).
+struct LegacyStep {
+    L2kBorder child;
+    int32_t reserved = 0;
+    uint8_t annotation = 0;
+    uint8_t route = 0;
+    uint8_t side = 2;
+
+    bool operator==(const LegacyStep&) const = default;
+};
+
+// The N0 step re-expressed as a LegacyStep; false (out untouched) when the
+// step does not fit.
+bool legacyStepOf(const L2kBorder& border, const DV& dv, Xz extent, bool doorFirst, const CtrSpec& spec,
+                  LegacyStep& out);

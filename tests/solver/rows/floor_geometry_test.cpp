@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "masters/ctr_fixture.h"
+#include "solver/rows/n0_step.h"
+
 namespace {
 
 Profile oneBand(int16_t w, int16_t d) { return Profile{w, d, 0, 0, 0, 0}; }
@@ -79,3 +82,51 @@ TEST(FloorGeometryTest, SmallComparisons) {
 }
 
 }  // namespace
+
+namespace legacy {
+
+class LegacyStepTest : public testing::Test {
+protected:
+    void SetUp() override { setCtrRows({smallCtrRow()}); }
+    const CtrSpec& spec() const { return theCtrSpecMaster.at(0); }
+    CtrMastersScope scope_;
+};
+
+TEST_F(LegacyStepTest, RouteAndSideOfTheStep) {
+    struct Case {
+        const char* name;
+        L2kBorder from;
+        int a, b;
+        bool doorFirst;
+        uint8_t route, side;
+    };
+    const std::vector<Case> cases = {
+        {"empty floor", L2kBorder{}, 40, 30, false, 0, 2},
+        {"one band, beside at the step depth, nose-first", L2kBorder{60, 30, 40, 0}, 20, 30, false, 0, 2},
+        {"one band, beside at the step depth, door-first", L2kBorder{60, 30, 40, 0}, 20, 30, true, 0, 3},
+        {"one band, beside and deeper", L2kBorder{60, 30, 40, 0}, 20, 40, false, 0, 3},
+        {"one band, on top", L2kBorder{60, 30, 40, 0}, 50, 20, false, 1, 2},
+        {"two bands, beside and deeper", L2kBorder{60, 50, 40, 40}, 20, 20, false, 0, 1},
+        {"two bands, beside, not deeper", L2kBorder{60, 50, 40, 40}, 20, 10, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        LegacyStep out;
+        ASSERT_TRUE(legacyStepOf(c.from, DV(0, 0, 1), Xz(c.a, c.b), c.doorFirst, spec(), out)) << c.name;
+        L2kBorder child;
+        uint8_t annotation = 0;
+        stepN0(spec(), c.from, DV(0, 0, 1), Xz(c.a, c.b), c.doorFirst, child, annotation);
+        EXPECT_EQ(out.child, child) << c.name;
+        EXPECT_EQ(out.annotation, annotation) << c.name;
+        EXPECT_EQ(out.route, c.route) << c.name;
+        EXPECT_EQ(out.side, c.side) << c.name;
+    }
+}
+
+TEST_F(LegacyStepTest, InfeasibleStepLeavesTheRecord) {
+    LegacyStep out;
+    out.reserved = 5;
+    EXPECT_FALSE(legacyStepOf(L2kBorder{100, 190, 0, 0}, DV(0, 0, 1), Xz(50, 20), false, spec(), out));
+    EXPECT_EQ(out.reserved, 5);
+}
+
+}  // namespace legacy
