@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "config/settings.h"
+#include "solver/k7dpp/k7_table.h"
+#include "solver/k7dpp/piece_set.h"
 #include "solver/rows/n0_step.h"
 
 int16_t floorLengthOf(const Profile& p) {
@@ -93,4 +96,25 @@ bool legacyStepOf(const L2kBorder& border, const DV& dv, Xz extent, bool doorFir
     }
     out = step;
     return true;
+}
+
+ProfileBeam ProfileBeam::fromDppBeam(PieceSet& beam, std::vector<uint32_t> sourceHandles) {
+    ProfileBeam out;
+    std::vector<int8_t> slots;
+    beam.extract(out.profiles, slots);
+    out.handles.reserve(slots.size());
+    for (int8_t slot : slots) {
+        const size_t i = static_cast<uint8_t>(slot);
+        out.handles.push_back(i < sourceHandles.size() ? sourceHandles[i] : 0xFFFFFFFFu);
+    }
+    out.updateLzMin();
+    return out;
+}
+
+ProfileStep straightProfileStep(int16_t startDepth, int16_t endDepth, int16_t width) {
+    const int16_t margin = theSettings.clearance.xClearance.value;
+    ProfileStep step;
+    step.from = profileKey(L2kBorder::flat(width, startDepth), false, width, margin).profile;
+    step.to = profileKey(L2kBorder::flat(width, endDepth), false, width, margin).profile;
+    return step;
 }

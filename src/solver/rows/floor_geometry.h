@@ -33,6 +33,9 @@ struct ProfileBeam {
     int16_t lzMin = kNoFloorLength;
     int32_t lzMinSlot = 0;
 
+    // The members of a cooked beam in final order, each with the handle of
+    // the source slot it came from (handles are taken over).
+    static ProfileBeam fromDppBeam(class PieceSet& beam, std::vector<uint32_t> sourceHandles);
     // Fills lzMin and lzMinSlot from the profiles.
     void updateLzMin();
     // The memory report's estimate.
@@ -107,3 +110,8 @@ struct LegacyStep {
 // step does not fit.
 bool legacyStepOf(const L2kBorder& border, const DV& dv, Xz extent, bool doorFirst, const CtrSpec& spec,
                   LegacyStep& out);
+
+// The step from a straight floor at one depth to a straight floor at another
+// across the width, both as profile keys with the settings' x clearance as
+// margin; frames and area gain 0.
+ProfileStep straightProfileStep(int16_t startDepth, int16_t endDepth, int16_t width);

@@ -9,6 +9,7 @@
 #include "support/scoped_state.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/solver_thread_state.h"
+#include "solver/rows/floor_geometry.h"
 
 namespace {
 
@@ -187,6 +188,17 @@ TEST_F(K7Test, ResetStatsLineOnlyWhenAsked) {
             EXPECT_NE(out.back(), '\n');
         }
     }
+}
+
+TEST_F(K7Test, StraightStepsFollowTheMode) {
+    ProfileStep step = straightProfileStep(100, 300, 2350);
+    EXPECT_EQ(step.from, (Profile{2350, 100, 0, 100, 0, 0}));
+    EXPECT_EQ(step.to, (Profile{2350, 300, 0, 300, 0, 0}));
+    EXPECT_EQ(step.areaGain, 0);
+    theSettings.dpp.kSteps.value = 3;
+    quiet([&] { step = straightProfileStep(100, 300, 2350); });
+    EXPECT_EQ(step.from, (Profile{2350, 100, 0, 0, 0, 0}));
+    EXPECT_EQ(step.to, (Profile{2350, 300, 0, 0, 0, 0}));
 }
 
 TEST_F(K7Test, ResetK7MapsEmptiesTheSeedTable) {

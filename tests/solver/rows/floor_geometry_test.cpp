@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "masters/ctr_fixture.h"
+#include "solver/k7dpp/piece_set.h"
 #include "solver/rows/n0_step.h"
 
 namespace {
@@ -130,3 +131,19 @@ TEST_F(LegacyStepTest, InfeasibleStepLeavesTheRecord) {
 }
 
 }  // namespace legacy
+
+namespace beams {
+
+TEST(ProfileBeamTest, FromDppBeamReindexesTheSourceHandles) {
+    PieceSet set(4);
+    set.insert(Profile{60, 50, 40, 10, 0, 0});
+    set.insert(Profile{20, 80, 80, 5, 0, 0});
+    const ProfileBeam beam = ProfileBeam::fromDppBeam(set, {100, 101, 102});
+    ASSERT_EQ(beam.profiles.size(), 2u);
+    EXPECT_EQ(beam.profiles[0], (Profile{20, 80, 80, 5, 0, 0}));  // smaller area first
+    EXPECT_EQ(beam.handles, (std::vector<uint32_t>{101, 100}));
+    EXPECT_EQ(beam.lzMin, 50);
+    EXPECT_EQ(beam.lzMinSlot, 1);
+}
+
+}  // namespace beams
