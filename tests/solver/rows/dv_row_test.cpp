@@ -5,37 +5,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "config/account_profile.h"
 #include "config/settings.h"
-#include "masters/dd_master.h"
-#include "solver/stacks/d_master.h"
+#include "solver/stacks/d_master_fixture.h"
 
 namespace {
 
-class DvRowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        savedSettings_ = theSettings;
-        savedProfile_ = theAccountProfile;
-        theSettings = Settings();
-        theAccountProfile = AccountProfile();
-        theDMaster.reset();
-        theDDMaster.clear();
-    }
-    void TearDown() override {
-        theDMaster.reset();
-        theDDMaster.clear();
-        theSettings = savedSettings_;
-        theAccountProfile = savedProfile_;
-    }
-    static uint32_t plain(int16_t l, int16_t w, uint8_t set = 3, uint8_t pitch = 0) {
-        return theDMaster.findOrAdd(OrientedFootprint(l, w, OrientSet(set), pitch));
-    }
-
-private:
-    Settings savedSettings_;
-    AccountProfile savedProfile_;
-};
+using DvRowTest = DMasterFixture;
 
 TEST_F(DvRowTest, ThreeTouchingUnitsKeepNoGapOnlyAsARowOfThree) {
     theSettings.clearance.xClearance.value = 10;
