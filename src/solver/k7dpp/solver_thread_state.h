@@ -22,6 +22,9 @@ struct GeometryTotals {
     uint64_t ejCapacity = 0;
 
     bool operator==(const GeometryTotals&) const = default;
+
+    // Adds each counter of other to the counter of the same name.
+    void add(const GeometryTotals& other);
 };
 
 // What the row-plan oracle check found, summed over the checks of a thread.
@@ -49,3 +52,48 @@ struct SolverThreadState {
 };
 
 extern thread_local SolverThreadState tlsSolverState;
+
+// The floor-plan clock. Only outermost scopes count: a nested enter/leave
+// pair changes the depth but not the total, so no time is counted twice.
+// The token is the steady-clock reading of an outermost scope, 0 when nested.
+struct SolverTimer {
+    static void enter(int64_t& token);
+    static void leave(int64_t token);
+};
+
+// Opens a floor-plan clock scope for its lifetime (left also by exception).
+class SolverTimerScope {
+public:
+    SolverTimerScope() { SolverTimer::enter(token_); }
+    ~SolverTimerScope() { SolverTimer::leave(token_); }
+    SolverTimerScope(const SolverTimerScope&) = delete;
+    SolverTimerScope& operator=(const SolverTimerScope&) = delete;
+
+private:
+    int64_t token_ = 0;
+};
+
+// Sets the thread's geometry counters aside for a tail task: they are saved
+// and zeroed; the task counts from zero. handOver (at the task's end, normal
+// or by exception) copies what the task counted into its own block and puts
+// the saved counters back. The destructor hands over when handOver was not
+// called, so an exception cannot lose the caller's counters.
+class GeometryTotalsAside {
+public:
+    explicit GeometryTotalsAside(GeometryTotals& taskTotals);
+    ~GeometryTotalsAside();
+    GeometryTotalsAside(const GeometryTotalsAside&) = delete;
+    GeometryTotalsAside& operator=(const GeometryTotalsAside&) = delete;
+
+    void handOver();
+
+private:
+    GeometryTotals saved_;
+    GeometryTotals& task_;
+    bool handedOver_ = false;
+};
+
+// Adds a finished task's counters to the calling thread's.
+void mergeGeometryTotals(const GeometryTotals& taskTotals);
+// Sets the calling thread's 13 geometry counters to 0.
+void clearGeometryTotals();

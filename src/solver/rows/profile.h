@@ -7,6 +7,9 @@
 // 16 bits.
 #include <cstdint>
 
+struct L2kBorder;
+class Exl;
+
 // Three bands (width, depth) side by side from x = 0 of the profile's frame;
 // band 1 starts at w0, band 2 at w0 + w1. A band of width 0 or less ends the
 // profile.
@@ -35,7 +38,70 @@ struct Profile {
     // where p's depth is below other's (beyond other's bands its depth is 0),
     // true otherwise.
     static bool covers(const Profile& p, const Profile& other);
+
+    // w0*d0 + w1*d1 + w2*d2 over all three bands, 32-bit.
+    static int32_t area(const Profile& p) {
+        return int32_t{p.w0} * p.d0 + int32_t{p.w1} * p.d1 + int32_t{p.w2} * p.d2;
+    }
+    // The greatest depth of a band overlapping [x, x + length) (touching
+    // edges do not count); 0 when none.
+    static int16_t maxDepthOver(const Profile& p, int16_t x, int16_t length);
+    // (protrudeW, protrudeZ), (dentW, dentZ), (0, 0), not normalised.
+    static Profile fromBorder(const L2kBorder& b);
+
+    // Every test below takes the K7 mode: 2 reads the first two bands as an
+    // L2kBorder (protrudeW ignored where the border ignores it); any other
+    // value compares all three bands.
+    static bool compareRuns(const Profile& a, const Profile& b, uint8_t mode);
+    // Key order: (d0, w0, d1, w1, d2, w2) in mode 3.
+    static bool keyLess(const Profile& a, const Profile& b, uint8_t mode);
+    // Area order: smaller area, then smaller greatest depth, then key order
+    // in mode 3.
+    static bool kxLess(const Profile& a, const Profile& b, uint8_t mode);
+    // a reaches at least as deep as b everywhere across a's width (b must be
+    // at least as wide as a in mode 3).
+    static bool contains(const Profile& a, const Profile& b, uint8_t mode);
+    static bool within(const Profile& a, const Profile& b, uint8_t mode) { return contains(b, a, mode); }
 };
+
+// A working list of up to five bands (width, depth) that row placement and the
+// nose reader hand to mergeProfile.
+struct BandList {
+    static constexpr int kMaxBands = 5;
+    int16_t width[kMaxBands] = {};
+    int16_t depth[kMaxBands] = {};
+    uint32_t count = 0;
+
+    void add(int16_t w, int16_t d) {
+        if (count < kMaxBands) {
+            width[count] = w;
+            depth[count] = d;
+            ++count;
+        }
+    }
+    // The three-band containment of Profile::contains for band lists.
+    static bool contains(const BandList& a, const BandList& b);
+    // Puts the list in its canonical orientation: the one of itself and its
+    // reverse whose depths (then widths) are greater at the first
+    // difference. True when the list was reversed.
+    static bool canonicalize(BandList& list);
+};
+
+// A normalised profile, whether it is the mirror image of the bands it was
+// made from, and the area a fold of four or five bands into three added.
+struct ProfileKey {
+    Profile profile;
+    uint8_t flipped = 0;
+    int32_t foldLoss = 0;
+
+    bool operator==(const ProfileKey&) const = default;
+};
+
+// The canonical profile of a band list: equal depths of neighbours joined,
+// zero widths dropped, the canonical orientation, and four or five bands
+// folded into the three of least area. Every floor of zero area gives the
+// all-zero key. Allocates nothing.
+ProfileKey mergeProfile(const BandList& bands);
 
 // The two-step frontier: a protruding (deeper) band and a dent band beside
 // it, each filled from the growth wall to its depth. Total width =
@@ -61,6 +127,8 @@ struct L2kBorder {
     // (width, depth, 0, depth): a straight border.
     static constexpr L2kBorder flat(int16_t width, int16_t depth) { return L2kBorder{width, depth, 0, depth}; }
     static constexpr L2kBorder copy(const L2kBorder& b) { return b; }
+    // The border read from a profile's first two bands.
+    static constexpr L2kBorder copy(const Profile& p) { return L2kBorder{p.w0, p.d0, p.w1, p.d1}; }
 
     constexpr bool hasDent() const { return dentW > 0 && dentZ < protrudeZ; }
     // protrudeW * protrudeZ + dentW * dentZ, 32-bit.
@@ -132,6 +200,12 @@ struct L2kBorder {
         return L2kBorder(rw, b.protrudeZ + rz, w - rw, b.protrudeZ);
     }
 
+    // The five workbook cells of a nose border from column c: protrudeZ, the
+    // dent depth, dentW, protrudeW (ignored when read) and the area; the
+    // width is derived back from the area. Both return 5, the columns used.
+    static int readLegacyColumns(L2kBorder& b, const Exl& sheet, int32_t row, int32_t c);
+    static int writeLegacyColumns(const L2kBorder& b, Exl& sheet, int32_t row, int32_t c);
+
 private:
     constexpr void swapRoles(int w, int16_t newDentZ) {
         const int16_t oldDentW = dentW;
@@ -150,4 +224,19 @@ struct AnchoredL2k {
     L2kBorder border;
 
     bool operator==(const AnchoredL2k&) const = default;
+};
+
+// The move of a floor from one profile to another, with the frame bit of each
+// (1: mirrored against the physical floor) and the area gained.
+struct ProfileStep {
+    Profile from;
+    Profile to;
+    uint8_t fromFrame = 0;
+    uint8_t toFrame = 0;
+    int32_t areaGain = 0;
+
+    ProfileStep() = default;
+    ProfileStep(const Profile& f, uint8_t fFrame, const Profile& t, uint8_t tFrame)
+        : from(f), to(t), fromFrame(fFrame), toFrame(tFrame), areaGain(Profile::area(t) - Profile::area(f)) {}
+    bool operator==(const ProfileStep&) const = default;
 };

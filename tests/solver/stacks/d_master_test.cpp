@@ -10,37 +10,16 @@
 #include "core/jn_list.h"
 #include "masters/dd_master.h"
 #include "solver/stacks/d_master.h"
+#include "solver/stacks/d_master_fixture.h"
 
 namespace {
 
-class DMasterTest : public testing::Test {
+class DMasterTest : public DMasterFixture {
 protected:
-    void SetUp() override {
-        savedSettings_ = theSettings;
-        savedProfile_ = theAccountProfile;
-        theSettings = Settings();
-        theAccountProfile = AccountProfile();
-        theDMaster.reset();
-        theDDMaster.clear();
-    }
-    void TearDown() override {
-        theDMaster.reset();
-        theDDMaster.clear();
-        theSettings = savedSettings_;
-        theAccountProfile = savedProfile_;
-    }
-
-    static uint32_t plain(int16_t l, int16_t w, uint8_t set = 3, uint8_t pitch = 0) {
-        return theDMaster.findOrAdd(OrientedFootprint(l, w, OrientSet(set), pitch));
-    }
     static const D& d(uint32_t jd) { return theDMaster.get(jd); }
     static uint32_t grid(uint32_t base, uint32_t nL, uint32_t nW, uint8_t set = 3) {
         return theDMaster.gridOf(CompositeKey::of(base, nL, nW, OrientSet(set)));
     }
-
-private:
-    Settings savedSettings_;
-    AccountProfile savedProfile_;
 };
 
 TEST_F(DMasterTest, EqualFootprintsShareOneRecord) {
