@@ -1,8 +1,8 @@
 #pragma once
-// Counts per height class: how many stacks (or slots for them) stand in the
-// door class, the nose class and the middle class. A lower class's slot can
-// take a taller class's payload only the other way round: a middle stack may
-// use a nose or door slot, a nose stack a door slot, never the reverse.
+// Counts per height class (door, nose, middle): as a capacity, the slots of
+// each class; as a payload, the stacks of each class. A middle stack may take
+// a middle, nose or door slot, a nose stack a nose or door slot, a door stack
+// only a door slot.
 #include <cstdint>
 
 struct N3 {

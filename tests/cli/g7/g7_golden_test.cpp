@@ -3,15 +3,11 @@
 // passes the independent answer check.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <string>
 
 #include "cli/g7/g7_answer_checker.h"
-#include "cli/g7/g7_pack.h"
-#include "config/account_profile.h"
-#include "config/settings.h"
-#include "solver/recipes/box_type.h"
-#include "solver/stacks/d_master.h"
+#include "cli/g7/g7_solve_state.h"
 
 namespace {
 
@@ -88,25 +84,15 @@ const GoldenCase kGolden[] = {
 };
 
 class G7GoldenTest : public testing::TestWithParam<GoldenCase> {
-protected:
-    void TearDown() override {
-        theTMaster.clear();
-        theDMaster.reset();
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
-
 private:
-    Settings settings_ = theSettings;
-    AccountProfile profile_ = theAccountProfile;
+    G7SolveStateRestore restore_;
 };
 
 TEST_P(G7GoldenTest, AnswerIsUnchangedAndChecks) {
     const GoldenCase& c = GetParam();
-    char* answer = nullptr;
-    ASSERT_EQ(g7PackRequest(c.request, &answer), 0);
-    const std::string got = answer ? answer : "";
-    std::free(answer);
+    int32_t code = -1;
+    const std::string got = callG7Pack(c.request, &code);
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(checkG7PackAnswer(c.request, c.answer), "");
     EXPECT_EQ(got, c.answer);
 }
