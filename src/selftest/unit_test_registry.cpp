@@ -2,6 +2,7 @@
 
 #include "selftest/b_topology_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/geometry_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 
@@ -211,9 +212,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrSpecNoseDoorCountsFromDvs", nullptr},
             {"CtrSpecNoseCountFlushRowMatchesPlacement", nullptr},
             {"CtrSpecDoorFrameBehindLengthMargin", nullptr},
-            {"CtrSpecHeightClassBoundaries", nullptr},
-            {"N3RemainderPreservesCapacity", nullptr},
-            {"L2kZeroLengthCanonicalization", nullptr},
+            {"CtrSpecHeightClassBoundaries", testCtrSpecHeightClassBoundaries},
+            {"N3RemainderPreservesCapacity", testN3RemainderPreservesCapacity},
+            {"L2kZeroLengthCanonicalization", testL2kZeroLengthCanonicalization},
             {"L2kBorderOperations", nullptr},
             {"Spc2sOffersBothOrders", nullptr},
         }},

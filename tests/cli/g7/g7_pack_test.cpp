@@ -11,6 +11,7 @@
 
 #include "cli/g7/g7_answer_checker.h"
 #include "cli/g7/g7_pack.h"
+#include "cli/g7/g7_solve_state.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/orientation.h"
@@ -42,21 +43,7 @@ std::string requestOf(int width, int length, int height, const std::vector<std::
 // The process-wide state a solve leaves behind, put back after each test.
 class G7PackTest : public testing::Test {
 protected:
-    void TearDown() override {
-        theTMaster.clear();
-        theDMaster.reset();
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
-
-    static std::string call(const std::string& text, int32_t* code = nullptr) {
-        char* answer = nullptr;
-        const int32_t c = g7PackRequest(text.c_str(), &answer);
-        if (code) *code = c;
-        std::string out = answer ? answer : "";
-        std::free(answer);
-        return out;
-    }
+    static std::string call(const std::string& text, int32_t* code = nullptr) { return callG7Pack(text, code); }
 
     // Solves, checks the answer against the request, and returns its state.
     static std::string solvedState(const std::string& text, long long* cartons = nullptr) {
@@ -68,8 +55,7 @@ protected:
     }
 
 private:
-    Settings settings_ = theSettings;
-    AccountProfile profile_ = theAccountProfile;
+    G7SolveStateRestore restore_;
 };
 
 TEST_F(G7PackTest, ExampleRequestLoadsAllHundredCartons) {
