@@ -96,9 +96,9 @@ struct CtrSpec {
     int32_t floorArea = 0;   // mm²; the door zone counts with the opening's width
     int64_t volume = 0;      // mm³
 
-    // The spec of row r of theCtrMaster.
+    // The container geometry of row r of theCtrMaster.
     static CtrSpec fromRow(int32_t r);
-    // The spec of a container row that stands at position r.
+    // The container geometry of a row that stands at position r.
     static CtrSpec ofRow(const CtrRow& row, int32_t r);
     // Recomputes every derived field from lx, ly, lz, the corner fittings,
     // dzDoor, dzPastDoor, lxDoor and lyDoor.

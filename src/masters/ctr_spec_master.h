@@ -48,9 +48,9 @@ public:
     // the K7 and DPP memos reset through the registered hooks; -1 when
     // kMaxCtrSpecs specs exist already (nothing thrown).
     int32_t findOrAddPlain(Len w, Len l, Len h);
-    // Destroys all specs; the floor-area maximum stays until the next finish.
+    // Destroys all geometry records; the floor-area maximum stays until the next finish.
     void clear();
-    // The spec vector's bytes plus two per height, for the memory report.
+    // The bytes of the geometry records plus two per height, for the memory report.
     int64_t memoryBytes() const;
 
     // Counts, size maxima, heights and every spec's height-class codes.
