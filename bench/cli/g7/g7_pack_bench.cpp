@@ -1,14 +1,9 @@
 // G7 pack requests end to end: validation, solve and answer of one request.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "cli/g7/g7_pack.h"
-#include "config/account_profile.h"
-#include "config/settings.h"
-#include "solver/recipes/box_type.h"
-#include "solver/stacks/d_master.h"
+#include "cli/g7/g7_solve_state.h"
 
 namespace {
 
@@ -33,28 +28,11 @@ const char* const kTenRows =
     R"({"cargo":"ARMCHAIR","length":1059,"width":852,"height":582,"upright_only":true,"quantity":10},)"
     R"({"cargo":"PLANK","length":995,"width":617,"height":97,"upright_only":false,"quantity":96}]})";
 
-class StateScope {
-public:
-    ~StateScope() {
-        theTMaster.clear();
-        theDMaster.reset();
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
-
-private:
-    Settings settings_ = theSettings;
-    AccountProfile profile_ = theAccountProfile;
-};
-
 void runRequest(benchmark::State& state, const char* request) {
-    StateScope scope;
+    G7SolveStateRestore scope;
     bool complete = true;
     for (auto _ : state) {
-        char* answer = nullptr;
-        g7PackRequest(request, &answer);
-        complete = complete && answer != nullptr && std::string(answer).rfind("{\"state\":\"complete\"", 0) == 0;
-        std::free(answer);
+        complete = complete && callG7Pack(request).rfind("{\"state\":\"complete\"", 0) == 0;
     }
     if (!complete) state.SkipWithError("a request was not loaded completely");
 }
