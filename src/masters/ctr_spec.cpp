@@ -123,8 +123,8 @@ uint16_t CtrSpec::sideValueAt(const Rect4& r) const {
     return static_cast<uint16_t>(theCtrSpecMaster.heights[sideCodeAt(r)]);
 }
 
-CtrHeightClass CtrSpec::heightClassOf(Len h) const {
-    CtrHeightClass c;
+N3 CtrSpec::heightClassOf(Len h) const {
+    N3 c;
     if (h <= lyDoor)
         c.door = 1;
     else if (h > lyNose)

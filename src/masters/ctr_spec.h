@@ -33,6 +33,7 @@
 
 #include "core/geometry.h"
 #include "core/length.h"
+#include "masters/n3.h"
 #include "solver/blocks/floor_region.h"
 #include "solver/rows/profile.h"
 #include "solver/rows/row_plan.h"
@@ -53,15 +54,6 @@ struct CtrInnerSize {
     int32_t weight = 30000000;  // grams; not limited
 
     bool operator==(const CtrInnerSize&) const = default;
-};
-
-// Which height class a height falls in; exactly one flag is set.
-struct CtrHeightClass {
-    uint8_t door = 0;
-    uint8_t nose = 0;
-    uint8_t middle = 0;
-
-    bool operator==(const CtrHeightClass&) const = default;
 };
 
 struct CtrSpec {
@@ -150,7 +142,8 @@ struct CtrSpec {
     // The height limit where r stands: the master's heights[sideCodeAt(r)].
     uint16_t sideValueAt(const Rect4& r) const;
     // door when h <= lyDoor; otherwise middle when h > lyNose; otherwise nose.
-    CtrHeightClass heightClassOf(Len h) const;
+    // The class as an N3 of one stack: exactly one count is 1.
+    N3 heightClassOf(Len h) const;
     // The footprint is inside the door outline, y0 >= 0 and y1 is within the
     // height limit where it stands.
     bool qFits(const Cuboid& box) const;

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool onlyClass(const CtrHeightClass& c, int which) {
+bool onlyClass(const N3& c, int which) {
     return c.door == (which == 0) && c.nose == (which == 1) && c.middle == (which == 2);
 }
 

@@ -118,10 +118,10 @@ TEST_F(CtrGeometryTest, HeightClassOfAHeight) {
     CtrSpec s;
     s.lyDoor = 10;
     s.lyNose = 20;
-    EXPECT_EQ(s.heightClassOf(10), (CtrHeightClass{1, 0, 0}));
-    EXPECT_EQ(s.heightClassOf(11), (CtrHeightClass{0, 1, 0}));
-    EXPECT_EQ(s.heightClassOf(20), (CtrHeightClass{0, 1, 0}));
-    EXPECT_EQ(s.heightClassOf(21), (CtrHeightClass{0, 0, 1}));
+    EXPECT_EQ(s.heightClassOf(10), (N3{1, 0, 0}));
+    EXPECT_EQ(s.heightClassOf(11), (N3{0, 1, 0}));
+    EXPECT_EQ(s.heightClassOf(20), (N3{0, 1, 0}));
+    EXPECT_EQ(s.heightClassOf(21), (N3{0, 0, 1}));
 }
 
 TEST_F(CtrGeometryTest, NoseAndDoorHits) {
