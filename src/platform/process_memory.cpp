@@ -1,21 +1,39 @@
 #include "platform/process_memory.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <string>
 
-ProcessMemory processMemoryMb() {
-    ProcessMemory m;
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        uint64_t kb = 0;
-        if (!(fields >> key >> kb)) continue;
-        if (key == "VmRSS:") m.workingSetMb = kb >> 10;
-        else if (key == "VmHWM:") m.peakWorkingSetMb = kb >> 10;
-        else if (key == "VmData:") m.privateMb = kb >> 10;
+int64_t procKbField(const std::string& text, const std::string& key) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = std::min(text.find('\n', pos), text.size());
+        if (text.compare(pos, key.size(), key) == 0 && pos + key.size() < end && text[pos + key.size()] == ':') {
+            const std::string rest = text.substr(pos + key.size() + 1, end - pos - key.size() - 1);
+            char* stop = nullptr;
+            const long long v = std::strtoll(rest.c_str(), &stop, 10);
+            if (stop == rest.c_str()) return -1;
+            return v;
+        }
+        pos = end + 1;
     }
-    return m;
+    return -1;
+}
+
+ProcessMemory processMemoryFromStatus(const std::string& status) {
+    ProcessMemory p;
+    p.workingSetMb = procKbToMb(procKbField(status, "VmRSS"));
+    p.peakWorkingSetMb = procKbToMb(procKbField(status, "VmHWM"));
+    const int64_t anon = procKbField(status, "RssAnon");
+    const int64_t swap = procKbField(status, "VmSwap");
+    p.privateMb = procKbToMb(anon < 0 ? -1 : anon + std::max<int64_t>(swap, 0));
+    return p;
+}
+
+ProcessMemory readProcessMemory() {
+    std::ifstream in("/proc/self/status", std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    return processMemoryFromStatus(text.str());
 }

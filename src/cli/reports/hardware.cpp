@@ -24,25 +24,7 @@ std::string readWholeFile(const char* path) {
 
 int32_t cappedCount(long n) { return static_cast<int32_t>(std::clamp<long>(n, 0, kCountCap)); }
 
-int64_t kbToMb(int64_t kb) { return kb < 0 ? 0 : (kb >> 10); }
-
 }  // namespace
-
-int64_t procKbField(const std::string& text, const std::string& key) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t end = std::min(text.find('\n', pos), text.size());
-        if (text.compare(pos, key.size(), key) == 0 && pos + key.size() < end && text[pos + key.size()] == ':') {
-            const std::string rest = text.substr(pos + key.size() + 1, end - pos - key.size() - 1);
-            char* stop = nullptr;
-            const long long v = std::strtoll(rest.c_str(), &stop, 10);
-            if (stop == rest.c_str()) return -1;
-            return v;
-        }
-        pos = end + 1;
-    }
-    return -1;
-}
 
 void applyMeminfo(HardwareSnapshot& s, const std::string& meminfo) {
     const int64_t total = procKbField(meminfo, "MemTotal");
@@ -51,23 +33,13 @@ void applyMeminfo(HardwareSnapshot& s, const std::string& meminfo) {
         s.totalPhysMb = s.availPhysMb = s.memoryLoadPercent = s.totalPageMb = s.availPageMb = 0;
         return;
     }
-    s.totalPhysMb = kbToMb(total);
-    s.availPhysMb = kbToMb(std::min(avail, total));
+    s.totalPhysMb = procKbToMb(total);
+    s.availPhysMb = procKbToMb(std::min(avail, total));
     s.memoryLoadPercent = (total - std::min(avail, total)) * 100 / total;
     const int64_t commitLimit = procKbField(meminfo, "CommitLimit");
     const int64_t committed = procKbField(meminfo, "Committed_AS");
-    s.totalPageMb = kbToMb(commitLimit);
-    s.availPageMb = (commitLimit < 0 || committed < 0) ? 0 : kbToMb(std::max<int64_t>(commitLimit - committed, 0));
-}
-
-ProcessMemory processMemoryFromStatus(const std::string& status) {
-    ProcessMemory p;
-    p.workingSetMb = kbToMb(procKbField(status, "VmRSS"));
-    p.peakWorkingSetMb = kbToMb(procKbField(status, "VmHWM"));
-    const int64_t anon = procKbField(status, "RssAnon");
-    const int64_t swap = procKbField(status, "VmSwap");
-    p.privateMb = kbToMb(anon < 0 ? -1 : anon + std::max<int64_t>(swap, 0));
-    return p;
+    s.totalPageMb = procKbToMb(commitLimit);
+    s.availPageMb = (commitLimit < 0 || committed < 0) ? 0 : procKbToMb(std::max<int64_t>(commitLimit - committed, 0));
 }
 
 HardwareSnapshot readHardwareSnapshot() {
@@ -86,8 +58,6 @@ HardwareSnapshot readHardwareSnapshot() {
     applyMeminfo(s, readWholeFile("/proc/meminfo"));
     return s;
 }
-
-ProcessMemory readProcessMemory() { return processMemoryFromStatus(readWholeFile("/proc/self/status")); }
 
 MemoryBudget computeMemoryBudget(const HardwareSnapshot& s) {
     MemoryBudget b;

@@ -4,11 +4,12 @@
 // Every memory figure is whole MiB (bytes >> 20).
 //
 // On Linux: processor counts from sysconf (configured and online), memory from
-// /proc/meminfo (MemTotal, MemAvailable, CommitLimit, Committed_AS), process
-// counters from /proc/self/status (VmRSS, VmHWM, RssAnon + VmSwap as the
-// private bytes). A figure that cannot be read is 0.
+// /proc/meminfo (MemTotal, MemAvailable, CommitLimit, Committed_AS), the process
+// counters from platform/process_memory.h. A figure that cannot be read is 0.
 #include <cstdint>
 #include <string>
+
+#include "platform/process_memory.h"
 
 struct HardwareSnapshot {
     std::string cpuBrand;
@@ -19,10 +20,6 @@ struct HardwareSnapshot {
     int64_t totalPhysMb = 0, availPhysMb = 0;
     int64_t memoryLoadPercent = 0;
     int64_t totalPageMb = 0, availPageMb = 0;
-};
-
-struct ProcessMemory {
-    int64_t workingSetMb = 0, peakWorkingSetMb = 0, privateMb = 0;
 };
 
 struct MemoryBudget {
@@ -37,7 +34,6 @@ struct MemoryBudget {
 
 // Probes the processor (once per process), then reads counts and memory.
 HardwareSnapshot readHardwareSnapshot();
-ProcessMemory readProcessMemory();
 
 // The budget rule: reserve total/8 in [2048, 8192]; low when avail < reserve;
 // foreground min(total/3, spare/2); read budget total/64 in [128, 512] (0 when
@@ -45,13 +41,8 @@ ProcessMemory readProcessMemory();
 // active processor count.
 MemoryBudget computeMemoryBudget(const HardwareSnapshot& snapshot);
 
-// Parsers of the /proc texts, in kB figures as the kernel writes them; a key
-// that is missing reads as -1.
-int64_t procKbField(const std::string& text, const std::string& key);
 // Fills the memory fields of a snapshot from a /proc/meminfo text.
 void applyMeminfo(HardwareSnapshot& snapshot, const std::string& meminfo);
-// The process counters from a /proc/self/status text.
-ProcessMemory processMemoryFromStatus(const std::string& status);
 
 // Six lines joined by "\n", no final line break.
 std::string hardwareReportText();

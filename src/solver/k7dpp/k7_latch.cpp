@@ -61,14 +61,14 @@ uint8_t k7ModeLatch() {
 void K7ResetStats() {
     theConsoleLog << " k7_m_reset ";
     const bool wanted = resetStatsWanted();
-    const ProcessMemory before = wanted ? processMemoryMb() : ProcessMemory();
+    const ProcessMemory before = wanted ? readProcessMemory() : ProcessMemory();
     const uint64_t start = steadyNowNs();
     ++theK7ResetCount;
     const uint64_t middle = steadyNowNs();
     for (K7ClearHook hook : clearHooks()) hook();
     const uint64_t end = steadyNowNs();
     if (!wanted) return;
-    const ProcessMemory after = processMemoryMb();
+    const ProcessMemory after = readProcessMemory();
     auto ms = [](uint64_t ns) { return std::to_string(ns / 1000000); };
     theConsoleLog << "\n  [K7ResetStats]" << " snapshotMs=" << ms(middle - start) << " clearMs=" << ms(end - middle)
                   << " totalMs=" << ms(end - start) << " beforePrivateMb=" << std::to_string(before.privateMb)
