@@ -63,15 +63,6 @@ std::vector<int32_t> floorDrawOrder(const std::vector<std::pair<Rect4, int32_t>>
 // edges included.
 bool liesOn(const Xzy& p, const BlockPos& b);
 
-// A sub-unit item of a stack: all three fields compared.
-struct EySubUnit {
-    int16_t a = 0;
-    uint32_t b = 0;
-    uint8_t c = 0;
-
-    bool equals(const EySubUnit& o) const { return a == o.a && b == o.b && c == o.c; }
-};
-
 // Two limits compared together.
 struct LimitPair {
     int16_t first = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "masters/ctr_fixture.h"
+#include "masters/ey.h"
 #include "solver/k7dpp/piece_set.h"
 #include "solver/rows/n0_step.h"
 
@@ -78,8 +79,8 @@ TEST(FloorGeometryTest, SmallComparisons) {
     EXPECT_FALSE((LimitPair{5, 10}.covers(LimitPair{1, 11})));
     EXPECT_EQ(Pair16(10, 25).span(), 15);
     EXPECT_EQ(Pair16(25, 10).span(), 65521);  // taken as unsigned 16 bits
-    EXPECT_TRUE((EySubUnit{1, 2, 3}.equals(EySubUnit{1, 2, 3})));
-    EXPECT_FALSE((EySubUnit{1, 2, 3}.equals(EySubUnit{1, 2, 4})));
+    EXPECT_TRUE(EySubUnit::equals(EySubUnit{1, 2, 3}, EySubUnit{1, 2, 3}));
+    EXPECT_FALSE(EySubUnit::equals(EySubUnit{1, 2, 3}, EySubUnit{1, 2, 4}));
 }
 
 }  // namespace
