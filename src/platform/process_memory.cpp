@@ -31,9 +31,12 @@ ProcessMemory processMemoryFromStatus(const std::string& status) {
     return p;
 }
 
-ProcessMemory readProcessMemory() {
-    std::ifstream in("/proc/self/status", std::ios::binary);
+std::string readProcText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
     std::ostringstream text;
-    if (in) text << in.rdbuf();
-    return processMemoryFromStatus(text.str());
+    text << in.rdbuf();
+    return text.str();
 }
+
+ProcessMemory readProcessMemory() { return processMemoryFromStatus(readProcText("/proc/self/status")); }

@@ -17,5 +17,7 @@ ProcessMemory processMemoryFromStatus(const std::string& status);
 // The value of "key:" in a /proc text of "key: value kB" lines, in kB as the
 // kernel writes it; -1 when the key is missing or its value is no number.
 int64_t procKbField(const std::string& text, const std::string& key);
+// The whole text of a /proc file; empty when it cannot be read.
+std::string readProcText(const char* path);
 // kB to whole MiB; a missing (negative) figure is 0.
 inline int64_t procKbToMb(int64_t kb) { return kb < 0 ? 0 : (kb >> 10); }

@@ -3,24 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "cli/reports/cpu_info.h"
 
 namespace {
 
 constexpr int64_t kCountCap = 1073741823;
-
-std::string readWholeFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
 
 int32_t cappedCount(long n) { return static_cast<int32_t>(std::clamp<long>(n, 0, kCountCap)); }
 
@@ -55,7 +45,7 @@ HardwareSnapshot readHardwareSnapshot() {
     s.logicalProcessorCount = cappedCount(sysconf(_SC_NPROCESSORS_CONF));
     const int32_t active = cappedCount(sysconf(_SC_NPROCESSORS_ONLN));
     s.activeProcessorCount = active == 0 ? s.logicalProcessorCount : active;
-    applyMeminfo(s, readWholeFile("/proc/meminfo"));
+    applyMeminfo(s, readProcText("/proc/meminfo"));
     return s;
 }
 
