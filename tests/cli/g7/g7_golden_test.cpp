@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
 
 #include "cli/g7/g7_answer_checker.h"
@@ -15,6 +17,10 @@ struct GoldenCase {
     const char* request;
     const char* answer;
 };
+
+// A case lists by the size of its request, so CTest names stay the same from
+// build to build.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << "request of " << std::strlen(c.request) << " bytes"; }
 
 // Two to five furniture rows each, in a 40-foot high cube, a 40-foot
 // standard and a 20-foot container.
