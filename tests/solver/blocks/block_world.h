@@ -60,6 +60,8 @@ protected:
     // The base with three top units at x 0, 100 and 200.
     B topTriple() const { return blockOf({base, eq({at(0, 0, top), at(100, 0, top), at(200, 0, top)})}); }
 
+public:
+    // The articles and their units (public so tables may point at them).
     int32_t jeBase = -1, jeTop = -1, jeSplit = -1, jeAsym = -1, jeTiny = -1, jeTinyAlt = -1;
     Jje base = 0, top = 0, tiny = 0, tinyAlt = 0, half = 0, asymHigh = 0, asymLow = 0;
 
