@@ -1,6 +1,7 @@
 #include "selftest/unit_test_registry.h"
 
 #include "selftest/b_topology_tests.h"
+#include "selftest/br_candidate_tests.h"
 #include "selftest/core_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/length_tests.h"
@@ -347,10 +348,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyAddQueryMutationAgreement", nullptr},
             {"BTopologyPublicAddReachesStoredShapes", nullptr},
             {"EtoB1dTopSplitEqSeed", nullptr},
-            {"BhrCandidateWholeTopFillGolden", nullptr},
-            {"BhrSlotScanMemoPreservesSelection", nullptr},
-            {"BhrCandidateSplitPairTopEqGolden", nullptr},
-            {"BrQokFailReportsFirstHeightFailure", nullptr},
+            {"BhrCandidateWholeTopFillGolden", testBhrCandidateWholeTopFillGolden},
+            {"BhrSlotScanMemoPreservesSelection", testBhrSlotScanMemoPreservesSelection},
+            {"BhrCandidateSplitPairTopEqGolden", testBhrCandidateSplitPairTopEqGolden},
+            {"BrQokFailReportsFirstHeightFailure", testBrQokFailReportsFirstHeightFailure},
             {"EtoBBQbrRefusesBrNotCoveringRequestedSlots", nullptr},
             {"EtoBBQbrDiagPoolProbe", nullptr},
             {"EtoBBQbrDiagBhrFill", nullptr},
@@ -426,9 +427,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 20. BModel, run positions 357 to 391 (a group).
         {"BModel", true, {
-            {"BhrFlattenBottomUpSeedsBasesBeforeStacking", nullptr},
-            {"BhrFlattenBottomUpRejectsOverHeightNoseBase", nullptr},
-            {"BhrFlattenBottomUpSplitUsesBaseBeforeTallStack", nullptr},
+            {"BhrFlattenBottomUpSeedsBasesBeforeStacking", testBhrFlattenBottomUpSeedsBasesBeforeStacking},
+            {"BhrFlattenBottomUpRejectsOverHeightNoseBase", testBhrFlattenBottomUpRejectsOverHeightNoseBase},
+            {"BhrFlattenBottomUpSplitUsesBaseBeforeTallStack", testBhrFlattenBottomUpSplitUsesBaseBeforeTallStack},
             {"BTopologyTopStackDoesNotExposeUnsupportedSplitPair", nullptr},
             {"BTopologySplitTopSeedRejectsOverHeightTopSlot", nullptr},
             {"BTopologyAsymSplitSeedRejectsLowDirectAdd", nullptr},

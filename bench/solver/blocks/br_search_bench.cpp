@@ -12,7 +12,7 @@
 #include "core/orientation.h"
 #include "masters/e_master.h"
 #include "solver/stacks/d_master.h"
-#include "selftest/bhr_bench_context.h"
+#include "selftest/bhr_seeded_search.h"
 #include "solver/blocks/br_search.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/stacks/ue_master.h"
@@ -80,7 +80,7 @@ BENCHMARK(BM_BrSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 void BM_BhrPlacements(benchmark::State& state) {
     const BTopologyFixture f = makeBModelTestWorld();
     BrSearch seeded;
-    seedBhrBenchContext(seeded, f, 120);
+    makeBhrSeededSearch(seeded, f, 120);
     resetSlotScanMemo();
     const SlotScanStats before = slotScanStats();
     for (auto _ : state) {

@@ -6,7 +6,7 @@
 
 #include "core/clock.h"
 #include "platform/console.h"
-#include "selftest/bhr_bench_context.h"
+#include "selftest/bhr_seeded_search.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void runBhrCandidateBench(int32_t iterations, int32_t nBase) {
     nBase = std::max(nBase, 1);
     const BTopologyFixture f = makeBModelTestWorld();
     BrSearch seeded;
-    seedBhrBenchContext(seeded, f, nBase);
+    makeBhrSeededSearch(seeded, f, nBase);
     uint64_t nd = 0, nv = 0;
     for (const BhSeq& g : seeded.groups) {
         nd += g.size();

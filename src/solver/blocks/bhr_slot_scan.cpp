@@ -58,7 +58,6 @@ std::vector<uint32_t> computeScan(const BhSeq& g, uint32_t je, uint8_t c, bool s
         if (!bh.b.hasBase()) continue;
         const auto n = static_cast<uint8_t>(std::min<size_t>(bh.b.slots.size(), 255));
         for (uint8_t k = 0; k < n; ++k) {
-            if (!qTopSlot(bh.b, k)) continue;
             uint8_t capacity = 0;
             if (!split) {
                 capacity = B::slotCapacityFor(bh.b, k, bh.cap, static_cast<int32_t>(je));
@@ -91,8 +90,6 @@ bool qHoldsOnly(const B& b, uint32_t je) {
     const JnMap m = B::enul(b);
     return m.size() == 1 && m.begin()->first == je;
 }
-
-bool qTopSlot(const B& b, uint8_t k) { return B::slotAt(b, k).qAdd != 0; }
 
 void resetSlotScanMemo() {
     SlotScanMemo& memo = theSlotScanMemo();
@@ -214,7 +211,7 @@ std::vector<SlotHandle> BrSearch::allSlotHandles() const {
             if (!ps[p].b.hasBase()) continue;
             const auto n = static_cast<uint8_t>(std::min<size_t>(ps[p].b.slots.size(), 255));
             for (uint8_t k = 0; k < n; ++k)
-                if (qTopSlot(ps[p].b, k)) out.push_back(makeSlotHandle(g, p, k, 0));
+                out.push_back(makeSlotHandle(g, p, k, 0));
         }
     }
     return out;

@@ -14,7 +14,8 @@
 // check. Every failure is a false result, with the groups in a partial state
 // the caller discards.
 //
-// Slot handles (64-bit) address one top slot of a position:
+// Slot handles (64-bit) address one slot of a position's block (its top
+// slots, then its side fallbacks, in the block's own order):
 //   bits 32-47 group, bits 16-31 position, bits 8-15 slot, bits 0-7 variant
 //   count. kNoSlotHandle names none. A search of more groups or positions
 //   than a handle can address is refused (false). Two distinct slots never
@@ -68,8 +69,6 @@ uint8_t fullVariantOf(uint32_t je);
 uint32_t partUnitOf(uint32_t je, uint8_t v);
 // The block holds units of article je and of no other.
 bool qHoldsOnly(const B& b, uint32_t je);
-// Slot k of the block is a top slot (it carries an add path).
-bool qTopSlot(const B& b, uint8_t k);
 
 // One floor position.
 struct Bh {
@@ -113,7 +112,7 @@ struct BhSeq {
     // Equal position counts and, position by position, equal jep and cap.
     static bool sameState(const BhSeq& a, const BhSeq& b);
 
-    // The top slots with room for article je, memoised: entries
+    // The slots with room for article je, memoised: entries
     // position << 16 | slot << 8 | variant count. Mode 0 with a variant below
     // the full count asks for split parts of at least that variant; mode 1
     // for any capacity.
@@ -209,7 +208,7 @@ public:
     void placeCount(uint32_t je, int32_t& count, int32_t attempts, const std::set<uint32_t>* others);
     bool addWhole(uint32_t je);
     bool addSplit(uint32_t je);
-    // Every top slot of every based position, groups, positions and slots in
+    // Every slot of every based position, groups, positions and slots in
     // index order (variant byte 0).
     std::vector<SlotHandle> allSlotHandles() const;
     // The slot handle order of the split passes for article je: a position

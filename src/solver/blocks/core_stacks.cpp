@@ -98,7 +98,6 @@ bool BhSeq::splitAcross(uint32_t je) {
         uint8_t posSlot = 0, posL = 0;
         int32_t posM = kNone;
         for (uint8_t k = 0; k < bh.b.slots.size() && k < 255; ++k) {
-            if (!qTopSlot(bh.b, k)) continue;
             const uint8_t l = B::slotCapacityFor(bh.b, k, bh.cap, static_cast<int32_t>(je));
             if (l == 0) continue;
             const int32_t m = bh.capHeight() - (bh.b.slots[k].y + ey.variantHeight(l));
@@ -131,7 +130,6 @@ bool BhSeq::splitAcross(uint32_t je) {
         const Bh& bh = positions[p];
         if (!bh.b.hasBase()) continue;
         for (uint8_t k = 0; k < bh.b.slots.size() && k < 255; ++k) {
-            if (!qTopSlot(bh.b, k)) continue;
             if (B::slotCapacityFor(bh.b, k, bh.cap, static_cast<int32_t>(je)) < t) continue;
             const uint64_t score = B::slotPlacementScore(bh.b, k, bh.cap);
             if (cPos < 0 || score < cScore) {
