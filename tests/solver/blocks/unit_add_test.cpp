@@ -116,6 +116,19 @@ TEST_F(UnitAddTest, DistinctAdditionsNeverShareAKey) {
     EXPECT_FALSE(theBMemo.findTransition(jep, 128, 1, 0));
 }
 
+TEST_F(UnitAddTest, TransitionsCountInTheMemoryEstimate) {
+    theBMemo.addTransition(1, 0, 1, 0, 2);  // the map gets its first slots
+    const int32_t before = theBMemo.memBytes();
+    theBMemo.addTransition(1, 1, 1, 0, 2);
+    // 12 bytes per entry, 8 per slot of capacity (which may have grown).
+    const int32_t grown = theBMemo.memBytes() - before;
+    EXPECT_GE(grown, 12);
+    EXPECT_EQ((grown - 12) % 8, 0);
+    theBMemo.reset();
+    EXPECT_EQ(theBMemo.transitionCount(), 0u);
+    EXPECT_FALSE(theBMemo.findTransition(1, 0, 1, 0));
+}
+
 TEST_F(UnitAddTest, NewTransitionsAreCounted) {
     const B single = blockOf({base});
     CensusScope census;
