@@ -454,7 +454,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyCapTripleEqThirdMemberBase", testBTopologyCapTripleEqThirdMemberBase},
             {"BTopologyMutEqMemberStackReplaceLayer", testBTopologyMutEqMemberStackReplaceLayer},
             {"BTopologyRejectInvalidEqMemberReplace", testBTopologyRejectInvalidEqMemberReplace},
-            {"EqMemberBasePathHelper", nullptr},
+            {"EqMemberBasePathHelper", testEqMemberBasePathHelper},
             {"EqMemberBaseSupportHelper", testEqMemberBaseSupportHelper},
             {"BTopologyMutEqMemberStackEraseLayer", testBTopologyMutEqMemberStackEraseLayer},
             {"BTopologyAddTargetContract", testBTopologyAddTargetContract},
