@@ -161,6 +161,20 @@ DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, 
     return w;
 }
 
+void setTestCtrSpec(int16_t width, int16_t length, int16_t height, int16_t noseHeight, int16_t doorHeight) {
+    CtrSpec spec;
+    spec.jCtrSpec = 0;
+    spec.lx = width;
+    spec.lz = length;
+    spec.ly = height;
+    spec.lyNose = noseHeight;
+    spec.lxDoor = width;
+    spec.lyDoor = doorHeight;
+    spec.derive();
+    theCtrSpecMaster.specs = {spec};
+    theCtrSpecMaster.finish();
+}
+
 void setTestCtrSpecHeights(int16_t main, int16_t secondary) {
     CtrSpec& spec = theCtrSpecMaster.specs.at(0);
     spec.ly = main;

@@ -296,36 +296,37 @@ struct LowestPick {
 
 }  // namespace
 
-SlotHandle BrSearch::findLowScoreSlot(uint32_t je, uint8_t n) {
+namespace {
+
+// Mode-0 scan entries taking at least n whose part of their capacity fits;
+// the lowest score(h, capacity) wins.
+template <class Score>
+SlotHandle findLowScoreWhere(BrSearch& s, uint32_t je, uint8_t n, Score score) {
     LowestPick<uint64_t> pick;
-    for (uint32_t g : groupVisitOrder(je)) {
-        for (uint32_t entry : groups[g].slotScan(je, n, 0)) {
+    for (uint32_t g : s.groupVisitOrder(je)) {
+        for (uint32_t entry : s.groups[g].slotScan(je, n, 0)) {
             const auto capacity = static_cast<uint8_t>(entry & 0xFF);
             if (capacity < n) continue;
             const SlotHandle h = SlotHandle{g} << 32 | entry;
             const uint32_t jue = partUnit(je, capacity);
-            if (jue == 0 || !bhAt(h).qAddFits(handleSlot(h), jue)) continue;
-            pick.offer(h, slotScoreAt(h));
+            if (jue == 0 || !s.bhAt(h).qAddFits(handleSlot(h), jue)) continue;
+            pick.offer(h, score(h, capacity));
         }
     }
     return pick.handle;
 }
 
+}  // namespace
+
+SlotHandle BrSearch::findLowScoreSlot(uint32_t je, uint8_t n) {
+    return findLowScoreWhere(*this, je, n, [&](SlotHandle h, uint8_t) { return slotScoreAt(h); });
+}
+
 SlotHandle BrSearch::findLowScoreSlotFor(uint32_t je, uint8_t n) {
-    LowestPick<uint64_t> pick;
-    for (uint32_t g : groupVisitOrder(je)) {
-        for (uint32_t entry : groups[g].slotScan(je, n, 0)) {
-            const auto capacity = static_cast<uint8_t>(entry & 0xFF);
-            if (capacity < n) continue;
-            const SlotHandle h = SlotHandle{g} << 32 | entry;
-            const uint32_t jue = partUnit(je, capacity);
-            if (jue == 0 || !bhAt(h).qAddFits(handleSlot(h), jue)) continue;
-            const Bh& bh = bhAt(h);
-            pick.offer(h, Slot::placementScoreAfter(bh.b.slots[handleSlot(h)], bh.cap, static_cast<int32_t>(je),
-                                                    capacity));
-        }
-    }
-    return pick.handle;
+    return findLowScoreWhere(*this, je, n, [&](SlotHandle h, uint8_t capacity) {
+        const Bh& bh = bhAt(h);
+        return Slot::placementScoreAfter(bh.b.slots[handleSlot(h)], bh.cap, static_cast<int32_t>(je), capacity);
+    });
 }
 
 namespace {
