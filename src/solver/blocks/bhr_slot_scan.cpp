@@ -28,7 +28,7 @@ struct ScanKey {
     int32_t jCtrSpec = -1;
     uint32_t je = 0;
     uint8_t count = 0;
-    std::vector<uint32_t> signatures;
+    std::vector<uint64_t> signatures;  // per position: jep (kNoJep for none) << 8 | cap
 
     bool operator==(const ScanKey&) const = default;
     template <class H>
@@ -48,7 +48,9 @@ SlotScanMemo& theSlotScanMemo() {
     return memo;
 }
 
-uint32_t signatureOf(const Bh& bh) { return (bh.b.hasBase() ? bh.b.jep << 8 : 0xFFFFFF00u) | bh.cap; }
+// The jep is kept whole, so positions of different base stacks never share
+// a signature.
+uint64_t signatureOf(const Bh& bh) { return uint64_t{bh.b.jep} << 8 | bh.cap; }
 
 std::vector<uint32_t> computeScan(const BhSeq& g, uint32_t je, uint8_t c, bool split) {
     const uint8_t full = fullOf(je);
