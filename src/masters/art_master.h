@@ -191,6 +191,15 @@ public:
     // (two new rows of one code are both appended); no refresh.
     void appendNewByCode(const std::vector<Art>& rows);
     bool anyNewByCode(const std::vector<Art>& rows) const;
+    // Reads the article sheet (the first sheet) of the workbook at path into
+    // rows with the reader of the account's edition family: unit-load and
+    // J7 rows are appended, H7 and G7 rows replace the content (the account
+    // teql reads its SKU master from the sheet first). The header row's
+    // texts set the article and unit column slots. Units and box types are
+    // interned as rows are read; no refresh. Throws std::runtime_error when
+    // the workbook does not open, and whatever the reader throws for a bad
+    // cell; rows is then left as it was.
+    static void readArticleWorkbook(std::vector<Art>& rows, const WStr& path);
 
     // ---- Tab-local rows and catalog edits ------------------------------------
 
