@@ -2,6 +2,7 @@
 
 #include "selftest/b_topology_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -795,7 +796,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7MetricYCenterNoOverflow", nullptr},
             {"G7TgnCountNoOverflow", nullptr},
             {"E8BlockAnchorsToLayTowardCorner", nullptr},
-            {"G7QBaseDorVekOrAccumulatesOnSharedT", nullptr},
+            {"G7QBaseDorVekOrAccumulatesOnSharedT", testG7QBaseDorVekOrAccumulatesOnSharedT},
             {"G7ComputeModeAutoPolicy", nullptr},
             {"G7SaveActiveMasterdataPreservesSelectedWorkbookShape", nullptr},
             {"G7SaveMasterdataAsFreshWorkbook", nullptr},
