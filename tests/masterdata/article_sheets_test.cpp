@@ -488,6 +488,32 @@ TEST_F(EditionArticleBook, G7EqualKeysShareABoxTypeAndAWeightlessRowHasNone) {
     EXPECT_EQ(rows[3].jt, rows[0].jt);
 }
 
+TEST_F(EditionArticleBook, LengthsReadInTheWorkbooksDeclaredUnit) {
+    useAccount(u"g7");
+    const auto withManifest = [&](const std::string& name, const WStr& unitWord) {
+        const WStr path = write(name, u"货物Cargo",
+                                {{u"Name", u"Length", u"Width", u"Height", u"Weight", u"Upright"},
+                                 {u"沙发箱", u"10", u"20.5", u"4", u"5", u"NO"}});
+        Exl book(ExlRef(path, 0));
+        book.selectSheet(u"_mrwd_meta");
+        book.setText(1, 0, u"LengthUnit");
+        book.setText(1, 1, unitWord);
+        book.setText(2, 0, u"LengthQuantization");
+        book.setText(2, 1, u"ConservativeMmV1");
+        EXPECT_TRUE(book.save());
+        return path;
+    };
+    std::vector<Art> rows;
+    ArtMaster::readArticleWorkbook(rows, withManifest("inch.xlsx", u"inch"));
+    ASSERT_EQ(rows.size(), 1u);
+    // Occupied extents round up to whole millimetres: 20.5 in = 520.7 mm.
+    EXPECT_EQ(tKeyOfT(gArtT(rows[0])), (TKey{254, 521, 102, 5000, 1, 0}));
+    // A declaration the reader does not know refuses the workbook.
+    EXPECT_THROW(ArtMaster::readArticleWorkbook(rows, withManifest("feet.xlsx", u"feet")), std::runtime_error);
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, u"沙发箱");
+}
+
 TEST_F(EditionArticleBook, G7CacheModeWritesEveryRecipeFile) {
     useAccount(u"g7");
     theAccountProfile.tmpDir = pathOf("tmp/");
