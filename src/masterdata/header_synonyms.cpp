@@ -1,5 +1,9 @@
 #include "masterdata/header_synonyms.h"
 
+#include <cstddef>
+
+#include "masters/pallet_columns.h"
+
 const std::vector<WStr>& g7NameHeaders() {
     static const std::vector<WStr> list = {u"货名", u"名", u"Name", u"name"};
     return list;
@@ -33,26 +37,32 @@ const std::vector<WStr>& g7UprightHeaders() {
     return list;
 }
 
+namespace {
+
+// The unit-load list with one more header at position pos.
+std::vector<WStr> withHeaderAt(std::vector<WStr> list, size_t pos, const WStr& header) {
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(pos), header);
+    return list;
+}
+
+}  // namespace
+
 const std::vector<WStr>& ulLengthHeaders() {
-    static const std::vector<WStr> list = {u"标托长",       u"长",     u"UL Length", u"Unit Load Length",
-                                           u"Gross Length", u"Length", u"length"};
+    static const std::vector<WStr> list = withHeaderAt(palletLengthHeaders(), 1, u"长");
     return list;
 }
 
 const std::vector<WStr>& ulWidthHeaders() {
-    static const std::vector<WStr> list = {u"标托宽",      u"宽",    u"UL Width", u"Unit Load Width",
-                                           u"Gross Width", u"Width", u"width"};
+    static const std::vector<WStr> list = withHeaderAt(palletWidthHeaders(), 1, u"宽");
     return list;
 }
 
 const std::vector<WStr>& ulHeightHeaders() {
-    static const std::vector<WStr> list = {u"标托高", u"高",     u"UL Height", u"Unit Load Height", u"Gross Height",
-                                           u"Height", u"height", u"Heigth",    u"heigth"};
+    static const std::vector<WStr> list = withHeaderAt(palletHeightHeaders(), 1, u"高");
     return list;
 }
 
 const std::vector<WStr>& ulWeightHeaders() {
-    static const std::vector<WStr> list = {u"标托重",       u"质量",   u"重",     u"UL Weight", u"Unit Load Weight",
-                                           u"Gross Weight", u"Weight", u"weight", u"Wt",        u"wt"};
+    static const std::vector<WStr> list = withHeaderAt(palletWeightHeaders(), 2, u"重");
     return list;
 }

@@ -39,7 +39,7 @@ inline const std::vector<WStr>& unitLoadBookHeader() {
     return header;
 }
 
-// Must match ARTICLES in article_book_check.py.
+// Must match BOOK_ARTICLES in tests/masters/article_sheet_check.py.
 inline const std::vector<BookArticle>& furnitureBookArticles() {
     static const std::vector<BookArticle> rows = {
         {u"20310017", u"三人沙发", u"三人布艺沙发箱", u"Three-seat sofa, grey fabric", 1, 2100, 950, 900, 55, 80, 0, 0,

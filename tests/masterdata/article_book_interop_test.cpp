@@ -1,7 +1,7 @@
-// The article workbook both ways, for article_book_check.py: WritesTheBook
-// writes furniture articles with our workbook writer (ours.xlsx); the check
-// reads it with openpyxl and writes the same sheet with openpyxl
-// (openpyxl.xlsx); ReadsTheBooks reads both through the article master's
+// The article workbook both ways, for tests/masters/article_sheet_check.py:
+// WritesTheBook writes furniture articles with our workbook writer
+// (book_ours.xlsx); the check reads it with openpyxl and writes the same
+// sheet with openpyxl (book_openpyxl.xlsx); ReadsTheBooks reads both through the article master's
 // workbook read and expects the same articles from each.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 namespace {
 
 const char* checkDir() {
-    const char* dir = std::getenv("VUZI_ARTICLE_BOOK_CHECK_DIR");
+    const char* dir = std::getenv("VUZI_ARTICLE_CHECK_DIR");
     return dir != nullptr && *dir != '\0' ? dir : nullptr;
 }
 
@@ -27,15 +27,15 @@ class ArticleBookInterop : public ArticleBookTest {};
 
 TEST_F(ArticleBookInterop, WritesTheBook) {
     const char* dir = checkDir();
-    if (dir == nullptr) GTEST_SKIP() << "run by article_book_check.py";
-    writeUnitLoadBook(pathIn(dir, "ours.xlsx"), furnitureBookArticles());
+    if (dir == nullptr) GTEST_SKIP() << "run by article_sheet_check.py";
+    writeUnitLoadBook(pathIn(dir, "book_ours.xlsx"), furnitureBookArticles());
 }
 
 TEST_F(ArticleBookInterop, ReadsTheBooks) {
     const char* dir = checkDir();
-    if (dir == nullptr) GTEST_SKIP() << "run by article_book_check.py";
+    if (dir == nullptr) GTEST_SKIP() << "run by article_sheet_check.py";
     std::vector<std::vector<Art>> read;
-    for (const char* name : {"ours.xlsx", "openpyxl.xlsx"}) {
+    for (const char* name : {"book_ours.xlsx", "book_openpyxl.xlsx"}) {
         std::vector<Art> rows;
         ArtMaster::readArticleWorkbook(rows, pathIn(dir, name));
         ASSERT_EQ(rows.size(), furnitureBookArticles().size()) << name;

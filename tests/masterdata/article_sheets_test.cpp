@@ -123,6 +123,28 @@ TEST(ArtColumnsTest, SmallColumnFunctions) {
     EXPECT_EQ(articleHeadersWithUnit(kUnitMm), (std::vector<WStr>{u"名", u"长/mm", u"宽/mm", u"高/mm", u"重", u"上"}));
 }
 
+TEST(ArtColumnsTest, H7UnitHeadersTakeTheOneCharacterForms) {
+    ArticleBookScope scope;
+    const PalletColumnSlots saved = thePalletColumns;
+    EXPECT_EQ(ulLengthHeaders(), (std::vector<WStr>{u"标托长", u"长", u"UL Length", u"Unit Load Length",
+                                                    u"Gross Length", u"Length", u"length"}));
+    EXPECT_EQ(ulWeightHeaders(), (std::vector<WStr>{u"标托重", u"质量", u"重", u"UL Weight", u"Unit Load Weight",
+                                                    u"Gross Weight", u"Weight", u"weight", u"Wt", u"wt"}));
+    EXPECT_EQ(ulHeightHeaders()[1], u"高");
+    EXPECT_EQ(ulWidthHeaders()[1], u"宽");
+    readH7UnitColumns({u"货名", u"长/mm", u"宽/mm", u"高/mm", u"质量/kg", u"承重/kg"});
+    const PalletColumnSlots& s = thePalletColumns;
+    EXPECT_EQ(s.lengthCol, 1);
+    EXPECT_EQ(s.widthCol, 2);
+    EXPECT_EQ(s.heightCol, 3);
+    EXPECT_EQ(s.weightCol, 4);
+    EXPECT_EQ(s.capacityCol, 5);
+    // The unit-load headers keep their own columns.
+    readH7UnitColumns({u"货名", u"Length", u"Width", u"Height", u"Weight", u"长度备注"});
+    EXPECT_EQ(s.lengthCol, 1);
+    thePalletColumns = saved;
+}
+
 // ---- Unit-load family ------------------------------------------------------------
 
 class UnitLoadArticleBook : public ArticleBookTest {};
