@@ -394,11 +394,18 @@ TEST_F(EditionArticleBook, J7SkippedRowUsesUpItsNumber) {
                              {u"2", u"坏尺寸", u"坏", u"0", u"500", u"450", u"100", u"NO"},
                              {u"3", u"玻璃台灯", u"台灯", u"350", u"350", u"500", u"4100", u"YES"}});
     std::vector<Art> rows;
-    // The SKU master refuses the zero length, and nothing is read.
+    Sku held;
+    held.jT = 0;
+    held.id9cn = held.id5cn = u"旧";
+    theSkuMaster.push(held);
+    // The SKU master refuses the zero length; neither the articles nor the
+    // SKU master held before change.
     EXPECT_EQ(whatOf([&] { ArtMaster::readArticleWorkbook(rows, path); }),
               "Skus row 3 has invalid L/W/H/Wt: x500x450, 100g");
     EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(theSkuMaster.size, 0);
+    ASSERT_EQ(theSkuMaster.size, 1);
+    EXPECT_EQ(theSkuMaster.skus[0].id9cn, u"旧");
+    theSkuMaster.clear();
 
     // Outside teql the articles read without the SKU master.
     useAccount(u"j7");
