@@ -53,8 +53,8 @@ struct Art {
     int32_t jt = -1;  // box type; -1 none
     int32_t nCount = 1;
     uint8_t qWtGiven = 0;  // the box type's weight was given (also when 0)
-    uint8_t qSetB = 0;     // catalog filter flags of the account's two filter columns
-    uint8_t qSetA = 0;
+    uint8_t qSetB = 0;     // catalog filter flags of the account forp: "22737" column
+    uint8_t qSetA = 0;     // ... and "50155" column
     uint8_t qDeleted = 0;  // soft-deleted row
     int32_t tabScope = 0;  // tab of a tab-local row; meaningful when qTabLocal is 1
     int32_t baseJa = -1;   // catalog row a tab-local row was made from; -1 none
