@@ -30,6 +30,10 @@ void K7ResetStats();
 void resetK7Maps();
 int32_t k7ResetCount();
 
-// Memos built on K7 handles register how they are cleared by K7ResetStats.
+// Memos built on K7 handles register how they are cleared by K7ResetStats
+// (after the DPP memo, which it resets itself).
 using K7ClearHook = void (*)();
 void registerK7ClearHook(K7ClearHook hook);
+// Caches cleared only when the latch sees the mode or beam width change
+// (after K7ResetStats, before the geometry counters are zeroed).
+void registerK7ModeChangeHook(K7ClearHook hook);
