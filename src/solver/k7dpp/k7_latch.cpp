@@ -40,7 +40,7 @@ uint8_t modeInForce() {
 
 // The row-plan oracle reads the mode in force through the latch.
 const bool kModeSourceRegistered = [] {
-    registerK7ModeSource(modeInForce);
+    registerK7ModeSource(k7ModeInForceNow);
     return true;
 }();
 
@@ -71,6 +71,8 @@ uint8_t effectiveBeamWidth() {
 }
 
 uint8_t k7LatchedMode() { return theK7Latch.mode; }
+
+uint8_t k7ModeInForceNow() { return modeInForce(); }
 
 void setK7Override(uint8_t mode, uint8_t beam) { theK7Override = K7ModePair{mode, beam}; }
 

@@ -15,6 +15,9 @@ extern K7ModePair theK7Latch;     // mode starts at 2
 // The mode in force after clearing the caches when the (mode, beam width)
 // pair in force differs from the latched one.
 uint8_t k7ModeLatch();
+// The mode in force (the override, else the settings' kSteps as 2 or 3),
+// without latching; the row-plan oracle reads it (registered at start-up).
+uint8_t k7ModeInForceNow();
 // The latched mode, without latching (key orders read it).
 uint8_t k7LatchedMode();
 // (0, 0) gives control back to the settings; resets nothing by itself.

@@ -102,8 +102,12 @@ TEST_P(Djk7ParallelTest, ParallelEqualsSequential) {
     EXPECT_EQ(parallel.solutions, sequential.solutions);
     EXPECT_EQ(parallel.lzMin, sequential.lzMin);
     EXPECT_EQ(parallel.totals, sequential.totals);
-    if (mode == 2) EXPECT_EQ(parallel.totals, GeometryTotals()) << "two-band cooks count nothing";
-    if (mode == 3) EXPECT_GT(parallel.totals.djSlots, 0u);
+    if (mode == 2) {
+        EXPECT_EQ(parallel.totals, GeometryTotals()) << "two-band cooks count nothing";
+    }
+    if (mode == 3) {
+        EXPECT_GT(parallel.totals.djSlots, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ModesAndPools, Djk7ParallelTest,

@@ -43,11 +43,15 @@ TEST_F(DppTraceTest, Cases) {
         EXPECT_GE(static_cast<int>(t.profiles.size()), c.minRows) << c.name;
         EXPECT_LE(static_cast<int>(t.profiles.size()), c.maxRows) << c.name;
         EXPECT_EQ(t.profiles.size(), t.steps.size()) << c.name;
-        if (c.ok) EXPECT_EQ(t.profiles.front(), theDppMemo.solution(c.ref, static_cast<size_t>(c.index))) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(t.profiles.front(), theDppMemo.solution(c.ref, static_cast<size_t>(c.index))) << c.name;
+        }
         Extraction x;
         uint8_t flipped = 0;
         t.extract(x, flipped);
-        if (!c.ok) EXPECT_TRUE(x.footprints.empty()) << c.name;
+        if (!c.ok) {
+            EXPECT_TRUE(x.footprints.empty()) << c.name;
+        }
     }
 }
 

@@ -45,7 +45,9 @@ TEST(IsPermutatorTest, Cases) {
         for (const P& p : s) {
             std::set<uint32_t> seen;
             for (size_t g = 0; g < p.size(); ++g) {
-                if (g + 1 < p.size()) EXPECT_EQ(p[g].size(), std::min(c.k, c.n)) << c.name;
+                if (g + 1 < p.size()) {
+                    EXPECT_EQ(p[g].size(), std::min(c.k, c.n)) << c.name;
+                }
                 seen.insert(p[g].begin(), p[g].end());
             }
             EXPECT_EQ(seen.size(), c.n) << c.name << ": every position once";

@@ -99,13 +99,18 @@ TEST_F(K7LookupsTest, ContainerChangesResetTheK7Caches) {
         const int32_t before = k7ResetCount();
         const std::string out = console([&] { next.use_CtrCap_k7(); });
         EXPECT_EQ(k7ResetCount(), before + (k.resets ? 1 : 0)) << k.name;
-        if (k.line[0] != 0) EXPECT_NE(out.find(k.line), std::string::npos) << k.name;
+        if (k.line[0] != 0) {
+            EXPECT_NE(out.find(k.line), std::string::npos) << k.name;
+        }
         EXPECT_EQ(theCtrTemplate.jCtrSpec, next.jCtrSpec) << k.name << ": the instance is kept";
     }
     theCtrTemplate = saved;
 }
 
 TEST_F(K7LookupsTest, TheOracleReadsTheModeThroughTheLatch) {
+    // Start-up registers the latch's reading; a test elsewhere in this
+    // process may have put the settings back, so register it again here.
+    registerK7ModeSource(k7ModeInForceNow);
     setK7Override(3, 8);
     EXPECT_EQ(k7ModeInForce(), 3);
     setK7Override(0, 0);
