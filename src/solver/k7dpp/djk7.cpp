@@ -171,6 +171,9 @@ uint32_t chainRootPredecessor(uint32_t ref) {
 }
 
 Jjk7 djk7(const JnList* list, Jjk7 base, int32_t areaBudget) {
+    // A mode or width change clears the tables here, before a frontier is
+    // held (a base from before the change then has no solution).
+    k7ModeLatch();
     if (base == kNoJjk7 || qK7Empty(base)) return kNoJjk7;
     if (theDMaster.totalArea(list) > areaBudget - k7FrontArea(base)) return kNoJjk7;
     const Jjk7 handle = theK7DTable.intern(Djk7Key(list, base));

@@ -8,12 +8,10 @@
 
 #include <vector>
 
-#include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/intern.h"
 #include "core/jn_list.h"
 #include "masters/ctr_fixture.h"
-#include "masters/dd_master.h"
 #include "solver/k7dpp/djk7.h"
 #include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/k7_latch.h"
@@ -21,22 +19,18 @@
 #include "solver/k7dpp/solver_thread_state.h"
 #include "solver/rows/n0_extraction.h"
 #include "solver/stacks/d_master.h"
+#include "solver/stacks/d_master_fixture.h"
 #include "support/layout_checker.h"
 
-class DppWorld : public testing::Test {
+class DppWorld : public DMasterFixture {
 protected:
     void SetUp() override {
-        savedSettings_ = theSettings;
-        savedProfile_ = theAccountProfile;
+        DMasterFixture::SetUp();
         savedLatch_ = theK7Latch;
         savedOverride_ = theK7Override;
         savedTotals_ = tlsSolverState.geometryTotals;
-        theSettings = Settings();
-        theAccountProfile = AccountProfile();
         setK7Override(0, 0);
         theK7Latch = K7ModePair{2, 10};
-        theDMaster.reset();
-        theDDMaster.clear();
         CtrRow plain = ctrRow(u"20GP", 5900, 2350, 2390);
         setCtrRows({plain, smallCtrRow()});
         clearK7();
@@ -46,13 +40,10 @@ protected:
         theCacheFamilies.enabled = false;
         theDjk7FaultTask.store(-1);
         clearK7();
-        theDMaster.reset();
-        theDDMaster.clear();
-        theSettings = savedSettings_;
-        theAccountProfile = savedProfile_;
         theK7Latch = savedLatch_;
         theK7Override = savedOverride_;
         tlsSolverState.geometryTotals = savedTotals_;
+        DMasterFixture::TearDown();
     }
     static void clearK7() {
         theK7SeedTable.clear();
@@ -66,23 +57,19 @@ protected:
         theK7Latch = K7ModePair{mode, static_cast<uint8_t>(beam)};
         clearK7();
     }
-    static uint32_t carton(int16_t l, int16_t w, uint8_t set = 3) {
-        return theDMaster.findOrAdd(OrientedFootprint(l, w, OrientSet(set)));
-    }
+    static uint32_t carton(int16_t l, int16_t w, uint8_t set = 3) { return plain(l, w, set); }
     static const JnList* list(std::vector<uint32_t> ids, std::vector<int32_t> counts) {
         return JnList::fromVectors(ids, counts);
     }
     static const CtrSpec& spec(int j = 0) { return theCtrSpecMaster.at(j); }
 
-    // The floor boxes of an extraction (1 mm high) checked against the
-    // spec's floor: inside it, no two overlapping, each lying in an allowed
-    // orientation of its D, and `units` boxes in all.
+    // The footprints of an extraction checked on the spec's floor (the
+    // checker's floor view): inside it, no two overlapping, each lying in an
+    // allowed orientation of its D, and `units` of them in all.
     static testing::AssertionResult checkFloor(const Extraction& x, int jCtrSpec, int64_t units) {
         const CtrSpec& s = spec(jCtrSpec);
-        layout::Expectation e;
-        e.space = Cuboid(0, 0, 0, s.lx, s.lz, 1);
-        e.expectedTotal = units;
         std::vector<uint32_t> jds;
+        std::vector<layout::Kind> kinds;
         std::vector<layout::Box> boxes;
         for (const DvFootprint& f : x.footprints) {
             size_t kind = 0;
@@ -90,18 +77,15 @@ protected:
             if (kind == jds.size()) {
                 jds.push_back(f.jd);
                 const D& d = theDMaster.get(f.jd);
-                e.kinds.push_back(layout::Kind{Xzy(d.l, d.w, 1), OrientSet(static_cast<uint8_t>(d.orients.bits & 3)), -1});
+                kinds.push_back(layout::floorKind(d.l, d.w, OrientSet(static_cast<uint8_t>(d.orients.bits & 3))));
             }
-            boxes.push_back(layout::Box{Cuboid(f.pos.x0, f.pos.z0, 0, f.pos.x1, f.pos.z1, 1),
-                                        static_cast<int>(kind), layout::kAnyOrientation});
+            boxes.push_back(layout::floorBox(f.rect(), static_cast<int>(kind)));
         }
-        return layout::check(e, boxes);
+        return layout::checkFloor(Xz(s.lx, s.lz), boxes, units, kinds);
     }
 
 private:
     CtrMastersScope ctrScope_;
-    Settings savedSettings_;
-    AccountProfile savedProfile_;
     K7ModePair savedLatch_;
     K7ModePair savedOverride_;
     GeometryTotals savedTotals_;

@@ -67,16 +67,32 @@ TEST_F(LdmTest, EmptyRequestTakesTheFallbackSeedOnce) {
     EXPECT_EQ(theLDM.size(), size) << "served from the totals index, nothing planned again";
 }
 
-TEST_F(LdmTest, ExactSeedCountNeedsNoMiddleOrDoor) {
-    const uint32_t jd = carton(30, 20, 1);
-    const JwList* request = JwList::fromPairs({{jd, CountWord::pack(0, 3, 0)}});
-    const int32_t id = theLDM.entryFor(1, request);
-    ASSERT_GT(id, 0);
-    EXPECT_EQ(CountWord::total((*theLDM.at(id).tag->words)[0]), 3u);
-    EXPECT_TRUE(checkEntry(id, 1, 3));
-    const size_t size = theLDM.size();
-    EXPECT_EQ(theLDM.entryFor(1, request), id);
-    EXPECT_EQ(theLDM.size(), size);
+// A request the first fitting seed row takes completely, and one finished
+// by the door step: both are recorded under the request's totals, and the
+// same request is then served without planning again.
+TEST_F(LdmTest, RecordedPlansAreReused) {
+    struct Case {
+        const char* name;
+        uint32_t word;
+        int64_t units;
+    };
+    const std::vector<Case> cases = {
+        {"exact nose-library count: no middle or door", CountWord::pack(0, 3, 0), 3},
+        {"finished by the door step", CountWord::pack(3, 3, 3), 9},
+    };
+    for (const Case& c : cases) {
+        const uint32_t jd = carton(30, 20, 1);
+        const JwList* request = JwList::fromPairs({{jd, c.word}});
+        const int32_t id = theLDM.entryFor(1, request);
+        ASSERT_GT(id, 0) << c.name;
+        uint32_t total = 0;
+        for (uint32_t w : *theLDM.at(id).tag->words) total += CountWord::total(w);
+        EXPECT_EQ(total, c.units) << c.name;
+        EXPECT_TRUE(checkEntry(id, 1, c.units)) << c.name;
+        const size_t size = theLDM.size();
+        EXPECT_EQ(theLDM.entryFor(1, request), id) << c.name;
+        EXPECT_EQ(theLDM.size(), size) << c.name;
+    }
 }
 
 TEST_F(LdmTest, MiddleWithoutDoorIsPlannedEachTime) {
@@ -88,17 +104,6 @@ TEST_F(LdmTest, MiddleWithoutDoorIsPlannedEachTime) {
     const int32_t again = theLDM.entryFor(1, request);
     EXPECT_GT(again, id) << "not recorded under the request's totals";
     EXPECT_TRUE(checkEntry(again, 1, 9));
-}
-
-TEST_F(LdmTest, DoorStepPlanIsRecordedAndReused) {
-    const uint32_t jd = carton(30, 20, 1);
-    const JwList* request = JwList::fromPairs({{jd, CountWord::pack(3, 3, 3)}});
-    const int32_t id = theLDM.entryFor(1, request);
-    ASSERT_GT(id, 0);
-    EXPECT_TRUE(checkEntry(id, 1, 9));
-    const size_t size = theLDM.size();
-    EXPECT_EQ(theLDM.entryFor(1, request), id);
-    EXPECT_EQ(theLDM.size(), size);
 }
 
 TEST_F(LdmTest, ResetKeepsOnlyTheSentinel) {
