@@ -4,6 +4,7 @@
 #include "selftest/core_tests.h"
 #include "selftest/dpp_tests.h"
 #include "selftest/geometry_tests.h"
+#include "selftest/lkn_cook_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 
@@ -290,8 +291,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNBeamCheckin", nullptr},
             {"LkNModeLatch", nullptr},
             {"LkNRestoredHandle", nullptr},
-            {"LkNParentAnchor", nullptr},
-            {"LkNCookCounters", nullptr},
+            {"LkNParentAnchor", testLkNParentAnchor},
+            {"LkNCookCounters", testLkNCookCounters},
             {"LkNNoseDoorPacking", nullptr},
             {"LkNExtraction", nullptr},
             {"LkNOracle", nullptr},
