@@ -2,6 +2,7 @@
 
 #include "selftest/b_topology_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/dpp_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -234,28 +235,28 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 13. Dpp, run positions 186 to 215.
         {"Dpp", false, {
-            {"Jjk7UpdatedBitAllocation", nullptr},
+            {"Jjk7UpdatedBitAllocation", testJjk7UpdatedBitAllocation},
             {"CtrSpecMasterRejectsK7CapacityOverflow", nullptr},
             {"DncFloorPlanUsesLastK7CtrSpecSlot", nullptr},
             {"DppRejectsTightTwoRowCase", nullptr},
             {"DppParallelSettingRoundTrip", nullptr},
-            {"DppFloorPlanClock", nullptr},
+            {"DppFloorPlanClock", testDppFloorPlanClock},
             {"DppKStepsSettingRoundTrip", nullptr},
             {"DppMemoPeakAcrossReset", nullptr},
             {"BeamLzMinPinKeepsShortestFrontier", nullptr},
             {"DppLzMinPinSettingRoundTrip", nullptr},
-            {"IsPermutatorStatelessPicks", nullptr},
-            {"IsPermutatorJumpSamples", nullptr},
-            {"DppMemoReusesCookedResult", nullptr},
+            {"IsPermutatorStatelessPicks", testIsPermutatorStatelessPicks},
+            {"IsPermutatorJumpSamples", testIsPermutatorJumpSamples},
+            {"DppMemoReusesCookedResult", testDppMemoReusesCookedResult},
             {"U64PacksEightBitVectorValues", nullptr},
             {"DppMultiTypeStableEquivalentLayout", nullptr},
             {"DppPackedCountBacktrace", nullptr},
-            {"DppSubsetCacheMatchesDirectCook", nullptr},
-            {"DppEnumeratesSevenTypeSubsetMasks", nullptr},
-            {"DppSegmentedFrontierMatchesDirectGeometry", nullptr},
-            {"Djk7TailFailurePropagatesAndPoolRecovers", nullptr},
-            {"Djk7AreaCapRejectsCookedFrontier", nullptr},
-            {"Djk7RecooksAfterDppReset", nullptr},
+            {"DppSubsetCacheMatchesDirectCook", testDppSubsetCacheMatchesDirectCook},
+            {"DppEnumeratesSevenTypeSubsetMasks", testDppEnumeratesSevenTypeSubsetMasks},
+            {"DppSegmentedFrontierMatchesDirectGeometry", testDppSegmentedFrontierMatchesDirectGeometry},
+            {"Djk7TailFailurePropagatesAndPoolRecovers", testDjk7TailFailurePropagatesAndPoolRecovers},
+            {"Djk7AreaCapRejectsCookedFrontier", testDjk7AreaCapRejectsCookedFrontier},
+            {"Djk7RecooksAfterDppReset", testDjk7RecooksAfterDppReset},
             {"DppRejectsDoorWidthConstraint", nullptr},
             {"DppNoseHeightCapacityRejectsTallPayload", nullptr},
             {"Spc2dOccAnchorField", nullptr},

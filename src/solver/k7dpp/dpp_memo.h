@@ -145,6 +145,7 @@ public:
     // table unless cooked; no area check. Used by tail tasks, which hold
     // mutex() around it.
     DppRef cookList(int32_t ownSlot, Jjk7 base, const JnList* list, const DppSubLists* subsets);
+    uint64_t listCount() const { return lists_.used(); }
     std::mutex& mutex() { return mutex_; }
     void clear() { lists_.clear(); }
     void reset() { clear(); }

@@ -63,6 +63,7 @@ public:
         const auto it = handleToKey_.find(h);
         return it == handleToKey_.end() ? nullptr : &it->second;
     }
+    bool contains(const Key& key) const { return keyToHandle_.find(key) != keyToHandle_.end(); }
     void clear() {
         keyToHandle_.clear();
         handleToKey_.clear();
