@@ -387,12 +387,7 @@ TwoDResult runBrute2d(Xz deck, const JnList* request, const TwoDOptions& options
     result.nodes = r.nodes;
     result.complete = r.complete;
     result.finalize();
-    if (options.keepPartial == 0 && result.allFit == 0) {
-        result.dropAnswer();
-        result.extraction.footprints.clear();
-        result.env = 0;
-        result.lz = 0;
-    }
+    result.keepOnlyWhole(options.keepPartial);
     result.us = elapsedUs(start);
     return result;
 }

@@ -49,6 +49,14 @@ void TwoDResult::dropAnswer() {
     area = 0;
 }
 
+void TwoDResult::keepOnlyWhole(uint8_t keepPartial) {
+    if (keepPartial != 0 || allFit != 0) return;
+    dropAnswer();
+    extraction.footprints.clear();
+    env = 0;
+    lz = 0;
+}
+
 const JnList* placedList(const std::vector<DvFootprint>& placements) {
     JnMap counts;
     for (const DvFootprint& f : placements)

@@ -69,6 +69,9 @@ struct TwoDResult {
     // fit, allFit, placed, n and area cleared (a run whose answer does not
     // count); placements, env and lz kept.
     void dropAnswer();
+    // Without keepPartial only the whole request counts: any other answer is
+    // dropped with its placements, env and lz.
+    void keepOnlyWhole(uint8_t keepPartial);
 };
 
 // One requested type as the searches see it: the footprints (x, z) of the

@@ -311,12 +311,7 @@ TwoDResult runBrute2dCtr2Dent(Xz deck, const JnList* request, const TwoDOptions&
         result.env = DentProfile::area(s.states[static_cast<size_t>(best)].profile);
     }
     result.finalize();
-    if (options.keepPartial == 0 && result.allFit == 0) {
-        result.dropAnswer();
-        result.extraction.footprints.clear();
-        result.env = 0;
-        result.lz = 0;
-    }
+    result.keepOnlyWhole(options.keepPartial);
     result.capHit = s.capHit;
     result.nodes = s.nodes;
     result.combos = static_cast<uint32_t>(s.buckets.size());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <vector>
 
 #include "core/jn_list.h"
@@ -100,6 +102,35 @@ TEST(Brute2dTest, RegionProbesAndQuadrants) {
     EXPECT_EQ(region.xs, (std::vector<int16_t>{0, 200, 400}));
     EXPECT_EQ(region.zs, (std::vector<int16_t>{0, 100, 400}));
     EXPECT_EQ(anchorKey(3, 5, Corner{0, 2}), (uint64_t{3} << 32) + 20 + 3);
+}
+
+// A full node budget on an open mix runs on a 256 KiB thread stack: the
+// search keeps its path on the heap, however deep it goes.
+TEST(Brute2dTest, AFullNodeBudgetRunsOnASmallStack) {
+    struct Job {
+        std::vector<DeckType> types = {deckType({Xz(377, 234), Xz(234, 377)}, 4), deckType({Xz(753, 343), Xz(343, 753)}, 2),
+                                       deckType({Xz(612, 257), Xz(257, 612)}, 3), deckType({Xz(487, 391), Xz(391, 487)}, 2),
+                                       deckType({Xz(420, 311), Xz(311, 420)}, 3)};
+        Brute2dResult result;
+    } job;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* p) -> void* {
+                      Job& j = *static_cast<Job*>(p);
+                      j.result = Brute2d::solve(Xz(1200, 1000), j.types, Brute2dOptions{0, 200000, 0});
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(job.result.nodes, 200001u);
+    EXPECT_EQ(job.result.complete, 0);
+    EXPECT_TRUE(deckLayoutOk(Xz(1200, 1000), job.result));
 }
 
 using RunBrute2dTest = DMasterFixture;
