@@ -50,15 +50,26 @@ bool DeckRegion::canPlace(const Rect4& r) const {
     return true;
 }
 
-std::vector<Corner> DeckRegion::freeQuadrants(Xz p) const {
-    std::vector<Corner> out;
+DeckRegion::Quadrants DeckRegion::quadrantsAt(Xz p) const {
+    Quadrants q;
     const std::pair<Xz, Corner> probes[4] = {{Xz(p.x + 1, p.z + 1), kPlusXPlusZ},
                                              {Xz(p.x + 1, p.z - 1), kPlusXMinusZ},
                                              {Xz(p.x - 1, p.z + 1), kMinusXPlusZ},
                                              {Xz(p.x - 1, p.z - 1), kMinusXMinusZ}};
-    for (const auto& [q, corner] : probes)
-        if (isFree(q)) out.push_back(corner);
-    return out;
+    for (const auto& [probe, corner] : probes)
+        if (isFree(probe)) q.corners[q.count++] = corner;
+    return q;
+}
+
+bool DeckRegion::Quadrants::contains(Corner c) const {
+    for (uint8_t i = 0; i < count; ++i)
+        if (corners[i] == c) return true;
+    return false;
+}
+
+std::vector<Corner> DeckRegion::freeQuadrants(Xz p) const {
+    const Quadrants q = quadrantsAt(p);
+    return std::vector<Corner>(q.corners, q.corners + q.count);
 }
 
 void DeckRegion::refreshCoordinates() {
@@ -125,18 +136,15 @@ std::optional<Brute2d::AnchorPick> Brute2d::nextAnchor() {
             }
         return std::nullopt;
     }
-    auto qualifies = [&](Xz p, const std::vector<Corner>& quadrants) {
-        return region_.isFree(p) && !quadrants.empty() && quadrants.size() <= 2;
-    };
     const Rect4& d = region_.regions[0];
     const std::pair<Xz, Corner> corners[4] = {{Xz(d.x0, d.z0), kPlusXPlusZ},
                                               {Xz(d.x1, d.z1), kMinusXMinusZ},
                                               {Xz(d.x0, d.z1), kPlusXMinusZ},
                                               {Xz(d.x1, d.z0), kMinusXPlusZ}};
     for (const auto& [p, corner] : corners) {
-        const std::vector<Corner> quadrants = region_.freeQuadrants(p);
-        if (!qualifies(p, quadrants)) continue;
-        if (std::find(quadrants.begin(), quadrants.end(), corner) == quadrants.end()) continue;
+        if (!region_.isFree(p)) continue;
+        const DeckRegion::Quadrants q = region_.quadrantsAt(p);
+        if (q.count == 0 || q.count > 2 || !q.contains(corner)) continue;
         const uint64_t key = anchorKey(p.x, p.z, corner);
         if (!tried_.contains(key)) return AnchorPick{Anchor(p.x, p.z, corner), key};
     }
@@ -145,11 +153,11 @@ std::optional<Brute2d::AnchorPick> Brute2d::nextAnchor() {
         for (int16_t x : region_.xs) {
             const Xz p(x, z);
             if (!region_.isFree(p)) continue;
-            const std::vector<Corner> quadrants = region_.freeQuadrants(p);
-            if (quadrants.empty() || quadrants.size() > 2) continue;
-            for (const Corner& corner : quadrants) {
-                const uint64_t key = anchorKey(x, z, corner);
-                if (!tried_.contains(key)) return AnchorPick{Anchor(x, z, corner), key};
+            const DeckRegion::Quadrants q = region_.quadrantsAt(p);
+            if (q.count == 0 || q.count > 2) continue;
+            for (uint8_t i = 0; i < q.count; ++i) {
+                const uint64_t key = anchorKey(x, z, q.corners[i]);
+                if (!tried_.contains(key)) return AnchorPick{Anchor(x, z, q.corners[i]), key};
             }
         }
     return std::nullopt;

@@ -55,6 +55,13 @@ struct DeckRegion {
     // probe one millimetre from p lies in the region and strictly inside no
     // placed rectangle.
     std::vector<Corner> freeQuadrants(Xz p) const;
+    // The same without allocating.
+    struct Quadrants {
+        Corner corners[4];
+        uint8_t count = 0;
+        bool contains(Corner c) const;
+    };
+    Quadrants quadrantsAt(Xz p) const;
     // xs and zs from every region and placed rectangle.
     void refreshCoordinates();
     // p lies in a region rectangle (edges included) and strictly inside no
