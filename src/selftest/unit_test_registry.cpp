@@ -3,6 +3,7 @@
 #include "selftest/b_topology_add_tests.h"
 #include "selftest/b_topology_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/deck2d_tests.h"
 #include "selftest/dpp_tests.h"
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
@@ -240,7 +241,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         {"Dpp", false, {
             {"Jjk7UpdatedBitAllocation", testJjk7UpdatedBitAllocation},
             {"CtrSpecMasterRejectsK7CapacityOverflow", nullptr},
-            {"DncFloorPlanUsesLastK7CtrSpecSlot", nullptr},
+            {"DncFloorPlanUsesLastK7CtrSpecSlot", testDncFloorPlanUsesLastK7CtrSpecSlot},
             {"DppRejectsTightTwoRowCase", nullptr},
             {"DppParallelSettingRoundTrip", nullptr},
             {"DppFloorPlanClock", testDppFloorPlanClock},
@@ -263,11 +264,11 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"DppRejectsDoorWidthConstraint", nullptr},
             {"DppNoseHeightCapacityRejectsTallPayload", nullptr},
             {"Spc2dOccAnchorField", nullptr},
-            {"Brute2dPerfectGrid", nullptr},
-            {"Brute2dPinwheelExact", nullptr},
-            {"Brute2dTeqlScaleDeck", nullptr},
-            {"Brute2dCornerFirstOrder", nullptr},
-            {"Brute2dEnvelopeTieBreak", nullptr},
+            {"Brute2dPerfectGrid", testBrute2dPerfectGrid},
+            {"Brute2dPinwheelExact", testBrute2dPinwheelExact},
+            {"Brute2dTeqlScaleDeck", testBrute2dTeqlScaleDeck},
+            {"Brute2dCornerFirstOrder", testBrute2dCornerFirstOrder},
+            {"Brute2dEnvelopeTieBreak", testBrute2dEnvelopeTieBreak},
         }},
         // 14. LkN, run positions 216 to 255 (a group).
         {"LkN", true, {
@@ -288,8 +289,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNAnchorsInsets", nullptr},
             {"LkNStepDoorRules", nullptr},
             {"LkNStepAnnotations", nullptr},
-            {"LkNQualifyReachable", nullptr},
-            {"LkNQualifyDivergences", nullptr},
+            {"LkNQualifyReachable", testLkNQualifyReachable},
+            {"LkNQualifyDivergences", testLkNQualifyDivergences},
             {"LkNBeamCheckin", nullptr},
             {"LkNModeLatch", nullptr},
             {"LkNRestoredHandle", nullptr},
