@@ -8,7 +8,7 @@
 
 #include "core/jn_list.h"
 #include "masters/ctr_spec_master.h"
-#include "selftest/dpp_test_world.h"
+#include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "solver/deck2d/brute2d.h"
 #include "solver/deck2d/two_d_algo.h"

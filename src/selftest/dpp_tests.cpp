@@ -9,7 +9,7 @@
 #include "core/clock.h"
 #include "core/jn_list.h"
 #include "masters/ctr_spec_master.h"
-#include "selftest/dpp_test_world.h"
+#include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "solver/k7dpp/cook_pool.h"
 #include "solver/k7dpp/djk7.h"

@@ -7,7 +7,7 @@
 #include "config/settings.h"
 #include "core/jn_list.h"
 #include "masters/ctr_spec_master.h"
-#include "selftest/dpp_test_world.h"
+#include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "solver/k7dpp/djk7.h"
 #include "solver/k7dpp/dpp_memo.h"

@@ -7,7 +7,7 @@
 #include "core/jn_list.h"
 #include "masters/ctr_spec_master.h"
 #include "platform/console.h"
-#include "selftest/dpp_test_world.h"
+#include "selftest/test_worlds.h"
 #include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/k7_table.h"
 #include "solver/k7dpp/ldm.h"
