@@ -6,6 +6,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "masters/e_master.h"
+#include "selftest/b_topology_checks.h"
 #include "selftest/unit_test_check.h"
 #include "solver/blocks/block_paths.h"
 #include "solver/blocks/slot_views.h"
@@ -15,84 +16,6 @@
 #include "solver/stacks/eq_memo.h"
 #include "solver/stacks/ue_master.h"
 
-namespace {
-
-int32_t shape(int16_t l, int16_t w, int32_t weight, int32_t capacity, const WStr& rule, int32_t ncp) {
-    return theEMaster.intern(ncp, 100, weight, capacity, 0, 0, OrientedFootprint(l, w, OrientSet(3)), rule, {});
-}
-
-uint32_t jueOf(int32_t je, uint8_t variant) {
-    return static_cast<uint32_t>(theEMaster.get(je).jueByVariant.at(variant));
-}
-
-Jje unitOf(uint32_t jue) { return makeJje(kJjeUe, jue); }
-
-EqMember memberAt(int dx, Jje e) { return EqMember{EqMember::makePos(dx, 0, 0), e}; }
-
-uint8_t slotCountByte(const B& b) { return static_cast<uint8_t>(B::slotCount(b)); }
-
-uint32_t nOcc(const SlotRecord& r) { return r.nAbove; }
-
-// T: slot k is a top slot on `upon` whose add path is `add`.
-void expectTopSlot(const B& b, uint8_t k, const SlotPath& upon, const SlotPath& add, const char* notTop,
-                   const char* uponChanged, const char* addChanged) {
-    const SlotRecord r = B::slotAt(b, k);
-    unitTestCheck(nOcc(r) == 0, notTop);
-    unitTestCheck(r.upon == upon, uponChanged);
-    unitTestCheck(r.qAdd != 0 && r.add == add, addChanged);
-}
-
-// R: add target j resolves to a cooked slot.
-SlotView expectTarget(const B& b, uint8_t j, const char* message) {
-    const SlotView v = B::slotView(b, j, std::nullopt);
-    unitTestCheck(v.valid != 0 && v.iv != kJpathView, message);
-    return v;
-}
-
-// O: add target j resolves to slot k.
-void expectTargetOrder(const B& b, uint8_t j, uint8_t k, const char* message) {
-    unitTestCheck(expectTarget(b, j, message).iv == k, message);
-}
-
-// X: add target j does not resolve to a cooked slot.
-void expectNoTarget(const B& b, uint8_t j, const char* message) {
-    const SlotView v = B::slotView(b, j, std::nullopt);
-    unitTestCheck(!(v.valid != 0 && v.iv != kJpathView), message);
-}
-
-uint32_t ownJddOf(int32_t je) {
-    return theDMaster.get(static_cast<uint32_t>(theEMaster.get(je).jd)).jdd;
-}
-
-}  // namespace
-
-BTopologyFixture makeBModelTestWorld() {
-    theAccountProfile = AccountProfile();
-    theSettings = Settings();
-    resetAllMasters();
-    BTopologyFixture f;
-    f.jeBase = shape(300, 100, 10, 100, u"1", 1);
-    f.jeTop = shape(100, 100, 5, 40, u"1", 1);
-    f.jeTopSplit = shape(100, 100, 5, 40, u"1+1", 2);
-    f.jeTopSplitAsym = shape(100, 100, 5, 40, u"5+2", 7);
-    f.jeTiny = shape(50, 100, 4, 20, u"1", 1);
-    f.jeTinyAlt = shape(50, 100, 6, 25, u"1", 1);
-    theUeMaster.cook();
-    f.jueBase = static_cast<uint32_t>(gDefaultJue(f.jeBase));
-    f.jueTop = static_cast<uint32_t>(gDefaultJue(f.jeTop));
-    f.jueTopSplit1 = f.jueTopSplit2 = jueOf(f.jeTopSplit, 1);
-    f.jueTopSplitHigh = jueOf(f.jeTopSplitAsym, 5);
-    f.jueTopSplitLow = jueOf(f.jeTopSplitAsym, 2);
-    f.jueTiny = static_cast<uint32_t>(gDefaultJue(f.jeTiny));
-    f.jueTinyAlt = static_cast<uint32_t>(gDefaultJue(f.jeTinyAlt));
-    return f;
-}
-
-B BTopologyFixture::topEqTripleB() const {
-    const Jje top = unitOf(jueTop);
-    const uint32_t jeq = theEqMemo.intern({memberAt(0, top), memberAt(100, top), memberAt(200, top)});
-    return B(theEpMemo.intern({unitOf(jueBase), makeJje(kJjeEq, jeq)}));
-}
 
 void testBTopologyCookTopStack() {
     const BTopologyFixture f = makeBModelTestWorld();
