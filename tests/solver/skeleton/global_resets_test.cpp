@@ -11,6 +11,7 @@
 #include "shipfiles/sku_master.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/k7dpp/k7_latch.h"
+#include "solver/k7dpp/k7_table.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/e8_memo.h"
 #include "solver/stacks/ep_memo.h"
@@ -204,8 +205,14 @@ TEST_F(ResetListenersTest, AfterTheResetOnlyTheSentinelsAreLeft) {
 
 TEST_F(ResetListenersTest, CtrMasterSyncRunsTheBlockAndK7StepsOnly) {
     fillMasters();
+    theK7SeedTable.intern(K7SeedKey(0, false, Profile()));
+    ASSERT_EQ(theK7SeedTable.count(), 1u);
+    theBMemo.intern(B(theEpMemo.intern({})));
+    ASSERT_EQ(theBMemo.size(), 2u);
     const int32_t resets = k7ResetCount();
     ctrMasterSync();
+    EXPECT_EQ(theK7SeedTable.count(), 0u);
+    EXPECT_EQ(theBMemo.size(), 1u);
     EXPECT_EQ(theListenLog.steps, (std::vector<std::string>{"etob", "k7 " + std::to_string(resets + 1)}));
     EXPECT_EQ(theArtMaster.arts.size(), 3u);
     EXPECT_EQ(theCtrTemplate.jCtrSpec, -1);
