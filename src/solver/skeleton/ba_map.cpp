@@ -136,6 +136,10 @@ std::vector<Ua*> baMapUasOfSection(BaMap& map, int32_t section) {
     return out;
 }
 
+void baMapBindSectionUas(BaMap& map, int32_t section, OrderSheet* sheet, OpenRowsByJa& openRows) {
+    bindUnitsToOpenRows(baMapUasOfSection(map, section), sheet, openRows);
+}
+
 std::vector<Cuboid> baMapBoxes(const BaMap& map) {
     std::vector<Cuboid> boxes;
     boxes.reserve(map.size());

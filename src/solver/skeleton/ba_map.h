@@ -40,6 +40,9 @@ std::map<int32_t, int32_t> baMapNcpByJa(const BaMap& map);
 std::map<int32_t, int32_t> baMapUnboundNcpByJa(const BaMap& map);
 std::map<int32_t, int32_t> baMapNcpByJo(const BaMap& map);
 std::vector<Ua*> baMapUasOfSection(BaMap& map, int32_t section);
+// Binds the section's unbound units, in map and list order, to the open rows
+// of their articles (bindUnitsToOpenRows); openRows is decreased.
+void baMapBindSectionUas(BaMap& map, int32_t section, OrderSheet* sheet, OpenRowsByJa& openRows);
 
 std::vector<Cuboid> baMapBoxes(const BaMap& map);
 // Two blocks overlap strictly on all three axes (touching faces do not).

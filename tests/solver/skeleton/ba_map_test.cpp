@@ -166,4 +166,21 @@ TEST_F(BaMapTest, CountsBySectionArticleAndRow) {
     EXPECT_EQ(baMapUasOfSection(map, 4).size(), 2u);
 }
 
+TEST_F(BaMapTest, BindingASectionTakesItsUnitsOnly) {
+    BaMap map;
+    const Ua s1 = unit(sofa, 1), s2 = unit(sofa, 2);
+    const uint32_t id =
+        baMapInsert(map, blockAt(layoutOf({ueOf(s1), ueOf(s2)}, {s1, s2}), BlockPos{0, 0, 1200, 1000, 0}));
+    OrderSheet sheet;
+    sheet.rows.resize(2);
+    sheet.nRow = 2;
+    sheet.bal = {0, 5};
+    OpenRowsByJa open{{sofa, {{0, 0}, {1, 5}}}};
+    baMapBindSectionUas(map, 2, &sheet, open);
+    EXPECT_TRUE(map.at(id).layout.uas[0].qUnbound());
+    EXPECT_EQ(map.at(id).layout.uas[1].jo(), 1);
+    EXPECT_EQ(open[sofa][1].second, 4);
+    EXPECT_EQ(baMapNcpByJo(map), (std::map<int32_t, int32_t>{{-1, 1}, {1, 1}}));
+}
+
 }  // namespace
