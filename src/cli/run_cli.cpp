@@ -1,13 +1,16 @@
 #include "cli/run_cli.h"
 
+#include <algorithm>
 #include <iostream>
 
+#include "cli/bench/dpp_memo_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "cli/serve/base32.h"
 #include "cli/serve/serve.h"
+#include "core/text.h"
 #include "platform/console.h"
 #include "solver/recipes/recipe_cache_file.h"
 #include "selftest/selftest_services.h"
@@ -138,6 +141,10 @@ int runCli(int argc, const WStr* argv) {
             runServeLoop(console::inStream(), console::outStream());
             return 0;
         }
+        if (opt == u"--dpp-memo-bench") {
+            runDppMemoBench(50000);
+            return 0;
+        }
         if (opt == u"--g4-batch") {
             std::ios::sync_with_stdio(false);
             return g4Batch(std::cin);
@@ -146,6 +153,10 @@ int runCli(int argc, const WStr* argv) {
     // Step 4: an option and one argument.
     if (argc == 3) {
         if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
+        if (argv[1] == u"--dpp-memo-bench") {
+            runDppMemoBench(std::max(1, toInt(argv[2])));
+            return 0;
+        }
     }
     printUsage();
     return 1;

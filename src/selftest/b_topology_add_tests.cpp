@@ -516,6 +516,29 @@ void testBTopologyMutEqMemberStackEraseLayer() {
     unitTestCheck(!B::qJpathResolves(b, path3(1, 0, 1)), "erased top-Eq member stack path should no longer exist");
 }
 
+void testEqMemberBasePathHelper() {
+    makeBModelTestWorld();
+    struct Row {
+        SlotPath path;
+        bool base;
+        const char* baseMessage;
+        bool root;
+        const char* rootMessage;
+    };
+    const Row rows[] = {
+        {path3(1, 1, 0), true, "Eq-member base helper should match non-root member base path", false,
+         "root Eq-member base helper should reject non-root member base path"},
+        {path3(0, 1, 0), true, "Eq-member base helper should match root member base path", true,
+         "root Eq-member base helper should match root member base path"},
+        {path3(1, 0, 1), false, "Eq-member base helper should reject non-base member layers", false,
+         "root Eq-member base helper should reject non-base member layers"},
+    };
+    for (const Row& r : rows) {
+        unitTestCheck(qEqMemberBasePath(r.path) == r.base, r.baseMessage);
+        unitTestCheck(qRootEqMemberBasePath(r.path) == r.root, r.rootMessage);
+    }
+}
+
 void testEqMemberBaseSupportHelper() {
     const BTopologyFixture f = makeBModelTestWorld();
     const B t = f.topEqTripleB();

@@ -26,4 +26,5 @@ void testBTopologyMutEqTripleEraseMember();
 void testBTopologyMutEqMemberStackReplaceLayer();
 void testBTopologyRejectInvalidEqMemberReplace();
 void testBTopologyMutEqMemberStackEraseLayer();
+void testEqMemberBasePathHelper();
 void testEqMemberBaseSupportHelper();

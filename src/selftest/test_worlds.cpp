@@ -5,6 +5,9 @@
 #include "masters/dd_master.h"
 #include "masters/e_master.h"
 #include "masters/tt_master.h"
+#include "solver/k7dpp/dpp_memo.h"
+#include "solver/k7dpp/k7_lookups.h"
+#include "solver/k7dpp/k7_table.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/ep_memo.h"
@@ -147,6 +150,9 @@ DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, 
     row.dzNose = noseLength;
     row.vol = xzyVolume(width, 100, length);
     theCtrSpecMaster.rebuild();
+    theK7SeedTable.clear();
+    clearK7DTable();
+    theDppMemo.reset();
 
     const auto footprint = [](int16_t l, int16_t wd) {
         return static_cast<int32_t>(theDMaster.findOrAdd(OrientedFootprint(l, wd, OrientSet(1))));

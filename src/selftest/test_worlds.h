@@ -52,8 +52,9 @@ struct DppTestWorld {
 };
 // A default profile and settings (no clearance, beam width 10, the given
 // njdMax, segment cap 10), the footprint masters reset, and one container
-// 100 high with the given floor, door and corner fittings. Articles and the
-// stack and block memos are left as they are.
+// 100 high with the given floor, door and corner fittings, the K7 seed and
+// Djk7 tables and the DPP memo emptied. Articles, the stack and block memos and
+// the flatten table are left as they are.
 DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, int16_t doorDepth,
                               int16_t noseWidth, int16_t noseHeight, int16_t noseLength, int32_t njdMax);
 

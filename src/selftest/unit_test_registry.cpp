@@ -4,8 +4,11 @@
 #include "selftest/ba_tests.h"
 #include "selftest/b_topology_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/deck2d_tests.h"
+#include "selftest/dpp_tests.h"
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
+#include "selftest/lkn_cook_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 
@@ -237,36 +240,36 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 13. Dpp, run positions 186 to 215.
         {"Dpp", false, {
-            {"Jjk7UpdatedBitAllocation", nullptr},
+            {"Jjk7UpdatedBitAllocation", testJjk7UpdatedBitAllocation},
             {"CtrSpecMasterRejectsK7CapacityOverflow", nullptr},
-            {"DncFloorPlanUsesLastK7CtrSpecSlot", nullptr},
+            {"DncFloorPlanUsesLastK7CtrSpecSlot", testDncFloorPlanUsesLastK7CtrSpecSlot},
             {"DppRejectsTightTwoRowCase", nullptr},
             {"DppParallelSettingRoundTrip", nullptr},
-            {"DppFloorPlanClock", nullptr},
+            {"DppFloorPlanClock", testDppFloorPlanClock},
             {"DppKStepsSettingRoundTrip", nullptr},
             {"DppMemoPeakAcrossReset", nullptr},
             {"BeamLzMinPinKeepsShortestFrontier", nullptr},
             {"DppLzMinPinSettingRoundTrip", nullptr},
-            {"IsPermutatorStatelessPicks", nullptr},
-            {"IsPermutatorJumpSamples", nullptr},
-            {"DppMemoReusesCookedResult", nullptr},
+            {"IsPermutatorStatelessPicks", testIsPermutatorStatelessPicks},
+            {"IsPermutatorJumpSamples", testIsPermutatorJumpSamples},
+            {"DppMemoReusesCookedResult", testDppMemoReusesCookedResult},
             {"U64PacksEightBitVectorValues", nullptr},
             {"DppMultiTypeStableEquivalentLayout", nullptr},
             {"DppPackedCountBacktrace", nullptr},
-            {"DppSubsetCacheMatchesDirectCook", nullptr},
-            {"DppEnumeratesSevenTypeSubsetMasks", nullptr},
-            {"DppSegmentedFrontierMatchesDirectGeometry", nullptr},
-            {"Djk7TailFailurePropagatesAndPoolRecovers", nullptr},
-            {"Djk7AreaCapRejectsCookedFrontier", nullptr},
-            {"Djk7RecooksAfterDppReset", nullptr},
+            {"DppSubsetCacheMatchesDirectCook", testDppSubsetCacheMatchesDirectCook},
+            {"DppEnumeratesSevenTypeSubsetMasks", testDppEnumeratesSevenTypeSubsetMasks},
+            {"DppSegmentedFrontierMatchesDirectGeometry", testDppSegmentedFrontierMatchesDirectGeometry},
+            {"Djk7TailFailurePropagatesAndPoolRecovers", testDjk7TailFailurePropagatesAndPoolRecovers},
+            {"Djk7AreaCapRejectsCookedFrontier", testDjk7AreaCapRejectsCookedFrontier},
+            {"Djk7RecooksAfterDppReset", testDjk7RecooksAfterDppReset},
             {"DppRejectsDoorWidthConstraint", nullptr},
             {"DppNoseHeightCapacityRejectsTallPayload", nullptr},
             {"Spc2dOccAnchorField", nullptr},
-            {"Brute2dPerfectGrid", nullptr},
-            {"Brute2dPinwheelExact", nullptr},
-            {"Brute2dTeqlScaleDeck", nullptr},
-            {"Brute2dCornerFirstOrder", nullptr},
-            {"Brute2dEnvelopeTieBreak", nullptr},
+            {"Brute2dPerfectGrid", testBrute2dPerfectGrid},
+            {"Brute2dPinwheelExact", testBrute2dPinwheelExact},
+            {"Brute2dTeqlScaleDeck", testBrute2dTeqlScaleDeck},
+            {"Brute2dCornerFirstOrder", testBrute2dCornerFirstOrder},
+            {"Brute2dEnvelopeTieBreak", testBrute2dEnvelopeTieBreak},
         }},
         // 14. LkN, run positions 216 to 255 (a group).
         {"LkN", true, {
@@ -287,13 +290,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNAnchorsInsets", nullptr},
             {"LkNStepDoorRules", nullptr},
             {"LkNStepAnnotations", nullptr},
-            {"LkNQualifyReachable", nullptr},
-            {"LkNQualifyDivergences", nullptr},
+            {"LkNQualifyReachable", testLkNQualifyReachable},
+            {"LkNQualifyDivergences", testLkNQualifyDivergences},
             {"LkNBeamCheckin", nullptr},
             {"LkNModeLatch", nullptr},
             {"LkNRestoredHandle", nullptr},
-            {"LkNParentAnchor", nullptr},
-            {"LkNCookCounters", nullptr},
+            {"LkNParentAnchor", testLkNParentAnchor},
+            {"LkNCookCounters", testLkNCookCounters},
             {"LkNNoseDoorPacking", nullptr},
             {"LkNExtraction", nullptr},
             {"LkNOracle", nullptr},
@@ -456,7 +459,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyCapTripleEqThirdMemberBase", testBTopologyCapTripleEqThirdMemberBase},
             {"BTopologyMutEqMemberStackReplaceLayer", testBTopologyMutEqMemberStackReplaceLayer},
             {"BTopologyRejectInvalidEqMemberReplace", testBTopologyRejectInvalidEqMemberReplace},
-            {"EqMemberBasePathHelper", nullptr},
+            {"EqMemberBasePathHelper", testEqMemberBasePathHelper},
             {"EqMemberBaseSupportHelper", testEqMemberBaseSupportHelper},
             {"BTopologyMutEqMemberStackEraseLayer", testBTopologyMutEqMemberStackEraseLayer},
             {"BTopologyAddTargetContract", testBTopologyAddTargetContract},

@@ -179,3 +179,37 @@ TEST_F(UnitAddTest, BlocksOfSeveralUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TripleRow {
+    const char* name;
+    Xz base;
+    Xz first;  // m0's footprint; m1 and m2 are 100 x 100
+    std::vector<Xz> want;  // positions of m0, m1, m2; empty: no fit
+};
+
+TEST_F(UnitAddTest, ThreeMembersTakeTheFirstArrangementThatFits) {
+    const std::vector<TripleRow> rows = {
+        {"a row along x", Xz(300, 100), Xz(100, 100), {Xz(0, 0), Xz(100, 0), Xz(200, 0)}},
+        {"a column along z", Xz(100, 300), Xz(100, 100), {Xz(0, 0), Xz(0, 100), Xz(0, 200)}},
+        {"a pair with the third behind it", Xz(200, 200), Xz(100, 100), {Xz(0, 0), Xz(100, 0), Xz(0, 100)}},
+        {"m1 and m2 in a column, m0 beside them", Xz(200, 200), Xz(100, 200), {Xz(100, 0), Xz(0, 0), Xz(0, 100)}},
+        {"no room for three", Xz(200, 100), Xz(100, 100), {}},
+    };
+    for (const TripleRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        const Jje b = ue(unit(r.base.x, r.base.z, 100, 10, 1000, 1));
+        const Jje m0 = ue(unit(r.first.x, r.first.z, 100, 5, 40, 1));
+        const Jje m = ue(unit(100, 100, 100, 5, 40, 1));
+        const std::optional<uint32_t> jeq = placeEqTriple(static_cast<uint32_t>(gJjeJdBase(b)), m0, m, m);
+        ASSERT_EQ(jeq.has_value(), !r.want.empty());
+        if (!jeq) continue;
+        const Eq& layer = theEqMemo.at(*jeq);
+        ASSERT_EQ(layer.members.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Xz(layer.members[i].x(), layer.members[i].z()), r.want[i]);
+        EXPECT_EQ(layer.members[0].jje, m0);
+    }
+}
+
+}  // namespace
