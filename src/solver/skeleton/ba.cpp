@@ -160,7 +160,9 @@ uint8_t Ba::eraseAtPath(const SlotPath& path) {
 }
 
 std::optional<Ba> Ba::fitInBox(const BLayout& layout, const Cuboid& box) {
+    if (layout.jb == kNoJb) return std::nullopt;
     const B& block = theBMemo.at(layout.jb);
+    if (!block.hasBase()) return std::nullopt;
     const D& d = theDMaster.get(block.jdBase);
     for (const FootprintItem& item : d.fpList) {
         if (box.dx() < item.extent.x || box.dz() < item.extent.z || box.dy() < block.baseHeight) continue;

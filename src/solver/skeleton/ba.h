@@ -92,7 +92,7 @@ struct Ba : BaHead {
     uint8_t eraseAtPath(const SlotPath& path);
     // The block of the layout standing in the box, in the first orientation
     // of its base footprint that fits the box's floor and height; empty when
-    // none does.
+    // none does or the layout has no base.
     static std::optional<Ba> fitInBox(const BLayout& layout, const Cuboid& box);
 
     // ---- Checks ------------------------------------------------------------

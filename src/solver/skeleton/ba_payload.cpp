@@ -221,7 +221,16 @@ Ba baFromPayloadV1(const json& payload, int32_t tab) {
     Ba ba;
     ba.layout = layoutWith(jb, std::move(uas));
     ba.jb = jb;
-    ba.footprint = readDvFootprint(payload, theBMemo.at(jb).jdBase);
+    const B& b = theBMemo.at(jb);
+    if (b.hasBase()) {
+        ba.footprint = readDvFootprint(payload, b.jdBase);
+    } else {
+        // A block without base has no footprint type: its place is kept as written.
+        const json& dv = payload.at("dv");
+        ba.footprint = DvFootprint(0xFFFFFFFFu, static_cast<uint8_t>(dv.value("orient", 0)),
+                                   BlockPos{get16(dv, "x0"), get16(dv, "z0"), get16(dv, "x1"), get16(dv, "z1"),
+                                            get16(dv, "y0")});
+    }
     return ba;
 }
 

@@ -77,6 +77,18 @@ TEST_F(BaPayloadTest, ARoundTripKeepsTheBlockUnderANewId) {
     EXPECT_EQ(back.layout.uas, ba.layout.uas);
 }
 
+TEST_F(BaPayloadTest, ABlockWithoutBaseKeepsItsPlace) {
+    Ba blank;
+    blank.footprint.pos = BlockPos{10, 20, 30, 40, 5};
+    EXPECT_EQ(wstrToUtf8(baPayloadV1(blank, {})),
+              "{\"dv\":{\"orient\":0,\"x0\":10,\"x1\":30,\"y0\":5,\"z0\":20,\"z1\":40},"
+              "\"root\":{\"kids\":[],\"t\":\"Ep\"},\"uas\":[],\"v\":1}");
+    const Ba back = baPayloadRoundTrip(blank);
+    EXPECT_FALSE(back.b().hasBase());
+    EXPECT_TRUE(back.layout.uas.empty());
+    EXPECT_EQ(back.footprint, blank.footprint);
+}
+
 TEST_F(BaPayloadTest, TheRectangleDecidesTheOrientationBeforeTheKey) {
     const Ba ba = example();
     json p = parse(baPayloadV1(ba, {}));

@@ -140,6 +140,7 @@ TEST_F(BaTest, FitInBoxTakesTheFirstOrientationThatFits) {
     EXPECT_EQ(turned->cPos(), (BlockPos{10, 20, 1010, 1220, 0}));
     EXPECT_FALSE(Ba::fitInBox(layout, Cuboid(0, 0, 0, 1200, 1000, 899)).has_value());
     EXPECT_FALSE(Ba::fitInBox(layout, Cuboid(0, 0, 0, 1100, 1100, 900)).has_value());
+    EXPECT_FALSE(Ba::fitInBox(BLayout(), Cuboid(0, 0, 0, 5000, 5000, 5000)).has_value());
 }
 
 TEST_F(BaTest, BasePalletOverWidth) {
