@@ -206,6 +206,15 @@ uint8_t Ey::variantOfHeight(uint8_t v, int16_t h) const {
     return 0;
 }
 
+std::vector<uint8_t> Ey::gHalfUpVariants() const {
+    const std::vector<uint8_t>& steps = variants.steps;
+    std::vector<uint8_t> out;
+    if (steps.empty()) return out;
+    for (size_t i = 0; i + 1 < steps.size(); ++i)
+        if (2 * int{steps[i]} >= int{nq}) out.push_back(steps[i]);
+    return out;
+}
+
 uint8_t Ey::ncpWithin(int32_t weightLimit, int16_t heightLimit) const {
     if (!subUnits.empty()) {
         for (auto it = subUnits.rbegin(); it != subUnits.rend(); ++it)

@@ -123,6 +123,9 @@ struct Ey {
     uint8_t variantOfHeight(uint8_t v, int16_t h) const;
     // The largest step whose part fits both limits; 0 when none does.
     uint8_t ncpWithin(int32_t weightLimit, int16_t heightLimit) const;
+    // The steps from the first whose double reaches nq up to, not including,
+    // the last step: the parts of at least half a unit; empty when none.
+    std::vector<uint8_t> gHalfUpVariants() const;
 
     // Stacking limits (integer division). The load limit of a column is
     // capacity / weight + 1 units; a weightless unit type has none.

@@ -17,15 +17,7 @@
 
 namespace {
 
-int32_t shape(int16_t l, int16_t w, int32_t weight, int32_t capacity, const WStr& rule, int32_t ncp) {
-    return theEMaster.intern(ncp, 100, weight, capacity, 0, 0, OrientedFootprint(l, w, OrientSet(3)), rule, {});
-}
-
-uint32_t jueOf(int32_t je, uint8_t variant) {
-    return static_cast<uint32_t>(theEMaster.get(je).jueByVariant.at(variant));
-}
-
-Jje unitOf(uint32_t jue) { return makeJje(kJjeUe, jue); }
+Jje unitOf(int32_t jue) { return makeJje(kJjeUe, static_cast<uint32_t>(jue)); }
 
 EqMember memberAt(int dx, Jje e) { return EqMember{EqMember::makePos(dx, 0, 0), e}; }
 
@@ -65,34 +57,6 @@ uint32_t ownJddOf(int32_t je) {
 }
 
 }  // namespace
-
-BTopologyFixture makeBModelTestWorld() {
-    theAccountProfile = AccountProfile();
-    theSettings = Settings();
-    resetAllMasters();
-    BTopologyFixture f;
-    f.jeBase = shape(300, 100, 10, 100, u"1", 1);
-    f.jeTop = shape(100, 100, 5, 40, u"1", 1);
-    f.jeTopSplit = shape(100, 100, 5, 40, u"1+1", 2);
-    f.jeTopSplitAsym = shape(100, 100, 5, 40, u"5+2", 7);
-    f.jeTiny = shape(50, 100, 4, 20, u"1", 1);
-    f.jeTinyAlt = shape(50, 100, 6, 25, u"1", 1);
-    theUeMaster.cook();
-    f.jueBase = static_cast<uint32_t>(gDefaultJue(f.jeBase));
-    f.jueTop = static_cast<uint32_t>(gDefaultJue(f.jeTop));
-    f.jueTopSplit1 = f.jueTopSplit2 = jueOf(f.jeTopSplit, 1);
-    f.jueTopSplitHigh = jueOf(f.jeTopSplitAsym, 5);
-    f.jueTopSplitLow = jueOf(f.jeTopSplitAsym, 2);
-    f.jueTiny = static_cast<uint32_t>(gDefaultJue(f.jeTiny));
-    f.jueTinyAlt = static_cast<uint32_t>(gDefaultJue(f.jeTinyAlt));
-    return f;
-}
-
-B BTopologyFixture::topEqTripleB() const {
-    const Jje top = unitOf(jueTop);
-    const uint32_t jeq = theEqMemo.intern({memberAt(0, top), memberAt(100, top), memberAt(200, top)});
-    return B(theEpMemo.intern({unitOf(jueBase), makeJje(kJjeEq, jeq)}));
-}
 
 void testBTopologyCookTopStack() {
     const BTopologyFixture f = makeBModelTestWorld();

@@ -5,12 +5,14 @@
 // interning a B without base answers 0 and stores nothing. Records live in
 // pages of 4096 and never change until the next reset.
 //
-// Beside the blocks the memo keeps the core-stack lists of the candidate
-// search, keyed by (container specification, article, unit count). No lock.
+// Beside the blocks the memo keeps the unit-addition transitions (B::addUnit)
+// and the core-stack lists of the candidate search, keyed by (container
+// specification, article, unit count). No lock.
 #include <absl/container/flat_hash_map.h>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -37,19 +39,37 @@ public:
     // Copies the stored list into `out` (untouched when absent).
     bool findCoreStacks(uint32_t jCtrSpec, uint32_t je, int32_t nul, std::vector<B>& out) const;
 
+    // Unit-addition transitions: (jep before, iv, jue, q1up) -> jep after,
+    // -1 when nothing could be added. The first entry of a key stays.
+    std::optional<int32_t> findTransition(uint32_t jep, uint8_t iv, uint32_t jue, uint8_t q1up) const;
+    void addTransition(uint32_t jep, uint8_t iv, uint32_t jue, uint8_t q1up, int32_t jepAfter);
+    size_t transitionCount() const { return transitions_.size(); }
+    // The key: jep in bits 32-63, jue in 9-31, iv in 1-8, q1up (set or not)
+    // in bit 0. Every field is kept whole (a jue stays below 4096), so no
+    // two additions share a key.
+    static uint64_t transitionKey(uint32_t jep, uint8_t iv, uint32_t jue, uint8_t q1up);
+
     // The block of one whole unit of article je.
     uint32_t internUnit(int32_t je);
+    // The block of n units of article je (B::fromE); n <= 1 gives one unit.
+    uint32_t internUnits(int32_t je, int32_t n);
+    // countA units of jeA, then countB default units of jeB added one by one
+    // on slot 0, every intermediate block interned; countA <= 0 gives the
+    // block of countB units of jeB.
+    uint32_t internTwoArticles(int32_t jeA, int32_t jeB, int32_t countA, int32_t countB);
     // The sum of B::enul over the blocks.
     JnMap enulOf(const std::vector<uint32_t>& jbs) const;
 
     // Estimate for the memory report: 8 x (5 x records + pages + index
-    // buckets + 4 x core-stack entries + core-stack capacity), 8 per index
-    // entry, 40 per stored core-stack block, and 40 per slot of every block.
+    // buckets + transition capacity + 4 x core-stack entries + core-stack
+    // capacity), 8 per index entry, 12 per transition, 40 per stored
+    // core-stack block, and 40 per slot of every block.
     int32_t memBytes() const;
 
 private:
     PagedRecords<B> records_;
     absl::flat_hash_map<uint32_t, uint32_t> jepIndex_;
+    absl::flat_hash_map<uint64_t, int32_t> transitions_;
     // Every field of the key is kept whole, so no two keys share an entry.
     absl::flat_hash_map<std::tuple<uint32_t, uint32_t, int32_t>, std::vector<B>> coreStacks_;
 };

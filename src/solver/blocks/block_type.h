@@ -13,6 +13,7 @@
 // one more than its deepest part) makes the B inert: it keeps its base
 // height and footprint and gets no slot.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct Slot {
     uint32_t wv = 0;   // weight that may still go on the surface, g
 
     bool operator==(const Slot&) const = default;
+
+    // Capacity and placement score (slot_capacity.h).
+    static uint8_t capacityFor(const Slot& slot, uint8_t h, int32_t je);
+    static uint64_t placementScore(const Slot& slot, uint8_t h);
+    static uint64_t placementScoreAfter(const Slot& slot, uint8_t h, int32_t je, uint8_t n);
 };
 
 // A surface a top slot is made from.
@@ -125,6 +131,47 @@ struct B {
     // Total weight and the weight-weighted centre (x, z, y, rounded to the
     // millimetre) of the block's units placed so; zeros without a box.
     static CountXzy unitGravity(const B& b, const RectTag& base, Corner corner);
+
+    // Path edits (path_edits.h). Accepted paths: (2, f), an element of the
+    // base stack, and (2, i0)(3, i1)(2, i2), element i2 of the stack of
+    // member i1 of the Eq at i0. Modes: 0 insert before the index (the
+    // length appends), 1 replace, 2 erase. True when applied: the B is
+    // re-interned and re-cooked; false leaves it unchanged. No layout check.
+    static bool editPath(B& b, const SlotPath& path, uint8_t mode, Jje jje);
+    static bool insertAtPath(B& b, const SlotPath& path, Jje jje);
+    static bool replacePath(B& b, const SlotPath& path, Jje jje);
+    static bool erasePath(B& b, const SlotPath& path);
+    // The path reaches a unit layer and the replaced copy is qLayoutValid.
+    static bool qCanReplacePath(const B& b, const SlotPath& path, Jje jje);
+    // The base stack jepBase topped by an Eq of the two member stacks, placed
+    // on its top footprint from `corner` (then from the other corners); none
+    // when a stack is empty or no placement fits. No layout check.
+    static std::optional<B> withTopEqPair(uint32_t jepBase, uint32_t jepA, uint32_t jepB, Corner corner);
+
+    // Unit addition (unit_add.h). Adds one unit jue, trying slot iv first;
+    // true when the base stack changed. Memoised in theBMemo.
+    static bool addUnit(B& b, uint8_t iv, uint32_t jue, uint8_t q1up);
+    // One unit of article je (its default jue), then n - 1 more on slot 0.
+    static B fromE(int32_t je, int32_t n);
+    // The first jue as the base, then each further one added on slot 0. The
+    // list must not be empty (std::out_of_range "invalid vector subscript").
+    static B fromJues(const std::vector<uint32_t>& jues, uint8_t q1up);
+    // A top-stack continuation on slot iv (false without base or past the slots).
+    static bool addContinuation(B& b, uint8_t iv, uint32_t jue);
+    static bool qCanAddContinuation(const B& b, uint8_t iv, uint32_t jue);
+
+    // Slot capacity, placement score and split add-ons (slot_capacity.h).
+    // h is a cap-height index; a slot index must be below the slot count
+    // (std::out_of_range "invalid vector subscript").
+    static uint8_t slotCapacityFor(const B& b, uint8_t iv, uint8_t h, int32_t je);
+    static uint64_t slotPlacementScore(const B& b, uint8_t iv, uint8_t h);
+    static uint8_t slotSplitCapacityFor(const SlotRecord& slot, bool anyTaken, uint8_t h, int32_t je);
+    static uint8_t slotSplitCapacityAt(const B& b, uint8_t iv, uint8_t h, int32_t je);
+    static std::vector<uint8_t> splitAddons(const B& b, uint8_t h, int32_t je);
+    static uint8_t bestWholeSlot(const B& b, uint8_t h, int32_t je);
+    static std::map<uint32_t, uint8_t> capsAtPath(const B& b, const SlotPath& path, const std::vector<uint32_t>& candidates,
+                                                  int32_t allowance, const std::map<uint32_t, int16_t>& heights,
+                                                  bool replace);
 };
 
 // The B has no base, or it is shallow and every element stands on a

@@ -43,6 +43,12 @@ struct SlotRecord {
     int16_t y = 0;
     uint32_t wv = 0;
     uint32_t nAbove = 0;  // Ds listed above in the slot's DD entry; 0 for a top slot
+
+    // The slot's capacity (slot_capacity.h): pieces of article je under
+    // cap-height index h, whole or as the high part of a split seed.
+    static uint8_t capacityFor(const SlotRecord& r, uint8_t h, int32_t je);
+    static uint8_t splitCapacityFor(const SlotRecord& r, bool anyTaken, uint8_t h, int32_t je);
+    Slot slot() const { return Slot{upon, jdd, y, wv}; }
 };
 
 // A unit placement target of a load's block: its id, a top-slot view, how

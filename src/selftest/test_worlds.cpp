@@ -1,0 +1,219 @@
+#include "selftest/test_worlds.h"
+
+#include "core/geometry.h"
+#include "masters/art_master.h"
+#include "masters/dd_master.h"
+#include "masters/e_master.h"
+#include "masters/tt_master.h"
+#include "solver/skeleton/global_resets.h"
+#include "solver/stacks/d_master.h"
+#include "solver/stacks/ep_memo.h"
+#include "solver/stacks/eq_memo.h"
+#include "solver/stacks/ue_master.h"
+
+namespace {
+
+int32_t splitShape(int32_t ncp, const WStr& rule) {
+    return theEMaster.intern(ncp, 100, 5, 40, 0, 0, OrientedFootprint(100, 100, OrientSet(3)), rule, {});
+}
+
+int32_t jueOfVariant(int32_t je, uint8_t variant) { return theEMaster.get(je).jueByVariant.at(variant); }
+
+Jje unitOf(int32_t jue) { return makeJje(kJjeUe, static_cast<uint32_t>(jue)); }
+
+// Row 0 of theCtrMaster: the only row.
+CtrRow& onlyCtrRow() {
+    theCtrMaster.rows.assign(1, CtrRow());
+    theCtrMaster.count = 1;
+    CtrRow& row = theCtrMaster.rows[0];
+    row.jRow = 0;
+    return row;
+}
+
+}  // namespace
+
+void addTestShapeArticle(int32_t je, const WStr& name) {
+    Art a;
+    a.ja = static_cast<int32_t>(theArtMaster.arts.size());
+    a.nArtNo = a.ja + 1;
+    a.setCatalogEntry(name, je);
+    theArtMaster.append(a);
+}
+
+BTopologyFixture makeBModelTestWorld() {
+    BTopologyFixture f;
+    theAccountProfile = AccountProfile();
+    theAccountProfile.isUnitLoad = true;
+
+    CtrRow& row = onlyCtrRow();
+    row.jCtrSpec = 0;
+    row.lx = 12000;
+    row.lz = 24000;
+    row.ly = 4000;
+    row.lxb = 12000;
+    row.lyb = 4000;
+    row.vol = xzyVolume(row.lx, row.lz, row.ly);
+
+    theCtrSpecMaster.clear();
+    resetAllMasters();
+    theSettings = Settings();
+
+    theCtrSpecMaster.heights = {4000};
+    theCtrSpecMaster.topHeight = 4000;
+    theCtrSpecMaster.specs.assign(1, CtrSpec());
+    theCtrSpecMaster.count = 1;
+    CtrSpec& spec = theCtrSpecMaster.specs[0];
+    spec.jRow = 0;
+    spec.jCtrSpec = 0;
+    spec.lx = 12000;
+    spec.lz = 24000;
+    spec.ly = 4000;
+    spec.lyNose = 4000;
+    spec.lxDoor = 12000;
+    spec.lyDoor = 4000;
+    spec.derive();
+
+    f.jeBase = theEMaster.internPiece(300, 100, 100, 10, 100);
+    f.jeTop = theEMaster.internPiece(100, 100, 100, 5, 40);
+    f.jeTopSplit = splitShape(20, u"1+1");
+    f.jeTopSplitAsym = splitShape(70, u"5+2");
+    f.jeTiny = theEMaster.internPiece(50, 100, 100, 4, 20);
+    f.jeTinyAlt = theEMaster.internPiece(50, 100, 100, 6, 25);
+
+    theUeMaster.cook();
+    f.jueBase = gDefaultJue(f.jeBase);
+    f.jueTop = gDefaultJue(f.jeTop);
+    f.jueTopSplit1 = jueOfVariant(f.jeTopSplit, 1);
+    f.jueTopSplit2 = jueOfVariant(f.jeTopSplit, 1);
+    f.jueTopSplitHigh = jueOfVariant(f.jeTopSplitAsym, 5);
+    f.jueTopSplitLow = jueOfVariant(f.jeTopSplitAsym, 2);
+    f.jueTiny = gDefaultJue(f.jeTiny);
+    f.jueTinyAlt = gDefaultJue(f.jeTinyAlt);
+
+    addTestShapeArticle(f.jeBase, u"UTBASE");
+    addTestShapeArticle(f.jeTop, u"UTTOP");
+    addTestShapeArticle(f.jeTopSplit, u"UTTOPSPLIT");
+    addTestShapeArticle(f.jeTopSplitAsym, u"UTTOPSPLITASYM");
+    addTestShapeArticle(f.jeTiny, u"UTTINY");
+    addTestShapeArticle(f.jeTinyAlt, u"UTTINYALT");
+    theArtMaster.refresh();
+    theTTMaster.syncArts();
+    return f;
+}
+
+B BTopologyFixture::topEqTripleB() const {
+    const Jje top = unitOf(jueTop);
+    const auto member = [&](int dx) { return EqMember{EqMember::makePos(dx, 0, 0), top}; };
+    const uint32_t jeq = theEqMemo.intern({member(0), member(100), member(200)});
+    return B(theEpMemo.intern({unitOf(jueBase), makeJje(kJjeEq, jeq)}));
+}
+
+BTopologyFixture makeSmallFloorTestWorld() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    CtrRow& row = theCtrMaster.rows[0];
+    row.lxb = 1000;
+    row.lz = 1200;
+    row.lx = 1000;
+    row.vol = xzyVolume(1000, 1200, row.ly);
+    CtrSpec& spec = theCtrSpecMaster.specs[0];
+    spec.lxDoor = 1000;
+    spec.lx = 1000;
+    spec.lz = 1200;
+    spec.derive();
+    return f;
+}
+
+DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, int16_t doorDepth,
+                              int16_t noseWidth, int16_t noseHeight, int16_t noseLength, int32_t njdMax) {
+    DppTestWorld w;
+    theAccountProfile = AccountProfile();
+    theSettings = Settings();
+    theSettings.clearance.xClearance.value = 0;
+    theSettings.dpp.beamWidth.value = 10;
+    theSettings.dpp.njdMax.value = njdMax;
+    theSettings.dpp.djSegCap.value = 10;
+    theDMaster.reset();
+    theDDMaster.clear();
+
+    CtrRow& row = onlyCtrRow();
+    row.lx = width;
+    row.lz = length;
+    row.ly = 100;
+    row.lxb = doorWidth;
+    row.lyb = 100;
+    row.dzDoor = doorDepth;
+    row.dxNose = noseWidth;
+    row.dyNose = noseHeight;
+    row.dzNose = noseLength;
+    row.vol = xzyVolume(width, 100, length);
+    theCtrSpecMaster.rebuild();
+
+    const auto footprint = [](int16_t l, int16_t wd) {
+        return static_cast<int32_t>(theDMaster.findOrAdd(OrientedFootprint(l, wd, OrientSet(1))));
+    };
+    w.jd40x30 = footprint(40, 30);
+    w.jd60x60 = footprint(60, 60);
+    w.jd60x40 = footprint(60, 40);
+    w.jd80x30 = footprint(80, 30);
+    return w;
+}
+
+void setTestContainer40H(int16_t width, int16_t length, int16_t height) {
+    CtrRow& row = onlyCtrRow();
+    row.id = u"40H";
+    row.shortName = u"40H";
+    row.fullName = u"40H";
+    row.lx = width;
+    row.lz = length;
+    row.ly = height;
+    row.vol = xzyVolume(width, length, height);
+    row.wv = 26000000;
+    theCtrSpecMaster.rebuild();
+}
+
+Ctr40HWorldGuard::Ctr40HWorldGuard()
+    : profile_(theAccountProfile), settings_(theSettings), ctrs_(theCtrMaster), specs_(theCtrSpecMaster) {
+    theAccountProfile = AccountProfile();
+    theAccountProfile.isG7 = true;
+    theSettings = Settings();
+    setTestContainer40H(2350, 12000, 2600);
+}
+
+Ctr40HWorldGuard::~Ctr40HWorldGuard() {
+    theAccountProfile = profile_;
+    theSettings = settings_;
+    theCtrMaster = ctrs_;
+    theCtrSpecMaster = specs_;
+}
+
+namespace {
+
+std::optional<int64_t> ownVolume(int32_t ja) {
+    const Art& a = theArtMaster.at(ja);
+    if (a.qVolOwn == 0) return std::nullopt;
+    return a.volOwn;
+}
+
+void setOwnVolume(int32_t ja, const std::optional<int64_t>& v) {
+    Art& a = theArtMaster.at(ja);
+    a.qVolOwn = v ? 1 : 0;
+    a.volOwn = v.value_or(0);
+}
+
+}  // namespace
+
+GortArtGuard::GortArtGuard(int32_t first, int32_t second)
+    : profile_(theAccountProfile),
+      volFirst_(ownVolume(first)),
+      volSecond_(ownVolume(second)),
+      first_(first),
+      second_(second) {
+    theAccountProfile = AccountProfile();
+    theAccountProfile.setUp(11, false);
+}
+
+GortArtGuard::~GortArtGuard() {
+    setOwnVolume(first_, volFirst_);
+    setOwnVolume(second_, volSecond_);
+    theAccountProfile = profile_;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Test worlds: small, fully known solver states built in code for the
+// self-tests (and the unit tests and benchmarks that share them). A world
+// clears the state it names and installs its container, container spec and
+// shapes; it restores nothing afterwards. The two guards save what they
+// change on construction and put it back on destruction.
+//
+// Sizes in millimetres, volumes in cubic millimetres, weights in grams.
+// Container rows use the masterdata axes: lx width, ly height, lz length.
+// Main thread only, never while a solver run is active.
+#include <cstdint>
+#include <optional>
+
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "core/wstr.h"
+#include "masters/ctr_master.h"
+#include "masters/ctr_spec_master.h"
+#include "solver/blocks/block_type.h"
+
+// The block-model world: the ids of its six shapes (UTBASE, UTTOP,
+// UTTOPSPLIT "1+1" of 20 pieces, UTTOPSPLITASYM "5+2" of 70 pieces, UTTINY,
+// UTTINYALT), which are also articles ja 0 to 5 in that order.
+struct BTopologyFixture {
+    int32_t jeBase = -1, jeTop = -1, jeTopSplit = -1, jeTopSplitAsym = -1, jeTiny = -1, jeTinyAlt = -1;
+    int32_t jueBase = -1, jueTop = -1;
+    int32_t jueTopSplit1 = -1, jueTopSplit2 = -1;       // the half unit of "1+1", twice
+    int32_t jueTopSplitHigh = -1, jueTopSplitLow = -1;  // variants 5 and 2 of "5+2"
+    int32_t jueTiny = -1, jueTinyAlt = -1;
+
+    // UTBASE carrying a top layer of three UTTOP members at x 0, 100 and 200.
+    B topEqTripleB() const;
+
+    bool operator==(const BTopologyFixture&) const = default;
+};
+
+// A default profile with the unit-load flag, default settings, every master
+// and memo reset; one 12000 wide, 24000 long, 4000 high container (row 0,
+// spec 0, spec heights {4000}) and the six shapes with their articles.
+BTopologyFixture makeBModelTestWorld();
+// The block-model world on a 1000 wide, 1200 long floor.
+BTopologyFixture makeSmallFloorTestWorld();
+// One article for a shape: ja the next index, nArtNo ja + 1, bound to je
+// (no refresh).
+void addTestShapeArticle(int32_t je, const WStr& name);
+
+// The floor-planner world: the spec index (0) and the jd of the footprints
+// 40 x 30, 60 x 60, 60 x 40 and 80 x 30 (LWH only).
+struct DppTestWorld {
+    int32_t jCtrSpec = 0;
+    int32_t jd40x30 = -1, jd60x60 = -1, jd60x40 = -1, jd80x30 = -1;
+};
+// A default profile and settings (no clearance, beam width 10, the given
+// njdMax, segment cap 10), the footprint masters reset, and one container
+// 100 high with the given floor, door and corner fittings. Articles and the
+// stack and block memos are left as they are.
+DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, int16_t doorDepth,
+                              int16_t noseWidth, int16_t noseHeight, int16_t noseLength, int32_t njdMax);
+
+// theCtrMaster becomes one row "40H" of the given inner size with a weight
+// limit of 26 t, and the specs are rebuilt from it.
+void setTestContainer40H(int16_t width, int16_t length, int16_t height);
+
+// The default profile in the G7 family, default settings and one "40H"
+// container 2350 x 12000 x 2600, for the guard's life.
+class Ctr40HWorldGuard {
+public:
+    Ctr40HWorldGuard();
+    ~Ctr40HWorldGuard();
+    Ctr40HWorldGuard(const Ctr40HWorldGuard&) = delete;
+    Ctr40HWorldGuard& operator=(const Ctr40HWorldGuard&) = delete;
+
+private:
+    AccountProfile profile_;
+    Settings settings_;
+    CtrMaster ctrs_;
+    CtrSpecMaster specs_;
+};
+
+// The gort account's profile (nothing else set up) for the guard's life; the
+// own (OMS) net volumes of two existing articles are put back afterwards.
+class GortArtGuard {
+public:
+    GortArtGuard(int32_t first, int32_t second);
+    ~GortArtGuard();
+    GortArtGuard(const GortArtGuard&) = delete;
+    GortArtGuard& operator=(const GortArtGuard&) = delete;
+
+private:
+    AccountProfile profile_;
+    std::optional<int64_t> volFirst_;
+    std::optional<int64_t> volSecond_;
+    int32_t first_;
+    int32_t second_;
+};
+
+// The rows the H7 masterdata tests write: two cargos and two containers of
+// equal sizes.
+struct H7MasterdataRows {
+    WStr cargoA = u"CargoA";
+    WStr cargoB = u"CargoB";
+    int16_t cargoLength = 1000, cargoWidth = 800, cargoHeight = 600;
+    int32_t cargoWeight = 10000;
+    int32_t cargoCapacity = 100000;
+    WStr ctrA = u"40HC";
+    WStr ctrB = u"45HC";
+    int16_t ctrLength = 12000, ctrWidth = 2340, ctrHeight = 2690;
+    int32_t ctrMaxCargoWeight = 26000000;
+};
