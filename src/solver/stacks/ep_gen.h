@@ -26,6 +26,9 @@
 
 #include "solver/stacks/stack_req.h"
 
+struct CandSeed;
+struct JnList;
+
 
 class EpGen {
 public:
@@ -49,6 +52,9 @@ public:
     // jeps; at most cap columns.
     std::vector<std::vector<uint32_t>> baseColumns(const std::vector<S8>& items, const L3v& box, int32_t minFill,
                                                    int32_t cap);
+    // The columns of the search on whole units of the (je, count) articles,
+    // each as a seed: its stacks as block types, in block order.
+    std::vector<CandSeed> baseSeeds(const JnList* articles, const L3v& box, int32_t minFill, int32_t cap);
 
     void reset();
     size_t cacheSize() const { return cache_.size(); }

@@ -4,6 +4,9 @@
 
 #include "config/settings.h"
 #include "core/jn_list.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/blocks/bc_list.h"
+#include "solver/blocks/br.h"
 #include "solver/stacks/e8_memo.h"
 #include "solver/stacks/element_ops.h"
 #include "solver/stacks/ep_gen.h"
@@ -128,4 +131,25 @@ std::vector<std::vector<uint32_t>> EpGen::baseColumns(const std::vector<S8>& ite
         frontier = std::move(next);
     }
     return results;
+}
+
+std::vector<CandSeed> EpGen::baseSeeds(const JnList* articles, const L3v& box, int32_t minFill, int32_t cap) {
+    std::vector<S8> items;
+    if (articles != nullptr) {
+        const std::vector<uint32_t>& ids = *JnList::ids(articles);
+        const std::vector<int32_t>& counts = *JnList::counts(articles);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            S8 s;
+            s.je = ids[i];
+            s.whole = counts[i];
+            items.push_back(s);
+        }
+    }
+    std::vector<CandSeed> seeds;
+    for (const std::vector<uint32_t>& column : baseColumns(items, box, minFill, cap)) {
+        std::vector<uint32_t> jbs;
+        for (uint32_t jep : column) jbs.push_back(theBMemo.intern(B(jep)));
+        seeds.emplace_back(gbcOf(jbs));
+    }
+    return seeds;
 }

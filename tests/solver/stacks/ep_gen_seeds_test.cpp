@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/jn_list.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/blocks/br.h"
 #include "solver/stacks/generator_fixture.h"
 
 namespace {
@@ -123,6 +126,36 @@ TEST_F(WantBaseTest, BaseColumnsNeedASourceOfCandidates) {
         EXPECT_EQ(!theEpGen.baseColumns(items, bay, c.minFill, 5).empty(), c.expectColumns) << c.name;
     }
     EXPECT_TRUE(theEpGen.baseColumns({}, kContainer, 5000, 5).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WantBaseTest, BaseSeedsAreTheColumnsAsBlockTypes) {
+    const uint32_t a = article(1200, 800, 1000, 300000, 1000000);
+    const uint32_t b = article(1200, 1000, 800, 200000, 1000000);
+    const JnList* req = JnList::two(a, 6, b, 4);
+    theSettings.q_ebgen_by_height = true;
+    const L3v box{2352, 12032, 2698, 30000000};
+    std::vector<S8> items{whole(a, 6), whole(b, 4)};
+    const auto columns = theEpGen.baseColumns(items, box, 5000, 5);
+    const std::vector<CandSeed> seeds = theEpGen.baseSeeds(req, box, 5000, 5);
+    ASSERT_EQ(seeds.size(), columns.size());
+    ASSERT_LE(seeds.size(), 5u);
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        ASSERT_EQ(seeds[i].bc->size(), columns[i].size());
+        std::vector<uint32_t> jeps;
+        for (uint32_t jb : *seeds[i].bc) jeps.push_back(theBMemo.at(jb).jep);
+        std::sort(jeps.begin(), jeps.end());
+        std::vector<uint32_t> column = columns[i];
+        std::sort(column.begin(), column.end());
+        EXPECT_EQ(jeps, column);
+        EXPECT_TRUE(std::is_sorted(seeds[i].bc->begin(), seeds[i].bc->end(), bcOrder));
+        EXPECT_TRUE(JnList::isWithin(CandSeed::fullUnits(seeds[i]), req));
+    }
+    theSettings.q_ebgen_by_height = false;
+    EXPECT_TRUE(theEpGen.baseSeeds(req, box, 5000, 5).empty());
 }
 
 }  // namespace
