@@ -1,13 +1,17 @@
 #include "cli/run_cli.h"
 
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
+#include "cli/bench/bhr_candidate_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "cli/serve/base32.h"
 #include "cli/serve/serve.h"
+#include "core/text.h"
 #include "platform/console.h"
 #include "solver/recipes/recipe_cache_file.h"
 #include "selftest/selftest_services.h"
@@ -44,6 +48,15 @@ int writeReport(const std::string& text) {
 }  // namespace
 
 std::string narrowFilterArg(const WStr& text) { return toAsciiNarrow(text); }
+
+// The integer value of a count argument; 0 when it is no number.
+int32_t countArg(const WStr& text) {
+    try {
+        return toInt(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
 
 void printUsage() {
     static const char* const kLines[] = {
@@ -138,6 +151,10 @@ int runCli(int argc, const WStr* argv) {
             runServeLoop(console::inStream(), console::outStream());
             return 0;
         }
+        if (opt == u"--bhr-candidate-bench") {
+            runBhrCandidateBench(100000, 120);
+            return 0;
+        }
         if (opt == u"--g4-batch") {
             std::ios::sync_with_stdio(false);
             return g4Batch(std::cin);
@@ -146,6 +163,17 @@ int runCli(int argc, const WStr* argv) {
     // Step 4: an option and one argument.
     if (argc == 3) {
         if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
+        if (argv[1] == u"--bhr-candidate-bench") {
+            runBhrCandidateBench(std::max(countArg(argv[2]), 1), 120);
+            return 0;
+        }
+    }
+    // Step 5: an option and two or more arguments.
+    if (argc >= 4) {
+        if (argv[1] == u"--bhr-candidate-bench") {
+            runBhrCandidateBench(std::max(countArg(argv[2]), 1), std::max(countArg(argv[3]), 1));
+            return 0;
+        }
     }
     printUsage();
     return 1;

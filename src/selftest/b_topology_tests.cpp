@@ -6,6 +6,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "masters/e_master.h"
+#include "selftest/b_topology_checks.h"
 #include "selftest/unit_test_check.h"
 #include "solver/blocks/block_paths.h"
 #include "solver/blocks/slot_views.h"
@@ -15,48 +16,6 @@
 #include "solver/stacks/eq_memo.h"
 #include "solver/stacks/ue_master.h"
 
-namespace {
-
-Jje unitOf(int32_t jue) { return makeJje(kJjeUe, static_cast<uint32_t>(jue)); }
-
-EqMember memberAt(int dx, Jje e) { return EqMember{EqMember::makePos(dx, 0, 0), e}; }
-
-uint8_t slotCountByte(const B& b) { return static_cast<uint8_t>(B::slotCount(b)); }
-
-uint32_t nOcc(const SlotRecord& r) { return r.nAbove; }
-
-// T: slot k is a top slot on `upon` whose add path is `add`.
-void expectTopSlot(const B& b, uint8_t k, const SlotPath& upon, const SlotPath& add, const char* notTop,
-                   const char* uponChanged, const char* addChanged) {
-    const SlotRecord r = B::slotAt(b, k);
-    unitTestCheck(nOcc(r) == 0, notTop);
-    unitTestCheck(r.upon == upon, uponChanged);
-    unitTestCheck(r.qAdd != 0 && r.add == add, addChanged);
-}
-
-// R: add target j resolves to a cooked slot.
-SlotView expectTarget(const B& b, uint8_t j, const char* message) {
-    const SlotView v = B::slotView(b, j, std::nullopt);
-    unitTestCheck(v.valid != 0 && v.iv != kJpathView, message);
-    return v;
-}
-
-// O: add target j resolves to slot k.
-void expectTargetOrder(const B& b, uint8_t j, uint8_t k, const char* message) {
-    unitTestCheck(expectTarget(b, j, message).iv == k, message);
-}
-
-// X: add target j does not resolve to a cooked slot.
-void expectNoTarget(const B& b, uint8_t j, const char* message) {
-    const SlotView v = B::slotView(b, j, std::nullopt);
-    unitTestCheck(!(v.valid != 0 && v.iv != kJpathView), message);
-}
-
-uint32_t ownJddOf(int32_t je) {
-    return theDMaster.get(static_cast<uint32_t>(theEMaster.get(je).jd)).jdd;
-}
-
-}  // namespace
 
 void testBTopologyCookTopStack() {
     const BTopologyFixture f = makeBModelTestWorld();

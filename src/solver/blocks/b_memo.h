@@ -44,6 +44,8 @@ public:
     std::optional<int32_t> findTransition(uint32_t jep, uint8_t iv, uint32_t jue, uint8_t q1up) const;
     void addTransition(uint32_t jep, uint8_t iv, uint32_t jue, uint8_t q1up, int32_t jepAfter);
     size_t transitionCount() const { return transitions_.size(); }
+    // Forgets every transition (the reset does it too); the blocks stay.
+    void clearTransitions() { transitions_.clear(); }
     // The key: jep in bits 32-63, jue in 9-31, iv in 1-8, q1up (set or not)
     // in bit 0. Every field is kept whole (a jue stays below 4096), so no
     // two additions share a key.

@@ -143,8 +143,5 @@ bool B::qJpathEditable(const B& b, const SlotPath& path) {
 }
 
 bool B::qSupportingMemberBase(const B& b, const SlotPath& path) {
-    if (path.count != 3 || path.segs[0].kind != kSegEpElement || path.segs[1].kind != kSegEqMember ||
-        path.segs[2].kind != kSegEpElement || path.segs[2].index != 0)
-        return false;
-    return qJpathResolves(b, path.withBackIdxPlus(1));
+    return qEqMemberBasePath(path) && qJpathResolves(b, path.withBackIdxPlus(1));
 }

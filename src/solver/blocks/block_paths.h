@@ -47,3 +47,11 @@ struct JpathHeight {
 
 // The element a path reaches in a B.
 JpathHit resolveJpathHit(const B& b, const SlotPath& path);
+
+// The path is (2, a)(3, b)(2, 0): the base layer of a member's stack.
+inline bool qEqMemberBasePath(const SlotPath& p) {
+    return p.count == 3 && p.segs[0].kind == kSegEpElement && p.segs[1].kind == kSegEqMember &&
+           p.segs[2].kind == kSegEpElement && p.segs[2].index == 0;
+}
+// The same in the first element of the base stack: (2, 0)(3, b)(2, 0).
+inline bool qRootEqMemberBasePath(const SlotPath& p) { return qEqMemberBasePath(p) && p.segs[0].index == 0; }

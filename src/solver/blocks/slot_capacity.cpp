@@ -194,6 +194,7 @@ std::map<uint32_t, uint8_t> B::capsAtPath(const B& b, const SlotPath& path, cons
             // The current level is the Eq entered at the previous segment.
             if (seg.index < 0 || static_cast<size_t>(seg.index) >= w.eq->members.size()) return {};
             w.member = static_cast<size_t>(seg.index);
+            if (jjeKind(w.eq->members[w.member].jje) == kJjeEq) return {};  // a layer in a layer has no stack
             for (size_t j = 0; j < w.eq->members.size(); ++j)
                 if (j != w.member) w.cap -= gJjeWeight(w.eq->members[j].jje);
             list = enterElement(w.eq->members[w.member].jje);

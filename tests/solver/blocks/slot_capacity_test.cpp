@@ -172,6 +172,14 @@ TEST_F(SlotCapacityTest, CapsAtAPath) {
                             false),
               (std::map<uint32_t, uint8_t>{{static_cast<uint32_t>(jeTop), 1}}));
     EXPECT_TRUE(B::capsAtPath(B(), SlotPath({{2, 0}}), {static_cast<uint32_t>(jeTop)}, 1000, heights, false).empty());
+    // A member that is itself a layer has no stack to walk into.
+    const B nested = blockOf({eq({at(0, 0, eq({at(0, 0, tiny), at(50, 0, tiny)})), at(100, 0, top)})});
+    EXPECT_TRUE(B::capsAtPath(nested, SlotPath({{2, 0}, {3, 0}, {2, 0}}), {static_cast<uint32_t>(jeTiny)}, 1000, heights,
+                              false)
+                    .empty());
+    EXPECT_FALSE(B::capsAtPath(nested, SlotPath({{2, 0}, {3, 1}, {2, 1}}), {static_cast<uint32_t>(jeTiny)}, 1000,
+                               heights, false)
+                     .empty());
 }
 
 }  // namespace

@@ -116,6 +116,19 @@ TEST_F(UnitAddTest, DistinctAdditionsNeverShareAKey) {
     EXPECT_FALSE(theBMemo.findTransition(jep, 128, 1, 0));
 }
 
+TEST_F(UnitAddTest, TransitionsCountInTheMemoryEstimate) {
+    theBMemo.addTransition(1, 0, 1, 0, 2);  // the map gets its first slots
+    const int32_t before = theBMemo.memBytes();
+    theBMemo.addTransition(1, 1, 1, 0, 2);
+    // 12 bytes per entry, 8 per slot of capacity (which may have grown).
+    const int32_t grown = theBMemo.memBytes() - before;
+    EXPECT_GE(grown, 12);
+    EXPECT_EQ((grown - 12) % 8, 0);
+    theBMemo.reset();
+    EXPECT_EQ(theBMemo.transitionCount(), 0u);
+    EXPECT_FALSE(theBMemo.findTransition(1, 0, 1, 0));
+}
+
 TEST_F(UnitAddTest, NewTransitionsAreCounted) {
     const B single = blockOf({base});
     CensusScope census;
@@ -163,6 +176,40 @@ TEST_F(UnitAddTest, BlocksOfSeveralUnits) {
     EXPECT_EQ(theBMemo.at(theBMemo.internTwoArticles(jeTop, jeBase, 0, 1)), blockOf({base}));
     EXPECT_EQ(theBMemo.at(theBMemo.internTwoArticles(jeTop, jeBase, 0, 0)), blockOf({base}));
     EXPECT_EQ(theBMemo.at(theBMemo.internTwoArticles(jeBase, jeTop, 2, 0)), blockOf({base, base}));
+}
+
+}  // namespace
+
+namespace {
+
+struct TripleRow {
+    const char* name;
+    Xz base;
+    Xz first;  // m0's footprint; m1 and m2 are 100 x 100
+    std::vector<Xz> want;  // positions of m0, m1, m2; empty: no fit
+};
+
+TEST_F(UnitAddTest, ThreeMembersTakeTheFirstArrangementThatFits) {
+    const std::vector<TripleRow> rows = {
+        {"a row along x", Xz(300, 100), Xz(100, 100), {Xz(0, 0), Xz(100, 0), Xz(200, 0)}},
+        {"a column along z", Xz(100, 300), Xz(100, 100), {Xz(0, 0), Xz(0, 100), Xz(0, 200)}},
+        {"a pair with the third behind it", Xz(200, 200), Xz(100, 100), {Xz(0, 0), Xz(100, 0), Xz(0, 100)}},
+        {"m1 and m2 in a column, m0 beside them", Xz(200, 200), Xz(100, 200), {Xz(100, 0), Xz(0, 0), Xz(0, 100)}},
+        {"no room for three", Xz(200, 100), Xz(100, 100), {}},
+    };
+    for (const TripleRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        const Jje b = ue(unit(r.base.x, r.base.z, 100, 10, 1000, 1));
+        const Jje m0 = ue(unit(r.first.x, r.first.z, 100, 5, 40, 1));
+        const Jje m = ue(unit(100, 100, 100, 5, 40, 1));
+        const std::optional<uint32_t> jeq = placeEqTriple(static_cast<uint32_t>(gJjeJdBase(b)), m0, m, m);
+        ASSERT_EQ(jeq.has_value(), !r.want.empty());
+        if (!jeq) continue;
+        const Eq& layer = theEqMemo.at(*jeq);
+        ASSERT_EQ(layer.members.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Xz(layer.members[i].x(), layer.members[i].z()), r.want[i]);
+        EXPECT_EQ(layer.members[0].jje, m0);
+    }
 }
 
 }  // namespace
