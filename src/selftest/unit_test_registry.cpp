@@ -4,6 +4,7 @@
 #include "selftest/b_topology_tests.h"
 #include "selftest/br_candidate_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/etob_census_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -360,8 +361,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 17. EtoBCensus, run positions 298 to 299.
         {"EtoBCensus", false, {
-            {"Disabled", nullptr},
-            {"RequestsAndJson", nullptr},
+            {"Disabled", testEtoBCensusDisabled},
+            {"RequestsAndJson", testEtoBCensusRequestsAndJson},
         }},
         // 18. TransitionFork, run positions 300 to 345 (a group).
         {"TransitionFork", true, {
