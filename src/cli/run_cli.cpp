@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cli/bench/bhr_candidate_bench.h"
+#include "cli/bench/dpp_memo_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
 #include "cli/reports/cpu_info.h"
@@ -155,6 +156,10 @@ int runCli(int argc, const WStr* argv) {
             runBhrCandidateBench(100000, 120);
             return 0;
         }
+        if (opt == u"--dpp-memo-bench") {
+            runDppMemoBench(50000);
+            return 0;
+        }
         if (opt == u"--g4-batch") {
             std::ios::sync_with_stdio(false);
             return g4Batch(std::cin);
@@ -165,6 +170,10 @@ int runCli(int argc, const WStr* argv) {
         if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
         if (argv[1] == u"--bhr-candidate-bench") {
             runBhrCandidateBench(std::max(countArg(argv[2]), 1), 120);
+            return 0;
+        }
+        if (argv[1] == u"--dpp-memo-bench") {
+            runDppMemoBench(std::max(1, toInt(argv[2])));
             return 0;
         }
     }

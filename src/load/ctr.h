@@ -29,6 +29,11 @@ struct Ctr {
     // The blank container: no specification, no obstacle, both weight
     // limits 26 t, nothing derived.
     Ctr() = default;
+
+    // Makes this the container the K7 caches serve: after latching the K7
+    // mode, a new spec index, nose obstacle shape or weight limit resets the
+    // K7 caches; the container is then kept as theCtrTemplate.
+    void use_CtrCap_k7();
 };
 
 // The container the K7 caches were last used for; blank at start-up.

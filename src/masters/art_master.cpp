@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "config/account_profile.h"
 #include "core/intern.h"
@@ -12,7 +13,11 @@
 #include "core/debug_log.h"
 #include "solver/recipes/box_type.h"
 #include "core/id_list_ops.h"
+#include "masterdata/article_sheets.h"
+#include "masters/pallet_columns.h"
+#include "shipfiles/sku_master.h"
 #include "solver/stacks/d_master.h"
+#include "workbook/exl.h"
 
 ArtMaster theArtMaster;
 
@@ -320,6 +325,34 @@ void ArtMaster::appendNewByCode(const std::vector<Art>& rows) {
         copy.ja = static_cast<int32_t>(arts.size());
         arts.push_back(std::move(copy));
     }
+}
+
+void ArtMaster::readArticleWorkbook(std::vector<Art>& rows, const WStr& path) {
+    Exl book(ExlRef(path, 0));
+    if (!book.isOpen()) throw std::runtime_error("Article workbook does not open: " + wstrToUtf8(path));
+    const std::vector<WStr> headers = book.getTexts(0, 0);
+    const AccountProfile& p = theAccountProfile;
+    // Read into copies and put them in place once the whole sheet has read.
+    std::vector<Art> read = rows;
+    SkuMaster skus;
+    const bool withSkus = p.isJ7 && p.isTeql;
+    if (p.isUnitLoad) {
+        findArtColumns(headers);
+        readSplitPalletColumns(headers);
+        readUnitLoadArtSheet(book, read);
+    } else if (p.isJ7) {
+        if (withSkus) skus.readSkus(book);
+        findArtColumns(headers);
+        readSplitPalletColumns(headers);
+        readJ7SkusSheet(book, read);
+    } else if (p.isG7) {
+        readG7CargoSheet(book, read);
+    } else if (p.isH7) {
+        readH7UnitColumns(headers);
+        readH7ArtSheet(book, read);
+    }
+    rows.swap(read);
+    if (withSkus) theSkuMaster = std::move(skus);
 }
 
 bool ArtMaster::anyNewByCode(const std::vector<Art>& rows) const {

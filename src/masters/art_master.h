@@ -53,8 +53,8 @@ struct Art {
     int32_t jt = -1;  // box type; -1 none
     int32_t nCount = 1;
     uint8_t qWtGiven = 0;  // the box type's weight was given (also when 0)
-    uint8_t qSetB = 0;     // catalog filter flags of the account's two filter columns
-    uint8_t qSetA = 0;
+    uint8_t qSetB = 0;     // catalog filter flags of the account forp: "22737" column
+    uint8_t qSetA = 0;     // ... and "50155" column
     uint8_t qDeleted = 0;  // soft-deleted row
     int32_t tabScope = 0;  // tab of a tab-local row; meaningful when qTabLocal is 1
     int32_t baseJa = -1;   // catalog row a tab-local row was made from; -1 none
@@ -191,6 +191,15 @@ public:
     // (two new rows of one code are both appended); no refresh.
     void appendNewByCode(const std::vector<Art>& rows);
     bool anyNewByCode(const std::vector<Art>& rows) const;
+    // Reads the article sheet (the first sheet) of the workbook at path into
+    // rows with the reader of the account's edition family: unit-load and
+    // J7 rows are appended, H7 and G7 rows replace the content (the account
+    // teql reads its SKU master from the sheet first). The header row's
+    // texts set the article and unit column slots. Units and box types are
+    // interned as rows are read; no refresh. Throws std::runtime_error when
+    // the workbook does not open, and whatever the reader throws for a bad
+    // cell; rows is then left as it was.
+    static void readArticleWorkbook(std::vector<Art>& rows, const WStr& path);
 
     // ---- Tab-local rows and catalog edits ------------------------------------
 

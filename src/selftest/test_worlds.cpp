@@ -8,6 +8,9 @@
 #include "masters/dd_master.h"
 #include "masters/e_master.h"
 #include "masters/tt_master.h"
+#include "solver/k7dpp/dpp_memo.h"
+#include "solver/k7dpp/k7_lookups.h"
+#include "solver/k7dpp/k7_table.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/ep_memo.h"
@@ -150,6 +153,9 @@ DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, 
     row.dzNose = noseLength;
     row.vol = xzyVolume(width, 100, length);
     theCtrSpecMaster.rebuild();
+    theK7SeedTable.clear();
+    clearK7DTable();
+    theDppMemo.reset();
 
     const auto footprint = [](int16_t l, int16_t wd) {
         return static_cast<int32_t>(theDMaster.findOrAdd(OrientedFootprint(l, wd, OrientSet(1))));
@@ -159,6 +165,20 @@ DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, 
     w.jd60x40 = footprint(60, 40);
     w.jd80x30 = footprint(80, 30);
     return w;
+}
+
+void setTestCtrSpec(int16_t width, int16_t length, int16_t height, int16_t noseHeight, int16_t doorHeight) {
+    CtrSpec spec;
+    spec.jCtrSpec = 0;
+    spec.lx = width;
+    spec.lz = length;
+    spec.ly = height;
+    spec.lyNose = noseHeight;
+    spec.lxDoor = width;
+    spec.lyDoor = doorHeight;
+    spec.derive();
+    theCtrSpecMaster.specs = {spec};
+    theCtrSpecMaster.finish();
 }
 
 void setTestCtrSpecHeights(int16_t main, int16_t secondary) {

@@ -52,10 +52,16 @@ struct DppTestWorld {
 };
 // A default profile and settings (no clearance, beam width 10, the given
 // njdMax, segment cap 10), the footprint masters reset, and one container
-// 100 high with the given floor, door and corner fittings. Articles and the
-// stack and block memos are left as they are.
+// 100 high with the given floor, door and corner fittings, the K7 seed and
+// Djk7 tables and the DPP memo emptied. Articles, the stack and block memos and
+// the flatten table are left as they are.
 DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, int16_t doorDepth,
                               int16_t noseWidth, int16_t noseHeight, int16_t noseLength, int32_t njdMax);
+
+// One container spec (spec 0, no corner fittings or door frame depth) of the
+// given usable width, length and height, height under the nose fittings and
+// door height; the spec master's heights and cap indexes follow from it.
+void setTestCtrSpec(int16_t width, int16_t length, int16_t height, int16_t noseHeight, int16_t doorHeight);
 
 // Container spec 0 gets the main height `main` (usable height) and the
 // height `secondary` under the nose fittings and in the door; the cap-height

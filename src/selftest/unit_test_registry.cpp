@@ -4,8 +4,12 @@
 #include "selftest/b_topology_tests.h"
 #include "selftest/br_candidate_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/deck2d_tests.h"
+#include "selftest/dpp_tests.h"
 #include "selftest/etob_census_tests.h"
+#include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
+#include "selftest/lkn_cook_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 
@@ -237,36 +241,36 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 13. Dpp, run positions 186 to 215.
         {"Dpp", false, {
-            {"Jjk7UpdatedBitAllocation", nullptr},
+            {"Jjk7UpdatedBitAllocation", testJjk7UpdatedBitAllocation},
             {"CtrSpecMasterRejectsK7CapacityOverflow", nullptr},
-            {"DncFloorPlanUsesLastK7CtrSpecSlot", nullptr},
+            {"DncFloorPlanUsesLastK7CtrSpecSlot", testDncFloorPlanUsesLastK7CtrSpecSlot},
             {"DppRejectsTightTwoRowCase", nullptr},
             {"DppParallelSettingRoundTrip", nullptr},
-            {"DppFloorPlanClock", nullptr},
+            {"DppFloorPlanClock", testDppFloorPlanClock},
             {"DppKStepsSettingRoundTrip", nullptr},
             {"DppMemoPeakAcrossReset", nullptr},
             {"BeamLzMinPinKeepsShortestFrontier", nullptr},
             {"DppLzMinPinSettingRoundTrip", nullptr},
-            {"IsPermutatorStatelessPicks", nullptr},
-            {"IsPermutatorJumpSamples", nullptr},
-            {"DppMemoReusesCookedResult", nullptr},
+            {"IsPermutatorStatelessPicks", testIsPermutatorStatelessPicks},
+            {"IsPermutatorJumpSamples", testIsPermutatorJumpSamples},
+            {"DppMemoReusesCookedResult", testDppMemoReusesCookedResult},
             {"U64PacksEightBitVectorValues", nullptr},
             {"DppMultiTypeStableEquivalentLayout", nullptr},
             {"DppPackedCountBacktrace", nullptr},
-            {"DppSubsetCacheMatchesDirectCook", nullptr},
-            {"DppEnumeratesSevenTypeSubsetMasks", nullptr},
-            {"DppSegmentedFrontierMatchesDirectGeometry", nullptr},
-            {"Djk7TailFailurePropagatesAndPoolRecovers", nullptr},
-            {"Djk7AreaCapRejectsCookedFrontier", nullptr},
-            {"Djk7RecooksAfterDppReset", nullptr},
+            {"DppSubsetCacheMatchesDirectCook", testDppSubsetCacheMatchesDirectCook},
+            {"DppEnumeratesSevenTypeSubsetMasks", testDppEnumeratesSevenTypeSubsetMasks},
+            {"DppSegmentedFrontierMatchesDirectGeometry", testDppSegmentedFrontierMatchesDirectGeometry},
+            {"Djk7TailFailurePropagatesAndPoolRecovers", testDjk7TailFailurePropagatesAndPoolRecovers},
+            {"Djk7AreaCapRejectsCookedFrontier", testDjk7AreaCapRejectsCookedFrontier},
+            {"Djk7RecooksAfterDppReset", testDjk7RecooksAfterDppReset},
             {"DppRejectsDoorWidthConstraint", nullptr},
             {"DppNoseHeightCapacityRejectsTallPayload", nullptr},
             {"Spc2dOccAnchorField", nullptr},
-            {"Brute2dPerfectGrid", nullptr},
-            {"Brute2dPinwheelExact", nullptr},
-            {"Brute2dTeqlScaleDeck", nullptr},
-            {"Brute2dCornerFirstOrder", nullptr},
-            {"Brute2dEnvelopeTieBreak", nullptr},
+            {"Brute2dPerfectGrid", testBrute2dPerfectGrid},
+            {"Brute2dPinwheelExact", testBrute2dPinwheelExact},
+            {"Brute2dTeqlScaleDeck", testBrute2dTeqlScaleDeck},
+            {"Brute2dCornerFirstOrder", testBrute2dCornerFirstOrder},
+            {"Brute2dEnvelopeTieBreak", testBrute2dEnvelopeTieBreak},
         }},
         // 14. LkN, run positions 216 to 255 (a group).
         {"LkN", true, {
@@ -287,13 +291,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNAnchorsInsets", nullptr},
             {"LkNStepDoorRules", nullptr},
             {"LkNStepAnnotations", nullptr},
-            {"LkNQualifyReachable", nullptr},
-            {"LkNQualifyDivergences", nullptr},
+            {"LkNQualifyReachable", testLkNQualifyReachable},
+            {"LkNQualifyDivergences", testLkNQualifyDivergences},
             {"LkNBeamCheckin", nullptr},
             {"LkNModeLatch", nullptr},
             {"LkNRestoredHandle", nullptr},
-            {"LkNParentAnchor", nullptr},
-            {"LkNCookCounters", nullptr},
+            {"LkNParentAnchor", testLkNParentAnchor},
+            {"LkNCookCounters", testLkNCookCounters},
             {"LkNNoseDoorPacking", nullptr},
             {"LkNExtraction", nullptr},
             {"LkNOracle", nullptr},
@@ -798,7 +802,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7MetricYCenterNoOverflow", nullptr},
             {"G7TgnCountNoOverflow", nullptr},
             {"E8BlockAnchorsToLayTowardCorner", nullptr},
-            {"G7QBaseDorVekOrAccumulatesOnSharedT", nullptr},
+            {"G7QBaseDorVekOrAccumulatesOnSharedT", testG7QBaseDorVekOrAccumulatesOnSharedT},
             {"G7ComputeModeAutoPolicy", nullptr},
             {"G7SaveActiveMasterdataPreservesSelectedWorkbookShape", nullptr},
             {"G7SaveMasterdataAsFreshWorkbook", nullptr},

@@ -160,4 +160,21 @@ std::vector<Box> asBoxes(const std::vector<Cuboid>& cuboids, int kind, int orien
     return boxes;
 }
 
+Box floorBox(const Rect4& r, int kind, int orientation) {
+    return Box{Cuboid::fromCorners(Xzy(r.x0, r.z0, 0), Xzy(r.x1, r.z1, 1)), kind, orientation};
+}
+
+Kind floorKind(int16_t l, int16_t w, OrientSet allowed, int64_t expectedCount) {
+    return Kind{Xzy(l, w, 1), OrientSet(static_cast<uint8_t>(allowed.bits & 3)), expectedCount};
+}
+
+testing::AssertionResult checkFloor(Xz deck, const std::vector<Box>& boxes, int64_t expectedTotal,
+                                    const std::vector<Kind>& kinds) {
+    Expectation e;
+    e.space = Cuboid::fromCorners(Xzy(0, 0, 0), Xzy(deck.x, deck.z, 1));
+    e.kinds = kinds;
+    e.expectedTotal = expectedTotal;
+    return check(e, boxes);
+}
+
 }  // namespace layout

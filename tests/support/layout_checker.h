@@ -72,4 +72,16 @@ std::vector<Cuboid> gridOfUnits(const Cuboid& space, Xzy unit);
 // Boxes of one kind and orientation, for a check with kinds.
 std::vector<Box> asBoxes(const std::vector<Cuboid>& cuboids, int kind = 0, int orientation = kAnyOrientation);
 
+// ---- The floor view: 2-D layouts (floor plans, decks) -------------------
+// A floor rectangle is checked as a box one millimetre high standing on the
+// floor; a floor kind is a footprint (l along x, w along z in orientation 0)
+// whose allowed codes are the two upright ones (0: l along x, 1: w along x).
+
+Box floorBox(const Rect4& r, int kind = 0, int orientation = kAnyOrientation);
+Kind floorKind(int16_t l, int16_t w, OrientSet allowed = OrientSet(3), int64_t expectedCount = -1);
+// The rectangles inside the deck (0, 0, deck.x, deck.z), none overlapping,
+// expectedTotal of them when not negative, and of the kinds when given.
+testing::AssertionResult checkFloor(Xz deck, const std::vector<Box>& boxes, int64_t expectedTotal = -1,
+                                    const std::vector<Kind>& kinds = {});
+
 }  // namespace layout

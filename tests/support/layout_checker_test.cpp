@@ -65,4 +65,17 @@ TEST(LayoutChecker, FindsOneOverlapAmongManyThousandBoxes) {
     EXPECT_NE(std::string(r.message()).find("box 5000 (950, 9700, 100)-(1050, 9800, 200) overlaps box 5001"), std::string::npos) << r.message();
 }
 
+// The floor view: footprints on a deck, each in one of its two upright
+// orientations.
+TEST(LayoutChecker, FloorViewChecksDeckPlacements) {
+    const std::vector<layout::Kind> kinds = {layout::floorKind(400, 300, OrientSet(3), 2)};
+    const std::vector<layout::Box> good = {layout::floorBox(Rect4(0, 0, 400, 300)),
+                                           layout::floorBox(Rect4(900, 600, 1200, 1000))};
+    EXPECT_TRUE(layout::checkFloor(Xz(1200, 1000), good, 2, kinds));
+    EXPECT_FALSE(layout::checkFloor(Xz(1200, 999), good, 2, kinds));
+    EXPECT_FALSE(layout::checkFloor(Xz(1200, 1000), {good[0], layout::floorBox(Rect4(399, 0, 799, 300))}, 2));
+    // Lengthwise only: a turned footprint is refused.
+    EXPECT_FALSE(layout::checkFloor(Xz(1200, 1000), good, 2, {layout::floorKind(400, 300, OrientSet(1), 2)}));
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "masters/e_master.h"
 #include "solver/stacks/d_master.h"
 #include "selftest/bhr_seeded_search.h"
+#include "selftest/test_worlds.h"
 #include "solver/blocks/br_search.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/stacks/ue_master.h"
@@ -35,16 +36,7 @@ PalletWorld makePalletWorld() {
     theAccountProfile = AccountProfile();
     theSettings = Settings();
     resetAllMasters();
-    CtrSpec spec;
-    spec.lx = 2350;
-    spec.lz = 12000;
-    spec.ly = 2690;
-    spec.lyNose = 2400;
-    spec.lxDoor = 2340;
-    spec.lyDoor = 2580;
-    spec.derive();
-    theCtrSpecMaster.specs = {spec};
-    theCtrSpecMaster.finish();
+    setTestCtrSpec(2350, 12000, 2690, 2400, 2580);
     PalletWorld w;
     w.a = pallet(1000, 300000, u"1", 1);
     w.b = pallet(800, 200000, u"1", 1);

@@ -8,7 +8,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/jn_list.h"
-#include "masters/ctr_spec_master.h"
+#include "../../masters/high_cube_spec.h"
 #include "masters/e_master.h"
 #include "solver/stacks/d_master.h"
 #include "solver/blocks/etob_census.h"
@@ -23,22 +23,13 @@
 
 namespace {
 
-// A 40-foot spec and ten pallet articles: four footprints, heights from 700
+// A 40-foot high cube and ten pallet articles: four footprints, heights from 700
 // to 1300 mm, two that carry nothing.
 std::vector<uint32_t> makeTenArticleWorld() {
     theAccountProfile = AccountProfile();
     theSettings = Settings();
     resetAllMasters();
-    CtrSpec spec;
-    spec.lx = 2350;
-    spec.lz = 12000;
-    spec.ly = 2690;
-    spec.lyNose = 2400;
-    spec.lxDoor = 2340;
-    spec.lyDoor = 2580;
-    spec.derive();
-    theCtrSpecMaster.specs = {spec};
-    theCtrSpecMaster.finish();
+    highCube();
     struct Art {
         int16_t l, w, h;
         int32_t weight, capacity;
@@ -141,7 +132,7 @@ void BM_StackGenerators(benchmark::State& state) {
         s.whole = 6;
         req.items.push_back(s);
     }
-    req.box = L3v{2350, 12000, 2690, 30000000};
+    req.box = L3v{2352, 12032, 2698, 30000000};
     req.minFill = 9000;
     const bool cached = state.range(0) != 0;
     for (auto _ : state) {
@@ -165,7 +156,7 @@ void BM_WantBaseLayers(benchmark::State& state) {
         s.whole = 6;
         req.items.push_back(s);
     }
-    req.box = L3v{2350, 12000, 2690, 30000000};
+    req.box = L3v{2352, 12032, 2698, 30000000};
     for (auto _ : state) {
         state.PauseTiming();
         theEqGen.reset();

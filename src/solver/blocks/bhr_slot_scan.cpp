@@ -28,7 +28,7 @@ struct ScanKey {
     int32_t jCtrSpec = -1;
     uint32_t je = 0;
     uint8_t count = 0;
-    std::vector<uint32_t> signatures;
+    std::vector<uint64_t> signatures;  // per position: jep (kNoJep for none) << 8 | cap
 
     bool operator==(const ScanKey&) const = default;
     template <class H>
@@ -48,7 +48,9 @@ SlotScanMemo& theSlotScanMemo() {
     return memo;
 }
 
-uint32_t signatureOf(const Bh& bh) { return (bh.b.hasBase() ? bh.b.jep << 8 : 0xFFFFFF00u) | bh.cap; }
+// The jep is kept whole, so positions of different base stacks never share
+// a signature.
+uint64_t signatureOf(const Bh& bh) { return uint64_t{bh.b.jep} << 8 | bh.cap; }
 
 std::vector<uint32_t> computeScan(const BhSeq& g, uint32_t je, uint8_t c, bool split) {
     const uint8_t full = fullOf(je);
@@ -296,36 +298,37 @@ struct LowestPick {
 
 }  // namespace
 
-SlotHandle BrSearch::findLowScoreSlot(uint32_t je, uint8_t n) {
+namespace {
+
+// Mode-0 scan entries taking at least n whose part of their capacity fits;
+// the lowest score(h, capacity) wins.
+template <class Score>
+SlotHandle findLowScoreWhere(BrSearch& s, uint32_t je, uint8_t n, Score score) {
     LowestPick<uint64_t> pick;
-    for (uint32_t g : groupVisitOrder(je)) {
-        for (uint32_t entry : groups[g].slotScan(je, n, 0)) {
+    for (uint32_t g : s.groupVisitOrder(je)) {
+        for (uint32_t entry : s.groups[g].slotScan(je, n, 0)) {
             const auto capacity = static_cast<uint8_t>(entry & 0xFF);
             if (capacity < n) continue;
             const SlotHandle h = SlotHandle{g} << 32 | entry;
             const uint32_t jue = partUnit(je, capacity);
-            if (jue == 0 || !bhAt(h).qAddFits(handleSlot(h), jue)) continue;
-            pick.offer(h, slotScoreAt(h));
+            if (jue == 0 || !s.bhAt(h).qAddFits(handleSlot(h), jue)) continue;
+            pick.offer(h, score(h, capacity));
         }
     }
     return pick.handle;
 }
 
+}  // namespace
+
+SlotHandle BrSearch::findLowScoreSlot(uint32_t je, uint8_t n) {
+    return findLowScoreWhere(*this, je, n, [&](SlotHandle h, uint8_t) { return slotScoreAt(h); });
+}
+
 SlotHandle BrSearch::findLowScoreSlotFor(uint32_t je, uint8_t n) {
-    LowestPick<uint64_t> pick;
-    for (uint32_t g : groupVisitOrder(je)) {
-        for (uint32_t entry : groups[g].slotScan(je, n, 0)) {
-            const auto capacity = static_cast<uint8_t>(entry & 0xFF);
-            if (capacity < n) continue;
-            const SlotHandle h = SlotHandle{g} << 32 | entry;
-            const uint32_t jue = partUnit(je, capacity);
-            if (jue == 0 || !bhAt(h).qAddFits(handleSlot(h), jue)) continue;
-            const Bh& bh = bhAt(h);
-            pick.offer(h, Slot::placementScoreAfter(bh.b.slots[handleSlot(h)], bh.cap, static_cast<int32_t>(je),
-                                                    capacity));
-        }
-    }
-    return pick.handle;
+    return findLowScoreWhere(*this, je, n, [&](SlotHandle h, uint8_t capacity) {
+        const Bh& bh = bhAt(h);
+        return Slot::placementScoreAfter(bh.b.slots[handleSlot(h)], bh.cap, static_cast<int32_t>(je), capacity);
+    });
 }
 
 namespace {

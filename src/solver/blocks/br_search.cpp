@@ -258,23 +258,26 @@ bool BrSearch::fillBottomUp(const JnList* request) {
     if (JnVec::allZero(work)) return accept(request);
     for (uint32_t i = 0; i < groupCount; ++i)
         if (!groups[i].positions.empty()) groups[i].stackLowestFirst(work, ed->jesByJd[i]);
-    if (JnVec::allZero(work)) return accept(request);
-    fillWhole(work);
-    if (JnVec::allZero(work)) return accept(request);
-    if (qAnyUnsplittableLeft(work)) return false;
-    fillPairsScored(work);
-    return JnVec::allZero(work) && accept(request);
+    return fillResiduals(work, request, false);
 }
 
 bool BrSearch::fillSameJe(const JnList* request) {
     JnVec work = JnVec::fromJnList(request);
     for (uint32_t i = 0; i < groupCount; ++i)
         if (!groups[i].positions.empty()) groups[i].stackSameJeThenSeed(work, ed->jesByJd[i]);
+    return fillResiduals(work, request, true);
+}
+
+bool BrSearch::fillResiduals(JnVec& work, const JnList* request, bool sameJe) {
     if (JnVec::allZero(work)) return accept(request);
     fillWhole(work);
     if (JnVec::allZero(work)) return accept(request);
     if (qAnyUnsplittableLeft(work)) return false;
-    fillPairsSameJe(work);
+    if (sameJe) {
+        fillPairsSameJe(work);
+    } else {
+        fillPairsScored(work);
+    }
     return JnVec::allZero(work) && accept(request);
 }
 

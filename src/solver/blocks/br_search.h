@@ -225,6 +225,9 @@ public:
 
 private:
     bool setUpFloor(const FloorRequest& floor, const JnList* request);
+    // The whole pass, then (every article left splitting) the pair pass of
+    // the bottom-up fill or of its same-article variant; then accept.
+    bool fillResiduals(JnVec& work, const JnList* request, bool sameJe);
     bool qAddressable() const;
 };
 

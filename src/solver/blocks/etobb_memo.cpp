@@ -246,6 +246,17 @@ QBrResult EtoBBMemo::qBrAppend(EtoBBEntry& entry, const QBrReq& q) {
                                   u"site=" + utf8ToWStr(site) + u" " + keyText(entry.jCtrSpec, entry.req));
         appended = true;
     };
+    // True when the check is done: c fits and is appended, and the first
+    // fitting candidate is enough.
+    const auto tryCandidate = [&](const Br& c, const char* site, int32_t failKind) {
+        const QokFail f = gQokFail(c, capsFor(c.dnc, q, caps));
+        if (entry.qCoversRequest(c) && !f.found) {
+            accept(c, site);
+            return !sameJe;
+        }
+        rec.record(failKind, f, singleJdOf(c.dnc), c);
+        return false;
+    };
     // The distinct seeds of the candidates, by creation serial of their bc.
     std::map<uint64_t, CandSeed> seeds;
     for (const Br& c : entry.cands)
@@ -259,27 +270,13 @@ QBrResult EtoBBMemo::qBrAppend(EtoBBEntry& entry, const QBrReq& q) {
         const JnList* rest = JnList::minus(entry.req, CandSeed::fullUnits(seed));
         if (JnList::isEmpty(rest)) {
             const Br c = brWithSeed(seed, Br{});
-            if (c.dnc != q.dnc) continue;
-            const QokFail f = gQokFail(c, capsFor(c.dnc, q, caps));
-            if (entry.qCoversRequest(c) && !f.found) {
-                accept(c, "a");
-                if (!sameJe) return QBrResult{};
-            } else {
-                rec.record(kQBrE8PostUse, f, singleJdOf(c.dnc), c);
-            }
+            if (c.dnc == q.dnc && tryCandidate(c, "a", kQBrE8PostUse)) return QBrResult{};
             continue;
         }
         BrSearch search;
         if (search.searchWithCaps(fit.free, rest, q.jCtrSpec, 0)) {
             const Br c = brWithSeed(seed, search.bcList());
-            if (c.dnc != q.dnc) continue;
-            const QokFail f = gQokFail(c, capsFor(c.dnc, q, caps));
-            if (entry.qCoversRequest(c) && !f.found) {
-                accept(c, "b");
-                if (!sameJe) return QBrResult{};
-            } else {
-                rec.record(kQBrBhrFill, f, singleJdOf(c.dnc), c);
-            }
+            if (c.dnc == q.dnc && tryCandidate(c, "b", kQBrBhrFill)) return QBrResult{};
         } else {
             rec.record(kQBrBhrFill, QokFail{}, singleJdOf(fit.free.footprints), std::nullopt);
         }
@@ -294,14 +291,7 @@ QBrResult EtoBBMemo::qBrAppend(EtoBBEntry& entry, const QBrReq& q) {
         BrSearch search;
         FloorRequest floor{q.jCtrSpec, q.dnc, q.sideCodes};
         if (search.search(floor, entry.req, 0)) {
-            const Br c = search.bcList();
-            const QokFail f = gQokFail(c, capsFor(c.dnc, q, caps));
-            if (entry.qCoversRequest(c) && !f.found) {
-                accept(c, "c");
-                if (!sameJe) return QBrResult{};
-            } else {
-                rec.record(kQBrBhrFill, f, singleJdOf(c.dnc), c);
-            }
+            if (tryCandidate(search.bcList(), "c", kQBrBhrFill)) return QBrResult{};
         } else {
             rec.record(kQBrBhrFill, QokFail{}, singleJdOf(q.dnc), std::nullopt);
         }

@@ -7,8 +7,11 @@
 
 #include "config/settings.h"
 #include "core/clock.h"
+#include "load/ctr.h"
+#include "masters/row_plan_oracle.h"
 #include "platform/console_log.h"
 #include "platform/process_memory.h"
+#include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/k7_table.h"
 #include "solver/k7dpp/solver_thread_state.h"
 
@@ -20,6 +23,11 @@ namespace {
 int32_t theK7ResetCount = 0;
 std::once_flag theFirstLatch;
 
+std::vector<K7ClearHook>& modeHooks() {
+    static std::vector<K7ClearHook> hooks;
+    return hooks;
+}
+
 std::vector<K7ClearHook>& clearHooks() {
     static std::vector<K7ClearHook> hooks;
     return hooks;
@@ -28,6 +36,26 @@ std::vector<K7ClearHook>& clearHooks() {
 uint8_t modeInForce() {
     if (theK7Override.mode != 0) return theK7Override.mode;
     return theSettings.dpp.kSteps.value == 3 ? 3 : 2;
+}
+
+// The row-plan oracle reads the mode in force through the latch.
+const bool kModeSourceRegistered = [] {
+    registerK7ModeSource(k7ModeInForceNow);
+    return true;
+}();
+
+// The container's nose obstacle as a border; all zero without one.
+L2kBorder dentBorder(const Ctr& c) {
+    if (c.qDent == 0) return L2kBorder{};
+    return L2kBorder{c.dent.protrudeW, c.dent.protrudeZ, c.dent.dentW, c.dent.dentZ};
+}
+
+// Everything the container's effective weight limit is made of.
+bool sameWeightLimit(const Ctr& a, const Ctr& b) {
+    const int32_t da = a.qDent != 0 ? a.dent.weightDeduction : 0;
+    const int32_t db = b.qDent != 0 ? b.dent.weightDeduction : 0;
+    return a.weightLimit == b.weightLimit && a.weightCap == b.weightCap && a.weightOverride == b.weightOverride &&
+           da == db;
 }
 
 bool resetStatsWanted() {
@@ -44,6 +72,8 @@ uint8_t effectiveBeamWidth() {
 
 uint8_t k7LatchedMode() { return theK7Latch.mode; }
 
+uint8_t k7ModeInForceNow() { return modeInForce(); }
+
 void setK7Override(uint8_t mode, uint8_t beam) { theK7Override = K7ModePair{mode, beam}; }
 
 uint8_t k7ModeLatch() {
@@ -54,6 +84,7 @@ uint8_t k7ModeLatch() {
     theK7Latch = K7ModePair{mode, beam};
     theK7SeedTable.clear();
     K7ResetStats();
+    for (K7ClearHook hook : modeHooks()) hook();
     clearGeometryTotals();
     return mode;
 }
@@ -65,6 +96,7 @@ void K7ResetStats() {
     const uint64_t start = steadyNowNs();
     ++theK7ResetCount;
     const uint64_t middle = steadyNowNs();
+    theDppMemo.reset();
     for (K7ClearHook hook : clearHooks()) hook();
     const uint64_t end = steadyNowNs();
     if (!wanted) return;
@@ -86,3 +118,17 @@ void resetK7Maps() {
 int32_t k7ResetCount() { return theK7ResetCount; }
 
 void registerK7ClearHook(K7ClearHook hook) { clearHooks().push_back(hook); }
+
+void registerK7ModeChangeHook(K7ClearHook hook) { modeHooks().push_back(hook); }
+
+void Ctr::use_CtrCap_k7() {
+    k7ModeLatch();
+    if (jCtrSpec != theCtrTemplate.jCtrSpec) {
+        theConsoleLog << "\n jCtrSpec change in use_CtrCap_k7";
+        K7ResetStats();
+    } else if (!L2kBorder::sameShape(dentBorder(*this), dentBorder(theCtrTemplate)) ||
+               !sameWeightLimit(*this, theCtrTemplate)) {
+        K7ResetStats();
+    }
+    theCtrTemplate = *this;
+}

@@ -15,6 +15,9 @@ extern K7ModePair theK7Latch;     // mode starts at 2
 // The mode in force after clearing the caches when the (mode, beam width)
 // pair in force differs from the latched one.
 uint8_t k7ModeLatch();
+// The mode in force (the override, else the settings' kSteps as 2 or 3),
+// without latching; the row-plan oracle reads it (registered at start-up).
+uint8_t k7ModeInForceNow();
 // The latched mode, without latching (key orders read it).
 uint8_t k7LatchedMode();
 // (0, 0) gives control back to the settings; resets nothing by itself.
@@ -30,6 +33,10 @@ void K7ResetStats();
 void resetK7Maps();
 int32_t k7ResetCount();
 
-// Memos built on K7 handles register how they are cleared by K7ResetStats.
+// Memos built on K7 handles register how they are cleared by K7ResetStats
+// (after the DPP memo, which it resets itself).
 using K7ClearHook = void (*)();
 void registerK7ClearHook(K7ClearHook hook);
+// Caches cleared only when the latch sees the mode or beam width change
+// (after K7ResetStats, before the geometry counters are zeroed).
+void registerK7ModeChangeHook(K7ClearHook hook);

@@ -31,8 +31,11 @@ inline constexpr uint32_t k7Attribute(uint32_t jCtrSpec, bool doorFirst) {
 }
 
 // An interning table of one key type. Key must have a member attribute and an
-// operator< for the ordered map.
-template <class Key>
+// operator< for the ordered map. Value is what the handle map keeps per
+// handle: a copy of the key, or a record made from it (the Djk7 table keeps
+// a Frontier there). Records stay at their address until the table is
+// cleared.
+template <class Key, class Value = Key>
 class K7Table {
 public:
     K7Table(uint8_t family, const char* censusName) : family_(family), censusName_(censusName) {}
@@ -47,15 +50,20 @@ public:
                                                           " jjk7=" + std::to_string(h) +
                                                           " size=" + std::to_string(count_)));
         keyToHandle_.emplace(key, h);
-        handleToKey_.emplace(h, key);
+        handleToKey_.emplace(h, Value(key));
         ++count_;
         return h;
     }
-    // The key of a handle the table holds; null otherwise.
-    const Key* find(Jjk7 h) const {
+    // The record of a handle the table holds; null otherwise.
+    const Value* find(Jjk7 h) const {
         const auto it = handleToKey_.find(h);
         return it == handleToKey_.end() ? nullptr : &it->second;
     }
+    Value* find(Jjk7 h) {
+        const auto it = handleToKey_.find(h);
+        return it == handleToKey_.end() ? nullptr : &it->second;
+    }
+    bool contains(const Key& key) const { return keyToHandle_.find(key) != keyToHandle_.end(); }
     void clear() {
         keyToHandle_.clear();
         handleToKey_.clear();
@@ -69,7 +77,7 @@ private:
     const char* censusName_;
     uint32_t count_ = 0;
     std::map<Key, Jjk7> keyToHandle_;
-    std::map<Jjk7, Key> handleToKey_;
+    std::map<Jjk7, Value> handleToKey_;
 };
 
 // A seed state: one profile of a container spec and direction. Keys compare

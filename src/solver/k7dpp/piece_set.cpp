@@ -21,13 +21,15 @@ int32_t lShapeArea(const Profile& p) {
 
 PieceSet::PieceSet(int8_t capacity) : capacity_(capacity) { items_.reserve(capacity > 0 ? capacity : 0); }
 
+int16_t PieceSet::depth(const Profile& p) const { return firstBandDepth_ ? p.d0 : depthOf(p); }
+
 int32_t PieceSet::measure(const Profile& p) const { return mode == 3 ? lShapeArea(p) : Profile::area(p); }
 
 bool PieceSet::dominates(const Profile& a, const Profile& b) const { return Profile::contains(b, a, mode); }
 
 bool PieceSet::beatsPinned(const Profile& c) const {
     const Profile& p = items_[static_cast<size_t>(pinned_)].profile;
-    const int16_t dc = depthOf(c), dp = depthOf(p);
+    const int16_t dc = depth(c), dp = depth(p);
     return dc < dp || (dc == dp && measure(c) < measure(p));
 }
 
@@ -95,7 +97,7 @@ int PieceSet::insertTwoBand(const Profile& c) {
     bool pinCandidate = false;
     if (pinLzMin) pinCandidate = pinned_ < 0 || beatsPinned(c);
     if (!pinCandidate && rejectAbove && a > *rejectAbove) return -1;
-    if (depthLimit && depthOf(c) > *depthLimit) return -1;
+    if (depthLimit && depth(c) > *depthLimit) return -1;
     const int8_t savedPinned = pinned_, savedWorst = worst_;
     const int32_t savedMin = minArea_, savedMax = maxArea_;
     auto refuse = [&] {
@@ -184,7 +186,7 @@ void PieceSet::assign(const std::vector<Profile>& profiles) {
     if (mode == 3 || pinLzMin) {
         size_t best = 0;
         for (size_t i = 1; i < profiles.size(); ++i) {
-            const int16_t di = depthOf(profiles[i]), db = depthOf(profiles[best]);
+            const int16_t di = depth(profiles[i]), db = depth(profiles[best]);
             if (di < db || (di == db && measure(profiles[i]) < measure(profiles[best]))) best = i;
         }
         pinned_ = static_cast<int8_t>(best);
@@ -206,6 +208,24 @@ void PieceSet::extract(std::vector<Profile>& profiles, std::vector<int8_t>& slot
         profiles.push_back(it.profile);
         slots.push_back(it.slot);
     }
+}
+
+BorderPieceSet::BorderPieceSet(int8_t capacity) : set_(capacity) { set_.firstBandDepth_ = true; }
+
+int BorderPieceSet::insert(const L2kBorder& b) { return set_.insert(Profile::fromBorder(b)); }
+
+void BorderPieceSet::assign(const std::vector<L2kBorder>& borders) {
+    std::vector<Profile> profiles;
+    profiles.reserve(borders.size());
+    for (const L2kBorder& b : borders) profiles.push_back(Profile::fromBorder(b));
+    set_.assign(profiles);
+}
+
+void BorderPieceSet::extract(std::vector<L2kBorder>& borders, std::vector<int8_t>& slots) {
+    std::vector<Profile> profiles;
+    set_.extract(profiles, slots);
+    borders.clear();
+    for (const Profile& p : profiles) borders.push_back(L2kBorder::copy(p));
 }
 
 uint64_t packMemoKeyByte(uint64_t key, int position, uint8_t value) {

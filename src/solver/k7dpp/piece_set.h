@@ -47,6 +47,8 @@ public:
     const std::vector<PieceItem>& items() const { return items_; }
 
 private:
+    friend class BorderPieceSet;
+    int16_t depth(const Profile& p) const;
     int32_t measure(const Profile& p) const;
     bool dominates(const Profile& a, const Profile& b) const;  // a dominates b
     bool beatsPinned(const Profile& c) const;
@@ -65,6 +67,30 @@ private:
     int32_t maxArea_ = 0;
     int8_t worst_ = 0;
     int8_t pinned_ = -1;
+    bool firstBandDepth_ = false;  // a border set: the depth is protrudeZ alone
+};
+
+// The same beam over two-band borders (the two-band rules only): area
+// protrudeW * protrudeZ + dentW * dentZ, depth protrudeZ, and X dominated by
+// a candidate Y when X contains Y in the two-band form.
+class BorderPieceSet {
+public:
+    explicit BorderPieceSet(int8_t capacity);
+
+    int insert(const L2kBorder& b);
+    void assign(const std::vector<L2kBorder>& borders);
+    void extract(std::vector<L2kBorder>& borders, std::vector<int8_t>& slots);
+
+    std::optional<int32_t>& rejectAbove() { return set_.rejectAbove; }
+    std::optional<int16_t>& depthLimit() { return set_.depthLimit; }
+    bool& pinLzMin() { return set_.pinLzMin; }
+    int live() const { return set_.live(); }
+    int pinned() const { return set_.pinned(); }
+    int worst() const { return set_.worst(); }
+    L2kBorder at(int slot) const { return L2kBorder::copy(set_.items()[static_cast<size_t>(slot)].profile); }
+
+private:
+    PieceSet set_;
 };
 
 // Inserts value v as position p of the key (the values from p upward move one

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "masters/ctr_spec_master.h"
+#include "selftest/test_worlds.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/br_search.h"
 #include "solver/recipes/ed_memo.h"
@@ -22,16 +23,7 @@ protected:
     void SetUp() override {
         StackTest::SetUp();
         savedSpecs_ = theCtrSpecMaster;
-        CtrSpec spec;
-        spec.lx = 2350;
-        spec.lz = 12000;
-        spec.ly = 2400;
-        spec.lyNose = 1300;
-        spec.lxDoor = 2350;
-        spec.lyDoor = 2300;
-        spec.derive();
-        theCtrSpecMaster.specs = {spec};
-        theCtrSpecMaster.finish();
+        setTestCtrSpec(2350, 12000, 2400, 1300, 2300);
     }
     void TearDown() override {
         theCtrSpecMaster = savedSpecs_;

@@ -1,0 +1,63 @@
+#pragma once
+// The SKU master of the J7 (pallet) edition: the products of the "Skus"
+// sheet, each a carton with a full product name, a short name and a box type
+// of theTMaster. The account teql reads it from its article workbook before
+// the articles themselves. Indexes jSku stay valid until the next clear or
+// read. Main thread only.
+//
+// Every failure is a std::runtime_error with the message given below.
+#include <cstdint>
+#include <vector>
+
+#include "core/wstr.h"
+
+class Exl;
+
+struct Sku {
+    int32_t jSku = -1;  // index in the master; -1 before it is pushed
+    int32_t jT = -1;    // box type; -1 none
+    WStr id9cn;         // full product name ("产品名称")
+    WStr id5cn;         // short name ("中文简称")
+
+    bool isValid() const { return jSku != -1 && jT != -1 && !id9cn.empty() && !id5cn.empty(); }
+};
+
+// The columns of one sheet (0-based, -1 absent). Seq and box count are
+// optional; the other seven are required.
+struct SkuColumns {
+    int32_t seq = -1;
+    int32_t fullName = -1;
+    int32_t shortName = -1;
+    int32_t length = -1;
+    int32_t width = -1;
+    int32_t height = -1;
+    int32_t weight = -1;
+    int32_t upright = -1;
+    int32_t boxCount = -1;
+};
+
+// The columns of row 0 (columns 0..100): for each column the first cell that
+// contains one of its synonyms. The first missing required column throws
+// "Skus sheet is missing required column: " and its name ("产品名称",
+// "中文简称", "长mm", "宽mm", "高mm", "每箱重量g" or "只平放").
+SkuColumns skuColumns(const Exl& sheet);
+
+class SkuMaster {
+public:
+    std::vector<Sku> skus;
+    int32_t size = 0;  // kept equal to the vector's length
+
+    void clear();
+    // Appends a copy; a jSku of -1 becomes the index it lands at.
+    void push(const Sku& sku);
+    // The first SKU whose full name equals the text exactly; -1 when none.
+    int32_t findByFullName(const WStr& fullName) const;
+    // Replaces the content with the sheet's SKUs, from row 1 while the full
+    // name has data. Throws for a missing column (before any row), an empty
+    // short name ("Skus row R is missing 中文简称") and a size or weight
+    // that is not above 0 ("Skus row R has invalid L/W/H/Wt: LxWxH, Wg",
+    // zeros as empty text); the SKUs read before a throw stay.
+    void readSkus(const Exl& sheet);
+};
+
+extern SkuMaster theSkuMaster;
