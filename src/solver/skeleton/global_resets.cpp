@@ -12,11 +12,17 @@
 #include "masters/ey.h"
 #include "masters/tt_master.h"
 #include "solver/blocks/b_memo.h"
+#include "solver/blocks/etob_memo.h"
+#include "solver/blocks/etobb_memo.h"
 #include "solver/k7dpp/k7_latch.h"
+#include "solver/k7dpp/ldm.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/ed_memo.h"
 #include "solver/stacks/d_master.h"
+#include "solver/stacks/e8_gen.h"
 #include "solver/stacks/e8_memo.h"
+#include "solver/stacks/ep_gen.h"
+#include "solver/stacks/eq_gen.h"
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/eq_memo.h"
 #include "solver/stacks/ue_master.h"
@@ -45,10 +51,19 @@ void ownReset(ResetStep step) {
     case ResetStep::UeMaster: theUeMaster.reset(); break;
     case ResetStep::D6Memo: theD6Memo.reset(); break;
     case ResetStep::E8Memo: theE8Memo.reset(); break;
+    case ResetStep::EpGen: theEpGen.reset(); break;
+    case ResetStep::E8Gen: theE8Gen.reset(); break;
+    case ResetStep::EqGen: theEqGen.reset(); break;
     case ResetStep::EpMemo: theEpMemo.reset(); break;
     case ResetStep::EqMemo: theEqMemo.reset(); break;
     case ResetStep::EdMemo: theEdMemo.clear(); break;
+    case ResetStep::EtoBMemo: theEtoBMemo.reset(); break;
+    case ResetStep::EtoBBMemo: theEtoBBMemo.reset(); break;
     case ResetStep::BMemo: theBMemo.reset(); break;
+    case ResetStep::Ldm:
+        theLDM.reset();
+        theLDM.clearIndexes();
+        break;
     case ResetStep::K7Maps: resetK7Maps(); break;
     default: break;
     }
