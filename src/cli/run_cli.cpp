@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
+#include "cli/bench/bhr_candidate_bench.h"
 #include "cli/bench/dpp_memo_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
@@ -47,6 +49,15 @@ int writeReport(const std::string& text) {
 }  // namespace
 
 std::string narrowFilterArg(const WStr& text) { return toAsciiNarrow(text); }
+
+// The integer value of a count argument; 0 when it is no number.
+int32_t countArg(const WStr& text) {
+    try {
+        return toInt(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
 
 void printUsage() {
     static const char* const kLines[] = {
@@ -145,6 +156,10 @@ int runCli(int argc, const WStr* argv) {
             runDppMemoBench(50000);
             return 0;
         }
+        if (opt == u"--bhr-candidate-bench") {
+            runBhrCandidateBench(100000, 120);
+            return 0;
+        }
         if (opt == u"--g4-batch") {
             std::ios::sync_with_stdio(false);
             return g4Batch(std::cin);
@@ -155,6 +170,17 @@ int runCli(int argc, const WStr* argv) {
         if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
         if (argv[1] == u"--dpp-memo-bench") {
             runDppMemoBench(std::max(1, toInt(argv[2])));
+            return 0;
+        }
+        if (argv[1] == u"--bhr-candidate-bench") {
+            runBhrCandidateBench(std::max(countArg(argv[2]), 1), 120);
+            return 0;
+        }
+    }
+    // Step 5: an option and two or more arguments.
+    if (argc >= 4) {
+        if (argv[1] == u"--bhr-candidate-bench") {
+            runBhrCandidateBench(std::max(countArg(argv[2]), 1), std::max(countArg(argv[3]), 1));
             return 0;
         }
     }

@@ -43,6 +43,9 @@ struct AccountProfile {
     // The G7 single-container front plans its spaces with the thin-carton
     // search (set in every profile; the G7 pack requests set it again).
     bool thinCartonSearch = true;
+    // The Br search of kind 2 runs both bottom-up fills and keeps the one
+    // with fewer mixed blocks (no account sets it yet).
+    bool qSameJePreference = false;
     WStr version;  // account version shown in the title
     WStr title;    // window title, also written into drawings and replay records
     // UI language: set = Chinese, clear = English. Every bilingual message

@@ -1,5 +1,8 @@
 #include "selftest/test_worlds.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/geometry.h"
 #include "masters/art_master.h"
 #include "masters/dd_master.h"
@@ -162,6 +165,38 @@ DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, 
     w.jd60x40 = footprint(60, 40);
     w.jd80x30 = footprint(80, 30);
     return w;
+}
+
+void setTestCtrSpec(int16_t width, int16_t length, int16_t height, int16_t noseHeight, int16_t doorHeight) {
+    CtrSpec spec;
+    spec.jCtrSpec = 0;
+    spec.lx = width;
+    spec.lz = length;
+    spec.ly = height;
+    spec.lyNose = noseHeight;
+    spec.lxDoor = width;
+    spec.lyDoor = doorHeight;
+    spec.derive();
+    theCtrSpecMaster.specs = {spec};
+    theCtrSpecMaster.finish();
+}
+
+void setTestCtrSpecHeights(int16_t main, int16_t secondary) {
+    CtrSpec& spec = theCtrSpecMaster.specs.at(0);
+    spec.ly = main;
+    spec.lyNose = secondary;
+    spec.lyDoor = secondary;
+    std::vector<Len> heights{secondary, main};
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    theCtrSpecMaster.heights = heights;
+    theCtrSpecMaster.topHeight = heights.back();
+    const auto indexOf = [&](Len h) {
+        return static_cast<uint8_t>(std::lower_bound(heights.begin(), heights.end(), h) - heights.begin());
+    };
+    spec.hcMiddle = indexOf(main);
+    spec.hcNose = indexOf(secondary);
+    spec.hcDoor = indexOf(secondary);
 }
 
 void setTestContainer40H(int16_t width, int16_t length, int16_t height) {

@@ -58,6 +58,16 @@ struct DppTestWorld {
 DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, int16_t doorDepth,
                               int16_t noseWidth, int16_t noseHeight, int16_t noseLength, int32_t njdMax);
 
+// One container spec (spec 0, no corner fittings or door frame depth) of the
+// given usable width, length and height, height under the nose fittings and
+// door height; the spec master's heights and cap indexes follow from it.
+void setTestCtrSpec(int16_t width, int16_t length, int16_t height, int16_t noseHeight, int16_t doorHeight);
+
+// Container spec 0 gets the main height `main` (usable height) and the
+// height `secondary` under the nose fittings and in the door; the cap-height
+// list becomes those heights, ascending, and the spec's cap indexes follow.
+void setTestCtrSpecHeights(int16_t main, int16_t secondary);
+
 // theCtrMaster becomes one row "40H" of the given inner size with a weight
 // limit of 26 t, and the specs are rebuilt from it.
 void setTestContainer40H(int16_t width, int16_t length, int16_t height);

@@ -2,6 +2,7 @@
 
 #include "selftest/b_topology_add_tests.h"
 #include "selftest/b_topology_tests.h"
+#include "selftest/br_candidate_tests.h"
 #include "selftest/core_tests.h"
 #include "selftest/deck2d_tests.h"
 #include "selftest/dpp_tests.h"
@@ -352,10 +353,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyAddQueryMutationAgreement", testBTopologyAddQueryMutationAgreement},
             {"BTopologyPublicAddReachesStoredShapes", testBTopologyPublicAddReachesStoredShapes},
             {"EtoB1dTopSplitEqSeed", nullptr},
-            {"BhrCandidateWholeTopFillGolden", nullptr},
-            {"BhrSlotScanMemoPreservesSelection", nullptr},
-            {"BhrCandidateSplitPairTopEqGolden", nullptr},
-            {"BrQokFailReportsFirstHeightFailure", nullptr},
+            {"BhrCandidateWholeTopFillGolden", testBhrCandidateWholeTopFillGolden},
+            {"BhrSlotScanMemoPreservesSelection", testBhrSlotScanMemoPreservesSelection},
+            {"BhrCandidateSplitPairTopEqGolden", testBhrCandidateSplitPairTopEqGolden},
+            {"BrQokFailReportsFirstHeightFailure", testBrQokFailReportsFirstHeightFailure},
             {"EtoBBQbrRefusesBrNotCoveringRequestedSlots", nullptr},
             {"EtoBBQbrDiagPoolProbe", nullptr},
             {"EtoBBQbrDiagBhrFill", nullptr},
@@ -431,9 +432,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 20. BModel, run positions 357 to 391 (a group).
         {"BModel", true, {
-            {"BhrFlattenBottomUpSeedsBasesBeforeStacking", nullptr},
-            {"BhrFlattenBottomUpRejectsOverHeightNoseBase", nullptr},
-            {"BhrFlattenBottomUpSplitUsesBaseBeforeTallStack", nullptr},
+            {"BhrFlattenBottomUpSeedsBasesBeforeStacking", testBhrFlattenBottomUpSeedsBasesBeforeStacking},
+            {"BhrFlattenBottomUpRejectsOverHeightNoseBase", testBhrFlattenBottomUpRejectsOverHeightNoseBase},
+            {"BhrFlattenBottomUpSplitUsesBaseBeforeTallStack", testBhrFlattenBottomUpSplitUsesBaseBeforeTallStack},
             {"BTopologyTopStackDoesNotExposeUnsupportedSplitPair", nullptr},
             {"BTopologySplitTopSeedRejectsOverHeightTopSlot", nullptr},
             {"BTopologyAsymSplitSeedRejectsLowDirectAdd", nullptr},
