@@ -99,6 +99,11 @@ struct Nlwh {
     constexpr int32_t perLayer() const { return nL() * nW(); }
     // nL and nW kept, nH 1, no orientation.
     constexpr Nlwh oneLayer() const { return Nlwh(static_cast<uint32_t>(nL()), static_cast<uint32_t>(nW()), 1); }
+    // a.nL a whole multiple of b.nL and a.nW of b.nW; false when a count of b
+    // is 0.
+    static constexpr bool qMultipleOf(Nlwh a, Nlwh b) {
+        return b.nL() != 0 && b.nW() != 0 && a.nL() % b.nL() == 0 && a.nW() % b.nW() == 0;
+    }
 
     // The counts along x, z and y when the article stands in orientation o.
     constexpr Xzy countsIn(uint8_t o) const { return permute(nL(), nW(), nH(), readOrient(o & 7)); }

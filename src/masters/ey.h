@@ -89,6 +89,13 @@ struct Ey {
     EyVariants variants;
     std::map<uint8_t, EySubUnit> byStep;  // height, weight and pieces of every step
     EyStackTable stackTable;
+    // The stack generators' memos, empty when the unit type is built and
+    // filled on use (solver/stacks/e8_gen.cpp): the most layers a column of
+    // the whole unit, and of the half unit, may have within a (height,
+    // weight) limit. They are the only part of a unit type that changes after
+    // construction; the unit type is then used on one thread only.
+    mutable std::map<std::pair<int16_t, int32_t>, int16_t> wholeLayersMemo;
+    mutable std::map<std::pair<int16_t, int32_t>, int16_t> halfLayersMemo;
 
     // Builds the unit type. Without sub-units the steps come from the rule
     // text; with them the name is made from their pieces and each sub-unit is

@@ -11,7 +11,10 @@
 #include "solver/blocks/b_memo.h"
 #include "solver/recipes/ed_memo.h"
 #include "solver/stacks/d_master.h"
+#include "solver/stacks/e8_gen.h"
 #include "solver/stacks/e8_memo.h"
+#include "solver/stacks/ep_gen.h"
+#include "solver/stacks/eq_gen.h"
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/eq_memo.h"
 #include "solver/stacks/ue_master.h"
@@ -21,6 +24,9 @@ void resetAllMasters() {
     theDMaster.reset();
     theUeMaster.reset();
     theE8Memo.reset();
+    theEpGen.reset();
+    theE8Gen.reset();
+    theEqGen.reset();
     theEpMemo.reset();
     theEqMemo.reset();
     theBMemo.reset();

@@ -95,4 +95,15 @@ struct S8 {
     S8(uint32_t je, uint8_t variant, int32_t count);
 
     bool operator==(const S8&) const = default;
+
+    // Takes o (the same article) out of s in place (solver/stacks/stack_req.cpp):
+    // whole units subtract; o's partial units of variant g come from s's
+    // partial units of g (then from broken whole units, each leaving its
+    // complement F - g), or, when s holds the complementary variant, each
+    // breaks one whole unit whose complement joins s's partial units. Partial
+    // units of two variants that are not complementary cannot share one
+    // record: s becomes zero, so no unit is offered twice. A je past the
+    // entries throws std::out_of_range "invalid vector subscript".
+    static void minus(S8& s, const S8& o);
+    bool hasUnits() const { return whole > 0 || partialCount > 0; }
 };
