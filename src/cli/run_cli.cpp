@@ -152,12 +152,12 @@ int runCli(int argc, const WStr* argv) {
             runServeLoop(console::inStream(), console::outStream());
             return 0;
         }
-        if (opt == u"--dpp-memo-bench") {
-            runDppMemoBench(50000);
-            return 0;
-        }
         if (opt == u"--bhr-candidate-bench") {
             runBhrCandidateBench(100000, 120);
+            return 0;
+        }
+        if (opt == u"--dpp-memo-bench") {
+            runDppMemoBench(50000);
             return 0;
         }
         if (opt == u"--g4-batch") {
@@ -168,12 +168,12 @@ int runCli(int argc, const WStr* argv) {
     // Step 4: an option and one argument.
     if (argc == 3) {
         if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
-        if (argv[1] == u"--dpp-memo-bench") {
-            runDppMemoBench(std::max(1, toInt(argv[2])));
-            return 0;
-        }
         if (argv[1] == u"--bhr-candidate-bench") {
             runBhrCandidateBench(std::max(countArg(argv[2]), 1), 120);
+            return 0;
+        }
+        if (argv[1] == u"--dpp-memo-bench") {
+            runDppMemoBench(std::max(1, toInt(argv[2])));
             return 0;
         }
     }

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"FewerUnitsThanPositionsLowestFirst", 1, 3, {}, 2, true, {1, 1, 0}},
         // The acceptance check refuses an empty position although every unit is placed.
         SearchCase{"FewerUnitsThanPositionsBottomUp", 2, 3, {}, 2, false, {}},
+        // Core stacks adopted as they are when they match the positions; too many pallets fail.
+        SearchCase{"CoreStacksAdopted", 0, 3, {}, 5, true, {2, 2, 1}},
+        SearchCase{"CoreStacksOverfull", 0, 2, {}, 5, false, {}},
         SearchCase{"UnknownKind", 3, 2, {}, 2, false, {}}),
     [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
@@ -91,6 +94,28 @@ TEST_F(BrSearchTest, NoseSideCodesGiveTheReducedCapsLast) {
     std::vector<int16_t> caps;
     for (const Bh& bh : g.positions) caps.push_back(bh.capHeight());
     EXPECT_EQ(caps, (std::vector<int16_t>{2400, 2300, 1300, 1300}));
+}
+
+TEST_F(BrSearchTest, CapIndexesPutTheReducedPositionsLastTheLargerIndexFirst) {
+    struct Case {
+        uint32_t n;
+        uint8_t sideCode;
+        std::vector<uint8_t> caps;
+    };
+    // Default cap 3 (2400), nose 1 (1300), door 2 (2300).
+    const Case cases[] = {
+        {3, 0, {3, 3, 3}},
+        {3, 1, {3, 3, 2}},
+        {3, 1 << 6, {3, 3, 1}},
+        {4, 2 << 6 | 1, {3, 2, 1, 1}},
+        {2, 2 << 6 | 3, {2, 2}},  // more reduced positions than positions
+        {0, 5, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(capIndicesFor(theCtrSpecMaster.at(0), c.n, c.sideCode), c.caps) << c.n << " " << int{c.sideCode};
+    EXPECT_EQ(capIndexOfHeight(2300), std::optional<uint8_t>(2));
+    EXPECT_EQ(capIndexOfHeight(2301), std::nullopt);
+    EXPECT_EQ(capHeightAt(200), 0);
 }
 
 TEST_F(BrSearchTest, AGroupWithoutPositionsAddsNoList) {
