@@ -6,6 +6,7 @@
 #include "selftest/core_tests.h"
 #include "selftest/deck2d_tests.h"
 #include "selftest/dpp_tests.h"
+#include "selftest/etob_census_tests.h"
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/lkn_cook_tests.h"
@@ -365,8 +366,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 17. EtoBCensus, run positions 298 to 299.
         {"EtoBCensus", false, {
-            {"Disabled", nullptr},
-            {"RequestsAndJson", nullptr},
+            {"Disabled", testEtoBCensusDisabled},
+            {"RequestsAndJson", testEtoBCensusRequestsAndJson},
         }},
         // 18. TransitionFork, run positions 300 to 345 (a group).
         {"TransitionFork", true, {

@@ -9,6 +9,8 @@
 #include "masters/tt_master.h"
 #include "solver/recipes/box_type.h"
 #include "solver/blocks/b_memo.h"
+#include "solver/blocks/etob_memo.h"
+#include "solver/blocks/etobb_memo.h"
 #include "solver/recipes/ed_memo.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/e8_gen.h"
@@ -29,6 +31,8 @@ void resetAllMasters() {
     theEqGen.reset();
     theEpMemo.reset();
     theEqMemo.reset();
+    theEtoBMemo.reset();
+    theEtoBBMemo.reset();
     theBMemo.reset();
     theDDMaster.clear();
     theEMaster.clear();
@@ -41,5 +45,8 @@ void resetAllMasters() {
 
 void ctrMasterSync() {
     theCtrSpecMaster.rebuild();
+    // Candidates are per container specification.
+    theEtoBMemo.reset();
+    theEtoBBMemo.reset();
     theCtrTemplate = Ctr();
 }

@@ -56,6 +56,24 @@ bool layerCompatible(const LowTop& t, uint32_t nlwOs) {
     return !t.on || Nlwh::qMultipleOf(Nlwh(nlwos::nL(nlwOs), nlwos::nW(nlwOs), 1), t.below);
 }
 
+// An item's whole unit and what the box allows of it: its budget nMax and
+// the most layers of a column (min(clamp16(nMax), the unit's layer limit)).
+struct ItemUnit {
+    const Ue* ue;
+    uint32_t jue;
+    int32_t weight;
+    int32_t nMax;
+    int16_t layers;
+};
+
+ItemUnit itemUnit(const S8& item, const L3v& box) {
+    const Ue& ue = wholeUnit(item.je);
+    const uint32_t jue = ueKeyJue(ue.key);
+    const int32_t weight = gWeightOfPacked(ue.u);
+    const int32_t nMax = unitBudget(box.v, weight, item.whole);
+    return {&ue, jue, weight, nMax, std::min(clamp16(nMax), unitLayersWithin(jue, {box.y, box.v}))};
+}
+
 bool belowArticle(const StackReq& req, uint32_t je) {
     return req.hasBelow && ueKeyJe(theE8Memo.at(req.below).key) == je;
 }
@@ -110,14 +128,11 @@ std::vector<uint32_t> E8Gen::seedGrids(const StackReq& req) {
     std::vector<uint32_t> out;
     const Xz floor(req.box.x, req.box.z);
     for (const S8& item : req.items) {
-        const Ue& ue = wholeUnit(item.je);
-        const uint32_t jue = ueKeyJue(ue.key);
-        const int32_t nMax = unitBudget(req.box.v, gWeightOfPacked(ue.u), item.whole);
-        const int16_t layers = std::min(clamp16(nMax), unitLayersWithin(jue, {req.box.y, req.box.v}));
-        const D& d = theDMaster.get(static_cast<uint32_t>(ue.u.jd));
-        for (int32_t nH = 1; nH <= layers; ++nH)
-            for (uint32_t grid : d.nlwOssAll(nMax / nH, floor))
-                out.push_back(theE8Memo.internGrid(jue, grid, static_cast<uint16_t>(nH)));
+        const ItemUnit u = itemUnit(item, req.box);
+        const D& d = theDMaster.get(static_cast<uint32_t>(u.ue->u.jd));
+        for (int32_t nH = 1; nH <= u.layers; ++nH)
+            for (uint32_t grid : d.nlwOssAll(u.nMax / nH, floor))
+                out.push_back(theE8Memo.internGrid(u.jue, grid, static_cast<uint16_t>(nH)));
     }
     return out;
 }
@@ -131,10 +146,11 @@ std::vector<uint32_t> E8Gen::y1Whole(const StackReq& req) {
     std::vector<uint32_t> out;
     for (const S8& item : req.items) {
         if (belowArticle(req, item.je)) continue;
-        const Ue& ue = wholeUnit(item.je);
-        const uint32_t jue = ueKeyJue(ue.key);
-        const int32_t nMax = unitBudget(req.box.v, gWeightOfPacked(ue.u), item.whole);
-        const int16_t layers = std::min(clamp16(nMax), unitLayersWithin(jue, {req.box.y, req.box.v}));
+        const ItemUnit u = itemUnit(item, req.box);
+        const Ue& ue = *u.ue;
+        const uint32_t jue = u.jue;
+        const int32_t nMax = u.nMax;
+        const int16_t layers = u.layers;
         if (layers <= 0) continue;
         const WholeKey key{item.je, nMax, req.box.y, req.box.v, req.box.x, req.box.z, belowGrid};
         if (auto it = y1WholeByArticle_.find(key); it != y1WholeByArticle_.end()) {
@@ -215,15 +231,16 @@ std::vector<uint32_t> E8Gen::middleGrids(const StackReq& req) {
     std::vector<uint32_t> out;
     for (const S8& item : req.items) {
         if (belowArticle(req, item.je)) continue;
-        const Ue& ue = wholeUnit(item.je);
-        const uint32_t jue = ueKeyJue(ue.key);
-        const int32_t w = gWeightOfPacked(ue.u);
-        const int32_t nMax = unitBudget(req.box.v, w, item.whole);
+        const ItemUnit unit = itemUnit(item, req.box);
+        const Ue& ue = *unit.ue;
+        const uint32_t jue = unit.jue;
+        const int32_t w = unit.weight;
+        const int32_t nMax = unit.nMax;
         const int32_t area = ue.u.area();
         const int64_t u = area > 0 ? (minArea + area - 1) / area : 0;
         const D& d = theDMaster.get(static_cast<uint32_t>(ue.u.jd));
         std::vector<uint32_t> grids = d.nlwOssAtLeast(nMax, floor, static_cast<int32_t>(u));
-        int16_t h = std::min(clamp16(nMax), unitLayersWithin(jue, {req.box.y, req.box.v}));
+        int16_t h = unit.layers;
         if (u > 0) h = std::min({h, clamp16(nMax / u), clamp16(weightBound(req.box.v, u, w))});
         std::erase_if(grids, [&](uint32_t g) { return !layerCompatible(lowTop, g); });
         if (grids.empty() || h == 0) continue;

@@ -105,19 +105,14 @@ std::vector<uint32_t> EpGen::candsByHeight(const StackReq& req) {
     return list;
 }
 
-std::vector<uint32_t> EpGen::twoLevel(const StackReq& req) {
-    std::vector<uint32_t> out;
-    for (uint32_t a : theE8Gen.seedGrids(req)) {
-        const std::vector<uint32_t> jeps = internStacks(stacksOn(a, req));
-        out.insert(out.end(), jeps.begin(), jeps.end());
-    }
-    return out;
-}
+std::vector<uint32_t> EpGen::twoLevel(const StackReq& req) { return onEachSeed(req, &EpGen::stacksOn); }
 
-std::vector<uint32_t> EpGen::threeLevel(const StackReq& req) {
+std::vector<uint32_t> EpGen::threeLevel(const StackReq& req) { return onEachSeed(req, &EpGen::stacksOn3); }
+
+std::vector<uint32_t> EpGen::onEachSeed(const StackReq& req, std::vector<Stack> (EpGen::*stacks)(uint32_t, const StackReq&)) {
     std::vector<uint32_t> out;
     for (uint32_t a : theE8Gen.seedGrids(req)) {
-        const std::vector<uint32_t> jeps = internStacks(stacksOn3(a, req));
+        const std::vector<uint32_t> jeps = internStacks((this->*stacks)(a, req));
         out.insert(out.end(), jeps.begin(), jeps.end());
     }
     return out;

@@ -60,6 +60,9 @@ public:
     size_t cacheSize() const { return cache_.size(); }
 
 private:
+    // The jeps of the stacks each seed grid of the request carries.
+    std::vector<uint32_t> onEachSeed(const StackReq& req, std::vector<Stack> (EpGen::*stacks)(uint32_t, const StackReq&));
+
     struct KeyHash {
         size_t operator()(const std::vector<uint64_t>& k) const;
     };
