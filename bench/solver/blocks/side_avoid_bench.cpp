@@ -65,8 +65,9 @@ void runFix(benchmark::State& state, bool found) {
     const int rows = static_cast<int>(state.range(0));
     const DjLayout layout = floorOf(w.jd, rows);
     const JnList* dList = JnList::one(w.jd, static_cast<int32_t>(layout.dvs.size()));
-    SideAvoidFailure failure;
-    failure.qok = QokFail{found, 0, w.jd, 0, w.jb, 2400, 2290, 110};
+    QBrResult failure;
+    failure.ok = false;
+    failure.fail = QokFail{found, 0, w.jd, 0, w.jb, 2400, 2290, 110};
     failure.singleJd = static_cast<int32_t>(w.jd);
     if (found) {
         std::vector<uint32_t> bc(layout.dvs.size(), w.jb);
@@ -76,10 +77,10 @@ void runFix(benchmark::State& state, bool found) {
         failure.br = br;
     }
     const CtrSpec& spec = theCtrSpecMaster.at(0);
+    const auto recheck = [](const std::vector<DvFootprint>&, NoseDoorCounts counts) { return counts != nullptr; };
     int64_t repaired = 0;
     for (auto _ : state) {
-        const SideAvoidFix fix =
-            SideAvoid::fix(spec, dList, layout, failure, [](NoseDoorCounts counts) { return counts != nullptr; });
+        const SideAvoidFix fix = SideAvoid::fix(spec, dList, layout, failure, recheck);
         repaired += fix.ok ? 1 : 0;
         benchmark::DoNotOptimize(fix.shifts.data());
     }

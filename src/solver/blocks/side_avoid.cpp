@@ -171,9 +171,9 @@ std::optional<Br> adaptBr(const Br& br, const BShapePlan& plan) {
 }
 
 SideAvoidFix fixBShape(const CtrSpec& spec, const JnList* dList, const DjLayout& layout,
-                       const SideAvoidFailure& failure) {
+                       const QBrResult& failure) {
     if (!failure.br || failure.br->dnc != dList) return SideAvoidFix{};
-    const std::optional<BShapePlan> plan = planBShape(layout, failure.qok, spec);
+    const std::optional<BShapePlan> plan = planBShape(layout, failure.fail, spec);
     if (!plan) return SideAvoidFix{};
     const std::optional<std::vector<DvFootprint>> shifted = SideAvoidGeom::shiftDvs(layout.dvs, plan->shifts);
     if (!shifted) return SideAvoidFix{};
@@ -182,9 +182,9 @@ SideAvoidFix fixBShape(const CtrSpec& spec, const JnList* dList, const DjLayout&
     return SideAvoidFix{plan->shifts, spec.noseAndDoorCounts(dList, *shifted), std::move(adapted), std::nullopt, true};
 }
 
-SideAvoidFix fix(const CtrSpec& spec, const JnList* dList, const DjLayout& layout, const SideAvoidFailure& failure,
+SideAvoidFix fix(const CtrSpec& spec, const JnList* dList, const DjLayout& layout, const QBrResult& failure,
                  const BrRecheck& recheck) {
-    const int64_t key = failure.qok.found ? int64_t{failure.qok.jd} : int64_t{failure.singleJd};
+    const int64_t key = failure.fail.found ? int64_t{failure.fail.jd} : int64_t{failure.singleJd};
     if (key < 0) return SideAvoidFix{};
     SideAvoidFix shaped = fixBShape(spec, dList, layout, failure);
     if (shaped.ok) return shaped;
@@ -199,7 +199,7 @@ SideAvoidFix fix(const CtrSpec& spec, const JnList* dList, const DjLayout& layou
         if (!chain.ok) continue;
         const std::vector<DvFootprint> shifted = *SideAvoidGeom::shiftDvs(layout.dvs, chain.shifts);
         const NoseDoorCounts counts = spec.noseAndDoorCounts(dList, shifted);
-        if (!recheck(counts)) continue;
+        if (!recheck(shifted, counts)) continue;
         if (best && !betterShifts(chain.shifts, best->shifts)) continue;
         best = SideAvoidFix{chain.shifts, counts, std::nullopt, std::nullopt, true};
     }

@@ -15,18 +15,10 @@
 #include "masters/ctr_spec.h"
 #include "solver/blocks/block_type.h"
 #include "solver/blocks/br.h"
+#include "solver/blocks/etobb_memo.h"
 #include "solver/blocks/side_avoid_geom.h"
 
 struct JnList;
-
-// What a failed block check reports to the repair: the qok failure, the jd of
-// the failing candidate's footprint list when it holds exactly one jd (else
-// -1), and the Br the check built, when it built one.
-struct SideAvoidFailure {
-    QokFail qok;
-    int32_t singleJd = -1;
-    std::optional<Br> br;
-};
 
 // Where the failed block stands: its DV, its jb and its place in the Br.
 struct FailedBPosition {
@@ -62,16 +54,18 @@ struct SideAvoidFix {
     bool ok = false;
 };
 
-// Runs the block check again for the shifted floor's nose/door counts.
-using BrRecheck = std::function<bool(NoseDoorCounts)>;
+// Runs the block check again on the shifted floor (its DVs and their
+// nose/door counts).
+using BrRecheck = std::function<bool(const std::vector<DvFootprint>& shifted, NoseDoorCounts counts)>;
 
 namespace SideAvoid {
-// The shape repair, else the least floor shift after which the recheck
-// passes.
-SideAvoidFix fix(const CtrSpec& spec, const JnList* dList, const DjLayout& layout, const SideAvoidFailure& failure,
+// The repair of a failed block check (its failed block, the jd of a
+// one-jd footprint list and the Br it built): the shape repair, else the
+// least floor shift after which the recheck passes.
+SideAvoidFix fix(const CtrSpec& spec, const JnList* dList, const DjLayout& layout, const QBrResult& failure,
                  const BrRecheck& recheck);
 SideAvoidFix fixBShape(const CtrSpec& spec, const JnList* dList, const DjLayout& layout,
-                       const SideAvoidFailure& failure);
+                       const QBrResult& failure);
 std::optional<BShapePlan> planBShape(const DjLayout& layout, const QokFail& qok, const CtrSpec& spec);
 std::optional<FailedBPosition> failedBPosition(const DjLayout& layout, const QokFail& qok, const CtrSpec& spec);
 // The top support of the base stack less its top element, placed so.

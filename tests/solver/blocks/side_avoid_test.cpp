@@ -86,13 +86,15 @@ protected:
         theCtrSpecMaster.finish();
     }
     const CtrSpec& spec() const { return theCtrSpecMaster.at(0); }
-    SideAvoidFailure failureAt(uint32_t id, bool found = true) const {
-        SideAvoidFailure f;
-        f.qok.found = found;
-        f.qok.jd = jd;
-        f.qok.id = id;
-        f.qok.jb = jbPair;
-        f.qok.ijd = 0;
+    QBrResult failureAt(uint32_t id, bool found = true) const {
+        QBrResult f;
+        f.ok = false;
+        f.kind = kQBrPoolProbe;
+        f.fail.found = found;
+        f.fail.jd = jd;
+        f.fail.id = id;
+        f.fail.jb = jbPair;
+        f.fail.ijd = 0;
         f.singleJd = static_cast<int32_t>(jd);
         Br br;
         br.bcs = {gbcOne(jbPair)};
@@ -121,10 +123,10 @@ TEST_F(SideAvoidTest, ThePairReachesIntoTheLeftCastingBand) {
 
 TEST_F(SideAvoidTest, FailedBlockPositionNeedsAFoundBlockOnTheFloor) {
     const DjLayout layout = floorOf({dvAt(jd, 0, 0, 300, 100)});
-    EXPECT_FALSE(SideAvoid::failedBPosition(layout, failureAt(0, false).qok, spec()).has_value());
-    EXPECT_FALSE(SideAvoid::failedBPosition(layout, failureAt(1).qok, spec()).has_value());
-    EXPECT_FALSE(SideAvoid::planBShape(layout, failureAt(1).qok, spec()).has_value());
-    const auto pos = SideAvoid::failedBPosition(layout, failureAt(0).qok, spec());
+    EXPECT_FALSE(SideAvoid::failedBPosition(layout, failureAt(0, false).fail, spec()).has_value());
+    EXPECT_FALSE(SideAvoid::failedBPosition(layout, failureAt(1).fail, spec()).has_value());
+    EXPECT_FALSE(SideAvoid::planBShape(layout, failureAt(1).fail, spec()).has_value());
+    const auto pos = SideAvoid::failedBPosition(layout, failureAt(0).fail, spec());
     ASSERT_TRUE(pos.has_value());
     EXPECT_EQ(*pos, (FailedBPosition{0, jbPair, 0, 0}));
 }
@@ -133,7 +135,7 @@ TEST_F(SideAvoidTest, ABlockThatAlreadyClearsPlansNoShiftAndKeepsItsJb) {
     const B low = blockOf({base});
     const uint32_t jbLow = theBMemo.intern(low);
     const DjLayout layout = floorOf({dvAt(jd, 0, 0, 300, 100)});
-    QokFail qok = failureAt(0).qok;
+    QokFail qok = failureAt(0).fail;
     qok.jb = jbLow;
     const auto plan = SideAvoid::planBShape(layout, qok, spec());
     ASSERT_TRUE(plan.has_value());
@@ -211,7 +213,7 @@ TEST_F(SideAvoidTest, CornerShiftRequestsAndTheShapePlan) {
 
     // The plan re-shapes the top and takes the smallest remaining move.
     const DjLayout layout = floorOf({dvAt(jd, 0, 0, 300, 100)});
-    const auto plan = SideAvoid::planBShape(layout, failureAt(0).qok, spec());
+    const auto plan = SideAvoid::planBShape(layout, failureAt(0).fail, spec());
     ASSERT_TRUE(plan.has_value());
     EXPECT_NE(plan->newJb, int64_t{jbPair});
     ASSERT_EQ(plan->shifts.size(), 1u);
@@ -250,8 +252,8 @@ TEST_F(SideAvoidTest, TheBrCheckRefusesATallBlockOffTheCastingOrBlocksThatDoNotM
 }
 
 TEST_F(SideAvoidTest, FloorShiftRepairs) {
-    const auto always = [](NoseDoorCounts) { return true; };
-    const auto never = [](NoseDoorCounts) { return false; };
+    const auto always = [](const std::vector<DvFootprint>&, NoseDoorCounts) { return true; };
+    const auto never = [](const std::vector<DvFootprint>&, NoseDoorCounts) { return false; };
     struct Case {
         std::string name;
         std::vector<DvFootprint> dvs;
@@ -277,7 +279,7 @@ TEST_F(SideAvoidTest, FloorShiftRepairs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SideAvoidFailure failure = failureAt(0, c.found);
+        QBrResult failure = failureAt(0, c.found);
         failure.singleJd = c.singleJd;
         const DjLayout layout = floorOf(c.dvs);
         const JnList* list = JnList::one(jd, static_cast<int32_t>(c.dvs.size()));
@@ -295,15 +297,18 @@ TEST_F(SideAvoidTest, FloorShiftRepairs) {
 
 TEST_F(SideAvoidTest, AZChainIntoTheDoorRecessIsRefused) {
     install(500);  // the recesses at x 0..100 and 900..1000, z 400..500
-    const DjLayout layout = floorOf({dvAt(jd, 0, 0, 300, 100), dvAt(jd, 700, 0, 1000, 100), dvAt(7, 50, 250, 350, 300)});
-    SideAvoidFailure failure = failureAt(0, false);
-    const SideAvoidFix f = SideAvoid::fix(spec(), JnList::one(jd, 2), layout, failure, [](NoseDoorCounts) { return true; });
+    const DjLayout layout =
+        floorOf({dvAt(jd, 0, 0, 300, 100), dvAt(jd, 700, 0, 1000, 100), dvAt(7, 50, 250, 350, 300)});
+    const QBrResult failure = failureAt(0, false);
+    const auto passes = [](const std::vector<DvFootprint>&, NoseDoorCounts) { return true; };
+    const SideAvoidFix f = SideAvoid::fix(spec(), JnList::one(jd, 2), layout, failure, passes);
     EXPECT_FALSE(f.ok);
 }
 
 TEST_F(SideAvoidTest, TheShapeRepairReplacesTheBlockInItsBc) {
     const DjLayout layout = floorOf({dvAt(jd, 0, 0, 300, 100)});
-    const SideAvoidFix f = SideAvoid::fix(spec(), dList, layout, failureAt(0), [](NoseDoorCounts) { return false; });
+    const auto fails = [](const std::vector<DvFootprint>&, NoseDoorCounts) { return false; };
+    const SideAvoidFix f = SideAvoid::fix(spec(), dList, layout, failureAt(0), fails);
     ASSERT_TRUE(f.ok);
     ASSERT_TRUE(f.br.has_value());
     EXPECT_EQ(f.br->dnc, dList);
@@ -311,7 +316,7 @@ TEST_F(SideAvoidTest, TheShapeRepairReplacesTheBlockInItsBc) {
     ASSERT_EQ(f.br->bcs[0]->size(), 1u);
     EXPECT_NE((*f.br->bcs[0])[0], jbPair);
     // A Br of another D list is not this request's.
-    SideAvoidFailure other = failureAt(0);
+    QBrResult other = failureAt(0);
     other.br->dnc = JnList::one(jd, 2);
     EXPECT_FALSE(SideAvoid::fixBShape(spec(), dList, layout, other).ok);
 }
