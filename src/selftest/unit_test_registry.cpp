@@ -13,6 +13,7 @@
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
+#include "selftest/side_avoid_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -228,7 +229,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 12. SideAvoid, run positions 175 to 185.
         {"SideAvoid", false, {
-            {"SideAvoidGeomDvsShifted", nullptr},
+            {"SideAvoidGeomDvsShifted", testSideAvoidGeomDvsShifted},
             {"SideAvoidSectionEnd", nullptr},
             {"SideAvoidBShapeTopCornerGeometry", nullptr},
             {"SideAvoidBaHeightWarningUsesPlacedShape", nullptr},
@@ -429,7 +430,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SideAvoidProducerTwoNoseZShiftBeforePlus1", nullptr},
             {"SideAvoidStoredFixAppliedInEjk7Realization", nullptr},
             {"SideAvoidCombinedShapeAndShiftRealization", nullptr},
-            {"SideAvoidStatsCounters", nullptr},
+            {"SideAvoidStatsCounters", testSideAvoidStatsCounters},
             {"SideAvoidRealLoadMoreMasterdataCases", nullptr},
         }},
         // 20. BModel, run positions 357 to 391 (a group).

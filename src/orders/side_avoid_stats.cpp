@@ -1,0 +1,3 @@
+#include "orders/side_avoid_stats.h"
+
+SideAvoidStats theSideAvoidStats;
