@@ -1,6 +1,7 @@
 #include "selftest/unit_test_registry.h"
 
 #include "selftest/b_topology_add_tests.h"
+#include "selftest/ba_tests.h"
 #include "selftest/b_topology_tests.h"
 #include "selftest/core_tests.h"
 #include "selftest/deck2d_tests.h"
@@ -462,10 +463,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"EqMemberBaseSupportHelper", testEqMemberBaseSupportHelper},
             {"BTopologyMutEqMemberStackEraseLayer", testBTopologyMutEqMemberStackEraseLayer},
             {"BTopologyAddTargetContract", testBTopologyAddTargetContract},
-            {"BaInsertAboveBaseBelowTopEq", nullptr},
-            {"BaInsertIntoTopEqMemberRebuildsFlatRefs", nullptr},
+            {"BaInsertAboveBaseBelowTopEq", testBaInsertAboveBaseBelowTopEq},
+            {"BaInsertIntoTopEqMemberRebuildsFlatRefs", testBaInsertIntoTopEqMemberRebuildsFlatRefs},
             {"BTopologyCookedAddOrderMatchesIv", testBTopologyCookedAddOrderMatchesIv},
-            {"BaMapClashDetectsOverlappingBlocks", nullptr},
+            {"BaMapClashDetectsOverlappingBlocks", testBaMapClashDetectsOverlappingBlocks},
         }},
         // 21. J7, run positions 392 to 394.
         {"J7", false, {

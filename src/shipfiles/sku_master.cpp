@@ -4,10 +4,18 @@
 
 #include "core/text.h"
 #include "masters/tkey_cells.h"
+#include "solver/skeleton/global_resets.h"
 #include "solver/recipes/box_type.h"
 #include "workbook/exl.h"
 
 SkuMaster theSkuMaster;
+
+namespace {
+
+// The global reset empties the SKU master with the SKU quantities.
+const bool kSkuResetRegistered = registerResetListener(ResetStep::SkuQtyMaster, [] { theSkuMaster.clear(); });
+
+}  // namespace
 
 namespace {
 

@@ -5,9 +5,17 @@
 #include "load/ctr.h"
 #include "masters/art_master.h"
 #include "masters/dd_master.h"
+#include "masters/e_master.h"
 #include "solver/recipes/box_type.h"
 #include "solver/skeleton/global_resets.h"
+#include "shipfiles/sku_master.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/k7dpp/k7_latch.h"
+#include "solver/k7dpp/k7_table.h"
 #include "solver/stacks/d_master.h"
+#include "solver/stacks/e8_memo.h"
+#include "solver/stacks/ep_memo.h"
+#include "solver/stacks/ue_master.h"
 
 namespace {
 
@@ -129,6 +137,85 @@ TEST_F(GlobalResetsTest, CtrMasterSyncBlanksTheTemplateAndKeepsArticles) {
     EXPECT_EQ(theCtrTemplate.floorArea, 0);
     EXPECT_EQ(theArtMaster.arts.size(), 3u);
     EXPECT_EQ(theDMaster.count(), 2u);
+}
+
+// Listeners that note their step while a test listens, and what the tables
+// they follow or precede look like at that moment.
+struct ListenLog {
+    bool on = false;
+    std::vector<std::string> steps;
+};
+ListenLog theListenLog;
+
+void note(const std::string& what) {
+    if (theListenLog.on) theListenLog.steps.push_back(what);
+}
+
+const bool kListenersRegistered = [] {
+    registerResetListener(ResetStep::FrontTTnp, [] { note("front"); });
+    registerResetListener(ResetStep::K7Maps, [] { note("k7 " + std::to_string(k7ResetCount())); });
+    registerResetListener(ResetStep::EtoBMemo, [] { note("etob"); });
+    // The generators run after the E8 memo and before the Ep memo.
+    registerResetListener(ResetStep::EpGen, [] {
+        note("epgen e8=" + std::to_string(theE8Memo.size()) + " ep>1=" + std::to_string(theEpMemo.size() > 1));
+    });
+    const ResetListener first = [] { note("sku 1"); };
+    registerResetListener(ResetStep::SkuQtyMaster, first);
+    registerResetListener(ResetStep::SkuQtyMaster, [] { note("sku 2"); });
+    registerResetListener(ResetStep::SkuQtyMaster, first);  // kept once
+    return true;
+}();
+
+class ResetListenersTest : public GlobalResetsTest {
+protected:
+    void SetUp() override {
+        GlobalResetsTest::SetUp();
+        theListenLog = ListenLog{true, {}};
+    }
+    void TearDown() override {
+        theListenLog.on = false;
+        GlobalResetsTest::TearDown();
+    }
+};
+
+TEST_F(ResetListenersTest, ResetAllMastersRunsTheStepsInOrder) {
+    const int32_t je =
+        theEMaster.intern(1, 900, 40000, 1000000, 0, 0, OrientedFootprint(1200, 1000, OrientSet(3)), u"1", {});
+    theUeMaster.cook();
+    const Jje unit = makeJje(kJjeUe, static_cast<uint32_t>(gDefaultJue(je)));
+    theEpMemo.intern({unit, unit});
+    const int32_t resets = k7ResetCount();
+    resetAllMasters();
+    EXPECT_EQ(theListenLog.steps,
+              (std::vector<std::string>{"sku 1", "sku 2", "epgen e8=1 ep>1=1", "etob",
+                                        "k7 " + std::to_string(resets + 1), "front"}));
+}
+
+TEST_F(ResetListenersTest, AfterTheResetOnlyTheSentinelsAreLeft) {
+    theSkuMaster.push(Sku{});
+    const int32_t resets = k7ResetCount();
+    resetAllMasters();
+    EXPECT_EQ(theUeMaster.size(), 1u);
+    EXPECT_EQ(theE8Memo.size(), 1u);
+    EXPECT_EQ(theBMemo.size(), 1u);
+    EXPECT_EQ(k7ResetCount(), resets + 1);
+    EXPECT_EQ(theSkuMaster.size, 0);
+    EXPECT_TRUE(theSkuMaster.skus.empty());
+}
+
+TEST_F(ResetListenersTest, CtrMasterSyncRunsTheBlockAndK7StepsOnly) {
+    fillMasters();
+    theK7SeedTable.intern(K7SeedKey(0, false, Profile()));
+    ASSERT_EQ(theK7SeedTable.count(), 1u);
+    theBMemo.intern(B(theEpMemo.intern({})));
+    ASSERT_EQ(theBMemo.size(), 2u);
+    const int32_t resets = k7ResetCount();
+    ctrMasterSync();
+    EXPECT_EQ(theK7SeedTable.count(), 0u);
+    EXPECT_EQ(theBMemo.size(), 1u);
+    EXPECT_EQ(theListenLog.steps, (std::vector<std::string>{"etob", "k7 " + std::to_string(resets + 1)}));
+    EXPECT_EQ(theArtMaster.arts.size(), 3u);
+    EXPECT_EQ(theCtrTemplate.jCtrSpec, -1);
 }
 
 }  // namespace
