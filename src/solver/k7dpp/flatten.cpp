@@ -13,6 +13,7 @@
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/ldm.h"
+#include "solver/skeleton/global_resets.h"
 
 K7Table<FlattenKey, EJK7> theK7ETable(3, "mejk7");
 FlattenFront theEFront;
@@ -46,11 +47,13 @@ void eClear() { theK7ETable.clear(); }
 const K7EFamily kEFamily{eSolutions, eLzMin, eLzMinRef, ejk7Pred, eCount, eClear};
 
 // The flatten table answers the E handles; the K7 caches' resets reach the
-// skeleton-block memo, and a change of the K7 mode or width the fronts.
+// skeleton-block memo; a change of the K7 mode or width and the global
+// resets empty the fronts.
 const bool kFlattenRegistered = [] {
     registerK7EFamily(&kEFamily);
     registerK7ClearHook([] { theSkbMemo.clear(); });
     registerK7ModeChangeHook(k7FlattenReset);
+    registerResetListener(ResetStep::K7Flatten, k7FlattenReset);
     return true;
 }();
 

@@ -7,6 +7,7 @@
 
 #include "flatten_fixture.h"
 #include "masters/ctr_spec_master.h"
+#include "solver/skeleton/global_resets.h"
 
 namespace {
 
@@ -101,6 +102,30 @@ TEST_F(FlattenTest, MaxArticleCountsFromTheMemo) {
     EXPECT_GT(producerCalls(), before) << "a memo value of 0 is computed again";
     k7FlattenReset();
     EXPECT_TRUE(theEFront.empty());
+}
+
+TEST_F(FlattenTest, ModeChangesAndTheGlobalResetsEmptyTheFronts) {
+    const uint32_t a = piece(1200, 800);
+    const auto fill = [&] {
+        maxArticleCounts(0, {a});
+        theDFront.counter = 3;
+        ASSERT_FALSE(theEFront.empty());
+    };
+    fill();
+    theSettings.dpp.beamWidth.value = 9;
+    testing::internal::CaptureStdout();
+    k7ModeLatch();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(theEFront.empty());
+    EXPECT_TRUE(theDFront.empty());
+    EXPECT_EQ(theK7ETable.count(), 0u);
+
+    fill();
+    testing::internal::CaptureStdout();
+    resetAllMasters();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(theEFront.empty());
+    EXPECT_TRUE(theDFront.empty());
 }
 
 TEST_F(FlattenTest, MaxArticleCountsHoldsTheWeightLimitIn64Bits) {
