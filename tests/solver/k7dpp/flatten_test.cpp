@@ -167,7 +167,6 @@ TEST_F(FlattenTest, SectionsFollowTheCookedChain) {
     EXPECT_EQ(skes[2].list, lists[2]);
     EXPECT_TRUE(checkSke(skes[0], 2));
     Ske both = skes[0];
-    std::cerr << "frames " << int(skes[0].frame.fromFrame) << int(skes[0].frame.toFrame) << int(skes[2].frame.fromFrame) << int(skes[2].frame.toFrame) << "\n";
     both.footprints.insert(both.footprints.end(), skes[2].footprints.begin(), skes[2].footprints.end());
     EXPECT_TRUE(checkSke(both, 4)) << "the sections lie side by side on one floor";
     EXPECT_EQ(skes[2].frame.from, skes[0].frame.to) << "the second section starts where the first ended";
