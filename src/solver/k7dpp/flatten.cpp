@@ -225,14 +225,18 @@ std::vector<uint32_t> maxArticleCounts(int32_t jCtrSpec, const std::vector<uint3
         if (theCacheFamilies.enabled && perSpec.find(je) == perSpec.end())
             theCacheFamilies.note("theEFront", utf8ToWStr("jCtrSpec=" + std::to_string(spec) +
                                                             " j=" + std::to_string(je)));
-        uint32_t& n = perSpec[je];
+        uint32_t n = perSpec[je];
         if (n != 0) {
             out.push_back(n);
             continue;
         }
+        // The memo is looked up afresh at each store: a K7 mode change
+        // inside a step empties the fronts.
+        const auto store = [&] { theEFront.counts[spec][je] = n; };
         const E& e = theEMaster.get(static_cast<int32_t>(je));
         const int64_t volume = theCtrSpecMaster.at(jCtrSpec).volume;
         n = e.volGross > 0 ? static_cast<uint32_t>(volume / e.volGross) : 0;
+        store();
         const int64_t unitWeight = listWeight(JnList::one(je, 1));
         const int64_t limit = std::min<int64_t>(int64_t{n} * unitWeight * 2, Ctr::kDefaultWeight);
         const Ctr c = ctrOfSpec(jCtrSpec, static_cast<int32_t>(std::max<int64_t>(limit, 0)));
@@ -241,7 +245,9 @@ std::vector<uint32_t> maxArticleCounts(int32_t jCtrSpec, const std::vector<uint3
             const bool weightPasses = theAccountProfile.isQuav || listWeight(list) <= ctrWeightLimit(c);
             if (weightPasses && c.usableLength >= k7LzMin(ejk7(list, c.k7Seed))) break;
             --n;
+            store();
         }
+        store();
         out.push_back(n);
     }
     return out;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "flatten_fixture.h"
-#include "platform/console_log.h"
 
 namespace {
 
@@ -14,13 +13,6 @@ protected:
     void TearDown() override {
         registerBSeqBeamBytes(nullptr);
         FlattenWorld::TearDown();
-    }
-    template <class F>
-    static std::string console(F f) {
-        testing::internal::CaptureStdout();
-        f();
-        theConsoleLog.flush();
-        return testing::internal::GetCapturedStdout();
     }
     static int64_t exactlyOneMb() { return 1000000; }
 };

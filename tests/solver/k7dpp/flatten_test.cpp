@@ -113,17 +113,13 @@ TEST_F(FlattenTest, ModeChangesAndTheGlobalResetsEmptyTheFronts) {
     };
     fill();
     theSettings.dpp.beamWidth.value = 9;
-    testing::internal::CaptureStdout();
-    k7ModeLatch();
-    testing::internal::GetCapturedStdout();
+    console([] { k7ModeLatch(); });
     EXPECT_TRUE(theEFront.empty());
     EXPECT_TRUE(theDFront.empty());
     EXPECT_EQ(theK7ETable.count(), 0u);
 
     fill();
-    testing::internal::CaptureStdout();
-    resetAllMasters();
-    testing::internal::GetCapturedStdout();
+    console([] { resetAllMasters(); });
     EXPECT_TRUE(theEFront.empty());
     EXPECT_TRUE(theDFront.empty());
 }
