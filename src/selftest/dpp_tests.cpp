@@ -11,10 +11,12 @@
 #include "masters/ctr_spec_master.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "solver/k7dpp/cache_telemetry.h"
 #include "solver/k7dpp/cook_pool.h"
 #include "solver/k7dpp/djk7.h"
 #include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/is_permutator.h"
+#include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/solver_thread_state.h"
 #include "solver/stacks/d_master.h"
@@ -97,6 +99,22 @@ void testDppMemoReusesCookedResult() {
     unitTestCheck(s1.list == s2.list, "DPP memo changed DPPR index on repeated lookup");
     unitTestCheck(s1.entry == s2.entry, "DPP memo changed DPP index on repeated lookup");
     unitTestCheck(theDppMemo.solutionCount(s2) == n1, "DPP memo repeated lookup changed solution count");
+}
+
+void testDppMemoPeakAcrossReset() {
+    const DppTestWorld w = smallWorld(4);
+    const Jjk7 root = k7Root(0, false);
+    K7ResetStats();
+    restartCachePeak();
+    theDppMemo.slotFor(root, listL2(w), floorAreaA());
+    const int32_t n0 = k7ResetCount();
+    K7ResetStats();
+    CacheSnap();
+    const int64_t p1 = cachePeakBytes();
+    restartCachePeak();
+    unitTestCheck(k7ResetCount() == n0 + 1, "Only the memo reset should increment the reset count");
+    const int64_t p2 = cachePeakBytes();
+    unitTestCheck(p1 > p2, "Memo peak should retain the occupancy sampled before a reset");
 }
 
 void testDjk7TailFailurePropagatesAndPoolRecovers() {

@@ -10,6 +10,7 @@
 void testJjk7UpdatedBitAllocation();
 void testDppFloorPlanClock();
 void testDppMemoReusesCookedResult();
+void testDppMemoPeakAcrossReset();
 void testDjk7TailFailurePropagatesAndPoolRecovers();
 void testDjk7AreaCapRejectsCookedFrontier();
 void testDjk7RecooksAfterDppReset();

@@ -250,7 +250,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"DppParallelSettingRoundTrip", nullptr},
             {"DppFloorPlanClock", testDppFloorPlanClock},
             {"DppKStepsSettingRoundTrip", nullptr},
-            {"DppMemoPeakAcrossReset", nullptr},
+            {"DppMemoPeakAcrossReset", testDppMemoPeakAcrossReset},
             {"BeamLzMinPinKeepsShortestFrontier", nullptr},
             {"DppLzMinPinSettingRoundTrip", nullptr},
             {"IsPermutatorStatelessPicks", testIsPermutatorStatelessPicks},

@@ -95,6 +95,9 @@ public:
     T& at(uint32_t n) { return pages_[n / PageSize][n % PageSize]; }
     const T& at(uint32_t n) const { return pages_[n / PageSize][n % PageSize]; }
     uint64_t used() const { return used_; }
+    // Slots constructed (whole pages), and whether slot n is in use.
+    uint64_t capacity() const { return capacity_; }
+    bool isLive(uint32_t n) const { return n < live_.size() && live_[n]; }
     // Empties the pool: every slot destroyed, the index emptied (buckets kept).
     void clear();
 
@@ -124,6 +127,7 @@ public:
     DppEntry& entry(uint32_t n) { return entries_.at(n); }
     const DppEntry& entry(uint32_t n) const { return entries_.at(n); }
     uint64_t entryCount() const { return entries_.used(); }
+    const SlotPool<DppEntry, 4>& entryPool() const { return entries_; }
     void clear() { entries_.clear(); }
     void reset() { clear(); }
 
@@ -146,6 +150,7 @@ public:
     // mutex() around it.
     DppRef cookList(int32_t ownSlot, Jjk7 base, const JnList* list, const DppSubLists* subsets);
     uint64_t listCount() const { return lists_.used(); }
+    const SlotPool<DppListSlot, 16, AddressHash>& listPool() const { return lists_; }
     std::mutex& mutex() { return mutex_; }
     void clear() { lists_.clear(); }
     void reset() { clear(); }
@@ -183,6 +188,7 @@ public:
                      const DppSubLists* subsets);
 
     uint64_t baseCount() const { return bases_.used(); }
+    const SlotPool<DppBaseSlot, 256>& basePool() const { return bases_; }
 
 private:
     SlotPool<DppBaseSlot, 256> bases_;

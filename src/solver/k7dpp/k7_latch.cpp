@@ -11,6 +11,7 @@
 #include "masters/row_plan_oracle.h"
 #include "platform/console_log.h"
 #include "platform/process_memory.h"
+#include "solver/k7dpp/cache_telemetry.h"
 #include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/k7_table.h"
 #include "solver/k7dpp/solver_thread_state.h"
@@ -95,6 +96,7 @@ void K7ResetStats() {
     const ProcessMemory before = wanted ? readProcessMemory() : ProcessMemory();
     const uint64_t start = steadyNowNs();
     ++theK7ResetCount;
+    CacheSnap();
     const uint64_t middle = steadyNowNs();
     theDppMemo.reset();
     for (K7ClearHook hook : clearHooks()) hook();

@@ -71,6 +71,12 @@ public:
     }
     uint32_t count() const { return count_; }
     uint8_t family() const { return family_; }
+    size_t keyEntries() const { return keyToHandle_.size(); }
+    // f(handle, record) for every record, by handle.
+    template <class F>
+    void forEachRecord(F f) const {
+        for (const auto& [h, v] : handleToKey_) f(h, v);
+    }
 
 private:
     uint8_t family_;

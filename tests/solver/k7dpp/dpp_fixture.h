@@ -6,12 +6,14 @@
 // test. Layouts the cooks make are checked by the one layout checker.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "config/settings.h"
 #include "core/intern.h"
 #include "core/jn_list.h"
 #include "masters/ctr_fixture.h"
+#include "platform/console_log.h"
 #include "solver/k7dpp/djk7.h"
 #include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/k7_latch.h"
@@ -62,6 +64,14 @@ protected:
         return JnList::fromVectors(ids, counts);
     }
     static const CtrSpec& spec(int j = 0) { return theCtrSpecMaster.at(j); }
+    // What f writes to the console log.
+    template <class F>
+    static std::string console(F f) {
+        testing::internal::CaptureStdout();
+        f();
+        theConsoleLog.flush();
+        return testing::internal::GetCapturedStdout();
+    }
 
     // The footprints of an extraction checked on the spec's floor (the
     // checker's floor view): inside it, no two overlapping, each lying in an

@@ -13,16 +13,7 @@
 
 namespace {
 
-class K7LookupsTest : public DppWorld {
-protected:
-    template <class F>
-    static std::string console(F f) {
-        testing::internal::CaptureStdout();
-        f();
-        theConsoleLog.flush();
-        return testing::internal::GetCapturedStdout();
-    }
-};
+class K7LookupsTest : public DppWorld {};
 
 TEST_F(K7LookupsTest, HandlesOfEveryFamily) {
     const uint32_t a = carton(1200, 800);

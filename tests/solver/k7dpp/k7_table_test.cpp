@@ -137,7 +137,7 @@ TEST_F(K7Test, OneResetPerModeOrBeamChange) {
     k7Root(1, false);
     tlsSolverState.geometryTotals.anchorSteps = 4;
     theSettings.dpp.kSteps.value = 3;
-    EXPECT_EQ(quiet([] { EXPECT_EQ(k7ModeLatch(), 3); }), " k7_m_reset ");
+    EXPECT_EQ(quiet([] { EXPECT_EQ(k7ModeLatch(), 3); }).rfind(" k7_m_reset \n  [CacheSnap #", 0), 0u);
     EXPECT_EQ(k7ResetCount(), before + 1);
     EXPECT_EQ(theK7SeedTable.count(), 0u);
     EXPECT_EQ(tlsSolverState.geometryTotals, GeometryTotals());
