@@ -18,6 +18,8 @@
 #include "solver/k7dpp/flatten.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
+#include "solver/rows/count_words.h"
+#include "solver/rows/handoff.h"
 #include "solver/stacks/d_master.h"
 
 namespace {
@@ -111,5 +113,22 @@ void BM_QFitsList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QFitsList);
+
+// The container-start test: N3 route off (the plain fit test), and on with
+// loads heavier than the container's limit (refused before any plan lookup,
+// then the fit test).
+void BM_QCanStart(benchmark::State& state) {
+    FlattenBenchWorld w;
+    theSettings.qN3 = state.range(0) != 0;
+    Ctr c = w.ctr;
+    if (theSettings.qN3) c.weightLimit = 1;
+    const HandoffSources src{[](const Br&, int32_t) { return JwList::empty(); }, nullptr};
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qCanStartWith(c, w.lists[i], src));
+        i = (i + 1) % w.lists.size();
+    }
+}
+BENCHMARK(BM_QCanStart)->Arg(0)->Arg(1);
 
 }  // namespace

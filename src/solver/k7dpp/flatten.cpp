@@ -66,15 +66,6 @@ void shiftFootprints(std::vector<DvFootprint>& footprints, const std::vector<int
     }
 }
 
-// The list's total weight in grams, summed in 64 bits.
-int64_t listWeight(const JnList* list) {
-    const std::vector<int32_t> weights = theEMaster.weightList(*JnList::ids(list));
-    const std::vector<int32_t>& counts = *JnList::counts(list);
-    int64_t sum = 0;
-    for (size_t k = 0; k < weights.size(); ++k) sum += int64_t{weights[k]} * counts[k];
-    return sum;
-}
-
 }  // namespace
 
 bool FlattenKey::operator<(const FlattenKey& other) const {
@@ -167,6 +158,22 @@ Ske gskeAt(uint32_t ref, uint8_t& flip) {
     const EJK7* e = ejk7Entry(ref);
     if (e == nullptr) throw std::out_of_range("flatten handle names no entry");
     return e->gske(static_cast<int32_t>(ref & 15u), flip);
+}
+
+int64_t listWeight(const JnList* list) {
+    const std::vector<int32_t> weights = theEMaster.weightList(*JnList::ids(list));
+    const std::vector<int32_t>& counts = *JnList::counts(list);
+    int64_t sum = 0;
+    for (size_t k = 0; k < weights.size(); ++k) sum += int64_t{weights[k]} * counts[k];
+    return sum;
+}
+
+int64_t listVolume(const JnList* list) {
+    const std::vector<uint32_t>& ids = *JnList::ids(list);
+    const std::vector<int32_t>& counts = *JnList::counts(list);
+    int64_t sum = 0;
+    for (size_t k = 0; k < ids.size(); ++k) sum += theEMaster.get(static_cast<int32_t>(ids[k])).volGross * counts[k];
+    return sum;
 }
 
 int32_t ctrWeightLimit(const Ctr& c) {

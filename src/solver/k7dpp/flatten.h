@@ -98,6 +98,9 @@ uint32_t ejk7SlotHandle(uint32_t ref);
 uint32_t ejk7Pred(uint32_t ref);
 Ske gskeAt(uint32_t ref, uint8_t& flip);
 
+// The list's total weight in grams and gross volume in mm³, in 64 bits.
+int64_t listWeight(const JnList* list);
+int64_t listVolume(const JnList* list);
 // The container's weight limit in force: the override, else the smaller of
 // its own limit and the route's cap.
 int32_t ctrWeightLimit(const Ctr& c);

@@ -1,5 +1,6 @@
 #include "solver/rows/row_plan.h"
 
+#include "solver/rows/dv_row.h"
 #include "solver/stacks/d_master.h"
 #include "workbook/exl.h"
 
@@ -43,6 +44,14 @@ std::vector<Rect4> DvFootprint::rects(const std::vector<DvFootprint>& list) {
     std::vector<Rect4> out;
     out.reserve(list.size());
     for (const DvFootprint& f : list) out.push_back(f.rect());
+    return out;
+}
+
+std::vector<DvFootprint> DvFootprint::fromUnits(const std::vector<RowUnit>& units) {
+    std::vector<DvFootprint> out;
+    out.reserve(units.size());
+    for (const RowUnit& u : units)
+        out.emplace_back(u.unit.jd, u.unit.orient, Xzy{u.unit.x, u.unit.z, u.unit.y});
     return out;
 }
 

@@ -30,6 +30,7 @@ struct BlockPos {
 
 // One placed column: its D, floor orientation and position.
 struct PlacedUnit;
+struct RowUnit;
 
 struct DvFootprint {
     uint32_t jd = 0;
@@ -50,6 +51,8 @@ struct DvFootprint {
     // the rectangle's size; else the lowest code its set allows; else 0.
     static uint8_t orientationOf(uint32_t jd, const Rect4& r);
     static std::vector<Rect4> rects(const std::vector<DvFootprint>& list);
+    // One footprint per placed unit, in order (the unit's kind is dropped).
+    static std::vector<DvFootprint> fromUnits(const std::vector<RowUnit>& units);
 
     bool operator==(const DvFootprint&) const = default;
     Rect4 rect() const { return pos.rect(); }
