@@ -447,7 +447,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BenkT108DoorFrameOrderRegression", nullptr},
             {"EtoBBrKeepsJdBucketsAligned", testEtoBBrKeepsJdBucketsAligned},
             {"EtoB1dTopEqTripleReplayDims", testEtoB1dTopEqTripleReplayDims},
-            {"EtoBBPreferSameJeStacksAtEqualFootprint", nullptr},
+            {"EtoBBPreferSameJeStacksAtEqualFootprint", testEtoBBPreferSameJeStacksAtEqualFootprint},
             {"BTopologyCookTopEqPair", testBTopologyCookTopEqPair},
             {"BTopologyGrowTopEqPairToTriple", testBTopologyGrowTopEqPairToTriple},
             {"BTopologyCookEqOnlyPair", testBTopologyCookEqOnlyPair},
