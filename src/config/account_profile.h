@@ -44,8 +44,10 @@ struct AccountProfile {
     // search (set in every profile; the G7 pack requests set it again).
     bool thinCartonSearch = true;
     // The Br search of kind 2 runs both bottom-up fills and keeps the one
-    // with fewer mixed blocks (no account sets it yet).
+    // with fewer mixed blocks, and the pool probe prefers the candidate with
+    // the fewest mixed blocks: for account quav, or wherever this is set.
     bool qSameJePreference = false;
+    bool qSameJeOn() const { return isQuav || qSameJePreference; }
     WStr version;  // account version shown in the title
     WStr title;    // window title, also written into drawings and replay records
     // UI language: set = Chinese, clear = English. Every bilingual message

@@ -2,6 +2,7 @@
 
 #include "selftest/b_topology_add_tests.h"
 #include "selftest/ba_tests.h"
+#include "selftest/etob_tests.h"
 #include "selftest/b_topology_tests.h"
 #include "selftest/br_candidate_tests.h"
 #include "selftest/core_tests.h"
@@ -355,15 +356,15 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyWholeTopBranchFromSingleBase", testBTopologyWholeTopBranchFromSingleBase},
             {"BTopologyAddQueryMutationAgreement", testBTopologyAddQueryMutationAgreement},
             {"BTopologyPublicAddReachesStoredShapes", testBTopologyPublicAddReachesStoredShapes},
-            {"EtoB1dTopSplitEqSeed", nullptr},
+            {"EtoB1dTopSplitEqSeed", testEtoB1dTopSplitEqSeed},
             {"BhrCandidateWholeTopFillGolden", testBhrCandidateWholeTopFillGolden},
             {"BhrSlotScanMemoPreservesSelection", testBhrSlotScanMemoPreservesSelection},
             {"BhrCandidateSplitPairTopEqGolden", testBhrCandidateSplitPairTopEqGolden},
             {"BrQokFailReportsFirstHeightFailure", testBrQokFailReportsFirstHeightFailure},
-            {"EtoBBQbrRefusesBrNotCoveringRequestedSlots", nullptr},
-            {"EtoBBQbrDiagPoolProbe", nullptr},
-            {"EtoBBQbrDiagBhrFill", nullptr},
-            {"EtoBBQbrDiagE8PostUse", nullptr},
+            {"EtoBBQbrRefusesBrNotCoveringRequestedSlots", testEtoBBQbrRefusesBrNotCoveringRequestedSlots},
+            {"EtoBBQbrDiagPoolProbe", testEtoBBQbrDiagPoolProbe},
+            {"EtoBBQbrDiagBhrFill", testEtoBBQbrDiagBhrFill},
+            {"EtoBBQbrDiagE8PostUse", testEtoBBQbrDiagE8PostUse},
         }},
         // 17. EtoBCensus, run positions 298 to 299.
         {"EtoBCensus", false, {
@@ -444,9 +445,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"QuavSimpleStackAddOldVersionRegression", nullptr},
             {"ForpLegacyShiftOrderRegression", nullptr},
             {"BenkT108DoorFrameOrderRegression", nullptr},
-            {"EtoBBrKeepsJdBucketsAligned", nullptr},
-            {"EtoB1dTopEqTripleReplayDims", nullptr},
-            {"EtoBBPreferSameJeStacksAtEqualFootprint", nullptr},
+            {"EtoBBrKeepsJdBucketsAligned", testEtoBBrKeepsJdBucketsAligned},
+            {"EtoB1dTopEqTripleReplayDims", testEtoB1dTopEqTripleReplayDims},
+            {"EtoBBPreferSameJeStacksAtEqualFootprint", testEtoBBPreferSameJeStacksAtEqualFootprint},
             {"BTopologyCookTopEqPair", testBTopologyCookTopEqPair},
             {"BTopologyGrowTopEqPairToTriple", testBTopologyGrowTopEqPairToTriple},
             {"BTopologyCookEqOnlyPair", testBTopologyCookEqOnlyPair},

@@ -188,7 +188,7 @@ bool BrSearch::searchWithCaps(const CapRequest& caps, const JnList* request, int
 bool BrSearch::run(const JnList* request, int32_t kind) {
     resetSlotScanMemo();
     if (kind == 2) {
-        if (!theAccountProfile.qSameJePreference) return fillBottomUp(request);
+        if (!theAccountProfile.qSameJeOn()) return fillBottomUp(request);
         BrSearch r = *this;
         BrSearch s = *this;
         const bool rOk = r.fillBottomUp(request);

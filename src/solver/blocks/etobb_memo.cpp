@@ -141,7 +141,7 @@ bool EtoBBEntry::qCoversRequest(const Br& br) const {
 ProbeResult EtoBBEntry::poolProbe(const QBrReq& q) const {
     ProbeResult r;
     const HeightCaps caps = qBrCaps(q);
-    const bool sameJe = theAccountProfile.qSameJePreference;
+    const bool sameJe = theAccountProfile.qSameJeOn();
     std::optional<int32_t> bestMixed;
     for (const Br& c : cands) {
         if (c.dnc != q.dnc) continue;
@@ -234,7 +234,7 @@ void EtoBBMemo::cook(EtoBBEntry& entry, const JnList* req, int32_t jCtrSpec) {
 QBrResult EtoBBMemo::qBrAppend(EtoBBEntry& entry, const QBrReq& q) {
     const ProbeResult p = entry.poolProbe(q);
     if (p.pick) return QBrResult{};
-    const bool sameJe = theAccountProfile.qSameJePreference;
+    const bool sameJe = theAccountProfile.qSameJeOn();
     bool appended = false;
     Recorder rec;
     if (p.failed) rec.record(kQBrPoolProbe, p.fail, -1, p.failed);
