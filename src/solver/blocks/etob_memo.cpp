@@ -84,6 +84,12 @@ void EtoBEntry::plus1Lists(JnListSet& out, const JnList* given) const {
     for (const std::vector<int32_t>& counts1 : vectors) out.insert(JnList::fromColumns(d, counts1));
 }
 
+JnListSet EtoBMemo::successors(const EtoBEntry& entry, const JnList* candidate) {
+    JnListSet out;
+    entry.plus1Lists(out, candidate);
+    return out;
+}
+
 size_t EtoBMemo::size() const {
     size_t n = 0;
     for (const auto& m : maps_) n += m.size();

@@ -49,6 +49,9 @@ public:
     void cook(EtoBEntry& entry, const JnList* req, int32_t jCtrSpec);
     void reset();
     size_t size() const;
+    // The footprint lists one step beyond the candidate D list: one more
+    // unit of one footprint of the entry (plus1Lists), ordered by serial.
+    static JnListSet successors(const EtoBEntry& entry, const JnList* candidate);
 
     // Steps of the cook.
     void searchFrom(EtoBEntry& entry, BrSearch& search, JnCols& remaining, int32_t depth, EtoBKeep& keep);

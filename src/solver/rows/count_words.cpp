@@ -8,6 +8,9 @@
 
 #include "core/intern.h"
 #include "core/jn_list.h"
+#include "masters/ctr_spec_master.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/blocks/br.h"
 
 namespace {
 
@@ -153,6 +156,27 @@ const JwList* JwList::fromRowUnits(const std::vector<RowUnit>& units) {
 }
 
 const JwList* JwList::sum2(const JwList* x, const JwList* y) { return sumOf({x, y}); }
+
+const JwList* JwList::ofStacks(const Br& stacks, int32_t jCtrSpec) {
+    const CtrSpec& spec = theCtrSpecMaster.at(jCtrSpec);
+    const int32_t underNose = std::min<int32_t>(spec.ly, spec.lyNose);
+    const int32_t underDoor = std::min<int32_t>(spec.ly, spec.lyDoor);
+    std::vector<JwPair> pairs;
+    pairs.reserve(stacks.bcs.size());
+    for (Bc bc : stacks.bcs) {
+        if (bc == nullptr || bc->empty()) continue;
+        int64_t plain = 0, nose = 0, door = 0;
+        for (uint32_t jb : *bc) {
+            const int32_t h = theBMemo.at(jb).baseHeight;
+            if (h > underNose) ++plain;
+            else if (h > underDoor) ++nose;
+            else ++door;
+        }
+        pairs.emplace_back(theBMemo.at((*bc)[0]).jdBase, CountWord::pack(plain, nose, door));
+    }
+    normalizeWordPairs(pairs);
+    return fromPairs(pairs);
+}
 
 const JwList* JwList::sumOf(const std::vector<const JwList*>& lists) {
     std::map<uint32_t, uint32_t> sums;

@@ -30,6 +30,7 @@
 #include "solver/rows/dv_row.h"
 
 struct JnList;
+struct Br;
 
 inline constexpr uint32_t kMaxWordPlain = 255;
 inline constexpr uint32_t kMaxWordNose = 255;
@@ -92,6 +93,12 @@ struct JwList {
     // The union of the ids, ascending, each word the sum over the inputs.
     static const JwList* sum2(const JwList* x, const JwList* y);
     static const JwList* sumOf(const std::vector<const JwList*>& lists);
+    // The request of a candidate's stack groups: per group (bc) the jd of
+    // its first block and the word of its blocks by base height under the
+    // spec: above the room under the corner castings plain, else above the
+    // door opening nose, else door; then normalised and interned. Empty
+    // groups add nothing.
+    static const JwList* ofStacks(const Br& stacks, int32_t jCtrSpec);
 
     size_t size() const { return ids->size(); }
     // The ids with the word totals as counts.
