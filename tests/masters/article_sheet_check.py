@@ -15,10 +15,12 @@ Usage: python3 article_sheet_check.py <vuzi_tests> <scratch folder>
 """
 import os
 import shutil
-import subprocess
 import sys
 
 import openpyxl
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from gtest_run import run_one_gtest  # noqa: E402
 
 HEADER = ["货号", "中文简称", "标托件数", "标托长", "标托宽", "标托高", "标托重", "承重", "托盘高", "托盘重", "拆托"]
 
@@ -54,14 +56,7 @@ BOOK_TEXT_COLUMNS = (0, 1, 2, 3, 12)
 
 
 def run_tests(tests, scratch, name):
-    env = dict(os.environ, VUZI_ARTICLE_CHECK_DIR=scratch)
-    run = subprocess.run([tests, f"--gtest_filter={name}"], env=env, capture_output=True, text=True)
-    if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
-        print(run.stdout)
-        print(run.stderr)
-        print(f"{name} failed")
-        return False
-    return True
+    return run_one_gtest(tests, name, "VUZI_ARTICLE_CHECK_DIR", scratch)
 
 
 def same_number(value, wanted):

@@ -13,23 +13,18 @@ Usage: python3 ba_map_rows_check.py <vuzi_tests> <scratch folder>
 import json
 import os
 import shutil
-import subprocess
 import sys
 
 import openpyxl
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../support"))
+from gtest_run import run_one_gtest  # noqa: E402
 
 BLOCKS = 3
 
 
 def run_test(tests, scratch, name):
-    env = dict(os.environ, VUZI_BAMAP_CHECK_DIR=scratch)
-    run = subprocess.run([tests, f"--gtest_filter={name}"], env=env, capture_output=True, text=True)
-    if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
-        print(run.stdout)
-        print(run.stderr)
-        print(f"{name} failed")
-        return False
-    return True
+    return run_one_gtest(tests, name, "VUZI_BAMAP_CHECK_DIR", scratch)
 
 
 def main():
