@@ -56,8 +56,8 @@ Br seedOnlyBr(const CandSeed& seed) { return brWithSeed(seed, Br{}); }
 
 // R0: one bc of the double and the single stack on their common footprint,
 // with the footprint, the heights of the bc's first and second block; the
-// spec's main height the double stack's, the nose one short of the single
-// stack's.
+// container type's main height the double stack's, the nose one short of the
+// single stack's.
 struct BaseStackSeq {
     Br br;
     uint32_t jd = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Test worlds: small, fully known solver states built in code for the
 // self-tests (and the unit tests and benchmarks that share them). A world
-// clears the state it names and installs its container, container spec and
+// clears the state it names and installs its container, container type and
 // shapes; it restores nothing afterwards. The two guards save what they
 // change on construction and put it back on destruction.
 //
@@ -36,7 +36,7 @@ struct BTopologyFixture {
 
 // A default profile with the unit-load flag, default settings, every master
 // and memo reset; one 12000 wide, 24000 long, 4000 high container (row 0,
-// spec 0, spec heights {4000}) and the six shapes with their articles.
+// container type 0, type heights {4000}) and the six shapes with their articles.
 BTopologyFixture makeBModelTestWorld();
 // The block-model world on a 1000 wide, 1200 long floor.
 BTopologyFixture makeSmallFloorTestWorld();
@@ -44,7 +44,7 @@ BTopologyFixture makeSmallFloorTestWorld();
 // (no refresh).
 void addTestShapeArticle(int32_t je, const WStr& name);
 
-// The floor-planner world: the spec index (0) and the jd of the footprints
+// The floor-planner world: the container type index (0) and the jd of the footprints
 // 40 x 30, 60 x 60, 60 x 40 and 80 x 30 (LWH only).
 struct DppTestWorld {
     int32_t jCtrSpec = 0;
@@ -58,18 +58,18 @@ struct DppTestWorld {
 DppTestWorld makeDppTestWorld(int16_t width, int16_t length, int16_t doorWidth, int16_t doorDepth,
                               int16_t noseWidth, int16_t noseHeight, int16_t noseLength, int32_t njdMax);
 
-// One container spec (spec 0, no corner fittings or door frame depth) of the
+// One container type (index 0, no corner fittings or door frame depth) of the
 // given usable width, length and height, height under the nose fittings and
-// door height; the spec master's heights and cap indexes follow from it.
+// door height; the type master's heights and cap indexes follow from it.
 void setTestCtrSpec(int16_t width, int16_t length, int16_t height, int16_t noseHeight, int16_t doorHeight);
 
-// Container spec 0 gets the main height `main` (usable height) and the
+// Container type 0 gets the main height `main` (usable height) and the
 // height `secondary` under the nose fittings and in the door; the cap-height
-// list becomes those heights, ascending, and the spec's cap indexes follow.
+// list becomes those heights, ascending, and the type's cap indexes follow.
 void setTestCtrSpecHeights(int16_t main, int16_t secondary);
 
 // theCtrMaster becomes one row "40H" of the given inner size with a weight
-// limit of 26 t, and the specs are rebuilt from it.
+// limit of 26 t, and the container types are rebuilt from it.
 void setTestContainer40H(int16_t width, int16_t length, int16_t height);
 
 // The default profile in the G7 family, default settings and one "40H"

@@ -93,9 +93,9 @@ struct BhSeq {
     std::vector<Bh> positions;
     int32_t jCtrSpec = -1;
 
-    // Empties the group under the spec.
+    // Empties the group under the container type.
     void reset(int32_t spec);
-    // n empty positions, caps from the spec and the side code.
+    // n empty positions, caps from the container type and the side code.
     void makePositions(uint32_t n, uint8_t sideCode);
     // One empty position per height; false (positions untouched) when a
     // height is not in the cap-height table.
@@ -132,7 +132,7 @@ struct BhSeq {
     std::vector<uint32_t> positionOrder() const;
 };
 
-// The core stacks of count units of article je under the spec's default cap
+// The core stacks of count units of article je under the container type's default cap
 // (memoised in theBMemo); of several items; of one group's items.
 std::vector<B> coreStacks(int32_t jCtrSpec, uint32_t je, int32_t count);
 std::vector<B> coreStacksOf(int32_t jCtrSpec, const JnVec& items);
@@ -159,7 +159,7 @@ public:
     uint32_t groupCount = 0;
     int32_t jCtrSpec = -1;
 
-    // Sets the Ed, the spec and the group count and empties every group.
+    // Sets the Ed, the container type and the group count and empties every group.
     void initForEd(const Ed* edIn, int32_t spec);
 
     // request: je -> whole units.

@@ -68,7 +68,7 @@ uint32_t njdMaxInForce();
 
 // -1 when base is -1 or empty or the list does not fit areaBudget less the
 // area of the base's first solution; else the step's handle, cooked against
-// the spec's whole floor area.
+// the container type's whole floor area.
 Jjk7 djk7(const JnList* list, Jjk7 base, int32_t areaBudget);
 
 struct Djk7Context {

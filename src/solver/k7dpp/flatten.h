@@ -66,7 +66,7 @@ struct EJK7 {
     Ske gskeLzMin(uint8_t flip) const;
 };
 
-// The skeleton of one section: its list, spec, the floor step it makes and
+// The skeleton of one section: its list, container type, the floor step it makes and
 // the blocks placed for it (by block id). An empty record has no list.
 struct Ske {
     const JnList* list = nullptr;
@@ -104,7 +104,7 @@ int64_t listVolume(const JnList* list);
 // The container's weight limit in force: the override, else the smaller of
 // its own limit and the route's cap.
 int32_t ctrWeightLimit(const Ctr& c);
-// A container instance of a spec on an empty nose-first floor.
+// A container instance of a container type on an empty nose-first floor.
 Ctr ctrOfSpec(int32_t jCtrSpec, int32_t weightLimit);
 // The flip byte a flatten starts from: the floor's flip byte in K7 mode 3.
 uint8_t flattenFlipFlag(const Ctr& c);
@@ -113,9 +113,9 @@ uint8_t flattenFlipFlag(const Ctr& c);
 bool qFitsList(const Ctr& c, const JnList* list);
 // Every section in turn on the container's floor, then the floor length.
 bool qFitsSections(const Ctr& c, const std::vector<const JnList*>& lists);
-// Each count at most the spec's volume over the unit's volume.
+// Each count at most the container type's volume over the unit's volume.
 bool fitsCtrVolume(const JnList* list, int32_t jCtrSpec);
-// Per je, the largest count of that unit one container of the spec holds.
+// Per je, the largest count of that unit one container of the type holds.
 std::vector<uint32_t> maxArticleCounts(int32_t jCtrSpec, const std::vector<uint32_t>& jes);
 
 // The skeleton of a non-empty list on the container's floor (shortest slot).
@@ -123,7 +123,7 @@ Ske gskeForCtr(const Ctr& c, const JnList* list);
 // One skeleton per section, following the cooked E chain.
 std::vector<Ske> flattenSections(const Ctr& c, const std::vector<const JnList*>& lists);
 
-// The per-spec unit-count front and the (unfilled) D front.
+// The per-container-type unit-count front and the (unfilled) D front.
 struct FlattenFront {
     std::map<uint32_t, std::map<uint32_t, uint32_t>> counts;
     std::map<uint32_t, std::map<uint32_t, uint32_t>> other;

@@ -28,7 +28,7 @@ void djk7Extract(Extraction& out, uint32_t ref, uint8_t& flipped);
 
 class LDM {
 public:
-    // The plan of the request's units on the spec's floor: an entry id, or -1
+    // The plan of the request's units on the container type's floor: an entry id, or -1
     // when no plan is found.
     int32_t entryFor(uint32_t jCtrSpec, const JwList* request);
     const LkNSeed& at(int32_t id) const { return entries_.at(static_cast<size_t>(id)); }

@@ -1,7 +1,7 @@
 #pragma once
 // A world for the DPP and Djk7 cooks: default settings (K7 mode 2, beam
-// width 10), a plain 20' container (2350 wide, 5900 long) as spec 0 with a
-// small container of corner castings and a door frame as spec 1, an empty
+// width 10), a plain 20' container (2350 wide, 5900 long) as container type 0 with a
+// small container of corner castings and a door frame as container type 1, an empty
 // footprint master and empty K7 tables and DPP memo; all put back after the
 // test. Layouts the cooks make are checked by the one layout checker.
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    // The footprints of an extraction checked on the spec's floor (the
+    // The footprints of an extraction checked on the container type's floor (the
     // checker's floor view): inside it, no two overlapping, each lying in an
     // allowed orientation of its D, and `units` of them in all.
     static testing::AssertionResult checkFloor(const Extraction& x, int jCtrSpec, int64_t units) {

@@ -70,7 +70,7 @@ protected:
         }
     }
 
-    // The skeleton's footprints checked on the spec's floor.
+    // The skeleton's footprints checked on the container type's floor.
     static testing::AssertionResult checkSke(const Ske& ske, int64_t units) {
         Extraction x;
         x.footprints = ske.footprints;

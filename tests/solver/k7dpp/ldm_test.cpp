@@ -23,7 +23,7 @@ protected:
         NoseLibrary::clearAll();
         DppWorld::TearDown();
     }
-    // The units of an entry checked on the spec's floor.
+    // The units of an entry checked on the container type's floor.
     static testing::AssertionResult checkEntry(int32_t id, int jCtrSpec, int64_t units) {
         Extraction x;
         for (const RowUnit& u : theLDM.at(id).units) {
