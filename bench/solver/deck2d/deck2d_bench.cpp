@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "core/id_count.h"
 #include "core/jn_list.h"
+#include "../k7dpp/cook_world.h"
 #include "masters/ctr_fixture.h"
 #include "masters/dd_master.h"
 #include "solver/deck2d/algo_bench.h"
@@ -23,38 +24,20 @@ namespace {
 
 const Xz kPallet(1200, 1000);
 
-// Default settings and fresh masters for one benchmark run, put back after it.
+// The cook world in K7 mode 2 with the benchmark's first box mix as request.
 class DeckWorld {
 public:
-    DeckWorld() : settings_(theSettings), latch_(theK7Latch) {
-        theSettings = Settings();
-        theK7Latch = K7ModePair{2, 10};
-        theDMaster.reset();
-        theDDMaster.clear();
-        setCtrRows({ctrRow(u"20GP", 5900, 2350, 2390)});
-        clear();
+    DeckWorld() : cook_(2) {
         boxes_ = makeBenchBoxes(kPallet, 5, 1);
         JnMap counts;
         for (const BenchBox& b : boxes_) counts[b.jd] = b.count;
         request_ = JnList::fromMap(counts);
     }
-    ~DeckWorld() {
-        clear();
-        theDMaster.reset();
-        theDDMaster.clear();
-        theSettings = settings_;
-        theK7Latch = latch_;
-    }
-    static void clear() {
-        theK7SeedTable.clear();
-        theDppMemo.reset();
-    }
+    static void clear() { CookWorld::clear(); }
     const JnList* request() const { return request_; }
 
 private:
-    CtrMastersScope scope_;
-    Settings settings_;
-    K7ModePair latch_;
+    CookWorld cook_;
     std::vector<BenchBox> boxes_;
     const JnList* request_ = nullptr;
 };
