@@ -1,9 +1,9 @@
 #pragma once
-// The container spec the floor benchmarks run on.
+// The container type the floor benchmarks run on.
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 
-// A 40' high cube with corner fittings and a door frame, as the only spec.
+// A 40' high cube with corner fittings and a door frame, as the only container type.
 inline const CtrSpec& highCube() {
     CtrRow row;
     row.id = u"40HQ";
