@@ -54,29 +54,6 @@ uint32_t doubleBaseJb(const BTopologyFixture& f) {
 // A base seed of one block alone, as a candidate of its own.
 Br seedOnlyBr(const CandSeed& seed) { return brWithSeed(seed, Br{}); }
 
-// R0: one bc of the double and the single stack on their common footprint,
-// with the footprint, the heights of the bc's first and second block; the
-// container type's main height the double stack's, the nose one short of the
-// single stack's.
-struct BaseStackSeq {
-    Br br;
-    uint32_t jd = 0;
-    int16_t h1 = 0, h2 = 0;
-};
-
-BaseStackSeq makeBaseStackBSeq(const BTopologyFixture& f) {
-    std::vector<uint32_t> jbs{singleBaseJb(f), doubleBaseJb(f)};
-    BaseStackSeq s;
-    const Bc bc = gbcOf(jbs);
-    s.jd = theBMemo.at((*bc)[0]).jdBase;
-    s.br.bcs = {bc};
-    s.br.dnc = JnList::one(s.jd, 2);
-    s.h1 = theBMemo.at((*bc)[0]).baseHeight;
-    s.h2 = theBMemo.at((*bc)[1]).baseHeight;
-    setTestCtrSpecHeights(s.h1, static_cast<int16_t>(s.h2 - 1));
-    return s;
-}
-
 EtoBBEntry entryOf(const JnList* req, std::vector<Br> cands) {
     EtoBBEntry entry;
     entry.req = req;
@@ -162,6 +139,7 @@ void testEtoBBQbrRefusesBrNotCoveringRequestedSlots() {
 void testEtoBBQbrDiagPoolProbe() {
     const BTopologyFixture f = makeBModelTestWorld();
     const BaseStackSeq s = makeBaseStackBSeq(f);
+    setTestCtrSpecHeights(s.h1, static_cast<int16_t>(s.h2 - 1));
     EtoBBEntry entry = entryOf(fullUnitCounts(gBcsEnul(s.br.bcs)), {s.br});
     const QBrResult r = theEtoBBMemo.qBrAppend(entry, QBrReq{0, s.br.dnc, {64}});
     unitTestCheck(!r.ok, "EtoBB qBr pool-probe fixture should still fail");
@@ -178,6 +156,7 @@ void testEtoBBQbrDiagPoolProbe() {
 void testEtoBBQbrDiagBhrFill() {
     const BTopologyFixture f = makeBModelTestWorld();
     const BaseStackSeq s = makeBaseStackBSeq(f);
+    setTestCtrSpecHeights(s.h1, static_cast<int16_t>(s.h2 - 1));
     EtoBBEntry entry = entryOf(fullUnitCounts(gBcsEnul(s.br.bcs)), {});
     const QBrResult r = theEtoBBMemo.qBrAppend(entry, QBrReq{0, s.br.dnc, {64}});
     unitTestCheck(!r.ok, "EtoBB qBr Bhr-fill fixture should fail");

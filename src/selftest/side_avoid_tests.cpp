@@ -1,12 +1,26 @@
 #include "selftest/side_avoid_tests.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/jn_list.h"
+#include "masters/ctr_spec_master.h"
 #include "orders/side_avoid_stats.h"
+#include "selftest/b_topology_checks.h"
+#include "selftest/side_avoid_worlds.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/blocks/bc_list.h"
+#include "solver/blocks/side_avoid.h"
 #include "solver/blocks/side_avoid_geom.h"
+#include "solver/k7dpp/k7_latch.h"
+#include "solver/stacks/d_master.h"
+#include "solver/stacks/e8_memo.h"
+#include "solver/stacks/ep_memo.h"
+#include "solver/stacks/eq_memo.h"
 
 namespace {
 
@@ -74,4 +88,519 @@ void testSideAvoidStatsCounters() {
     s.clear();
     unitTestCheck(s.qBr(1) == 0, "SideAvoidStats reset qBr count changed");
     unitTestCheck(s.plus1 == 0, "SideAvoidStats reset plus1 count changed");
+}
+
+namespace {
+
+constexpr Corner kX0Z0{0, 2};
+constexpr Corner kX1Z0{1, 2};
+constexpr Corner kX0Z1{0, 3};
+constexpr Corner kX1Z1{1, 3};
+
+DvPlace placeAt(const Rect4& r, int16_t y) { return DvPlace{r, y}; }
+
+// The first request of the list that moves in `dir` (0: +x, 2: +z).
+std::optional<int16_t> firstNeed(const std::vector<CornerShiftReq>& reqs, uint8_t dir) {
+    for (const CornerShiftReq& r : reqs)
+        if (r.dir == dir) return r.amount;
+    return std::nullopt;
+}
+
+Jje topElementOf(const B& b) { return B::baseEp(b).elements.back(); }
+
+const Eq& topEqOf(const B& b) { return theEqMemo.at(jjeIndex(topElementOf(b))); }
+
+B stackOf(std::vector<Jje> elements) { return B(theEpMemo.intern(elements)); }
+
+bool shiftsAre(const std::vector<DvShift>& got, const std::vector<DvShift>& want) { return got == want; }
+
+}  // namespace
+
+void testSideAvoidBShapeTopCornerGeometry() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const CtrSpec s300 = makeSideAvoidTestCtrSpec(300, 200);
+    const DvPlace rt0 = placeAt(Rect4(0, 0, 300, 100), 0);
+    const uint32_t top = theEpMemo.internOne(unitOf(f.jueTop));
+    const std::optional<B> built = B::withTopEqPair(theEpMemo.internOne(unitOf(f.jueBase)), top, top, kX0Z0);
+    unitTestCheck(built.has_value(), "Phase1 test setup failed to build top-Eq pair");
+    const B pair = *built;
+
+    unitTestCheck(qBClearsCorner(s300, pair, rt0, kX0Z0, 1),
+                  "SideAvoid B shape should pass when top layer already clears the X1 corner casting");
+    unitTestCheck(!qBClearsCorner(s300, pair, rt0, kX0Z0, 0),
+                  "SideAvoid B shape should fail when top layer hits the X0 corner casting");
+    std::vector<CornerShiftReq> n = SideAvoid::cornerShiftReqs(s300, pair, rt0, kX0Z0, 0);
+    unitTestCheck(firstNeed(n, 0) == int16_t{30}, "SideAvoid B shape full X0 clash should request the corner-casting lx");
+    unitTestCheck(firstNeed(n, 2) == int16_t{20},
+                  "SideAvoid B shape full front clash should request the corner-casting lz");
+
+    const B b20 = makeTopEqOneMemberB(f, 20, 0);
+    unitTestCheck(qLayoutValid(b20), "SideAvoid single-member Eq top should be a valid moved-top B");
+    unitTestCheck(B::qTopEq(b20), "SideAvoid moved-top B should keep the Eq representation");
+    n = SideAvoid::cornerShiftReqs(s300, b20, rt0, kX0Z0, 0);
+    unitTestCheck(firstNeed(n, 0) == int16_t{10}, "SideAvoid partial top shape should request only the remaining xShift");
+    unitTestCheck(firstNeed(n, 2) == int16_t{20},
+                  "SideAvoid partial top shape should still offer zShift as the OR alternative");
+
+    const B b30 = makeTopEqOneMemberB(f, 30, 0);
+    unitTestCheck(qLayoutValid(b30), "SideAvoid edge-clear single-member Eq top should stay valid");
+    unitTestCheck(qBClearsCorner(s300, b30, rt0, kX0Z0, 0),
+                  "SideAvoid top shape touching the corner-casting x edge should count as clear");
+    unitTestCheck(SideAvoid::cornerShiftReqs(s300, b30, rt0, kX0Z0, 0).empty(),
+                  "SideAvoid already-clear top shape should not request xShift or zShift");
+
+    CtrSpec s300h = s300;
+    s300h.ly = 300;
+    s300h.lyDoor = 300;
+    s300h.lyNose = 280;
+    s300h.derive();
+    unitTestCheck(qBClearsCorner(s300h, pair, placeAt(rt0.rect, 80), kX0Z0, 0),
+                  "SideAvoid B shape below the absolute corner-casting band should clear even when the footprint is "
+                  "under X0Z0");
+    const DvPlace rt100 = placeAt(rt0.rect, 100);
+    unitTestCheck(!qBClearsCorner(s300h, pair, rt100, kX0Z0, 0),
+                  "SideAvoid B shape raised into the absolute corner-casting band should fail the X0 corner casting");
+    n = SideAvoid::cornerShiftReqs(s300h, pair, rt100, kX0Z0, 0);
+    unitTestCheck(firstNeed(n, 0) == int16_t{30},
+                  "SideAvoid raised B-on-B shape should keep the exact xShift required by the corner casting");
+    unitTestCheck(firstNeed(n, 2) == int16_t{20},
+                  "SideAvoid raised B-on-B shape should keep the exact zShift alternative required by the corner "
+                  "casting");
+}
+
+void testSideAvoidTopEqPlacedTowardCorner() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const CtrSpec s420 = makeSideAvoidTestCtrSpec(420, 200);
+    const DvPlace rt0 = placeAt(Rect4(0, 0, 300, 100), 0);
+    const DvPlace rtr = placeAt(Rect4(120, 0, 420, 100), 0);
+
+    const B b0 = makeTopEqOneMemberB(f, 0, 0);
+    const Eq w = topEqOf(b0).shiftedInto(Xz(300, 100), kX1Z1);
+    unitTestCheck(w.placed && w.members.size() == 1 && w.members[0].x() == 200 && w.members[0].z() == 0,
+                  "SideAvoid Eq top should place its member toward the away X1Z1 corner");
+    unitTestCheck(!qBClearsCorner(s420, b0, rt0, kX0Z0, 0),
+                  "SideAvoid default top Eq should hit the X0 corner casting before away placement");
+    const std::optional<B> a = SideAvoid::topEqAway(b0, rt0, kX0Z0, kX1Z1);
+    unitTestCheck(a.has_value() && a->jdBase == b0.jdBase && qBClearsCorner(s420, *a, rt0, kX0Z0, 0),
+                  "SideAvoid top Eq away placement should clear the X0 corner casting without changing the B "
+                  "footprint");
+
+    const B br = makeTopEqOneMemberB(f, 200, 0);
+    unitTestCheck(!qBClearsCorner(s420, br, rtr, kX1Z0, 1),
+                  "SideAvoid top Eq at the right side should hit the X1 corner casting before away placement");
+    const std::optional<B> ar = SideAvoid::topEqAway(br, rtr, kX1Z0, kX0Z1);
+    unitTestCheck(ar.has_value() && qBClearsCorner(s420, *ar, rtr, kX1Z0, 1),
+                  "SideAvoid top Eq away placement should clear the X1 corner casting without changing the B "
+                  "footprint");
+}
+
+void testSideAvoidTopUeE8PlacedTowardCorner() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const CtrSpec s420 = makeSideAvoidTestCtrSpec(420, 200);
+    const DvPlace rt0 = placeAt(Rect4(0, 0, 300, 100), 0);
+    const Jje base = unitOf(f.jueBase);
+    const Jje top = unitOf(f.jueTop);
+
+    const B stack2 = stackOf({base, top});
+    unitTestCheck(!qBClearsCorner(s420, stack2, rt0, kX0Z0, 0),
+                  "SideAvoid default top Ue should hit the X0 corner casting before away placement");
+    const std::vector<B> c = SideAvoid::topUeAsEq(stack2, rt0, kX0Z0, kX1Z1);
+    const bool settled = std::any_of(c.begin(), c.end(), [&](const B& e) {
+        return e.jdBase == stack2.jdBase && jjeKind(topElementOf(e)) == kJjeEq &&
+               qBClearsCorner(s420, e, rt0, kX0Z0, 0);
+    });
+    unitTestCheck(settled,
+                  "SideAvoid top Ue should settle as a single-member Eq toward the away corner and clear the X0 "
+                  "casting");
+
+    const uint32_t je8 = theE8Memo.intern(static_cast<uint32_t>(f.jueTop), Nlwh(2, 1, 1), OrientSet::mask(0));
+    const B e8top = stackOf({base, makeJje(kJjeE8, je8)});
+    unitTestCheck(!qBClearsCorner(s420, e8top, rt0, kX0Z0, 0),
+                  "SideAvoid default top E8 should hit the X0 corner casting before away placement");
+    unitTestCheck(SideAvoid::topUeAsEq(e8top, rt0, kX0Z0, kX1Z1).empty(),
+                  "SideAvoid top E8 collapse is blocked until B::cook preserves jdBase and slot semantics for Eq(E8)");
+
+    const B stack3 = stackOf({base, top, unitOf(f.jueTiny)});
+    const std::vector<B> c3 = SideAvoid::topUeAsEq(stack3, rt0, kX0Z0, kX1Z1);
+    const bool inSupport = std::any_of(c3.begin(), c3.end(), [&](const B& e) {
+        if (jjeKind(topElementOf(e)) != kJjeEq) return false;
+        const Eq& eq = topEqOf(e);
+        return eq.members.size() == 1 && eq.members[0].x() == 50;
+    });
+    unitTestCheck(inSupport,
+                  "SideAvoid top Ue should move inside the immediate lower support, not inside the wider base "
+                  "footprint");
+
+    const B base1 = stackOf({base});
+    unitTestCheck(SideAvoid::topUeAsEq(base1, rt0, kX0Z0, kX1Z1).empty(),
+                  "SideAvoid should not convert a one-layer Ue B into Eq because there is no wider support to move "
+                  "inside");
+}
+
+namespace {
+
+// The dent side of the published end: the layout's own end flag, toggled
+// when the shifts swap the bands.
+uint8_t publishedDentSide(const DjLayout& layout, const SectionEnd& e) {
+    return static_cast<uint8_t>((layout.endDent != 0) != (e.flip != 0) ? 1 : 0);
+}
+
+bool bordersEqual(const Profile& p, L2kBorder want) { return L2kBorder::copy(p) == want; }
+
+}  // namespace
+
+void testSideAvoidSectionEnd() {
+    const DppTestWorld w = makeDppTestWorld(100, 200, 100, 0, 0, 0, 0, 4);
+    k7ModeLatch();
+    const uint32_t j = static_cast<uint32_t>(w.jd40x30);
+    const L2kBorder e{60, 100, 40, 80};
+    DjLayout f;
+    f.start = Profile::fromBorder(L2kBorder::flat(100, 0));
+    f.end = Profile::fromBorder(e);
+    f.dvs = {DvFootprint(j, 0, Xzy(0, 20, 0)), DvFootprint(j, 0, Xzy(60, 20, 0)), DvFootprint(j, 0, Xzy(30, 20, 0))};
+
+    struct Step {
+        std::vector<DvShift> shifts;
+        std::optional<L2kBorder> border;  // none: the section's own end
+        std::optional<uint8_t> side;      // none: not compared; 2: any non-zero
+        const char* message;
+    };
+    const Step steps[] = {
+        {{}, std::nullopt, 0, "SideAvoid shape-only repair should preserve the section-ending boundary"},
+        {{{0, 0, 10}}, L2kBorder{60, 100, 40, 90}, 0,
+         "SideAvoid zShift should advance only the physical dent band it touches"},
+        {{{1, 0, 15}}, L2kBorder{60, 115, 40, 80}, 0,
+         "SideAvoid zShift should advance only the physical protrude band it touches"},
+        {{{2, 0, 20}}, L2kBorder{60, 120, 40, 100}, std::nullopt,
+         "SideAvoid zShift spanning the dent border should advance both bands"},
+        {{{0, 0, 30}}, L2kBorder{40, 110, 60, 100}, 2,
+         "SideAvoid dent advance should carry the dent-side toggle after canonicalization"},
+    };
+    for (const Step& s : steps) {
+        const SectionEnd r = SideAvoid::sectionEnd(f, s.shifts, 100);
+        const bool sameEnd = s.border ? bordersEqual(r.profile, *s.border) : Profile::compareRuns(r.profile, f.end, 2);
+        const uint8_t side = publishedDentSide(f, r);
+        const bool sideOk = !s.side || (*s.side == 2 ? side != 0 : side == *s.side);
+        unitTestCheck(sameEnd && sideOk, s.message);
+    }
+    const SectionEnd straight = SideAvoid::sectionEnd(f, {{0, 10, 0}}, 100);
+    unitTestCheck(L2kBorder::sameShape(L2kBorder::copy(straight.profile), L2kBorder::flat(100, 100)) &&
+                      publishedDentSide(f, straight) == 0,
+                  "SideAvoid xShift should publish a conservative straight section boundary");
+
+    DjLayout f2 = f;
+    f2.endDent = 1;
+    const SectionEnd byRight = SideAvoid::sectionEnd(f2, {{1, 0, 10}}, 100);
+    unitTestCheck(bordersEqual(byRight.profile, {60, 100, 40, 90}) && publishedDentSide(f2, byRight) != 0,
+                  "SideAvoid zShift should resolve the physical dent band from qDentByRight");
+
+    const SectionEnd a{Profile::fromBorder({60, 100, 40, 90}), 0};
+    const SectionEnd b{Profile::fromBorder({60, 110, 40, 80}), 1};
+    const ReconciledEnds r = SideAvoid::reconcileEnds(a, b, 100, 120);
+    const L2kBorder flat110 = L2kBorder::flat(100, 110);
+    unitTestCheck(r.ok && L2kBorder::sameShape(L2kBorder::copy(r.e0.profile), flat110) &&
+                      L2kBorder::sameShape(L2kBorder::copy(r.e1.profile), flat110) && r.e0.flip == 0 &&
+                      r.e1.flip == 0,
+                  "SideAvoid dent-side variants should reconcile differing ends to one conservative boundary");
+    unitTestCheck(!SideAvoid::reconcileEnds(a, b, 100, 109).ok,
+                  "SideAvoid should reject a reconciled ending boundary beyond the container Z cap");
+}
+
+void testSideAvoidBShapeShiftFeasible() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const CtrSpec s420 = makeSideAvoidTestCtrSpec(420, 200);
+    const CtrSpec s700 = makeSideAvoidTestCtrSpec(700, 200);
+    const CtrSpec s305 = makeSideAvoidTestCtrSpec(305, 200);
+    const DvPlace rt0 = placeAt(Rect4(0, 0, 300, 100), 0);
+    const B b20 = makeTopEqOneMemberB(f, 20, 0);
+    const B sb = stackOf({unitOf(f.jueBase)});
+
+    const std::vector<CornerShiftReq> n = SideAvoid::cornerShiftReqs(s420, b20, rt0, kX0Z0, 0);
+    const DjLayout one = makeFloorSectionForSpec(s420, {makeTestDvFootprintOfB(b20, 0, 0)});
+    unitTestCheck(!SideAvoidGeom::skdShiftOne(one, DvShiftReq{0, 0, 10}, s420).ok,
+                  "SideAvoid footprint-only shift should still reject a partial base footprint under the corner");
+    ShiftResult r = SideAvoid::shiftForB(one, 0, b20, kX0Z0, 0, n, s420);
+    unitTestCheck(r.ok && shiftsAre(r.shifts, {{0, 10, 0}}), "SideAvoid B-shape shift should accept the minimum remaining xShift");
+
+    const DjLayout chain =
+        makeFloorSectionForSpec(s700, {makeTestDvFootprintOfB(b20, 0, 0), makeTestDvFootprintOfB(sb, 300, 0)});
+    r = SideAvoid::shiftForB(chain, 0, b20, kX0Z0, 0, {CornerShiftReq{0, 10}}, s700);
+    unitTestCheck(r.ok && shiftsAre(r.shifts, {{0, 10, 0}, {1, 10, 0}}),
+                  "SideAvoid B-shape shift should push the downstream B footprint chain");
+
+    const DjLayout walled = makeFloorSectionForSpec(s305, {makeTestDvFootprintOfB(b20, 0, 0)});
+    r = SideAvoid::shiftForB(walled, 0, b20, kX0Z0, 0, n, s305);
+    unitTestCheck(r.ok && shiftsAre(r.shifts, {{0, 0, 20}}),
+                  "SideAvoid B-shape shift should choose zShift when xShift is blocked by the side wall");
+}
+
+void testSideAvoidFailedBPosMapsQokFailToFloorDv() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const BaseStackSeq s = makeBaseStackBSeq(f);
+    const QokFail g = gQokFail(s.br, {{s.h1, static_cast<int16_t>(s.h2 - 1)}});
+    unitTestCheck(g.found, "SideAvoid failed-B position fixture should start from a qok fail");
+
+    setTestCtrSpecCorners(s.h1, static_cast<int16_t>(s.h2 - 1));
+    const CtrSpec& spec = theCtrSpecMaster.at(0);
+    const DvFootprint d0(s.jd, 0, Xzy(0, 0, 0));
+    const DvFootprint d1(s.jd, 0, Xzy(200, 120, 0));
+    const DjLayout l = makeFloorSection(0, {d0, d1});
+    unitTestCheck(spec.sideValueAt(d0.rect()) < spec.sideValueAt(d1.rect()),
+                  "SideAvoid failed-B position fixture should put the raw first DV under the corner");
+
+    const std::optional<FailedBPosition> p = SideAvoid::failedBPosition(l, g, spec);
+    unitTestCheck(p.has_value() && p->dv == 0 && p->jb == g.jb,
+                  "SideAvoid failed-B position should map qokFail height slot to the low-cap floor DV");
+    QokFail jdOnly;
+    jdOnly.jd = s.jd;
+    unitTestCheck(!SideAvoid::failedBPosition(l, jdOnly, spec).has_value(),
+                  "SideAvoid failed-B position should reject jd-only diagnostics without a concrete B");
+    QokFail past = g;
+    past.id = 2;
+    unitTestCheck(!SideAvoid::failedBPosition(l, past, spec).has_value(),
+                  "SideAvoid failed-B position should reject qokFail slots beyond the final floorplan DVs");
+}
+
+namespace {
+
+// The probe bytes of a nose/door count list: per id, 64 times its nose hits
+// (at most 3) plus its door hits (at most 63).
+std::vector<uint8_t> probeBytesOf(NoseDoorCounts counts) {
+    std::vector<uint8_t> out;
+    if (counts == nullptr) return out;
+    for (size_t i = 0; i + 1 < counts->size(); i += 2)
+        out.push_back(static_cast<uint8_t>(64 * std::min<uint32_t>((*counts)[i], 3) +
+                                           std::min<uint32_t>((*counts)[i + 1], 63)));
+    return out;
+}
+
+// The repair of a failed qBr on container type 0: the block check runs again
+// on the entry with the shifted floor's counts.
+SideAvoidFix fixOf(EtoBBEntry& entry, const JnList* dnc, const DjLayout& layout, const QBrResult& failure) {
+    const BrRecheck recheck = [&](const std::vector<DvFootprint>&, NoseDoorCounts counts) {
+        return theEtoBBMemo.qBrAppend(entry, QBrReq{0, dnc, probeBytesOf(counts)}).ok;
+    };
+    return SideAvoid::fix(theCtrSpecMaster.at(0), dnc, layout, failure, recheck);
+}
+
+// The Br of one block on its own footprint.
+Br brOfOne(uint32_t jb) {
+    Br br;
+    br.bcs = {gbcOne(jb)};
+    br.dnc = JnList::one(theBMemo.at(jb).jdBase, 1);
+    return br;
+}
+
+// The floor of container type 0 with b's footprint at the nose of the left wall.
+DjLayout frontCornerFloor(const B& b) { return makeFloorSection(0, {makeTestDvFootprintOfB(b, 0, 0)}); }
+
+std::optional<BShapePlan> planFor(const B& b) {
+    const uint32_t jb = theBMemo.intern(b);
+    return SideAvoid::planBShape(frontCornerFloor(b), makeQokFailForJb(jb), theCtrSpecMaster.at(0));
+}
+
+// The first block of the first bc of a repair's Br; -1 without one.
+int64_t firstAdaptedJb(const SideAvoidFix& x) {
+    if (!x.br || x.br->bcs.empty() || x.br->bcs[0]->empty()) return -1;
+    return (*x.br->bcs[0])[0];
+}
+
+}  // namespace
+
+void testSideAvoidBShapePlanFromFailedB() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    setTestCtrSpecCorners(200, 180);
+    const B b20 = makeTopEqOneMemberB(f, 20, 0);
+    const uint32_t j20 = theBMemo.intern(b20);
+    std::optional<BShapePlan> p = planFor(b20);
+    unitTestCheck(p && p->dv == 0 && p->origJb == j20 && p->side == 0 && p->shifts.empty() && p->newJb != j20,
+                  "SideAvoid B-shape plan should re-place the top Eq before floor-shifting the B");
+
+    p = planFor(makeTopEqOneMemberB(f, 100, 0));
+    unitTestCheck(p && p->shifts.empty(),
+                  "SideAvoid B-shape plan should allow no floor shift when the B shape already clears the corner casting");
+
+    const B stack2 = stackOf({unitOf(f.jueBase), unitOf(f.jueTop)});
+    const uint32_t jStack2 = theBMemo.intern(stack2);
+    p = planFor(stack2);
+    unitTestCheck(p && p->shifts.empty() && p->newJb != jStack2 &&
+                      jjeKind(topElementOf(theBMemo.at(static_cast<uint32_t>(p->newJb)))) == kJjeEq,
+                  "SideAvoid B-shape plan should settle a top Ue as single-member Eq before floor-shifting the B");
+
+    setTestNarrowCtrSpecCorners();
+    p = planFor(b20);
+    bool clears = false;
+    if (p && p->newJb >= 0) {
+        const auto d = SideAvoidGeom::shiftDvs(frontCornerFloor(b20).dvs, p->shifts);
+        clears = d && qBClearsCorner(theCtrSpecMaster.at(0), theBMemo.at(static_cast<uint32_t>(p->newJb)),
+                                     placeAt((*d)[0].rect(), (*d)[0].pos.y), kX0Z0, 0);
+    }
+    unitTestCheck(p && p->newJb != j20 && shiftsAre(p->shifts, {{0, 50, 0}}) && clears,
+                  "SideAvoid B-shape plan should combine top-Eq re-placement with the remaining floor xShift");
+}
+
+void testSideAvoidBShapeFixFromFailedBr() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    setTestCtrSpecCorners(200, 180);
+    const B b20 = makeTopEqOneMemberB(f, 20, 0);
+    const uint32_t j20 = theBMemo.intern(b20);
+    const Br br0 = brOfOne(j20);
+    const QBrReq p0{0, br0.dnc, {64}};
+    EtoBBEntry e = makeTestEtoBBEntry(br0);
+    const QBrResult q = theEtoBBMemo.qBrAppend(e, p0);
+    unitTestCheck(!q.ok && q.br.has_value(), "SideAvoid B-shape fix fixture should start from a concrete failed Br");
+
+    const SideAvoidFix x = fixOf(e, br0.dnc, frontCornerFloor(b20), q);
+    unitTestCheck(x.ok && x.br.has_value() && x.shifts.empty(),
+                  "SideAvoid B-shape fix should keep the floor B and store an adapted shape Br when top Eq clears");
+    const DvFootprint dv = frontCornerFloor(b20).dvs[0];
+    const int64_t j = x.br->bcs[0]->size() == 1 ? firstAdaptedJb(x) : -1;
+    unitTestCheck(j >= 0 && j != j20 &&
+                      qBClearsCorner(theCtrSpecMaster.at(0), theBMemo.at(static_cast<uint32_t>(j)),
+                                     placeAt(dv.rect(), dv.pos.y), kX0Z0, 0),
+                  "SideAvoid B-shape fix should replace the failed B with the top-Eq-away B");
+
+    setTestCtrSpecCorners(199, 180);
+    EtoBBEntry e2 = makeTestEtoBBEntry(br0);
+    const QBrResult q2 = theEtoBBMemo.qBrAppend(e2, p0);
+    unitTestCheck(!fixOf(e2, br0.dnc, frontCornerFloor(b20), q2).ok,
+                  "SideAvoid B-shape fix should reject a B that is too tall for the middle height");
+
+    setTestNarrowCtrSpecCorners();
+    const B b20n = makeTopEqOneMemberB(f, 20, 0);
+    const uint32_t j1 = theBMemo.intern(b20n);
+    const Br br1 = brOfOne(j1);
+    const QBrReq p1{0, br1.dnc, {64}};
+    EtoBBEntry e3 = makeTestEtoBBEntry(br1);
+    const QBrResult q3 = theEtoBBMemo.qBrAppend(e3, p1);
+    const SideAvoidFix x3 = fixOf(e3, br1.dnc, frontCornerFloor(b20n), q3);
+    const int64_t j3 = firstAdaptedJb(x3);
+    unitTestCheck(x3.ok && x3.br.has_value() && shiftsAre(x3.shifts, {{0, 50, 0}}) && j3 != -1 && j3 != j1,
+                  "SideAvoid B-shape fix should store adapted B shape plus the remaining floor xShift");
+}
+
+void testSkdShiftFeasibleFinalGeometry() {
+    const DppTestWorld w = makeDppTestWorld(120, 200, 120, 0, 30, 10, 20, 4);
+    const CtrSpec& spec = theCtrSpecMaster.at(w.jCtrSpec);
+    const uint32_t j = static_cast<uint32_t>(w.jd40x30);
+    const auto dv = [&](int16_t x, int16_t z) { return DvFootprint(j, 0, Xzy(x, z, 0)); };
+    const auto skd = [&](const std::vector<DvFootprint>& dvs) { return makeFloorSection(w.jCtrSpec, dvs); };
+    const DjLayout s1 = skd({dv(0, 50), dv(0, 120)});
+    const auto stepped = [&](const L2kBorder& from, uint8_t fromDent, const L2kBorder& to, uint8_t toDent) {
+        DjLayout l = s1;
+        l.start = Profile::fromBorder(from);
+        l.startDent = fromDent;
+        l.end = Profile::fromBorder(to);
+        l.endDent = toDent;
+        return l;
+    };
+    const int16_t lx = spec.lx;
+    const int16_t lz = spec.lz;
+
+    struct Step {
+        DjLayout section;
+        int16_t move;
+        std::optional<std::vector<DvShift>> want;  // none: refused; empty list: any accepted shift
+        const char* message;
+    };
+    const Step steps[] = {
+        {s1, 10, std::vector<DvShift>{{0, 10, 0}}, "SkdShift free X move should shift only the requested DV"},
+        {skd({dv(0, 50), dv(50, 50)}), 10, std::vector<DvShift>{{0, 10, 0}, {1, 10, 0}},
+         "SkdShift should push the downstream cross-overlapping DV as part of the same chain"},
+        {skd({dv(80, 50)}), 1, std::nullopt, "SkdShift should reject a chain that crosses the container wall"},
+        {skd({dv(0, 0)}), 60, std::nullopt, "SkdShift should reject a chain shifted into another side obstacle"},
+        {stepped(L2kBorder::flat(lx, 0), 1, L2kBorder::flat(lx, lz), 0), 10, std::vector<DvShift>{},
+         "SkdShift should allow qdr0-only straight SKDs with no dent topology"},
+        {stepped({static_cast<int16_t>(lx - 10), 20, 10, 10}, 0, {static_cast<int16_t>(lx - 10), 60, 10, 50}, 0), 10,
+         std::vector<DvShift>{}, "SkdShift should allow dented K7 frontiers when shifted DVs remain valid"},
+        {stepped(L2kBorder::flat(lx, 0), 0, L2kBorder::flat(lx, lz), 1), 10, std::vector<DvShift>{},
+         "SkdShift should allow qdr final metadata when shifted DVs remain valid"},
+    };
+    for (const Step& s : steps) {
+        const ShiftResult r = SideAvoidGeom::skdShiftOne(s.section, DvShiftReq{0, 0, s.move}, spec);
+        const bool holds = s.want ? r.ok && (s.want->empty() || shiftsAre(r.shifts, *s.want)) : !r.ok;
+        unitTestCheck(holds, s.message);
+    }
+}
+
+void testSideAvoidFixDirectQbrProbe() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const BaseStackSeq s = makeBaseStackBSeq(f);
+    const int16_t low = static_cast<int16_t>(s.h2 - 1);
+    setTestCtrSpecCorners(s.h1, low);
+    const Xz d = theDMaster.get(s.jd).extentIn(0);
+    const auto dv = [&](int x, int z) {
+        return DvFootprint(s.jd, 0, Xzy(static_cast<int16_t>(x), static_cast<int16_t>(z), 0));
+    };
+    const auto probe = [&](uint8_t code) { return QBrReq{0, s.br.dnc, {code}}; };
+    const auto plan = [&](const QBrReq& p, const DjLayout& section) {
+        EtoBBEntry e = makeTestEtoBBEntry(s.br);
+        const QBrResult q = theEtoBBMemo.qBrAppend(e, p);
+        return std::make_pair(q, fixOf(e, s.br.dnc, section, q));
+    };
+    CtrSpec& spec = theCtrSpecMaster.specs.at(0);
+
+    const DjLayout s1 = makeFloorSection(0, {dv(0, 0), dv(400, 200)});
+    auto [q, fix] = plan(probe(64), s1);
+    unitTestCheck(!q.ok && q.fail.found, "SideAvoidFix fixture should start from a qBr height failure");
+    unitTestCheck(fix.ok, "SideAvoidFix should accept one exact corner shift when relaxed qBr passes");
+    unitTestCheck(shiftsAre(fix.shifts, {{0, 100, 0}}), "SideAvoidFix should return the minimal X0 corner-clearing shift");
+    unitTestCheck(fix.counts != nullptr && fix.counts->size() >= 2 && (*fix.counts)[0] == 0 && (*fix.counts)[1] == 0,
+                  "SideAvoidFix should recompute the shifted DVs as middle-height slots");
+
+    setTestCtrSpecCorners(s.h1, low);
+    const int16_t w0 = spec.lx;
+    const int16_t l0 = spec.lz;
+    spec.lx = static_cast<int16_t>(d.x + 10);
+    spec.lxDoor = spec.lx;
+    spec.derive();
+    const DjLayout s2 = makeFloorSection(0, {dv(0, 0), dv(0, 200)});
+    const SideAvoidFix behind = plan(probe(64), s2).second;
+    unitTestCheck(behind.ok && shiftsAre(behind.shifts, {{0, 0, 100}, {1, 0, 100}}),
+                  "SideAvoidFix should choose zShift and push the back B chain when xShift is blocked by the side wall");
+
+    spec.lz = 420;
+    spec.dzDoor = 80;
+    spec.lxDoor = static_cast<int16_t>(spec.lx - 100);
+    spec.derive();
+    unitTestCheck(!plan(probe(64), s2).second.ok,
+                  "SideAvoidFix should reject a corner zShift when the push-chain reaches the rear door frame");
+
+    spec.lx = w0;
+    spec.lz = l0;
+    setTestCtrSpecCorners(s.h1, low);
+    spec.lz = 500;
+    spec.dzDoor = 100;
+    spec.lxDoor = spec.lx;
+    spec.derive();
+    const int z0 = 2 * (25 - d.z) + (spec.lz - spec.dzDoor);
+    const DjLayout s4 = makeFloorSection(0, {dv(200, z0), dv(600, 0)});
+    unitTestCheck(!plan(probe(1), s4).second.ok,
+                  "SideAvoidFix should leave back-door cDoor-only failures to plus1 in the corner-casting scope");
+
+    setTestCtrSpecCorners(s.h1, low);
+    DjLayout s5 = s1;
+    s5.start = Profile::fromBorder({390, 20, 10, 10});
+    s5.startDent = 0;
+    s5.end = Profile::fromBorder({390, 80, 10, 70});
+    s5.endDent = 1;
+    unitTestCheck(plan(probe(64), s5).second.ok,
+                  "SideAvoidFix should accept dented K7 frontiers when the shifted final DVs are valid");
+
+    const DjLayout s6 = makeFloorSection(0, {dv(200, 0), dv(600, 200)});
+    unitTestCheck(!plan(probe(64), s6).second.ok, "SideAvoidFix should reject diagnostics with no exact obstacle DV");
+
+    setTestCtrSpecCorners(low, low);
+    unitTestCheck(!plan(probe(64), s1).second.ok,
+                  "SideAvoidFix should reject a geometrically valid shift when relaxed qBr still fails");
+
+    setTestCtrSpecCorners(s.h1, low);
+    const DjLayout s8 = makeFloorSection(0, {dv(0, 0), dv(spec.lx - d.x, 0)});
+    const SideAvoidFix both = plan(probe(128), s8).second;
+    const bool twoBack = both.shifts.size() == 2 && std::all_of(both.shifts.begin(), both.shifts.end(), [](const DvShift& x) {
+        return x.dx == 0 && x.dz == 100;
+    });
+    unitTestCheck(both.ok && !both.br.has_value() && twoBack && both.counts != nullptr && !both.counts->empty() &&
+                      (*both.counts)[0] == 0,
+                  "SideAvoidFix should solve two front-corner B footprints by shifting both away from the nose");
 }

@@ -1,7 +1,19 @@
 #pragma once
-// Bodies of the SideAvoid self-tests built so far: moving DV footprints by
-// index and the side-avoid counters. Each throws std::runtime_error with one
-// English sentence at the first check that fails.
+// Bodies of the SideAvoid self-tests: the corner-fitting geometry of placed
+// blocks, the floor shifts and section ends of a repaired floor, the B-shape
+// plan and the repair of a failed block check, and the side-avoid counters.
+// Each throws std::runtime_error with one English sentence at the first check
+// that fails.
 
 void testSideAvoidGeomDvsShifted();
+void testSideAvoidSectionEnd();
+void testSideAvoidBShapeTopCornerGeometry();
+void testSideAvoidTopEqPlacedTowardCorner();
+void testSideAvoidTopUeE8PlacedTowardCorner();
+void testSideAvoidBShapeShiftFeasible();
+void testSideAvoidFailedBPosMapsQokFailToFloorDv();
+void testSideAvoidBShapePlanFromFailedB();
+void testSideAvoidBShapeFixFromFailedBr();
+void testSkdShiftFeasibleFinalGeometry();
+void testSideAvoidFixDirectQbrProbe();
 void testSideAvoidStatsCounters();

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/jn_list.h"
 #include "masters/art_master.h"
 #include "masters/dd_master.h"
 #include "masters/e_master.h"
 #include "masters/tt_master.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/blocks/bc_list.h"
 #include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/k7_table.h"
@@ -105,6 +108,19 @@ BTopologyFixture makeBModelTestWorld() {
     theArtMaster.refresh();
     theTTMaster.syncArts();
     return f;
+}
+
+BaseStackSeq makeBaseStackBSeq(const BTopologyFixture& f) {
+    std::vector<uint32_t> jbs{theBMemo.intern(B(theEpMemo.internOne(unitOf(f.jueBase)))),
+                              theBMemo.intern(B(theEpMemo.intern({unitOf(f.jueBase), unitOf(f.jueBase)})))};
+    BaseStackSeq s;
+    const Bc bc = gbcOf(jbs);
+    s.jd = theBMemo.at((*bc)[0]).jdBase;
+    s.br.bcs = {bc};
+    s.br.dnc = JnList::one(s.jd, 2);
+    s.h1 = theBMemo.at((*bc)[0]).baseHeight;
+    s.h2 = theBMemo.at((*bc)[1]).baseHeight;
+    return s;
 }
 
 B BTopologyFixture::topEqTripleB() const {

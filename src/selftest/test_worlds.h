@@ -17,6 +17,7 @@
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "solver/blocks/block_type.h"
+#include "solver/blocks/br.h"
 
 // The block-model world: the ids of its six shapes (UTBASE, UTTOP,
 // UTTOPSPLIT "1+1" of 20 pieces, UTTOPSPLITASYM "5+2" of 70 pieces, UTTINY,
@@ -40,6 +41,15 @@ struct BTopologyFixture {
 BTopologyFixture makeBModelTestWorld();
 // The block-model world on a 1000 wide, 1200 long floor.
 BTopologyFixture makeSmallFloorTestWorld();
+// R0 of the block-model world: one bc of the double and the single UTBASE
+// stack (a bc lists the taller first) on their common footprint jd, dnc two
+// positions of jd; h1 the double stack's height, h2 the single one's.
+struct BaseStackSeq {
+    Br br;
+    uint32_t jd = 0;
+    int16_t h1 = 0, h2 = 0;
+};
+BaseStackSeq makeBaseStackBSeq(const BTopologyFixture& f);
 // One article for a shape: ja the next index, nArtNo ja + 1, bound to je
 // (no refresh).
 void addTestShapeArticle(int32_t je, const WStr& name);

@@ -231,16 +231,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 12. SideAvoid, run positions 175 to 185.
         {"SideAvoid", false, {
             {"SideAvoidGeomDvsShifted", testSideAvoidGeomDvsShifted},
-            {"SideAvoidSectionEnd", nullptr},
-            {"SideAvoidBShapeTopCornerGeometry", nullptr},
+            {"SideAvoidSectionEnd", testSideAvoidSectionEnd},
+            {"SideAvoidBShapeTopCornerGeometry", testSideAvoidBShapeTopCornerGeometry},
             {"SideAvoidBaHeightWarningUsesPlacedShape", nullptr},
-            {"SideAvoidTopEqPlacedTowardCorner", nullptr},
-            {"SideAvoidTopUeE8PlacedTowardCorner", nullptr},
-            {"SideAvoidBShapeShiftFeasible", nullptr},
-            {"SideAvoidFailedBPosMapsQokFailToFloorDv", nullptr},
-            {"SideAvoidBShapePlanFromFailedB", nullptr},
-            {"SideAvoidBShapeFixFromFailedBr", nullptr},
-            {"SkdShiftFeasibleFinalGeometry", nullptr},
+            {"SideAvoidTopEqPlacedTowardCorner", testSideAvoidTopEqPlacedTowardCorner},
+            {"SideAvoidTopUeE8PlacedTowardCorner", testSideAvoidTopUeE8PlacedTowardCorner},
+            {"SideAvoidBShapeShiftFeasible", testSideAvoidBShapeShiftFeasible},
+            {"SideAvoidFailedBPosMapsQokFailToFloorDv", testSideAvoidFailedBPosMapsQokFailToFloorDv},
+            {"SideAvoidBShapePlanFromFailedB", testSideAvoidBShapePlanFromFailedB},
+            {"SideAvoidBShapeFixFromFailedBr", testSideAvoidBShapeFixFromFailedBr},
+            {"SkdShiftFeasibleFinalGeometry", testSkdShiftFeasibleFinalGeometry},
         }},
         // 13. Dpp, run positions 186 to 215.
         {"Dpp", false, {
@@ -422,7 +422,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 19. SideAvoid, run positions 346 to 356.
         {"SideAvoid", false, {
-            {"SideAvoidFixDirectQbrProbe", nullptr},
+            {"SideAvoidFixDirectQbrProbe", testSideAvoidFixDirectQbrProbe},
             {"SideAvoidProducerBeforePlus1", nullptr},
             {"SideAvoidProducerCombinedShapeShiftBeforePlus1", nullptr},
             {"SideAvoidProducerTopUeShapeBeforePlus1", nullptr},

@@ -73,7 +73,7 @@ std::vector<B> topUeAsEq(const B& b, const DvPlace& footprint, Corner anchor, Co
     if (!b.hasBase()) return out;
     const std::vector<Jje>& elements = theEpMemo.at(b.jep).elements;
     const Jje topElement = elements.back();
-    if (elements.size() < 2 || jjeKind(topElement) > 1) return out;
+    if (elements.size() < 2 || jjeKind(topElement) != kJjeUe) return out;
     const std::optional<DvPlace> support = lowerSupport(b, footprint, anchor);
     if (!support) return out;
     const int sx = support->rect.dx();

@@ -72,8 +72,9 @@ std::optional<FailedBPosition> failedBPosition(const DjLayout& layout, const Qok
 std::optional<DvPlace> lowerSupport(const B& b, const DvPlace& footprint, Corner anchor);
 // The top Eq moved into the away corner of the support below it.
 std::optional<B> topEqAway(const B& b, const DvPlace& footprint, Corner anchor, Corner away);
-// The top Ue or E8 as a one-member Eq in the away corner of that support,
-// one block per orientation that fits.
+// The top Ue as a one-member Eq in the away corner of that support, one
+// block per orientation that fits. An E8 top stays as it is: a grid wrapped
+// in an Eq would lose the slots its columns offer.
 std::vector<B> topUeAsEq(const B& b, const DvPlace& footprint, Corner anchor, Corner away);
 // The x move (side's direction) and the +z move that take the block's units
 // off the fitting of `side`.

@@ -13,6 +13,7 @@
 #include "solver/blocks/b_memo.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/recipes/fill_records.h"
+#include "solver/stacks/e8_memo.h"
 #include "support/layout_checker.h"
 
 namespace {
@@ -202,6 +203,10 @@ TEST_F(SideAvoidTest, ATopUeMovesInsideItsImmediateSupportAndAOneLayerBlockNever
     EXPECT_TRUE(SideAvoid::topUeAsEq(blockOf({base}), DvPlace{r, 0}, Corner{0, 2}, Corner{1, 3}).empty());
     // A top Eq is not a Ue.
     EXPECT_TRUE(SideAvoid::topUeAsEq(pair, DvPlace{r, 0}, Corner{0, 2}, Corner{1, 3}).empty());
+    // Nor is a top E8 of two units, though it would fit its support.
+    const uint32_t je8 = theE8Memo.intern(jueOf(top), Nlwh(2, 1, 1), OrientSet::mask(0));
+    const B gridTop = blockOf({base, makeJje(kJjeE8, je8)});
+    EXPECT_TRUE(SideAvoid::topUeAsEq(gridTop, DvPlace{r, 0}, Corner{0, 2}, Corner{1, 3}).empty());
 }
 
 TEST_F(SideAvoidTest, CornerShiftRequestsAndTheShapePlan) {
