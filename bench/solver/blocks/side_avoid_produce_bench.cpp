@@ -1,10 +1,10 @@
-// The side-avoid producer on a 40-foot container whose nose corner fittings
-// leave 2290 under them: n pallets of 1200 x 1000 x 1200, which stack two
-// high (2400) and so fail the block check wherever a stack stands under a
-// fitting. Per key, cold: before each iteration (outside the timing) the
-// E-to-B and E-to-BB memos, the K7 tables and the DPP memo are emptied, so
-// each run cooks its candidates, frontiers and repairs afresh; the block and
-// stack memos stay warm. With qSideAvoid on the failures are repaired, with
+// The side-avoid producer in the 40-foot nose world (nose_world.h): n
+// pallets, which stack two high (2400) and so fail the block check wherever
+// a stack stands under a corner fitting (2290 of room). Per key, cold:
+// before each iteration (outside the timing) the E-to-B and E-to-BB memos,
+// the K7 tables and the DPP memo are emptied, so each run cooks its
+// candidates, frontiers and repairs afresh; the block and stack memos stay
+// warm. With qSideAvoid on the failures are repaired, with
 // it off the producer falls back to one more position. Then ejk7Intern with
 // the started producer: a key the table holds, and a new key on warm memos
 // (the flatten table emptied outside the timing).
@@ -13,11 +13,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/jn_list.h"
-#include "core/orientation.h"
-#include "masters/ctr_spec_master.h"
-#include "masters/e_master.h"
 #include "orders/side_avoid_stats.h"
-#include "selftest/test_worlds.h"
 #include "solver/blocks/etob_memo.h"
 #include "solver/blocks/etobb_memo.h"
 #include "solver/blocks/side_avoid_produce.h"
@@ -26,9 +22,8 @@
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/k7_table.h"
+#include "nose_world.h"
 #include "solver/skeleton/global_resets.h"
-#include "solver/stacks/d_master.h"
-#include "solver/stacks/ue_master.h"
 
 namespace {
 
@@ -46,15 +41,8 @@ public:
         }
         setK7Override(0, 0);
         theK7Latch = K7ModePair{2, static_cast<uint8_t>(theSettings.dpp.beamWidth.value)};
-        setTestCtrSpec(2350, 12000, 2690, 2290, 2580);
-        CtrSpec& spec = theCtrSpecMaster.at(0);
-        spec.dxCorner = 150;
-        spec.dzCorner = 200;
-        spec.dyCorner = 400;
-        spec.derive();
-        pallet = static_cast<uint32_t>(
-            theEMaster.intern(1, 1200, 300000, 2000000, 0, 0, OrientedFootprint(1200, 1000, OrientSet(3)), u"1", {}));
-        theUeMaster.cook();
+        setNoseCtrSpec();
+        pallet = static_cast<uint32_t>(nosePallet());
         emptyMemos();
     }
     ~NoseProduceWorld() {

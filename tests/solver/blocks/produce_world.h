@@ -1,8 +1,7 @@
 #pragma once
-// A world for the side-avoid producer: a 1000 x 3000 container 300 high
-// whose nose corner fittings (150 wide, 200 long) hang 101 down, leaving 199
-// under them; a door zone 100 deep, 800 wide and 190 high. Units are 300 x
-// 100 cartons; a stack of two 125 high ones is too tall for a fitting. K7
+// A world for the side-avoid producer: the corner-fitting container of
+// corner_ctr_spec.h, 1000 x 3000, with 199 under its fittings. Units are
+// 300 x 100 cartons; a stack of two 125 high ones is too tall for a fitting. K7
 // mode 2 with beam width 10, no row clearance, empty K7 tables, memos and
 // side-avoid counters; everything put back after the test. The flatten
 // table's producer is the one the test binary started with.
@@ -10,6 +9,7 @@
 
 #include "config/settings.h"
 #include "core/jn_list.h"
+#include "corner_ctr_spec.h"
 #include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "orders/side_avoid_stats.h"
@@ -66,24 +66,9 @@ protected:
         theDppMemo.reset();
         theEtoBBMemo.reset();
     }
-    // Container type 0 of the given length and width (the fittings and door
-    // frame as above, the door opening 200 narrower than the container).
+    // The corner-fitting container type of the given length and width.
     static void install(int16_t length, int16_t width = 1000) {
-        CtrSpec spec;
-        spec.jCtrSpec = 0;
-        spec.lx = width;
-        spec.lz = length;
-        spec.ly = 300;
-        spec.dxCorner = 150;
-        spec.dzCorner = 200;
-        spec.dyCorner = 101;
-        spec.lyNose = 199;
-        spec.dzDoor = 100;
-        spec.lxDoor = static_cast<int16_t>(width - 200);
-        spec.lyDoor = 190;
-        spec.derive();
-        theCtrSpecMaster.specs = {spec};
-        theCtrSpecMaster.finish();
+        installCornerCtrSpec(length, width);
         clearK7();
     }
     static const CtrSpec& spec() { return theCtrSpecMaster.at(0); }
