@@ -219,4 +219,25 @@ TEST_F(SideAvoidProduceTest, TheFlattenTableProducesEntriesWithTheStartedProduce
     EXPECT_TRUE(qFitsList(c, list));
 }
 
+// A second section is produced on the first one's flatten handle: its
+// floor starts where the first (repaired) section ends and the two lie side
+// by side on one floor.
+TEST_F(SideAvoidProduceTest, ASectionIsProducedOnTheSectionBeforeIt) {
+    theSettings.qSideAvoid = true;
+    const std::vector<const JnList*> lists = {JnList::one(fixedTall, 2), JnList::one(low, 2)};
+    const Ctr c = ctrOfSpec(0, 1000000);
+    ASSERT_TRUE(qFitsSections(c, lists));
+    EXPECT_EQ(theSideAvoidStats.pass, 1) << "the first section's nose stack was repaired";
+    const std::vector<Ske> skes = flattenSections(c, lists);
+    ASSERT_EQ(skes.size(), 2u);
+    EXPECT_EQ(skes[1].frame.from, skes[0].frame.to);
+    ASSERT_EQ(skes[0].footprints.size(), 1u);
+    EXPECT_FALSE(spec().overlapsAnyNose(skes[0].footprints[0].rect())) << "the repaired stack left the fittings";
+    // One stack of two per section.
+    std::vector<layout::Box> floor;
+    for (const Ske& ske : skes)
+        for (const DvFootprint& dv : ske.footprints) floor.push_back(layout::floorBox(dv.rect()));
+    EXPECT_TRUE(layout::checkFloor(Xz(spec().lx, spec().lz), floor, 2));
+}
+
 }  // namespace
