@@ -57,15 +57,6 @@ const bool kFlattenRegistered = [] {
     return true;
 }();
 
-// Moves each DV footprint sideways by the fix's shift for it.
-void shiftFootprints(std::vector<DvFootprint>& footprints, const std::vector<int16_t>& shifts) {
-    const size_t n = std::min(footprints.size(), shifts.size());
-    for (size_t k = 0; k < n; ++k) {
-        footprints[k].pos.x0 = static_cast<int16_t>(footprints[k].pos.x0 + shifts[k]);
-        footprints[k].pos.x1 = static_cast<int16_t>(footprints[k].pos.x1 + shifts[k]);
-    }
-}
-
 }  // namespace
 
 bool FlattenKey::operator<(const FlattenKey& other) const {
@@ -95,11 +86,12 @@ Ske EJK7::gske(int32_t i, uint8_t& flip) const {
     uint8_t frame = flip;
     djk7Extract(x, h, frame);
     if (fix != nullptr) {
-        shiftFootprints(x.footprints, fix->dvShifts);
-        if (fix->endProfile) {
-            x.step.to = fix->endProfile->first;
-            x.step.toFrame = fix->endProfile->second;
-            flip = fix->endProfile->second;
+        // Shifts past the rebuilt floor's DVs fit another floor: none apply.
+        if (auto shifted = SideAvoidGeom::shiftDvs(x.footprints, fix->shifts)) x.footprints = std::move(*shifted);
+        if (fix->end) {
+            x.step.to = fix->end->profile;
+            x.step.toFrame = fix->end->flip;
+            flip = fix->end->flip;
         }
     }
     Ske ske;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "load/ctr.h"
+#include "solver/blocks/side_avoid.h"
 #include "solver/k7dpp/k7_table.h"
 #include "solver/rows/floor_geometry.h"
 #include "solver/rows/profile.h"
@@ -36,13 +37,10 @@ struct FlattenKey {
     bool operator<(const FlattenKey& other) const;
 };
 
-// One side-avoid fix of one D solution for one flip.
-struct StoredFix {
-    std::vector<int16_t> dvShifts;  // x shift per DV footprint
-    uint32_t frontier = 0;          // the DPP frontier solution the fix was made for
-    std::optional<std::vector<uint32_t>> bList;  // the B list that places the fixed layout
-    std::optional<std::pair<Profile, uint8_t>> endProfile;  // end profile and its flip byte
-};
+// One side-avoid fix of one D solution for one flip: the DV shifts, the
+// nose/door counts of the shifted floor, the adapted Br of a shape repair
+// and the section end published for it.
+using StoredFix = SideAvoidFix;
 
 // The flatten entry of a key.
 struct EJK7 {
