@@ -173,7 +173,7 @@ TEST_F(FlattenTest, StoredFixesShiftAndSetTheFlip) {
     const Ctr c = ctr();
     const Profile end{2350, 1500, 0, 0, 0, 0};
     StoredFix plain;
-    plain.shifts = {DvShift{0, 0, 0}, DvShift{1, 0, 0}};
+    plain.shifts = {DvShift{0, 0, 0}};
     nextFix() = plain;
     const EJK7* e = ejk7Entry(ejk7(JnList::one(a, 2), c.k7Seed));
     ASSERT_NE(e, nullptr);
