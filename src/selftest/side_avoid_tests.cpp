@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "config/settings.h"
+#include "core/intern.h"
 #include "core/jn_list.h"
+#include "masters/art_quantities.h"
 #include "masters/ctr_spec_master.h"
 #include "orders/side_avoid_stats.h"
 #include "selftest/b_topology_checks.h"
@@ -16,6 +19,12 @@
 #include "solver/blocks/bc_list.h"
 #include "solver/blocks/side_avoid.h"
 #include "solver/blocks/side_avoid_geom.h"
+#include "solver/blocks/side_avoid_produce.h"
+#include "solver/k7dpp/djk7.h"
+#include "solver/k7dpp/flatten.h"
+#include "solver/k7dpp/k7_lookups.h"
+#include "solver/k7dpp/k7_table.h"
+#include "solver/k7dpp/side_avoid_fix.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/e8_memo.h"
@@ -363,22 +372,11 @@ void testSideAvoidFailedBPosMapsQokFailToFloorDv() {
 
 namespace {
 
-// The probe bytes of a nose/door count list: per id, 64 times its nose hits
-// (at most 3) plus its door hits (at most 63).
-std::vector<uint8_t> probeBytesOf(NoseDoorCounts counts) {
-    std::vector<uint8_t> out;
-    if (counts == nullptr) return out;
-    for (size_t i = 0; i + 1 < counts->size(); i += 2)
-        out.push_back(static_cast<uint8_t>(64 * std::min<uint32_t>((*counts)[i], 3) +
-                                           std::min<uint32_t>((*counts)[i + 1], 63)));
-    return out;
-}
-
 // The repair of a failed qBr on container type 0: the block check runs again
 // on the entry with the shifted floor's counts.
 SideAvoidFix fixOf(EtoBBEntry& entry, const JnList* dnc, const DjLayout& layout, const QBrResult& failure) {
     const BrRecheck recheck = [&](const std::vector<DvFootprint>&, NoseDoorCounts counts) {
-        return theEtoBBMemo.qBrAppend(entry, QBrReq{0, dnc, probeBytesOf(counts)}).ok;
+        return theEtoBBMemo.qBrAppend(entry, QBrReq::ofCounts(0, dnc, counts)).ok;
     };
     return SideAvoid::fix(theCtrSpecMaster.at(0), dnc, layout, failure, recheck);
 }
@@ -603,4 +601,401 @@ void testSideAvoidFixDirectQbrProbe() {
     unitTestCheck(both.ok && !both.br.has_value() && twoBack && both.counts != nullptr && !both.counts->empty() &&
                       (*both.counts)[0] == 0,
                   "SideAvoidFix should solve two front-corner B footprints by shifting both away from the nose");
+}
+
+namespace {
+
+// The request of a Br's blocks: the whole units of each E.
+const JnList* requestOf(const Br& br) { return fullUnitCounts(gBcsEnul(br.bcs)); }
+
+Jjk7 emptyFloor() { return k7Root(0, false); }
+
+// The E-to-BB memo holds, for container type 0, only the test entry of br
+// under its request.
+void installEntry(const Br& br) {
+    theEtoBBMemo.reset();
+    theEtoBBMemo.lookup(requestOf(br), 0) = makeTestEtoBBEntry(br);
+}
+
+// The flatten entry of br's request on the empty floor, produced afresh with
+// the counters cleared and side-avoid on or off.
+EJK7 produceWith(const Br& br, bool sideAvoid) {
+    theSideAvoidStats.clear();
+    theSettings.qSideAvoid = sideAvoid;
+    installEntry(br);
+    return sideAvoidProduce(FlattenKey(requestOf(br), emptyFloor()));
+}
+
+// The nose/door byte of the first D of a fix's counts.
+uint8_t firstNoseDoorByte(const JnList* dnc, const SideAvoidFix& f) {
+    const QBrReq q = QBrReq::ofCounts(0, dnc, f.counts);
+    return q.sideCodes.empty() ? 0xFF : q.sideCodes[0];
+}
+
+// The first slot of the entry realised by floor solution h; -1 when none.
+int32_t slotOf(const EJK7& e, uint32_t h) {
+    const auto& hs = e.solutions.handles;
+    const auto it = std::find(hs.begin(), hs.end(), h);
+    return it == hs.end() ? -1 : static_cast<int32_t>(it - hs.begin());
+}
+
+bool sameEnd(const Profile& a, const Profile& b) { return Profile::compareRuns(a, b, 2); }
+
+// The floor rectangle of a planned block.
+Rect4 rectOfPlaced(const PlacedB& p) {
+    return DvFootprint(theBMemo.at(static_cast<uint32_t>(p.jb)).jdBase, p.orientation, p.origin).rect();
+}
+
+// Some block of the skeleton stands on r (of block type jb when jb >= 0).
+bool skeHasBlockAt(const Ske& s, const Rect4& r, int64_t jb = -1) {
+    for (const auto& [id, head] : s.placements)
+        if (head.footprint.rect() == r && (jb < 0 || head.jb == jb)) return true;
+    return false;
+}
+
+bool glbHasBlockAt(const GlbResult& g, const Rect4& r, int64_t jb = -1) {
+    return std::any_of(g.blocks.begin(), g.blocks.end(),
+                       [&](const PlacedB& p) { return rectOfPlaced(p) == r && (jb < 0 || p.jb == jb); });
+}
+
+Ske realised(const EJK7& e, int32_t slot, uint8_t side) {
+    uint8_t flip = side;
+    return e.gske(slot, flip);
+}
+
+// A flatten entry of one floor solution h of br's request on the empty
+// floor, holding the fix f for dent side 0.
+EJK7 entryWithFix(const Br& br, uint32_t h, const Profile& end, const SideAvoidFix& f) {
+    EJK7 e(FlattenKey(requestOf(br), emptyFloor()));
+    e.addSolution(end, h);
+    e.storedFixes[{h, 0}] = f;
+    return e;
+}
+
+// Narrows container type 0 to the given width, door as wide, no door depth.
+void narrowFloor(int16_t width) {
+    CtrSpec& spec = theCtrSpecMaster.specs.at(0);
+    spec.lx = width;
+    spec.lxDoor = width;
+    spec.dzDoor = 0;
+    spec.derive();
+}
+
+bool allBack(const std::vector<DvShift>& shifts, int16_t dz) {
+    return std::all_of(shifts.begin(), shifts.end(), [&](const DvShift& s) { return s.dx == 0 && s.dz == dz; });
+}
+
+}  // namespace
+
+void testSideAvoidProducerBeforePlus1() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const BaseStackSeq s = makeBaseStackBSeq(f);
+    setTestCtrSpecCorners(s.h1, static_cast<int16_t>(s.h2 - 1));
+    const bool remembered = theSettings.qSideAvoid;
+    const SideAvoidStats& stats = theSideAvoidStats;
+
+    const EJK7 a = produceWith(s.br, false);
+    unitTestCheck(a.storedFixes.empty(), "SideAvoid producer should stay inert while the flag is off");
+    unitTestCheck(stats.attempt == 0, "SideAvoid producer should not attempt while the flag is off");
+    unitTestCheck(stats.pass == 0, "SideAvoid producer should not pass while the flag is off");
+    unitTestCheck(stats.plus1 > 0, "SideAvoid flag-off fixture should still fall back to plus1");
+
+    const EJK7 b = produceWith(s.br, true);
+    unitTestCheck(!b.storedFixes.empty(), "SideAvoid producer should store fixes while the flag is on");
+    unitTestCheck(b.storedFixes.size() % 2 == 0, "SideAvoid producer should store separate fixes for both starting dent sides");
+    unitTestCheck(stats.attempt > 0, "SideAvoid producer should record retry attempts");
+    unitTestCheck(stats.pass > 0, "SideAvoid producer should record accepted retries");
+    unitTestCheck(stats.plus1 == 0, "SideAvoid producer should avoid plus1 after accepting a fix");
+    bool side0 = false, side1 = false;
+    for (const auto& [key, fix] : b.storedFixes) (key.second == 0 ? side0 : side1) = true;
+    unitTestCheck(side0 && side1, "SideAvoid producer should cover both starting dent-side variants");
+    theSettings.qSideAvoid = remembered;
+}
+
+void testSideAvoidProducerCombinedShapeShiftBeforePlus1() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    setTestNarrowCtrSpecCorners();
+    const uint32_t jb0 = theBMemo.intern(makeTopEqOneMemberB(f, 20, 0));
+    const Br r = brOfOne(jb0);
+    const bool remembered = theSettings.qSideAvoid;
+    const EJK7 x = produceWith(r, true);
+    theSettings.qSideAvoid = remembered;
+    const SideAvoidStats& stats = theSideAvoidStats;
+
+    unitTestCheck(!x.storedFixes.empty(),
+                  "SideAvoid producer should store a combined adapted-shape/floor-shift fix before plus1");
+    unitTestCheck(stats.attempt > 0, "SideAvoid combined producer should record retry attempts");
+    unitTestCheck(stats.pass > 0, "SideAvoid combined producer should record accepted retries");
+    unitTestCheck(stats.plus1 == 0, "SideAvoid combined producer should avoid plus1 after accepting adapted floor plans");
+    const bool kept = std::any_of(x.storedFixes.begin(), x.storedFixes.end(), [&](const auto& entry) {
+        const SideAvoidFix& fix = entry.second;
+        const bool fifty = std::any_of(fix.shifts.begin(), fix.shifts.end(),
+                                       [](const DvShift& s) { return (s.dx == 50 || s.dx == -50) && s.dz == 0; });
+        const int64_t j = firstAdaptedJb(fix);
+        return fix.br.has_value() && fifty && j >= 0 && j != jb0;
+    });
+    unitTestCheck(kept, "SideAvoid producer should keep both the adapted B shape and the remaining xShift in its stored fix");
+}
+
+void testSideAvoidProducerTopUeShapeBeforePlus1() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    setTestCtrSpecCorners(200, 180);
+    const B b0 = stackOf({unitOf(f.jueBase), unitOf(f.jueTop)});
+    const uint32_t jb0 = theBMemo.intern(b0);
+    const Br r = brOfOne(jb0);
+    const bool remembered = theSettings.qSideAvoid;
+    const SideAvoidStats& stats = theSideAvoidStats;
+
+    const EJK7 a = produceWith(r, false);
+    unitTestCheck(a.storedFixes.empty(), "SideAvoid top-Ue producer should stay inert while the flag is off");
+    unitTestCheck(stats.plus1 > 0, "SideAvoid top-Ue fixture should need plus1 without shape avoidance");
+
+    const EJK7 x = produceWith(r, true);
+    theSettings.qSideAvoid = remembered;
+    unitTestCheck(!x.storedFixes.empty(), "SideAvoid producer should store a top-Ue adapted-shape fix before plus1");
+    unitTestCheck(stats.attempt > 0, "SideAvoid top-Ue producer should record retry attempts");
+    unitTestCheck(stats.pass > 0, "SideAvoid top-Ue producer should record accepted retries");
+    unitTestCheck(stats.plus1 == 0,
+                  "SideAvoid top-Ue producer should avoid plus1 after settling the top Ue away from the corner");
+
+    std::optional<std::pair<uint32_t, uint8_t>> key;
+    int64_t j1 = -1;
+    for (const auto& [k, fix] : x.storedFixes) {
+        const int64_t j = firstAdaptedJb(fix);
+        if (!fix.br || !fix.shifts.empty() || j < 0 || j == jb0) continue;
+        const B& shaped = theBMemo.at(static_cast<uint32_t>(j));
+        if (shaped.jdBase != b0.jdBase || jjeKind(topElementOf(shaped)) != kJjeEq) continue;
+        key = k;
+        j1 = j;
+    }
+    unitTestCheck(key.has_value(), "SideAvoid producer should settle the top Ue as a single-member Eq without moving the floor B");
+    const int32_t p = slotOf(x, key->first);
+    unitTestCheck(p >= 0, "SideAvoid top-Ue producer should keep the accepted floor plan in K7");
+    const DjLayout l = djLayoutOf(key->first, key->second);
+    unitTestCheck(!l.dvs.empty(), "SideAvoid top-Ue producer should realize a floor B footprint");
+    const Rect4 rect = l.dvs[0].rect();
+    unitTestCheck(skeHasBlockAt(realised(x, p, key->second), rect, j1),
+                  "SideAvoid top-Ue producer should realize the adapted Bv shape without moving the floor B");
+    unitTestCheck(glbHasBlockAt(x.glb(p, key->second), rect, j1),
+                  "SideAvoid top-Ue producer should realize the adapted Ba shape without moving the floor B");
+    unitTestCheck(qBClearsCorner(theCtrSpecMaster.at(0), theBMemo.at(static_cast<uint32_t>(j1)),
+                                 placeAt(rect, l.dvs[0].pos.y), kX0Z0, 0),
+                  "SideAvoid top-Ue producer should clear the corner casting by adapted shape, not by floor shift");
+}
+
+void testSideAvoidProducerZShiftChainBeforePlus1() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const BaseStackSeq s = makeBaseStackBSeq(f);
+    setTestCtrSpecCorners(s.h1, static_cast<int16_t>(s.h2 - 1));
+    narrowFloor(static_cast<int16_t>(theDMaster.get(s.jd).extentIn(0).x + 10));
+    const bool remembered = theSettings.qSideAvoid;
+    const SideAvoidStats& stats = theSideAvoidStats;
+
+    const EJK7 a = produceWith(s.br, false);
+    unitTestCheck(a.storedFixes.empty(), "SideAvoid zShift-chain producer should stay inert while the flag is off");
+    unitTestCheck(stats.plus1 > 0, "SideAvoid zShift-chain fixture should need plus1 without SideAvoid");
+
+    const EJK7 x = produceWith(s.br, true);
+    theSettings.qSideAvoid = remembered;
+    unitTestCheck(!x.storedFixes.empty(), "SideAvoid producer should store a zShift push-chain fix before plus1");
+    unitTestCheck(stats.attempt > 0, "SideAvoid zShift-chain producer should record retry attempts");
+    unitTestCheck(stats.pass > 0, "SideAvoid zShift-chain producer should record accepted retries");
+    unitTestCheck(stats.plus1 == 0,
+                  "SideAvoid zShift-chain producer should avoid plus1 after accepting adapted floor plans");
+
+    const SideAvoidFix* chain = nullptr;
+    std::pair<uint32_t, uint8_t> key;
+    int32_t p = -1;
+    for (const auto& [k, fix] : x.storedFixes) {
+        const bool first = std::any_of(fix.shifts.begin(), fix.shifts.end(), [](const DvShift& d) { return d.dv == 0; });
+        const bool other = std::any_of(fix.shifts.begin(), fix.shifts.end(), [](const DvShift& d) { return d.dv != 0; });
+        if (fix.shifts.size() < 2 || !allBack(fix.shifts, 100) || !first || !other) continue;
+        if (firstNoseDoorByte(s.br.dnc, fix) != 0 || !fix.end) continue;
+        int32_t at = -1;
+        for (size_t i = 0; i < x.solutions.handles.size() && at < 0; ++i)
+            if (x.solutions.handles[i] == k.first && sameEnd(x.solutions.profiles[i], fix.end->profile))
+                at = static_cast<int32_t>(i);
+        if (at < 0) continue;
+        chain = &fix;
+        key = k;
+        p = at;
+        break;
+    }
+    unitTestCheck(chain != nullptr, "SideAvoid producer should keep a zShift push-chain fix in K7 when xShift is blocked");
+    const DjLayout l = djLayoutOf(key.first, key.second);
+    const std::vector<DvFootprint> shifted = SideAvoidGeom::shiftDvs(l.dvs, chain->shifts).value_or(l.dvs);
+    unitTestCheck(!sameEnd(l.end, chain->end->profile),
+                  "SideAvoid zShift producer fixture should change the original DJ ending boundary");
+    const Ske g = realised(x, p, key.second);
+    unitTestCheck(sameEnd(g.frame.to, chain->end->profile) && g.frame.toFrame == chain->end->flip &&
+                      key.second == chain->end->flip,
+                  "SideAvoid zShift realization should return the published section end");
+    const GlbResult pl = x.glb(p, key.second);
+    unitTestCheck(sameEnd(pl.frame.to, chain->end->profile) && pl.frame.toFrame == chain->end->flip,
+                  "SideAvoid zShift Ba realization should retain the published section end");
+    for (const DvShift& d : chain->shifts) {
+        const Rect4 r = shifted.at(d.dv).rect();
+        unitTestCheck(skeHasBlockAt(g, r), "SideAvoid zShift-chain producer should realize shifted Bv floor positions");
+        unitTestCheck(glbHasBlockAt(pl, r), "SideAvoid zShift-chain producer should realize shifted Ba floor positions");
+    }
+}
+
+void testSideAvoidAdjustedBoundaryFeedsNextSection() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const BaseStackSeq s = makeBaseStackBSeq(f);
+    setTestCtrSpecCorners(s.h1, static_cast<int16_t>(s.h2 - 1));
+    narrowFloor(static_cast<int16_t>(theDMaster.get(s.jd).extentIn(0).x + 10));
+    const JnList* j = requestOf(s.br);
+    const Jjk7 root = emptyFloor();
+    const bool remembered = theSettings.qSideAvoid;
+    theSettings.qSideAvoid = true;
+    installEntry(s.br);
+    const Jjk7 k1 = ejk7(j, root);
+    if (qK7Empty(k1)) {
+        theSettings.qSideAvoid = remembered;
+        unitTestCheck(false, "SideAvoid two-section fixture should solve the section following the adjusted boundary");
+    }
+    const Jjk7 k2 = ejk7(j, k1);
+    theSettings.qSideAvoid = remembered;
+    unitTestCheck(k2 != kNoJjk7 && !qK7Empty(k2),
+                  "SideAvoid two-section fixture should solve the section following the adjusted boundary");
+
+    const uint32_t a = k2 + static_cast<uint32_t>(ejk7Entry(k2)->solutions.lzMinSlot);
+    const uint32_t b = ejk7Pred(a);
+    const EJK7* e1 = b == kNoJjk7 ? nullptr : ejk7Entry(b);
+    const SideAvoidFix* fix = e1 == nullptr ? nullptr : e1->storedFix(ejk7SlotHandle(b), 0);
+    unitTestCheck(fix != nullptr && fix->end.has_value(),
+                  "SideAvoid first section should retain the adjusted boundary used by the next section");
+    uint8_t flip1 = 0, flip2 = 0;
+    const Ske g1 = gskeAt(b, flip1);
+    const Ske g2 = gskeAt(a, flip2);
+    unitTestCheck(sameEnd(g1.frame.to, fix->end->profile),
+                  "SideAvoid first section realization should end at its adjusted K7 boundary");
+    unitTestCheck(sameEnd(g2.frame.from, g1.frame.to),
+                  "The following section should start from the first section's adjusted boundary");
+    std::vector<Rect4> rects;
+    for (const Ske* g : {&g1, &g2})
+        for (const auto& [id, head] : g->placements) rects.push_back(head.footprint.rect());
+    unitTestCheck(!Rect4::anyOverlap(rects),
+                  "SideAvoid adjusted-boundary two-section realization should not overlap Ba/Bv footprints");
+}
+
+void testSideAvoidProducerTwoNoseZShiftBeforePlus1() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const BaseStackSeq s = makeBaseStackBSeq(f);
+    setTestCtrSpecCorners(s.h1, static_cast<int16_t>(s.h2 - 1));
+    narrowFloor(static_cast<int16_t>(2 * theDMaster.get(s.jd).extentIn(0).x));
+    const bool remembered = theSettings.qSideAvoid;
+    const SideAvoidStats& stats = theSideAvoidStats;
+
+    const EJK7 a = produceWith(s.br, false);
+    unitTestCheck(a.storedFixes.empty(), "SideAvoid two-corner producer should stay inert while the flag is off");
+    unitTestCheck(stats.plus1 > 0, "SideAvoid two-corner fixture should need plus1 without joint zShift");
+
+    const EJK7 x = produceWith(s.br, true);
+    theSettings.qSideAvoid = remembered;
+    unitTestCheck(!x.storedFixes.empty(), "SideAvoid producer should store a two-corner zShift fix before plus1");
+    unitTestCheck(stats.attempt > 0, "SideAvoid two-corner producer should record retry attempts");
+    unitTestCheck(stats.pass > 0, "SideAvoid two-corner producer should record accepted retries");
+    unitTestCheck(stats.plus1 == 0,
+                  "SideAvoid two-corner producer should avoid plus1 after accepting the joint zShift floor plan");
+
+    const SideAvoidFix* joint = nullptr;
+    std::pair<uint32_t, uint8_t> key;
+    for (const auto& [k, fix] : x.storedFixes) {
+        if (fix.shifts.size() != 2 || !allBack(fix.shifts, 100) || fix.shifts[0].dv == fix.shifts[1].dv) continue;
+        if (firstNoseDoorByte(s.br.dnc, fix) != 0) continue;
+        joint = &fix;
+        key = k;
+    }
+    unitTestCheck(joint != nullptr, "SideAvoid producer should use one joint zShift for both front-corner B footprints");
+    const int32_t p = slotOf(x, key.first);
+    unitTestCheck(p >= 0, "SideAvoid two-corner producer should keep the accepted floor plan in K7");
+    const DjLayout l = djLayoutOf(key.first, key.second);
+    const std::vector<DvFootprint> shifted = SideAvoidGeom::shiftDvs(l.dvs, joint->shifts).value_or(l.dvs);
+    const Ske g = realised(x, p, key.second);
+    const GlbResult pl = x.glb(p, key.second);
+    for (const DvShift& d : joint->shifts) {
+        const Rect4 r = shifted.at(d.dv).rect();
+        unitTestCheck(skeHasBlockAt(g, r), "SideAvoid two-corner producer should realize shifted Bv floor positions");
+        unitTestCheck(glbHasBlockAt(pl, r), "SideAvoid two-corner producer should realize shifted Ba floor positions");
+    }
+}
+
+void testSideAvoidStoredFixAppliedInEjk7Realization() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const BaseStackSeq s = makeBaseStackBSeq(f);
+    setTestCtrSpecCorners(s.h1, static_cast<int16_t>(s.h2 - 1));
+    const Jjk7 k = djk7(s.br.dnc, emptyFloor(), theCtrSpecMaster.at(0).floorArea);
+    const std::vector<Profile>& solutions = k7Solutions(k);
+    unitTestCheck(k != kNoJjk7 && !solutions.empty(), "SideAvoid stored-fix fixture should have a DJ layout");
+    size_t i = 0;
+    for (; i < solutions.size(); ++i) {
+        EtoBBEntry e = makeTestEtoBBEntry(s.br);
+        if (!theEtoBBMemo.qBrAppend(e, qBrReqOf(k + static_cast<uint32_t>(i))).ok) break;
+    }
+    unitTestCheck(i < solutions.size(), "SideAvoid stored-fix fixture should find an original nose-door failure");
+    const uint32_t h = k + static_cast<uint32_t>(i);
+    const DjLayout l = djLayoutOf(h, 0);
+    unitTestCheck(!l.dvs.empty(), "SideAvoid stored-fix fixture should realize DVs");
+
+    SideAvoidFix f1;
+    f1.shifts = {{0, 1, 0}};
+    f1.counts = gic(std::vector<uint32_t>(2 * JnList::distinctCount(s.br.dnc), 0));
+    EtoBBEntry relaxed = makeTestEtoBBEntry(s.br);
+    unitTestCheck(theEtoBBMemo.qBrAppend(relaxed, QBrReq::ofCounts(0, s.br.dnc, f1.counts)).ok,
+                  "SideAvoid stored-fix fixture should pass with relaxed nose-door counts");
+    installEntry(s.br);
+    const EJK7 x1 = entryWithFix(s.br, h, solutions[i], f1);
+    const Rect4 r = l.dvs[0].rect().shifted(Xz(1, 0));
+    unitTestCheck(skeHasBlockAt(realised(x1, 0, 0), r), "EJK7 gske should apply stored SideAvoid DV shifts");
+    unitTestCheck(glbHasBlockAt(x1.glb(0, 0), r), "EJK7 glb should apply stored SideAvoid DV shifts");
+    unitTestCheck(skeHasBlockAt(x1.gskeLzMin(0), r), "EJK7 gskeLzMin should consume stored SideAvoid fixes through gske");
+
+    SideAvoidFix f2;
+    f2.shifts = {{0, 1, 0}};
+    f2.counts = gic({1, 0});
+    EtoBBEntry scalar = makeTestEtoBBEntry(s.br);
+    unitTestCheck(!theEtoBBMemo.qBrAppend(scalar, QBrReq{0, s.br.dnc, {64}}).ok,
+                  "SideAvoid shape-Br realization fixture should still fail scalar qBr");
+    f2.br = s.br;
+    const EJK7 x2 = entryWithFix(s.br, h, solutions[i], f2);
+    unitTestCheck(skeHasBlockAt(realised(x2, 0, 0), r),
+                  "EJK7 gske should realize a stored SideAvoid shape Br even when scalar qBr still fails");
+    unitTestCheck(glbHasBlockAt(x2.glb(0, 0), r),
+                  "EJK7 glb should realize a stored SideAvoid shape Br even when scalar qBr still fails");
+}
+
+void testSideAvoidCombinedShapeAndShiftRealization() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    setTestNarrowCtrSpecCorners();
+    const B b0 = makeTopEqOneMemberB(f, 20, 0);
+    const uint32_t jb0 = theBMemo.intern(b0);
+    const Br br = brOfOne(jb0);
+    EtoBBEntry e = makeTestEtoBBEntry(br);
+    const QBrResult q = theEtoBBMemo.qBrAppend(e, QBrReq{0, br.dnc, {64}});
+    unitTestCheck(!q.ok && q.br.has_value(), "SideAvoid combined fixture should start from a concrete failed Br");
+
+    const DvFootprint dv = makeTestDvFootprintOfB(b0, 0, 0);
+    const SideAvoidFix fix = fixOf(e, br.dnc, makeFloorSection(0, {dv}), q);
+    unitTestCheck(fix.ok && fix.br.has_value() && shiftsAre(fix.shifts, {{0, 50, 0}}),
+                  "SideAvoid combined fixture should produce adapted B shape plus floor xShift");
+    const int64_t j1 = firstAdaptedJb(fix);
+    unitTestCheck(j1 != jb0, "SideAvoid combined fixture should realize an adapted B shape");
+
+    const Jjk7 k = djk7(br.dnc, emptyFloor(), theCtrSpecMaster.at(0).floorArea);
+    const std::vector<Profile>& solutions = k7Solutions(k);
+    unitTestCheck(k != kNoJjk7 && !solutions.empty(), "SideAvoid combined fixture should have a DJ layout");
+    size_t i = 0;
+    for (; i < solutions.size(); ++i) {
+        const DjLayout l = djLayoutOf(k + static_cast<uint32_t>(i), 0);
+        if (!l.dvs.empty() && l.dvs[0].rect() == dv.rect()) break;
+    }
+    unitTestCheck(i < solutions.size(), "SideAvoid combined fixture should find the front-corner floor plan");
+    const EJK7 x = entryWithFix(br, k + static_cast<uint32_t>(i), solutions[i], fix);
+    const Rect4 r = dv.rect().shifted(Xz(50, 0));
+    unitTestCheck(skeHasBlockAt(realised(x, 0, 0), r, j1),
+                  "EJK7 gske should realize the combined adapted B shape at the shifted floor position");
+    unitTestCheck(glbHasBlockAt(x.glb(0, 0), r, j1),
+                  "EJK7 glb should realize the combined adapted B shape at the shifted floor position");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Bodies of the SideAvoid self-tests: the corner-fitting geometry of placed
 // blocks, the floor shifts and section ends of a repaired floor, the B-shape
-// plan and the repair of a failed block check, and the side-avoid counters.
+// plan and the repair of a failed block check, the side-avoid producer with
+// the realisations of the fixes it stores, and the side-avoid counters.
 // Each throws std::runtime_error with one English sentence at the first check
 // that fails.
 
@@ -16,4 +17,12 @@ void testSideAvoidBShapePlanFromFailedB();
 void testSideAvoidBShapeFixFromFailedBr();
 void testSkdShiftFeasibleFinalGeometry();
 void testSideAvoidFixDirectQbrProbe();
+void testSideAvoidProducerBeforePlus1();
+void testSideAvoidProducerCombinedShapeShiftBeforePlus1();
+void testSideAvoidProducerTopUeShapeBeforePlus1();
+void testSideAvoidProducerZShiftChainBeforePlus1();
+void testSideAvoidAdjustedBoundaryFeedsNextSection();
+void testSideAvoidProducerTwoNoseZShiftBeforePlus1();
+void testSideAvoidStoredFixAppliedInEjk7Realization();
+void testSideAvoidCombinedShapeAndShiftRealization();
 void testSideAvoidStatsCounters();

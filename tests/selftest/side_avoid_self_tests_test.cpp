@@ -34,6 +34,10 @@ TEST(SideAvoidSelfTests, BuiltSideAvoidTestsPassInTheirOrder) {
           "SideAvoidTopEqPlacedTowardCorner", "SideAvoidTopUeE8PlacedTowardCorner", "SideAvoidBShapeShiftFeasible",
           "SideAvoidFailedBPosMapsQokFailToFloorDv", "SideAvoidBShapePlanFromFailedB",
           "SideAvoidBShapeFixFromFailedBr", "SkdShiftFeasibleFinalGeometry", "SideAvoidFixDirectQbrProbe",
+          "SideAvoidProducerBeforePlus1", "SideAvoidProducerCombinedShapeShiftBeforePlus1",
+          "SideAvoidProducerTopUeShapeBeforePlus1", "SideAvoidProducerZShiftChainBeforePlus1",
+          "SideAvoidAdjustedBoundaryFeedsNextSection", "SideAvoidProducerTwoNoseZShiftBeforePlus1",
+          "SideAvoidStoredFixAppliedInEjk7Realization", "SideAvoidCombinedShapeAndShiftRealization",
           "SideAvoidStatsCounters"}) {
         const size_t found = err.find(std::string("[UnitTest] SideAvoid/") + name + " PASS\n", at);
         EXPECT_NE(found, std::string::npos) << name;
