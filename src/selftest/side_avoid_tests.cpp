@@ -22,10 +22,10 @@
 #include "solver/blocks/side_avoid_produce.h"
 #include "solver/k7dpp/djk7.h"
 #include "solver/k7dpp/flatten.h"
+#include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/k7_table.h"
 #include "solver/k7dpp/side_avoid_fix.h"
-#include "solver/k7dpp/k7_latch.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/e8_memo.h"
 #include "solver/stacks/ep_memo.h"
@@ -139,7 +139,8 @@ void testSideAvoidBShapeTopCornerGeometry() {
     unitTestCheck(!qBClearsCorner(s300, pair, rt0, kX0Z0, 0),
                   "SideAvoid B shape should fail when top layer hits the X0 corner casting");
     std::vector<CornerShiftReq> n = SideAvoid::cornerShiftReqs(s300, pair, rt0, kX0Z0, 0);
-    unitTestCheck(firstNeed(n, 0) == int16_t{30}, "SideAvoid B shape full X0 clash should request the corner-casting lx");
+    unitTestCheck(firstNeed(n, 0) == int16_t{30},
+                  "SideAvoid B shape full X0 clash should request the corner-casting lx");
     unitTestCheck(firstNeed(n, 2) == int16_t{20},
                   "SideAvoid B shape full front clash should request the corner-casting lz");
 
@@ -147,7 +148,8 @@ void testSideAvoidBShapeTopCornerGeometry() {
     unitTestCheck(qLayoutValid(b20), "SideAvoid single-member Eq top should be a valid moved-top B");
     unitTestCheck(B::qTopEq(b20), "SideAvoid moved-top B should keep the Eq representation");
     n = SideAvoid::cornerShiftReqs(s300, b20, rt0, kX0Z0, 0);
-    unitTestCheck(firstNeed(n, 0) == int16_t{10}, "SideAvoid partial top shape should request only the remaining xShift");
+    unitTestCheck(firstNeed(n, 0) == int16_t{10},
+                  "SideAvoid partial top shape should request only the remaining xShift");
     unitTestCheck(firstNeed(n, 2) == int16_t{20},
                   "SideAvoid partial top shape should still offer zShift as the OR alternative");
 
@@ -248,12 +250,6 @@ void testSideAvoidTopUeE8PlacedTowardCorner() {
 
 namespace {
 
-// The dent side of the published end: the layout's own end flag, toggled
-// when the shifts swap the bands.
-uint8_t publishedDentSide(const DjLayout& layout, const SectionEnd& e) {
-    return static_cast<uint8_t>((layout.endDent != 0) != (e.flip != 0) ? 1 : 0);
-}
-
 bool bordersEqual(const Profile& p, L2kBorder want) { return L2kBorder::copy(p) == want; }
 
 }  // namespace
@@ -276,31 +272,39 @@ void testSideAvoidSectionEnd() {
     };
     const Step steps[] = {
         {{}, std::nullopt, 0, "SideAvoid shape-only repair should preserve the section-ending boundary"},
-        {{{0, 0, 10}}, L2kBorder{60, 100, 40, 90}, 0,
+        {{{0, 0, 10}},
+         L2kBorder{60, 100, 40, 90},
+         0,
          "SideAvoid zShift should advance only the physical dent band it touches"},
-        {{{1, 0, 15}}, L2kBorder{60, 115, 40, 80}, 0,
+        {{{1, 0, 15}},
+         L2kBorder{60, 115, 40, 80},
+         0,
          "SideAvoid zShift should advance only the physical protrude band it touches"},
-        {{{2, 0, 20}}, L2kBorder{60, 120, 40, 100}, std::nullopt,
+        {{{2, 0, 20}},
+         L2kBorder{60, 120, 40, 100},
+         std::nullopt,
          "SideAvoid zShift spanning the dent border should advance both bands"},
-        {{{0, 0, 30}}, L2kBorder{40, 110, 60, 100}, 2,
+        {{{0, 0, 30}},
+         L2kBorder{40, 110, 60, 100},
+         2,
          "SideAvoid dent advance should carry the dent-side toggle after canonicalization"},
     };
     for (const Step& s : steps) {
         const SectionEnd r = SideAvoid::sectionEnd(f, s.shifts, 100);
         const bool sameEnd = s.border ? bordersEqual(r.profile, *s.border) : Profile::compareRuns(r.profile, f.end, 2);
-        const uint8_t side = publishedDentSide(f, r);
+        const uint8_t side = r.flip;
         const bool sideOk = !s.side || (*s.side == 2 ? side != 0 : side == *s.side);
         unitTestCheck(sameEnd && sideOk, s.message);
     }
     const SectionEnd straight = SideAvoid::sectionEnd(f, {{0, 10, 0}}, 100);
-    unitTestCheck(L2kBorder::sameShape(L2kBorder::copy(straight.profile), L2kBorder::flat(100, 100)) &&
-                      publishedDentSide(f, straight) == 0,
-                  "SideAvoid xShift should publish a conservative straight section boundary");
+    unitTestCheck(
+        L2kBorder::sameShape(L2kBorder::copy(straight.profile), L2kBorder::flat(100, 100)) && straight.flip == 0,
+        "SideAvoid xShift should publish a conservative straight section boundary");
 
     DjLayout f2 = f;
     f2.endDent = 1;
     const SectionEnd byRight = SideAvoid::sectionEnd(f2, {{1, 0, 10}}, 100);
-    unitTestCheck(bordersEqual(byRight.profile, {60, 100, 40, 90}) && publishedDentSide(f2, byRight) != 0,
+    unitTestCheck(bordersEqual(byRight.profile, {60, 100, 40, 90}) && byRight.flip != 0,
                   "SideAvoid zShift should resolve the physical dent band from qDentByRight");
 
     const SectionEnd a{Profile::fromBorder({60, 100, 40, 90}), 0};
@@ -308,8 +312,7 @@ void testSideAvoidSectionEnd() {
     const ReconciledEnds r = SideAvoid::reconcileEnds(a, b, 100, 120);
     const L2kBorder flat110 = L2kBorder::flat(100, 110);
     unitTestCheck(r.ok && L2kBorder::sameShape(L2kBorder::copy(r.e0.profile), flat110) &&
-                      L2kBorder::sameShape(L2kBorder::copy(r.e1.profile), flat110) && r.e0.flip == 0 &&
-                      r.e1.flip == 0,
+                      L2kBorder::sameShape(L2kBorder::copy(r.e1.profile), flat110) && r.e0.flip == 0 && r.e1.flip == 0,
                   "SideAvoid dent-side variants should reconcile differing ends to one conservative boundary");
     unitTestCheck(!SideAvoid::reconcileEnds(a, b, 100, 109).ok,
                   "SideAvoid should reject a reconciled ending boundary beyond the container Z cap");
@@ -329,7 +332,8 @@ void testSideAvoidBShapeShiftFeasible() {
     unitTestCheck(!SideAvoidGeom::skdShiftOne(one, DvShiftReq{0, 0, 10}, s420).ok,
                   "SideAvoid footprint-only shift should still reject a partial base footprint under the corner");
     ShiftResult r = SideAvoid::shiftForB(one, 0, b20, kX0Z0, 0, n, s420);
-    unitTestCheck(r.ok && shiftsAre(r.shifts, {{0, 10, 0}}), "SideAvoid B-shape shift should accept the minimum remaining xShift");
+    unitTestCheck(r.ok && shiftsAre(r.shifts, {{0, 10, 0}}),
+                  "SideAvoid B-shape shift should accept the minimum remaining xShift");
 
     const DjLayout chain =
         makeFloorSectionForSpec(s700, {makeTestDvFootprintOfB(b20, 0, 0), makeTestDvFootprintOfB(sb, 300, 0)});
@@ -415,8 +419,9 @@ void testSideAvoidBShapePlanFromFailedB() {
                   "SideAvoid B-shape plan should re-place the top Eq before floor-shifting the B");
 
     p = planFor(makeTopEqOneMemberB(f, 100, 0));
-    unitTestCheck(p && p->shifts.empty(),
-                  "SideAvoid B-shape plan should allow no floor shift when the B shape already clears the corner casting");
+    unitTestCheck(
+        p && p->shifts.empty(),
+        "SideAvoid B-shape plan should allow no floor shift when the B shape already clears the corner casting");
 
     const B stack2 = stackOf({unitOf(f.jueBase), unitOf(f.jueTop)});
     const uint32_t jStack2 = theBMemo.intern(stack2);
@@ -542,7 +547,8 @@ void testSideAvoidFixDirectQbrProbe() {
     auto [q, fix] = plan(probe(64), s1);
     unitTestCheck(!q.ok && q.fail.found, "SideAvoidFix fixture should start from a qBr height failure");
     unitTestCheck(fix.ok, "SideAvoidFix should accept one exact corner shift when relaxed qBr passes");
-    unitTestCheck(shiftsAre(fix.shifts, {{0, 100, 0}}), "SideAvoidFix should return the minimal X0 corner-clearing shift");
+    unitTestCheck(shiftsAre(fix.shifts, {{0, 100, 0}}),
+                  "SideAvoidFix should return the minimal X0 corner-clearing shift");
     unitTestCheck(fix.counts != nullptr && fix.counts->size() >= 2 && (*fix.counts)[0] == 0 && (*fix.counts)[1] == 0,
                   "SideAvoidFix should recompute the shifted DVs as middle-height slots");
 
@@ -554,8 +560,9 @@ void testSideAvoidFixDirectQbrProbe() {
     spec.derive();
     const DjLayout s2 = makeFloorSection(0, {dv(0, 0), dv(0, 200)});
     const SideAvoidFix behind = plan(probe(64), s2).second;
-    unitTestCheck(behind.ok && shiftsAre(behind.shifts, {{0, 0, 100}, {1, 0, 100}}),
-                  "SideAvoidFix should choose zShift and push the back B chain when xShift is blocked by the side wall");
+    unitTestCheck(
+        behind.ok && shiftsAre(behind.shifts, {{0, 0, 100}, {1, 0, 100}}),
+        "SideAvoidFix should choose zShift and push the back B chain when xShift is blocked by the side wall");
 
     spec.lz = 420;
     spec.dzDoor = 80;
@@ -595,9 +602,9 @@ void testSideAvoidFixDirectQbrProbe() {
     setTestCtrSpecCorners(s.h1, low);
     const DjLayout s8 = makeFloorSection(0, {dv(0, 0), dv(spec.lx - d.x, 0)});
     const SideAvoidFix both = plan(probe(128), s8).second;
-    const bool twoBack = both.shifts.size() == 2 && std::all_of(both.shifts.begin(), both.shifts.end(), [](const DvShift& x) {
-        return x.dx == 0 && x.dz == 100;
-    });
+    const bool twoBack =
+        both.shifts.size() == 2 &&
+        std::all_of(both.shifts.begin(), both.shifts.end(), [](const DvShift& x) { return x.dx == 0 && x.dz == 100; });
     unitTestCheck(both.ok && !both.br.has_value() && twoBack && both.counts != nullptr && !both.counts->empty() &&
                       (*both.counts)[0] == 0,
                   "SideAvoidFix should solve two front-corner B footprints by shifting both away from the nose");
@@ -624,6 +631,37 @@ EJK7 produceWith(const Br& br, bool sideAvoid) {
     theSettings.qSideAvoid = sideAvoid;
     installEntry(br);
     return sideAvoidProduce(FlattenKey(requestOf(br), emptyFloor()));
+}
+
+// The sentences of the checks that a repair comes before plus1: with
+// side-avoid off (skipped when inertOff is null) no fix and a plus1 round;
+// with it on fixes, attempts, passes and no plus1.
+struct FixBeforePlus1Checks {
+    const char* inertOff;
+    const char* plus1Off;
+    const char* storesOn;
+    const char* attempts;
+    const char* passes;
+    const char* noPlus1;
+};
+
+// Produces br's entry with side-avoid off, then on (the setting written back
+// at once), runs the checks and returns the second entry.
+EJK7 expectFixBeforePlus1(const Br& br, const FixBeforePlus1Checks& c) {
+    const bool remembered = theSettings.qSideAvoid;
+    const SideAvoidStats& stats = theSideAvoidStats;
+    if (c.inertOff != nullptr) {
+        const EJK7 a = produceWith(br, false);
+        unitTestCheck(a.storedFixes.empty(), c.inertOff);
+        unitTestCheck(stats.plus1 > 0, c.plus1Off);
+    }
+    EJK7 x = produceWith(br, true);
+    theSettings.qSideAvoid = remembered;
+    unitTestCheck(!x.storedFixes.empty(), c.storesOn);
+    unitTestCheck(stats.attempt > 0, c.attempts);
+    unitTestCheck(stats.pass > 0, c.passes);
+    unitTestCheck(stats.plus1 == 0, c.noPlus1);
+    return x;
 }
 
 // The nose/door byte of the first D of a fix's counts.
@@ -656,6 +694,17 @@ bool skeHasBlockAt(const Ske& s, const Rect4& r, int64_t jb = -1) {
 bool glbHasBlockAt(const GlbResult& g, const Rect4& r, int64_t jb = -1) {
     return std::any_of(g.blocks.begin(), g.blocks.end(),
                        [&](const PlacedB& p) { return rectOfPlaced(p) == r && (jb < 0 || p.jb == jb); });
+}
+
+// Both realisations place a block on every DV the fix moved.
+void expectShiftedBlocks(const Ske& g, const GlbResult& pl, const DjLayout& l, const SideAvoidFix& fix, const char* bv,
+                         const char* ba) {
+    const std::vector<DvFootprint> shifted = SideAvoidGeom::shiftDvs(l.dvs, fix.shifts).value_or(l.dvs);
+    for (const DvShift& d : fix.shifts) {
+        const Rect4 r = shifted.at(d.dv).rect();
+        unitTestCheck(skeHasBlockAt(g, r), bv);
+        unitTestCheck(glbHasBlockAt(pl, r), ba);
+    }
 }
 
 Ske realised(const EJK7& e, int32_t slot, uint8_t side) {
@@ -702,7 +751,8 @@ void testSideAvoidProducerBeforePlus1() {
 
     const EJK7 b = produceWith(s.br, true);
     unitTestCheck(!b.storedFixes.empty(), "SideAvoid producer should store fixes while the flag is on");
-    unitTestCheck(b.storedFixes.size() % 2 == 0, "SideAvoid producer should store separate fixes for both starting dent sides");
+    unitTestCheck(b.storedFixes.size() % 2 == 0,
+                  "SideAvoid producer should store separate fixes for both starting dent sides");
     unitTestCheck(stats.attempt > 0, "SideAvoid producer should record retry attempts");
     unitTestCheck(stats.pass > 0, "SideAvoid producer should record accepted retries");
     unitTestCheck(stats.plus1 == 0, "SideAvoid producer should avoid plus1 after accepting a fix");
@@ -717,16 +767,11 @@ void testSideAvoidProducerCombinedShapeShiftBeforePlus1() {
     setTestNarrowCtrSpecCorners();
     const uint32_t jb0 = theBMemo.intern(makeTopEqOneMemberB(f, 20, 0));
     const Br r = brOfOne(jb0);
-    const bool remembered = theSettings.qSideAvoid;
-    const EJK7 x = produceWith(r, true);
-    theSettings.qSideAvoid = remembered;
-    const SideAvoidStats& stats = theSideAvoidStats;
-
-    unitTestCheck(!x.storedFixes.empty(),
-                  "SideAvoid producer should store a combined adapted-shape/floor-shift fix before plus1");
-    unitTestCheck(stats.attempt > 0, "SideAvoid combined producer should record retry attempts");
-    unitTestCheck(stats.pass > 0, "SideAvoid combined producer should record accepted retries");
-    unitTestCheck(stats.plus1 == 0, "SideAvoid combined producer should avoid plus1 after accepting adapted floor plans");
+    const EJK7 x = expectFixBeforePlus1(
+        r, {nullptr, nullptr, "SideAvoid producer should store a combined adapted-shape/floor-shift fix before plus1",
+            "SideAvoid combined producer should record retry attempts",
+            "SideAvoid combined producer should record accepted retries",
+            "SideAvoid combined producer should avoid plus1 after accepting adapted floor plans"});
     const bool kept = std::any_of(x.storedFixes.begin(), x.storedFixes.end(), [&](const auto& entry) {
         const SideAvoidFix& fix = entry.second;
         const bool fifty = std::any_of(fix.shifts.begin(), fix.shifts.end(),
@@ -734,7 +779,8 @@ void testSideAvoidProducerCombinedShapeShiftBeforePlus1() {
         const int64_t j = firstAdaptedJb(fix);
         return fix.br.has_value() && fifty && j >= 0 && j != jb0;
     });
-    unitTestCheck(kept, "SideAvoid producer should keep both the adapted B shape and the remaining xShift in its stored fix");
+    unitTestCheck(kept,
+                  "SideAvoid producer should keep both the adapted B shape and the remaining xShift in its stored fix");
 }
 
 void testSideAvoidProducerTopUeShapeBeforePlus1() {
@@ -743,20 +789,13 @@ void testSideAvoidProducerTopUeShapeBeforePlus1() {
     const B b0 = stackOf({unitOf(f.jueBase), unitOf(f.jueTop)});
     const uint32_t jb0 = theBMemo.intern(b0);
     const Br r = brOfOne(jb0);
-    const bool remembered = theSettings.qSideAvoid;
-    const SideAvoidStats& stats = theSideAvoidStats;
-
-    const EJK7 a = produceWith(r, false);
-    unitTestCheck(a.storedFixes.empty(), "SideAvoid top-Ue producer should stay inert while the flag is off");
-    unitTestCheck(stats.plus1 > 0, "SideAvoid top-Ue fixture should need plus1 without shape avoidance");
-
-    const EJK7 x = produceWith(r, true);
-    theSettings.qSideAvoid = remembered;
-    unitTestCheck(!x.storedFixes.empty(), "SideAvoid producer should store a top-Ue adapted-shape fix before plus1");
-    unitTestCheck(stats.attempt > 0, "SideAvoid top-Ue producer should record retry attempts");
-    unitTestCheck(stats.pass > 0, "SideAvoid top-Ue producer should record accepted retries");
-    unitTestCheck(stats.plus1 == 0,
-                  "SideAvoid top-Ue producer should avoid plus1 after settling the top Ue away from the corner");
+    const EJK7 x = expectFixBeforePlus1(
+        r, {"SideAvoid top-Ue producer should stay inert while the flag is off",
+            "SideAvoid top-Ue fixture should need plus1 without shape avoidance",
+            "SideAvoid producer should store a top-Ue adapted-shape fix before plus1",
+            "SideAvoid top-Ue producer should record retry attempts",
+            "SideAvoid top-Ue producer should record accepted retries",
+            "SideAvoid top-Ue producer should avoid plus1 after settling the top Ue away from the corner"});
 
     std::optional<std::pair<uint32_t, uint8_t>> key;
     int64_t j1 = -1;
@@ -768,7 +807,8 @@ void testSideAvoidProducerTopUeShapeBeforePlus1() {
         key = k;
         j1 = j;
     }
-    unitTestCheck(key.has_value(), "SideAvoid producer should settle the top Ue as a single-member Eq without moving the floor B");
+    unitTestCheck(key.has_value(),
+                  "SideAvoid producer should settle the top Ue as a single-member Eq without moving the floor B");
     const int32_t p = slotOf(x, key->first);
     unitTestCheck(p >= 0, "SideAvoid top-Ue producer should keep the accepted floor plan in K7");
     const DjLayout l = djLayoutOf(key->first, key->second);
@@ -788,27 +828,22 @@ void testSideAvoidProducerZShiftChainBeforePlus1() {
     const BaseStackSeq s = makeBaseStackBSeq(f);
     setTestCtrSpecCorners(s.h1, static_cast<int16_t>(s.h2 - 1));
     narrowFloor(static_cast<int16_t>(theDMaster.get(s.jd).extentIn(0).x + 10));
-    const bool remembered = theSettings.qSideAvoid;
-    const SideAvoidStats& stats = theSideAvoidStats;
-
-    const EJK7 a = produceWith(s.br, false);
-    unitTestCheck(a.storedFixes.empty(), "SideAvoid zShift-chain producer should stay inert while the flag is off");
-    unitTestCheck(stats.plus1 > 0, "SideAvoid zShift-chain fixture should need plus1 without SideAvoid");
-
-    const EJK7 x = produceWith(s.br, true);
-    theSettings.qSideAvoid = remembered;
-    unitTestCheck(!x.storedFixes.empty(), "SideAvoid producer should store a zShift push-chain fix before plus1");
-    unitTestCheck(stats.attempt > 0, "SideAvoid zShift-chain producer should record retry attempts");
-    unitTestCheck(stats.pass > 0, "SideAvoid zShift-chain producer should record accepted retries");
-    unitTestCheck(stats.plus1 == 0,
-                  "SideAvoid zShift-chain producer should avoid plus1 after accepting adapted floor plans");
+    const EJK7 x = expectFixBeforePlus1(
+        s.br, {"SideAvoid zShift-chain producer should stay inert while the flag is off",
+               "SideAvoid zShift-chain fixture should need plus1 without SideAvoid",
+               "SideAvoid producer should store a zShift push-chain fix before plus1",
+               "SideAvoid zShift-chain producer should record retry attempts",
+               "SideAvoid zShift-chain producer should record accepted retries",
+               "SideAvoid zShift-chain producer should avoid plus1 after accepting adapted floor plans"});
 
     const SideAvoidFix* chain = nullptr;
     std::pair<uint32_t, uint8_t> key;
     int32_t p = -1;
     for (const auto& [k, fix] : x.storedFixes) {
-        const bool first = std::any_of(fix.shifts.begin(), fix.shifts.end(), [](const DvShift& d) { return d.dv == 0; });
-        const bool other = std::any_of(fix.shifts.begin(), fix.shifts.end(), [](const DvShift& d) { return d.dv != 0; });
+        const bool first =
+            std::any_of(fix.shifts.begin(), fix.shifts.end(), [](const DvShift& d) { return d.dv == 0; });
+        const bool other =
+            std::any_of(fix.shifts.begin(), fix.shifts.end(), [](const DvShift& d) { return d.dv != 0; });
         if (fix.shifts.size() < 2 || !allBack(fix.shifts, 100) || !first || !other) continue;
         if (firstNoseDoorByte(s.br.dnc, fix) != 0 || !fix.end) continue;
         int32_t at = -1;
@@ -821,9 +856,9 @@ void testSideAvoidProducerZShiftChainBeforePlus1() {
         p = at;
         break;
     }
-    unitTestCheck(chain != nullptr, "SideAvoid producer should keep a zShift push-chain fix in K7 when xShift is blocked");
+    unitTestCheck(chain != nullptr,
+                  "SideAvoid producer should keep a zShift push-chain fix in K7 when xShift is blocked");
     const DjLayout l = djLayoutOf(key.first, key.second);
-    const std::vector<DvFootprint> shifted = SideAvoidGeom::shiftDvs(l.dvs, chain->shifts).value_or(l.dvs);
     unitTestCheck(!sameEnd(l.end, chain->end->profile),
                   "SideAvoid zShift producer fixture should change the original DJ ending boundary");
     const Ske g = realised(x, p, key.second);
@@ -833,11 +868,8 @@ void testSideAvoidProducerZShiftChainBeforePlus1() {
     const GlbResult pl = x.glb(p, key.second);
     unitTestCheck(sameEnd(pl.frame.to, chain->end->profile) && pl.frame.toFrame == chain->end->flip,
                   "SideAvoid zShift Ba realization should retain the published section end");
-    for (const DvShift& d : chain->shifts) {
-        const Rect4 r = shifted.at(d.dv).rect();
-        unitTestCheck(skeHasBlockAt(g, r), "SideAvoid zShift-chain producer should realize shifted Bv floor positions");
-        unitTestCheck(glbHasBlockAt(pl, r), "SideAvoid zShift-chain producer should realize shifted Ba floor positions");
-    }
+    expectShiftedBlocks(g, pl, l, *chain, "SideAvoid zShift-chain producer should realize shifted Bv floor positions",
+                        "SideAvoid zShift-chain producer should realize shifted Ba floor positions");
 }
 
 void testSideAvoidAdjustedBoundaryFeedsNextSection() {
@@ -885,20 +917,13 @@ void testSideAvoidProducerTwoNoseZShiftBeforePlus1() {
     const BaseStackSeq s = makeBaseStackBSeq(f);
     setTestCtrSpecCorners(s.h1, static_cast<int16_t>(s.h2 - 1));
     narrowFloor(static_cast<int16_t>(2 * theDMaster.get(s.jd).extentIn(0).x));
-    const bool remembered = theSettings.qSideAvoid;
-    const SideAvoidStats& stats = theSideAvoidStats;
-
-    const EJK7 a = produceWith(s.br, false);
-    unitTestCheck(a.storedFixes.empty(), "SideAvoid two-corner producer should stay inert while the flag is off");
-    unitTestCheck(stats.plus1 > 0, "SideAvoid two-corner fixture should need plus1 without joint zShift");
-
-    const EJK7 x = produceWith(s.br, true);
-    theSettings.qSideAvoid = remembered;
-    unitTestCheck(!x.storedFixes.empty(), "SideAvoid producer should store a two-corner zShift fix before plus1");
-    unitTestCheck(stats.attempt > 0, "SideAvoid two-corner producer should record retry attempts");
-    unitTestCheck(stats.pass > 0, "SideAvoid two-corner producer should record accepted retries");
-    unitTestCheck(stats.plus1 == 0,
-                  "SideAvoid two-corner producer should avoid plus1 after accepting the joint zShift floor plan");
+    const EJK7 x = expectFixBeforePlus1(
+        s.br, {"SideAvoid two-corner producer should stay inert while the flag is off",
+               "SideAvoid two-corner fixture should need plus1 without joint zShift",
+               "SideAvoid producer should store a two-corner zShift fix before plus1",
+               "SideAvoid two-corner producer should record retry attempts",
+               "SideAvoid two-corner producer should record accepted retries",
+               "SideAvoid two-corner producer should avoid plus1 after accepting the joint zShift floor plan"});
 
     const SideAvoidFix* joint = nullptr;
     std::pair<uint32_t, uint8_t> key;
@@ -908,18 +933,14 @@ void testSideAvoidProducerTwoNoseZShiftBeforePlus1() {
         joint = &fix;
         key = k;
     }
-    unitTestCheck(joint != nullptr, "SideAvoid producer should use one joint zShift for both front-corner B footprints");
+    unitTestCheck(joint != nullptr,
+                  "SideAvoid producer should use one joint zShift for both front-corner B footprints");
     const int32_t p = slotOf(x, key.first);
     unitTestCheck(p >= 0, "SideAvoid two-corner producer should keep the accepted floor plan in K7");
     const DjLayout l = djLayoutOf(key.first, key.second);
-    const std::vector<DvFootprint> shifted = SideAvoidGeom::shiftDvs(l.dvs, joint->shifts).value_or(l.dvs);
-    const Ske g = realised(x, p, key.second);
-    const GlbResult pl = x.glb(p, key.second);
-    for (const DvShift& d : joint->shifts) {
-        const Rect4 r = shifted.at(d.dv).rect();
-        unitTestCheck(skeHasBlockAt(g, r), "SideAvoid two-corner producer should realize shifted Bv floor positions");
-        unitTestCheck(glbHasBlockAt(pl, r), "SideAvoid two-corner producer should realize shifted Ba floor positions");
-    }
+    expectShiftedBlocks(realised(x, p, key.second), x.glb(p, key.second), l, *joint,
+                        "SideAvoid two-corner producer should realize shifted Bv floor positions",
+                        "SideAvoid two-corner producer should realize shifted Ba floor positions");
 }
 
 void testSideAvoidStoredFixAppliedInEjk7Realization() {
@@ -950,7 +971,8 @@ void testSideAvoidStoredFixAppliedInEjk7Realization() {
     const Rect4 r = l.dvs[0].rect().shifted(Xz(1, 0));
     unitTestCheck(skeHasBlockAt(realised(x1, 0, 0), r), "EJK7 gske should apply stored SideAvoid DV shifts");
     unitTestCheck(glbHasBlockAt(x1.glb(0, 0), r), "EJK7 glb should apply stored SideAvoid DV shifts");
-    unitTestCheck(skeHasBlockAt(x1.gskeLzMin(0), r), "EJK7 gskeLzMin should consume stored SideAvoid fixes through gske");
+    unitTestCheck(skeHasBlockAt(x1.gskeLzMin(0), r),
+                  "EJK7 gskeLzMin should consume stored SideAvoid fixes through gske");
 
     SideAvoidFix f2;
     f2.shifts = {{0, 1, 0}};

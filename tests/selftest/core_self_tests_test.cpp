@@ -14,29 +14,10 @@
 #include "selftest/length_tests.h"
 #include "selftest/unit_test_registry.h"
 #include "support/scoped_state.h"
+#include "support/self_test_run.h"
 #include "workbook/test_folder.h"
 
 namespace {
-
-struct CliRun {
-    int code = 0;
-    std::string err;
-};
-
-// "VuziCli --test <filter>" in a fresh working folder (the account set-ups
-// of the settings tests unpack the built-in workbooks there).
-CliRun runSelfTests(const WStr& filter) {
-    TestFolder folder;
-    WorkingFolderScope cwd(folder.path());
-    std::vector<WStr> args = {u"VuziCli", u"--test", filter};
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    CliRun run;
-    run.code = runCli(static_cast<int>(args.size()), args.data());
-    testing::internal::GetCapturedStdout();
-    run.err = testing::internal::GetCapturedStderr();
-    return run;
-}
 
 // The lines the runner writes for tests that all pass.
 std::string passLines(const std::string& filter, const std::string& category, const std::vector<std::string>& names) {

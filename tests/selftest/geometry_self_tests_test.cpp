@@ -5,23 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_cli.h"
 #include "masters/n3.h"
-#include "support/scoped_state.h"
-#include "workbook/test_folder.h"
+#include "support/self_test_run.h"
 
 namespace {
 
 TEST(GeometrySelfTests, BuiltGeometryTestsPassInTheirOrder) {
-    TestFolder folder;
-    WorkingFolderScope cwd(folder.path());
-    std::vector<WStr> args = {u"VuziCli", u"--test", u"geometry"};
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = runCli(static_cast<int>(args.size()), args.data());
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 0) << err;
+    const CliRun run = runSelfTests(u"geometry");
+    const std::string& err = run.err;
+    EXPECT_EQ(run.code, 0) << err;
     for (const char* name : {"CtrSpecHeightClassBoundaries", "N3RemainderPreservesCapacity",
                              "L2kZeroLengthCanonicalization"}) {
         EXPECT_NE(err.find(std::string("[UnitTest] Geometry/") + name + " PASS\n"), std::string::npos) << name;

@@ -1,44 +1,50 @@
 // The SideAvoid self-tests run as the program runs them, and the builders
 // they share.
-#include "selftest/side_avoid_worlds.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cli/run_cli.h"
 #include "masters/masters_fixture.h"
 #include "selftest/b_topology_checks.h"
+#include "selftest/side_avoid_worlds.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/side_avoid.h"
 #include "support/layout_checker.h"
-#include "support/scoped_state.h"
-#include "workbook/test_folder.h"
+#include "support/self_test_run.h"
 
 namespace {
 
 TEST(SideAvoidSelfTests, BuiltSideAvoidTestsPassInTheirOrder) {
-    TestFolder folder;
-    WorkingFolderScope cwd(folder.path());
-    std::vector<WStr> args = {u"VuziCli", u"--test", u"SideAvoid"};
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = runCli(static_cast<int>(args.size()), args.data());
-    testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 0) << err;
+    MastersScope masters;
+    const Settings settings = theSettings;
+    const CtrSpecMaster specs = theCtrSpecMaster;
+    const CliRun run = runSelfTests(u"SideAvoid");
+    theSettings = settings;
+    theCtrSpecMaster = specs;
+    const std::string& err = run.err;
+    EXPECT_EQ(run.code, 0) << err;
     size_t at = 0;
-    for (const char* name :
-         {"SideAvoidGeomDvsShifted", "SideAvoidSectionEnd", "SideAvoidBShapeTopCornerGeometry",
-          "SideAvoidTopEqPlacedTowardCorner", "SideAvoidTopUeE8PlacedTowardCorner", "SideAvoidBShapeShiftFeasible",
-          "SideAvoidFailedBPosMapsQokFailToFloorDv", "SideAvoidBShapePlanFromFailedB",
-          "SideAvoidBShapeFixFromFailedBr", "SkdShiftFeasibleFinalGeometry", "SideAvoidFixDirectQbrProbe",
-          "SideAvoidProducerBeforePlus1", "SideAvoidProducerCombinedShapeShiftBeforePlus1",
-          "SideAvoidProducerTopUeShapeBeforePlus1", "SideAvoidProducerZShiftChainBeforePlus1",
-          "SideAvoidAdjustedBoundaryFeedsNextSection", "SideAvoidProducerTwoNoseZShiftBeforePlus1",
-          "SideAvoidStoredFixAppliedInEjk7Realization", "SideAvoidCombinedShapeAndShiftRealization",
-          "SideAvoidStatsCounters"}) {
+    for (const char* name : {"SideAvoidGeomDvsShifted",
+                             "SideAvoidSectionEnd",
+                             "SideAvoidBShapeTopCornerGeometry",
+                             "SideAvoidTopEqPlacedTowardCorner",
+                             "SideAvoidTopUeE8PlacedTowardCorner",
+                             "SideAvoidBShapeShiftFeasible",
+                             "SideAvoidFailedBPosMapsQokFailToFloorDv",
+                             "SideAvoidBShapePlanFromFailedB",
+                             "SideAvoidBShapeFixFromFailedBr",
+                             "SkdShiftFeasibleFinalGeometry",
+                             "SideAvoidFixDirectQbrProbe",
+                             "SideAvoidProducerBeforePlus1",
+                             "SideAvoidProducerCombinedShapeShiftBeforePlus1",
+                             "SideAvoidProducerTopUeShapeBeforePlus1",
+                             "SideAvoidProducerZShiftChainBeforePlus1",
+                             "SideAvoidAdjustedBoundaryFeedsNextSection",
+                             "SideAvoidProducerTwoNoseZShiftBeforePlus1",
+                             "SideAvoidStoredFixAppliedInEjk7Realization",
+                             "SideAvoidCombinedShapeAndShiftRealization",
+                             "SideAvoidStatsCounters"}) {
         const size_t found = err.find(std::string("[UnitTest] SideAvoid/") + name + " PASS\n", at);
         EXPECT_NE(found, std::string::npos) << name;
         if (found != std::string::npos) at = found;

@@ -281,9 +281,11 @@ SectionEnd sectionEnd(const DjLayout& layout, const std::vector<DvShift>& shifts
         maxDz = std::max(maxDz, s.dz);
         anyDx = anyDx || s.dx != 0;
     }
-    if (!anyDx && maxDz <= 0) return SectionEnd{layout.end, 0};
+    // The end's dent side: the layout's, toggled when the bands swap places.
+    const auto sideAfter = [&](bool swapped) { return static_cast<uint8_t>((layout.endDent != 0) != swapped); };
+    if (!anyDx && maxDz <= 0) return SectionEnd{layout.end, sideAfter(false)};
     const auto shiftedOpt = SideAvoidGeom::shiftDvs(layout.dvs, shifts);
-    if (!shiftedOpt) return SectionEnd{layout.end, 0};
+    if (!shiftedOpt) return SectionEnd{layout.end, sideAfter(false)};
     const std::vector<DvFootprint>& shifted = *shiftedOpt;
     const int16_t gap = xClearance();
     if (k7LatchedMode() == 3) {
@@ -301,7 +303,7 @@ SectionEnd sectionEnd(const DjLayout& layout, const std::vector<DvShift>& shifts
             bands.add(static_cast<int16_t>(run.x1 - run.x0), static_cast<int16_t>(run.depth + adv));
         }
         const ProfileKey merged = mergeProfile(bands);
-        return SectionEnd{merged.profile, static_cast<uint8_t>(merged.flipped ? 1 : 0)};
+        return SectionEnd{merged.profile, sideAfter(merged.flipped)};
     }
     L2kBorder border = L2kBorder::copy(layout.end);
     if (anyDx)
@@ -314,8 +316,8 @@ SectionEnd sectionEnd(const DjLayout& layout, const std::vector<DvShift>& shifts
     const auto plainSpan = [](const Rect4& r) { return std::pair<int, int>{r.x0, r.x1}; };
     const int16_t advA = advanceOver(shifted, shifts, a0, a0 + w1, plainSpan);
     const int16_t advB = advanceOver(shifted, shifts, b0, b0 + w2, plainSpan);
-    const uint8_t flip = border.advanceBoth(advA, advB, width) ? 1 : 0;
-    return SectionEnd{Profile::fromBorder(border), flip};
+    const bool swapped = border.advanceBoth(advA, advB, width);
+    return SectionEnd{Profile::fromBorder(border), sideAfter(swapped)};
 }
 
 ReconciledEnds reconcileEnds(const SectionEnd& e0, const SectionEnd& e1, int16_t width, int16_t length) {

@@ -60,7 +60,8 @@ struct DjLayout {
     std::vector<uint8_t> rowSizes;  // how many consecutive DVs form each row
 };
 
-// A section end and whether its dent flag flips.
+// A section end and the side its dent lies on (set: read from the right
+// wall, as DjLayout's dent flags); 0 for a straight end.
 struct SectionEnd {
     Profile profile;
     uint8_t flip = 0;
@@ -132,7 +133,8 @@ std::vector<DvShiftReq> floorShiftReqs(const CtrSpec& spec, uint32_t jd, const D
 std::vector<std::vector<DvShiftReq>> shiftCandidates(const std::vector<DvShiftReq>& reqs);
 // Fewer shifts, then a smaller total move.
 bool betterShifts(const std::vector<DvShift>& a, const std::vector<DvShift>& b);
-// The section's end line after the shifts.
+// The section's end line after the shifts, with its dent side: the layout's
+// end dent flag, toggled when the shifts make the bands change places.
 SectionEnd sectionEnd(const DjLayout& layout, const std::vector<DvShift>& shifts, int16_t width);
 // One end for both dent sides, refused when deeper than the length.
 ReconciledEnds reconcileEnds(const SectionEnd& e0, const SectionEnd& e1, int16_t width, int16_t length);

@@ -258,8 +258,11 @@ TEST_F(SideAvoidGeomTest, SectionEnds) {
         {"a z shift past the deeper band swaps them", 3, {{1, 0, 300}}, Profile{600, 800, 400, 700, 0, 0}, 1},
         {"z shifts across both bands", 3, {{0, 0, 50}, {1, 0, 100}}, Profile{400, 750, 600, 600, 0, 0}, 0},
         {"two-band: an x shift is flat", 2, {{0, 50, 0}}, Profile{1000, 700, 0, 700, 0, 0}, 0},
-        {"two-band: a z shift advances its step", 2, {{1, 0, 100}}, Profile{400, 700, 600, 600, 0, 0}, 0},
-        {"two-band: past the first step they swap", 2, {{1, 0, 300}}, Profile{600, 800, 400, 700, 0, 0}, 1},
+        // The end's dent lies by the right wall and stays there...
+        {"two-band: a z shift advances its step", 2, {{1, 0, 100}}, Profile{400, 700, 600, 600, 0, 0}, 1},
+        // ...until the bands change places.
+        {"two-band: past the first step they swap", 2, {{1, 0, 300}}, Profile{600, 800, 400, 700, 0, 0}, 0},
+        {"two-band: no shift keeps the end and its side", 2, {}, end, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

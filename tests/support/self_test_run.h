@@ -1,0 +1,31 @@
+#pragma once
+// "VuziCli --test <filter>" run in this process as the program runs it, in a
+// fresh working folder (some self-tests unpack built-in workbooks there),
+// with its exit code and what it wrote to standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/run_cli.h"
+#include "core/wstr.h"
+#include "support/scoped_state.h"
+#include "workbook/test_folder.h"
+
+struct CliRun {
+    int code = 0;
+    std::string err;
+};
+
+inline CliRun runSelfTests(const WStr& filter) {
+    TestFolder folder;
+    WorkingFolderScope cwd(folder.path());
+    std::vector<WStr> args = {u"VuziCli", u"--test", filter};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    CliRun run;
+    run.code = runCli(static_cast<int>(args.size()), args.data());
+    testing::internal::GetCapturedStdout();
+    run.err = testing::internal::GetCapturedStderr();
+    return run;
+}
