@@ -12,6 +12,7 @@
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/lkn_cook_tests.h"
+#include "selftest/lkn_handoff_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
@@ -307,7 +308,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNOracleOffAtK2", nullptr},
             {"LkNSectionEnd", nullptr},
             {"LkNSeeds", nullptr},
-            {"LkNN3Handoff", nullptr},
+            {"LkNN3Handoff", testLkNN3Handoff},
             {"LkNSeedStarts", nullptr},
             {"LkNClearanceCandidate", nullptr},
             {"LkNShiftedStart", nullptr},
