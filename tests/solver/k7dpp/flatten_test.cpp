@@ -251,6 +251,24 @@ TEST_F(FlattenTest, LzMinRealisationEqualsTheShortestSlot) {
     EXPECT_EQ(viaCtr.frame, lz.frame);
 }
 
+// While the LkN oracle is active (three bands and its switch on) every
+// realisation is checked once; otherwise none is.
+TEST_F(FlattenTest, TheOracleChecksRealisationsWhileActive) {
+    const uint32_t a = piece(1200, 800);
+    const OracleTotals saved = tlsSolverState.oracleTotals;
+    for (const bool on : {false, true}) {
+        useMode(3);
+        theSettings.dpp.lknOracle = on;
+        tlsSolverState.oracleTotals = OracleTotals();
+        const Ske ske = gskeForCtr(ctr(), JnList::one(a, 2));
+        EXPECT_TRUE(checkPlacements(ske, 2));
+        OracleTotals expected;
+        expected.sections = on ? 1 : 0;
+        EXPECT_EQ(tlsSolverState.oracleTotals, expected) << (on ? "on" : "off");
+    }
+    tlsSolverState.oracleTotals = saved;
+}
+
 TEST_F(FlattenTest, MemoryEstimateCountsFixesAndSolutions) {
     EJK7 e;
     e.addSolution(Profile{2350, 800, 0, 0, 0, 0}, 0x02000010u);
