@@ -106,6 +106,8 @@ TEST_F(ZxtTest, SummaryRowsAndTheirLabels) {
         {"one label, Long", true, true, {u"UTTOP", u"UTTOP"}, 1, 2, 1, true, false, u"UTTOP 纵 2排;", {}},
         {"one label, English", true, false, {u"UTTOP", u"UTTOP", u"UTTOP", u"UTTOP"}, 2, 1, 2, false, false,
          u"UTTOP Cross 2 columns x 2;", {}},
+        {"one label, Long, English", true, false, {u"UTTOP", u"UTTOP"}, 1, 2, 1, true, false, u"UTTOP Long 2 rows;",
+         {}},
         {"two labels", false, true, mixed, 3, 2, 1, false, false, u"(UTTOPx3,UTALTx3) 3列x2排;",
          {u"(UTTOPx3,", u"UTALTx3)", u"3列x2排;"}},
         {"two labels, Cross", true, true, mixed, 3, 2, 1, false, false, u"(UTTOPx3,UTALTx3) 横 3列x2排;",
