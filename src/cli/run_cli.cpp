@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "platform/console.h"
 #include "solver/recipes/recipe_cache_file.h"
+#include "solver/solver_start_up.h"
 #include "selftest/selftest_services.h"
 #include "selftest/unit_test_filter.h"
 #include "selftest/unit_test_runner.h"
@@ -109,6 +110,7 @@ void printUsage() {
 }
 
 int runCli(int argc, const WStr* argv) {
+    solverStartUp();
     setRecipeReadBudgetHook([]() -> int64_t {
         return computeMemoryBudget(readHardwareSnapshot()).foregroundRecipeReadBudgetMb;
     });

@@ -9,11 +9,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/jn_list.h"
-#include "masters/ctr_spec_master.h"
-#include "core/orientation.h"
-#include "masters/e_master.h"
-#include "solver/stacks/d_master.h"
-#include "selftest/test_worlds.h"
+#include "nose_world.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/side_avoid.h"
 #include "solver/k7dpp/k7_latch.h"
@@ -27,21 +23,14 @@ struct NoseWorld {
     uint32_t jb = 0;
 };
 
-// 2400 wide, 12000 long, 2690 high; fittings 150 x 200 hanging 400 down.
+// The 40-foot nose world (nose_world.h) with the pallet stacked two high.
 NoseWorld makeNoseWorld() {
     theAccountProfile = AccountProfile();
     theSettings = Settings();
     resetAllMasters();
-    setTestCtrSpec(2400, 12000, 2690, 2290, 2580);
-    CtrSpec& spec = theCtrSpecMaster.at(0);
-    spec.dxCorner = 150;
-    spec.dzCorner = 200;
-    spec.dyCorner = 400;
-    spec.derive();
+    setNoseCtrSpec();
     theK7Latch.mode = 3;
-    const int32_t je = theEMaster.intern(1, 1200, 300000, 2000000, 0, 0,
-                                         OrientedFootprint(1200, 1000, OrientSet(3)), u"1", {});
-    theUeMaster.cook();
+    const int32_t je = nosePallet();
     NoseWorld w;
     const B stack = B::fromE(je, 2);
     w.jb = theBMemo.intern(stack);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "block_world.h"
+#include "corner_ctr_spec.h"
 #include "config/settings.h"
 #include "core/jn_list.h"
 #include "masters/ctr_spec_master.h"
@@ -44,9 +45,8 @@ std::vector<Cuboid> unitsOf(const B& b, const Rect4& r, Corner anchor) {
     return out;
 }
 
-// A 1000 x 3000 container 300 high whose corner fittings (150 wide, 200
-// long) hang 101 down: 199 of room under them. Door recesses 100 x 100,
-// 190 of room in the door zone.
+// The corner-fitting container of corner_ctr_spec.h, 3000 long: 199 of room
+// under the fittings, 190 in the door zone.
 class SideAvoidTest : public BlockWorld {
 protected:
     void SetUp() override {
@@ -68,23 +68,7 @@ protected:
         theSettings.clearance.xClearance.value = savedGap_;
         BlockWorld::TearDown();
     }
-    void install(int16_t length) {
-        CtrSpec spec;
-        spec.jCtrSpec = 0;
-        spec.lx = 1000;
-        spec.lz = length;
-        spec.ly = 300;
-        spec.dxCorner = 150;
-        spec.dzCorner = 200;
-        spec.dyCorner = 101;
-        spec.lyNose = 199;
-        spec.dzDoor = 100;
-        spec.lxDoor = 800;
-        spec.lyDoor = 190;
-        spec.derive();
-        theCtrSpecMaster.specs = {spec};
-        theCtrSpecMaster.finish();
-    }
+    void install(int16_t length) { installCornerCtrSpec(length); }
     const CtrSpec& spec() const { return theCtrSpecMaster.at(0); }
     QBrResult failureAt(uint32_t id, bool found = true) const {
         QBrResult f;

@@ -1,0 +1,5 @@
+#include "solver/solver_start_up.h"
+
+#include "solver/blocks/side_avoid_produce.h"
+
+void solverStartUp() { registerSideAvoidProduce(); }
