@@ -12,9 +12,11 @@
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/lkn_cook_tests.h"
+#include "selftest/lkn_handoff_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
+#include "selftest/zxt_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -307,7 +309,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNOracleOffAtK2", nullptr},
             {"LkNSectionEnd", nullptr},
             {"LkNSeeds", nullptr},
-            {"LkNN3Handoff", nullptr},
+            {"LkNN3Handoff", testLkNN3Handoff},
             {"LkNSeedStarts", nullptr},
             {"LkNClearanceCandidate", nullptr},
             {"LkNShiftedStart", nullptr},
@@ -517,8 +519,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 23. Viz2d, run positions 429 to 442.
         {"Viz2d", false, {
-            {"BaZxtUsesLayerRowsAndE8Summaries", nullptr},
-            {"BaZxtGroupsOnlyLinearContainedRaisedB", nullptr},
+            {"BaZxtUsesLayerRowsAndE8Summaries", testBaZxtUsesLayerRowsAndE8Summaries},
+            {"BaZxtGroupsOnlyLinearContainedRaisedB", testBaZxtGroupsOnlyLinearContainedRaisedB},
             {"Emf2dBlackLineSettingControlsStrokes", nullptr},
             {"Emf2dUnitOrientationVisualLanguage", nullptr},
             {"Emf2dConsolidatesRepeatedLabels", nullptr},

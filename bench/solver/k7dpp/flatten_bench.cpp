@@ -18,7 +18,6 @@
 #include "solver/k7dpp/flatten.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
-#include "solver/rows/count_words.h"
 #include "solver/rows/handoff.h"
 #include "solver/stacks/d_master.h"
 
@@ -122,10 +121,9 @@ void BM_QCanStart(benchmark::State& state) {
     theSettings.qN3 = state.range(0) != 0;
     Ctr c = w.ctr;
     if (theSettings.qN3) c.weightLimit = 1;
-    const HandoffSources src{[](const Br&, int32_t) { return JwList::empty(); }, nullptr};
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qCanStartWith(c, w.lists[i], src));
+        benchmark::DoNotOptimize(qCanHoldList(c, w.lists[i]));
         i = (i + 1) % w.lists.size();
     }
 }

@@ -144,7 +144,8 @@ GlbResult EJK7::glb(int32_t i, uint8_t flip) const {
     if (r.blocks) {
         const std::optional<std::vector<BaHead>> heads =
             sectionBlocks(static_cast<int32_t>(key.base >> 27), r.x.footprints, *r.blocks);
-        if (heads) out.blocks = placedBsOf(*heads);
+        if (heads)
+            for (const auto& [iib, head] : placementMapOf(*heads)) out.blocks.push_back(placedBsOf({head}).front());
     }
     return out;
 }

@@ -77,7 +77,8 @@ struct EJK7 {
     // nose obstacle).
     Ske gske(int32_t i, uint8_t& flip, const std::vector<Rect4>& placed = {},
              const std::vector<Rect4>& dents = {}) const;
-    // The blocks gske places, in DV order, and the floor step; the blocks
+    // The blocks gske places, in the order of its placement map, and the
+    // floor step; the blocks
     // read under the container type of the key's base. No oracle.
     GlbResult glb(int32_t i, uint8_t flip) const;
     // gske at lzMinSlot; a fix's flip is not passed back.

@@ -195,6 +195,12 @@ const std::vector<const LkNSeed*>& NoseLibrary::pairSeeds(uint32_t jd1, uint32_t
     return list.byDensity;
 }
 
+void NoseLibrary::setRowSeeds(const std::vector<uint32_t>* jds, const std::vector<LkNSeed>& seeds) {
+    std::vector<const LkNSeed*>& entry = sets_[jds];
+    entry.clear();
+    for (const LkNSeed& seed : seeds) entry.push_back(&given_.emplace_back(seed));
+}
+
 const std::vector<const LkNSeed*>& NoseLibrary::rowSeeds(const std::vector<uint32_t>* jds) {
     std::vector<const LkNSeed*>& entry = sets_[jds];
     if (!entry.empty()) return entry;

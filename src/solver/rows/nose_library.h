@@ -13,6 +13,7 @@
 // ends. A seed whose units would pass the far side wall (possible with a
 // nonzero x clearance) is refused.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -60,6 +61,9 @@ public:
     // interned list, best first; when no D makes a seed row, the fallback
     // seed alone (an empty nose zone across the full width). Never empty.
     const std::vector<const LkNSeed*>& rowSeeds(const std::vector<uint32_t>* jds);
+    // Makes the given seeds, in this order, the row seeds of the interned jd
+    // list (in place of those rowSeeds would make); the library keeps them.
+    void setRowSeeds(const std::vector<uint32_t>* jds, const std::vector<LkNSeed>& seeds);
 
     const CtrSpec& spec() const { return spec_; }
     // (8 x lx) / 10: the shortest row a seed may be.
@@ -81,4 +85,5 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, SeedList> pair_;
     std::map<const std::vector<uint32_t>*, std::vector<const LkNSeed*>, BySerial> sets_;
     LkNSeed fallback_;
+    std::deque<LkNSeed> given_;  // the seeds of setRowSeeds (addresses stay put)
 };

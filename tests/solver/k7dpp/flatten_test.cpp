@@ -7,6 +7,8 @@
 
 #include "flatten_fixture.h"
 #include "masters/ctr_spec_master.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/blocks/bc_list.h"
 #include "solver/skeleton/global_resets.h"
 
 namespace {
@@ -168,35 +170,71 @@ TEST_F(FlattenTest, SectionsFollowTheCookedChain) {
     EXPECT_EQ(skes[2].frame.from, skes[0].frame.to) << "the second section starts where the first ended";
 }
 
-TEST_F(FlattenTest, StoredFixesShiftAndSetTheFlip) {
+// The blocks of a realisation stand on its DVs; a stored fix moves them, may
+// bring its own blocks and end, and is not applied when it was made for
+// another floor.
+TEST_F(FlattenTest, RealisationsApplyTheStoredFix) {
     const uint32_t a = piece(1200, 800);
     const Ctr c = ctr();
-    const Profile end{2350, 1500, 0, 0, 0, 0};
-    StoredFix plain;
-    plain.shifts = {DvShift{0, 0, 0}};
-    nextFix() = plain;
-    const EJK7* e = ejk7Entry(ejk7(JnList::one(a, 2), c.k7Seed));
-    ASSERT_NE(e, nullptr);
+    const EJK7* produced = ejk7Entry(ejk7(JnList::one(a, 2), c.k7Seed));
+    ASSERT_NE(produced, nullptr);
+    const uint32_t h = produced->solutions.handles[0];
     uint8_t flip = 0;
-    const Ske unfixedFlip1 = [&] {
-        uint8_t f1 = 1;
-        return e->gske(0, f1);
-    }();
-    const Ske shifted = e->gske(0, flip);
-    EXPECT_EQ(flip, 0) << "a fix without an end profile leaves the flip";
-    EXPECT_TRUE(checkSke(shifted, 2));
+    const Ske plain = produced->gske(0, flip);
+    ASSERT_EQ(plain.placements.size(), 2u);
+    EXPECT_TRUE(checkPlacements(plain, 2));
+    ASSERT_EQ(plain.footprints.size(), 2u);
+    const Rect4 first = plain.footprints[0].rect();
+    const Profile end{2350, 1500, 0, 0, 0, 0};
+    const Bc one = gbcOne(plain.placements.begin()->second.jb);
 
-    StoredFix withEnd;
+    struct Case {
+        const char* name;
+        StoredFix fix;
+        Rect4 firstRect;   // where DV 0 ends up
+        size_t blocks;     // blocks placed
+        uint8_t flipAfter;
+    };
+    StoredFix shift;
+    shift.shifts = {DvShift{0, 1, 0}};
+    StoredFix withEnd = shift;
     withEnd.end = SectionEnd{end, 1};
-    nextFix() = withEnd;
-    const EJK7* e2 = ejk7Entry(ejk7(JnList::one(a, 3), c.k7Seed));
-    ASSERT_NE(e2, nullptr);
-    flip = 0;
-    const Ske fixed = e2->gske(0, flip);
-    EXPECT_EQ(flip, 1) << "the fix's flip comes back to the caller";
-    EXPECT_EQ(fixed.frame.to, end);
-    EXPECT_EQ(fixed.frame.toFrame, 1);
-    EXPECT_TRUE(checkSke(unfixedFlip1, 2));
+    StoredFix pastTheFloor = withEnd;
+    pastTheFloor.shifts = {DvShift{2, 1, 0}};
+    StoredFix otherFloor;
+    otherFloor.br = Br{{one}, JnList::one(theBMemo.at(one->front()).jdBase, 1), std::nullopt};
+    const std::vector<Case> cases = {
+        {"shift", shift, Rect4(first.x0 + 1, first.z0, first.x1 + 1, first.z1), 2, 0},
+        {"shift and end", withEnd, Rect4(first.x0 + 1, first.z0, first.x1 + 1, first.z1), 2, 1},
+        {"a shift past the floor's DVs", pastTheFloor, first, 2, 0},
+        {"blocks of another floor", otherFloor, first, 0, 0},
+    };
+    for (const Case& k : cases) {
+        EJK7 x(produced->key);
+        x.addSolution(produced->solutions.profiles[0], h);
+        x.storedFixes[{h, 0}] = k.fix;
+        flip = 0;
+        const Ske ske = x.gske(0, flip);
+        EXPECT_EQ(flip, k.flipAfter) << k.name;
+        EXPECT_EQ(ske.frame.to, k.flipAfter ? end : plain.frame.to) << k.name;
+        ASSERT_EQ(ske.footprints.size(), 2u) << k.name;
+        EXPECT_EQ(ske.footprints[0].rect(), k.firstRect) << k.name;
+        EXPECT_EQ(ske.placements.size(), k.blocks) << k.name;
+        size_t onFirst = 0;
+        for (const auto& [iib, head] : ske.placements) onFirst += head.footprint.rect() == k.firstRect ? 1 : 0;
+        EXPECT_EQ(onFirst, k.blocks > 0 ? 1u : 0u) << k.name << ": the block on DV 0 moves with it";
+        const GlbResult glb = x.glb(0, 0);
+        EXPECT_EQ(glb.frame, ske.frame) << k.name;
+        ASSERT_EQ(glb.blocks.size(), k.blocks) << k.name;
+        size_t i = 0;
+        for (const auto& [iib, head] : ske.placements) {
+            EXPECT_EQ(glb.blocks[i].origin, head.footprint.pos.origin()) << k.name;
+            EXPECT_EQ(glb.blocks[i].jb, static_cast<int32_t>(head.jb)) << k.name;
+            ++i;
+        }
+        const Ske lz = x.gskeLzMin(0);
+        EXPECT_EQ(lz.footprints, ske.footprints) << k.name << ": the shortest slot reaches the fix too";
+    }
 }
 
 TEST_F(FlattenTest, LzMinRealisationEqualsTheShortestSlot) {
@@ -211,6 +249,24 @@ TEST_F(FlattenTest, LzMinRealisationEqualsTheShortestSlot) {
     EXPECT_TRUE(checkSke(lz, 5));
     const Ske viaCtr = gskeForCtr(ctr(), JnList::one(a, 5));
     EXPECT_EQ(viaCtr.frame, lz.frame);
+}
+
+// While the LkN oracle is active (three bands and its switch on) every
+// realisation is checked once; otherwise none is.
+TEST_F(FlattenTest, TheOracleChecksRealisationsWhileActive) {
+    const uint32_t a = piece(1200, 800);
+    const OracleTotals saved = tlsSolverState.oracleTotals;
+    for (const bool on : {false, true}) {
+        useMode(3);
+        theSettings.dpp.lknOracle = on;
+        tlsSolverState.oracleTotals = OracleTotals();
+        const Ske ske = gskeForCtr(ctr(), JnList::one(a, 2));
+        EXPECT_TRUE(checkPlacements(ske, 2));
+        OracleTotals expected;
+        expected.sections = on ? 1 : 0;
+        EXPECT_EQ(tlsSolverState.oracleTotals, expected) << (on ? "on" : "off");
+    }
+    tlsSolverState.oracleTotals = saved;
 }
 
 TEST_F(FlattenTest, MemoryEstimateCountsFixesAndSolutions) {

@@ -27,6 +27,7 @@ protected:
         theEtoBMemo.reset();
         requests() = 0;
         flattens() = 0;
+        specsAsked().clear();
     }
     void TearDown() override {
         theEtoBMemo.reset();
@@ -47,8 +48,13 @@ protected:
     }
     // Stand-in for the block model's request of a candidate: every unit of
     // its footprint counts as a plain unit of the plan.
-    static const JwList* plainRequest(const Br& c, int32_t) {
+    static std::vector<int32_t>& specsAsked() {
+        static std::vector<int32_t> specs;
+        return specs;
+    }
+    static const JwList* plainRequest(const Br& c, int32_t jCtrSpec) {
         ++requests();
+        specsAsked().push_back(jCtrSpec);
         std::vector<JwPair> pairs;
         const std::vector<uint32_t>& ids = *JnList::ids(c.dnc);
         const std::vector<int32_t>& counts = *JnList::counts(c.dnc);
@@ -164,6 +170,21 @@ TEST_F(HandoffTest, AnEmptyFlattenResultFallsThrough) {
     const Ske ske = floorSkeWith(ctr(), JnList::one(a, 4), true, sources());
     EXPECT_EQ(flattens(), 1);
     expectSameSke(ske, gskeForCtr(ctr(), JnList::one(a, 4)), "fallback");
+}
+
+// A container of the second type looks its plan up among the candidates of
+// its own type only.
+TEST_F(HandoffTest, ThePlanIsLookedUpUnderTheContainersOwnType) {
+    theSettings.qN3 = true;
+    const uint32_t a = article(300, 200, 500);
+    const JnList* list = JnList::one(a, 2);
+    n3HandleWith(ctr(1), list, sources());
+    ASSERT_FALSE(specsAsked().empty()) << "the candidates were asked for their requests";
+    for (int32_t s : specsAsked()) EXPECT_EQ(s, 1);
+    specsAsked().clear();
+    n3HandleWith(ctr(0), list, sources());
+    ASSERT_FALSE(specsAsked().empty());
+    for (int32_t s : specsAsked()) EXPECT_EQ(s, 0);
 }
 
 }  // namespace
