@@ -1,5 +1,6 @@
 #include "solver/blocks/side_avoid_produce.h"
 
+#include <optional>
 #include <vector>
 
 #include "config/settings.h"
@@ -61,7 +62,8 @@ void produceForDList(const JnList* o, Jjk7 base, int32_t areaBudget, EtoBBEntry&
                      FlattenBeam& beam, JnListSet& next) {
     const Jjk7 t = djk7(o, base, areaBudget);
     if (t == kNoJjk7) return;
-    // A copy: the repairs below may grow the memos the frontier's list lives in.
+    // A copy: the checks and repairs below may grow the DPP memo that holds
+    // the frontier's solutions.
     const std::vector<Profile> sols = theK7DTable.find(t)->solutions();
     if (sols.empty()) return;
     SideAvoidStats& stats = theSideAvoidStats;
