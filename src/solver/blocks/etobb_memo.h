@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "core/jn_list.h"
-#include "masters/ctr_spec.h"
 #include "solver/blocks/br.h"
 
 struct EtoBBEntry;
@@ -34,11 +33,6 @@ struct QBrReq {
 
     // The pick of the pool probe of the request's entry.
     std::optional<Br> probe(const JnList* req) const;
-    // The request of a floor whose nose and door hits are given as (nose,
-    // door) pairs, one pair per footprint of dnc: each side code holds the
-    // nose hits in its top two bits and the door hits in its low six (both
-    // saturated).
-    static QBrReq ofCounts(int32_t jCtrSpec, const JnList* dnc, NoseDoorCounts counts);
 };
 
 enum QBrFail : int32_t { kQBrNone = 0, kQBrPoolProbe = 1, kQBrE8PostUse = 2, kQBrBhrFill = 3 };

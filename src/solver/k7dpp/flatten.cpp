@@ -16,6 +16,7 @@
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/ldm.h"
+#include "solver/k7dpp/side_avoid_fix.h"
 #include "solver/skeleton/global_resets.h"
 
 K7Table<FlattenKey, EJK7> theK7ETable(3, "mejk7");
@@ -92,11 +93,8 @@ Realisation realise(const EJK7& e, int32_t i, uint8_t& flip, const std::vector<R
         r.blocks = fix->br;
         return r;
     }
-    const Frontier::Decoded decoded = djk7Decode(h);
-    const int32_t jCtrSpec = static_cast<int32_t>(h >> 27);
-    const QBrReq frontier = fix != nullptr && fix->counts != nullptr
-                                ? QBrReq::ofCounts(jCtrSpec, decoded.list, fix->counts)
-                                : QBrReq{jCtrSpec, decoded.list, *decoded.composition};
+    QBrReq frontier = qBrReqOf(h);
+    if (fix != nullptr && fix->counts != nullptr) frontier.sideCodes = sideCodesOf(fix->counts);
     r.blocks = theEtoBBMemo.bList(frontier, e.key.list);
     return r;
 }

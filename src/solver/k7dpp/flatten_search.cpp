@@ -15,6 +15,7 @@
 #include "solver/k7dpp/djk7.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/ldm.h"
+#include "solver/k7dpp/side_avoid_fix.h"
 #include "solver/stacks/d_master.h"
 
 namespace {
@@ -97,8 +98,8 @@ Ske flattenPick(const Ctr& c, const JnList* list, const std::vector<const JnList
             if (SideAvoid::deepestRun(p) > c.usableLength) continue;
             if (context.reserve > 0 && c.floorArea - context.reserve < Profile::area(p)) continue;
             const uint32_t ref = d + static_cast<uint32_t>(s);
-            const Frontier::Decoded decoded = djk7Decode(ref);
-            const FloorRequest floor{static_cast<int32_t>(decoded.jCtrSpec), decoded.list, *decoded.composition};
+            const QBrReq q = qBrReqOf(ref);
+            const FloorRequest floor{q.jCtrSpec, q.dnc, q.sideCodes};
             BrSearch search;
             if (!searchBlocks(search, floor, list, mode)) continue;
             Br b = search.bcList();
