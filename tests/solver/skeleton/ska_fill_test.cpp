@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/jn_list.h"
-#include "masters/art_quantities.h"
 #include "solver/skeleton/ska.h"
 #include "solver/skeleton/ska_world.h"
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "masters/art_quantities.h"
 #include "solver/skeleton/ba_map.h"
 #include "solver/skeleton/ba_world.h"
 #include "solver/skeleton/ska.h"
