@@ -2,7 +2,10 @@
 // The container of one load: its specification, weight limits, nose
 // obstacle and the capacities derived from them.
 #include <cstdint>
+#include <map>
 #include <optional>
+
+#include "core/geometry.h"
 
 #include "core/vol_wt.h"
 #include "load/ctr_dent.h"
@@ -34,6 +37,11 @@ struct Ctr {
     // mode, a new spec index, nose obstacle shape or weight limit resets the
     // K7 caches; the container is then kept as theCtrTemplate.
     void use_CtrCap_k7();
+
+    // The floor rectangles the nose obstacle's two bands occupy, side by
+    // side from x = 0 (the deeper band first), each under a fresh block id;
+    // empty without an obstacle. Bands of no width or depth are left out.
+    std::map<uint32_t, Rect4> dentRects() const;
 };
 
 // The container the K7 caches were last used for; blank at start-up.

@@ -40,7 +40,7 @@ std::optional<std::vector<BaHead>> baHeadsFromDvs(int32_t jCtrSpec, const std::v
     return heads;
 }
 
-std::map<uint32_t, BaHead> baHeadMap(const std::vector<BaHead>& heads) {
+std::map<uint32_t, BaHead> placementMapOf(const std::vector<BaHead>& heads) {
     std::map<uint32_t, BaHead> out;
     for (const BaHead& h : heads) {
         auto it = out.find(h.iib);

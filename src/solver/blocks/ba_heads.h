@@ -30,7 +30,7 @@ struct PlacedB {
 std::optional<std::vector<BaHead>> baHeadsFromDvs(int32_t jCtrSpec, const std::vector<DvFootprint>& dvs,
                                                   const Br& br);
 // By block id; a repeated id keeps the later head.
-std::map<uint32_t, BaHead> baHeadMap(const std::vector<BaHead>& heads);
+std::map<uint32_t, BaHead> placementMapOf(const std::vector<BaHead>& heads);
 std::vector<PlacedB> placedBsOf(const std::vector<BaHead>& heads);
 // a stands on b: b's base is uniform, a's base y is b's base y plus b's base
 // height, and their floor rectangles overlap.

@@ -172,6 +172,27 @@ std::optional<Br> QBrReq::probe(const JnList* req) const {
     return theEtoBBMemo.lookup(req, jCtrSpec).poolProbe(*this).pick;
 }
 
+QBrReq QBrReq::ofCounts(int32_t jCtrSpec, const JnList* dnc, NoseDoorCounts counts) {
+    QBrReq q{jCtrSpec, dnc, {}};
+    const size_t n = JnList::ids(dnc)->size();
+    q.sideCodes.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const bool known = counts != nullptr && 2 * i + 1 < counts->size();
+        const uint32_t nose = known ? std::min<uint32_t>(noseHits(counts, i), 3) : 0;
+        const uint32_t door = known ? std::min<uint32_t>(doorHits(counts, i), 63) : 0;
+        q.sideCodes.push_back(static_cast<uint8_t>(nose << 6 | door));
+    }
+    return q;
+}
+
+std::optional<Br> EtoBBMemo::bList(const QBrReq& frontier, const JnList* req) {
+    EtoBBEntry& entry = lookup(req, frontier.jCtrSpec);
+    std::optional<Br> pick = entry.poolProbe(frontier).pick;
+    if (pick) return pick;
+    if (!qBrAppend(entry, frontier).ok) return std::nullopt;
+    return entry.poolProbe(frontier).pick;
+}
+
 size_t EtoBBMemo::size() const {
     size_t n = 0;
     for (const auto& m : maps_) n += m.size();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/jn_list.h"
+#include "masters/ctr_spec.h"
 #include "solver/blocks/br.h"
 
 struct EtoBBEntry;
@@ -33,6 +34,11 @@ struct QBrReq {
 
     // The pick of the pool probe of the request's entry.
     std::optional<Br> probe(const JnList* req) const;
+    // The request of a floor whose nose and door hits are given as (nose,
+    // door) pairs, one pair per footprint of dnc: each side code holds the
+    // nose hits in its top two bits and the door hits in its low six (both
+    // saturated).
+    static QBrReq ofCounts(int32_t jCtrSpec, const JnList* dnc, NoseDoorCounts counts);
 };
 
 enum QBrFail : int32_t { kQBrNone = 0, kQBrPoolProbe = 1, kQBrE8PostUse = 2, kQBrBhrFill = 3 };
@@ -67,6 +73,10 @@ public:
     void cook(EtoBBEntry& entry, const JnList* req, int32_t jCtrSpec);
     void reset();
     QBrResult qBrAppend(EtoBBEntry& entry, const QBrReq& q);
+    // The blocks the memo gives for the request list on the frontier's floor
+    // (its container type, footprints and side codes): the pool's pick, else
+    // the candidate qBrAppend builds for it; none when no candidate fits.
+    std::optional<Br> bList(const QBrReq& frontier, const JnList* req);
     size_t size() const;
 
 private:

@@ -9,6 +9,9 @@
 #include "core/jn_list.h"
 #include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
+#include "masters/row_plan_oracle.h"
+#include "solver/blocks/etobb_memo.h"
+#include "solver/blocks/side_avoid_geom.h"
 #include "solver/k7dpp/djk7.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
@@ -57,13 +60,45 @@ const bool kFlattenRegistered = [] {
     return true;
 }();
 
-// Moves each DV footprint sideways by the fix's shift for it.
-void shiftFootprints(std::vector<DvFootprint>& footprints, const std::vector<int16_t>& shifts) {
-    const size_t n = std::min(footprints.size(), shifts.size());
-    for (size_t k = 0; k < n; ++k) {
-        footprints[k].pos.x0 = static_cast<int16_t>(footprints[k].pos.x0 + shifts[k]);
-        footprints[k].pos.x1 = static_cast<int16_t>(footprints[k].pos.x1 + shifts[k]);
+// One solution of an entry realised for a flip: the floor with the stored
+// fix applied and the blocks found for it.
+struct Realisation {
+    Extraction x;
+    std::optional<Br> blocks;
+};
+
+Realisation realise(const EJK7& e, int32_t i, uint8_t& flip, const std::vector<Rect4>* placed,
+                    const std::vector<Rect4>* dents) {
+    const uint32_t h = e.solutions.handles.at(static_cast<size_t>(i));
+    const StoredFix* fix = e.storedFix(h, flip);
+    Realisation r;
+    uint8_t frame = flip;
+    djk7Extract(r.x, h, frame);
+    if (fix != nullptr) {
+        std::optional<std::vector<DvFootprint>> shifted = SideAvoidGeom::shiftDvs(r.x.footprints, fix->shifts);
+        if (shifted) {
+            r.x.footprints = std::move(*shifted);
+            if (fix->end) {
+                r.x.step.to = fix->end->profile;
+                r.x.step.toFrame = fix->end->flip;
+                flip = fix->end->flip;
+            }
+        } else {
+            fix = nullptr;
+        }
     }
+    if (placed != nullptr && lknOracleActive()) lknOracleCheckRealisation(r.x, h, *placed, *dents);
+    if (fix != nullptr && fix->br) {
+        r.blocks = fix->br;
+        return r;
+    }
+    const Frontier::Decoded decoded = djk7Decode(h);
+    const int32_t jCtrSpec = static_cast<int32_t>(h >> 27);
+    const QBrReq frontier = fix != nullptr && fix->counts != nullptr
+                                ? QBrReq::ofCounts(jCtrSpec, decoded.list, fix->counts)
+                                : QBrReq{jCtrSpec, decoded.list, *decoded.composition};
+    r.blocks = theEtoBBMemo.bList(frontier, e.key.list);
+    return r;
 }
 
 }  // namespace
@@ -88,29 +123,35 @@ void EJK7::addSolution(const Profile& p, uint32_t dHandle) {
     solutions.updateLzMin();
 }
 
-Ske EJK7::gske(int32_t i, uint8_t& flip) const {
-    const uint32_t h = solutions.handles.at(static_cast<size_t>(i));
-    const StoredFix* fix = storedFix(h, flip);
-    Extraction x;
-    uint8_t frame = flip;
-    djk7Extract(x, h, frame);
-    if (fix != nullptr) {
-        shiftFootprints(x.footprints, fix->dvShifts);
-        if (fix->endProfile) {
-            x.step.to = fix->endProfile->first;
-            x.step.toFrame = fix->endProfile->second;
-            flip = fix->endProfile->second;
-        }
-    }
+Ske EJK7::gske(int32_t i, uint8_t& flip, const std::vector<Rect4>& placed, const std::vector<Rect4>& dents) const {
+    Realisation r = realise(*this, i, flip, &placed, &dents);
     Ske ske;
     ske.list = key.list;
-    ske.jCtrSpec = x.jCtrSpec;
-    ske.frame = x.step;
-    ske.footprints = std::move(x.footprints);
+    ske.jCtrSpec = r.x.jCtrSpec;
+    ske.frame = r.x.step;
+    if (r.blocks) {
+        const std::optional<std::vector<BaHead>> heads = sectionBlocks(r.x.jCtrSpec, r.x.footprints, *r.blocks);
+        if (heads) ske.placements = placementMapOf(*heads);
+    }
+    ske.footprints = std::move(r.x.footprints);
     return ske;
 }
 
-Ske EJK7::gskeLzMin(uint8_t flip) const { return gske(solutions.lzMinSlot, flip); }
+GlbResult EJK7::glb(int32_t i, uint8_t flip) const {
+    Realisation r = realise(*this, i, flip, nullptr, nullptr);
+    GlbResult out;
+    out.frame = r.x.step;
+    if (r.blocks) {
+        const std::optional<std::vector<BaHead>> heads =
+            sectionBlocks(static_cast<int32_t>(key.base >> 27), r.x.footprints, *r.blocks);
+        if (heads) out.blocks = placedBsOf(*heads);
+    }
+    return out;
+}
+
+Ske EJK7::gskeLzMin(uint8_t flip, const std::vector<Rect4>& dents) const {
+    return gske(solutions.lzMinSlot, flip, {}, dents);
+}
 
 void registerSideAvoidProducer(SideAvoidProducer producer) { theProducer = producer; }
 SideAvoidProducer sideAvoidProducer() { return theProducer; }
@@ -154,10 +195,23 @@ uint32_t ejk7Pred(uint32_t ref) {
     return chainRootPredecessor(e->solutions.handles[ref & 15u]);
 }
 
-Ske gskeAt(uint32_t ref, uint8_t& flip) {
+Ske gskeAt(uint32_t ref, uint8_t& flip, const std::vector<Rect4>& placed, const std::vector<Rect4>& dents) {
     const EJK7* e = ejk7Entry(ref);
     if (e == nullptr) throw std::out_of_range("flatten handle names no entry");
-    return e->gske(static_cast<int32_t>(ref & 15u), flip);
+    return e->gske(static_cast<int32_t>(ref & 15u), flip, placed, dents);
+}
+
+std::optional<std::vector<BaHead>> sectionBlocks(int32_t jCtrSpec, const std::vector<DvFootprint>& dvs,
+                                                 const Br& blocks) {
+    std::optional<std::vector<BaHead>> heads = baHeadsFromDvs(jCtrSpec, dvs, blocks);
+    if (heads) std::erase_if(*heads, [](const BaHead& h) { return h.jb == 0; });
+    return heads;
+}
+
+std::vector<Rect4> dentRectList(const Ctr& c) {
+    std::vector<Rect4> out;
+    for (const auto& [iib, r] : c.dentRects()) out.push_back(r);
+    return out;
 }
 
 int64_t listWeight(const JnList* list) {
@@ -264,13 +318,16 @@ Ske gskeForCtr(const Ctr& c, const JnList* list) {
     const EJK7* e = ejk7Entry(ejk7(list, c.k7Seed));
     if (e == nullptr) throw std::invalid_argument("an empty list has no flatten skeleton");
     uint8_t flip = flattenFlipFlag(c);
-    return e->gske(e->solutions.lzMinSlot, flip);
+    return e->gske(e->solutions.lzMinSlot, flip, {}, lknOracleActive() ? dentRectList(c) : std::vector<Rect4>{});
 }
 
 std::vector<Ske> flattenSections(const Ctr& c, const std::vector<const JnList*>& lists) {
     const uint32_t final = k7LzMinRef(ejk7Stack(c.k7Seed, lists));
     const std::vector<uint32_t> chain = ejk7ChainBack(final, lists);
     uint8_t flip = flattenFlipFlag(c);
+    const bool oracle = lknOracleActive();
+    const std::vector<Rect4> dents = oracle ? dentRectList(c) : std::vector<Rect4>{};
+    std::vector<Rect4> placed;
     std::vector<Ske> out;
     out.reserve(lists.size());
     for (size_t k = 0; k < lists.size(); ++k) {
@@ -279,7 +336,9 @@ std::vector<Ske> flattenSections(const Ctr& c, const std::vector<const JnList*>&
             empty.jCtrSpec = c.jCtrSpec;
             out.push_back(std::move(empty));
         } else {
-            out.push_back(gskeAt(chain[k + 1], flip));
+            out.push_back(gskeAt(chain[k + 1], flip, placed, dents));
+            if (oracle)
+                for (const auto& [iib, head] : out.back().placements) placed.push_back(head.footprint.rect());
             // The next section starts in the frame this one ended in (a
             // stored fix's flip included), or its units would be laid
             // mirrored against this section's.

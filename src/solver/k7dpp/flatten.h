@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/geometry.h"
 #include "load/ctr.h"
+#include "solver/blocks/ba_heads.h"
+#include "solver/blocks/side_avoid.h"
 #include "solver/k7dpp/k7_table.h"
 #include "solver/rows/floor_geometry.h"
 #include "solver/rows/profile.h"
@@ -36,12 +39,16 @@ struct FlattenKey {
     bool operator<(const FlattenKey& other) const;
 };
 
-// One side-avoid fix of one D solution for one flip.
-struct StoredFix {
-    std::vector<int16_t> dvShifts;  // x shift per DV footprint
-    uint32_t frontier = 0;          // the DPP frontier solution the fix was made for
-    std::optional<std::vector<uint32_t>> bList;  // the B list that places the fixed layout
-    std::optional<std::pair<Profile, uint8_t>> endProfile;  // end profile and its flip byte
+// One side-avoid fix of one D solution for one flip (side_avoid.h): the
+// per-DV shifts, the nose and door hits of the fixed floor (the frontier
+// its blocks are found for), the adapted blocks when the fix has its own,
+// and the section end with its flip byte when the fix moves it.
+using StoredFix = SideAvoidFix;
+
+// The blocks of a realisation as a plan lists them, and its floor step.
+struct GlbResult {
+    std::vector<PlacedB> blocks;
+    ProfileStep frame;
 };
 
 // The flatten entry of a key.
@@ -60,10 +67,21 @@ struct EJK7 {
     // Appends a solution realised by the D handle and refreshes lzMin.
     void addSolution(const Profile& p, uint32_t dHandle);
 
-    // The skeleton of slot i (a slot the entry holds) for flip; a stored fix
-    // with an end profile sets flip to its own.
-    Ske gske(int32_t i, uint8_t& flip) const;
-    Ske gskeLzMin(uint8_t flip) const;
+    // The skeleton of slot i (a slot the entry holds; std::out_of_range
+    // otherwise) for flip: the solution's floor with the fix stored for it
+    // and flip applied (a fix with an end profile sets flip to its own),
+    // and the blocks on its DVs: the fix's own, else those theEtoBBMemo
+    // gives for the floor. A fix whose shifts name DVs the floor does not
+    // have was made for another floor and is not applied. placed and dents
+    // feed the LkN oracle (floor rectangles of earlier sections and of the
+    // nose obstacle).
+    Ske gske(int32_t i, uint8_t& flip, const std::vector<Rect4>& placed = {},
+             const std::vector<Rect4>& dents = {}) const;
+    // The blocks gske places, in DV order, and the floor step; the blocks
+    // read under the container type of the key's base. No oracle.
+    GlbResult glb(int32_t i, uint8_t flip) const;
+    // gske at lzMinSlot; a fix's flip is not passed back.
+    Ske gskeLzMin(uint8_t flip, const std::vector<Rect4>& dents = {}) const;
 };
 
 // The skeleton of one section: its list, container type, the floor step it makes and
@@ -96,7 +114,15 @@ Jjk7 ejk7Stack(Jjk7 base, const std::vector<const JnList*>& lists);
 const EJK7* ejk7Entry(Jjk7 h);
 uint32_t ejk7SlotHandle(uint32_t ref);
 uint32_t ejk7Pred(uint32_t ref);
-Ske gskeAt(uint32_t ref, uint8_t& flip);
+Ske gskeAt(uint32_t ref, uint8_t& flip, const std::vector<Rect4>& placed = {},
+          const std::vector<Rect4>& dents = {});
+
+// The block heads of a floor's DVs from a Br (baHeadsFromDvs), DVs that no
+// bc covers left out; none when a bc belongs to another floor.
+std::optional<std::vector<BaHead>> sectionBlocks(int32_t jCtrSpec, const std::vector<DvFootprint>& dvs,
+                                                 const Br& blocks);
+// The container's nose obstacle rectangles (Ctr::dentRects) in id order.
+std::vector<Rect4> dentRectList(const Ctr& c);
 
 // The list's total weight in grams and gross volume in mm³, in 64 bits.
 int64_t listWeight(const JnList* list);

@@ -56,6 +56,23 @@ bool allZero(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+void lknOracleCheckRealisation(const Extraction& x, uint32_t ref, const std::vector<Rect4>& neighbours,
+                               const std::vector<Rect4>& occupied) {
+    const Frontier::Decoded decoded = djk7Decode(ref);
+    std::vector<uint32_t> noseDoor;
+    for (uint8_t b : *decoded.composition) {
+        noseDoor.push_back(b >> 6);
+        noseDoor.push_back(b & 63);
+    }
+    ExtractedRowPlan plan;
+    plan.jCtrSpec = x.jCtrSpec;
+    plan.footprints = x.footprints;
+    plan.frontier = x.step.to;
+    plan.frontierReversed = x.step.toFrame;
+    for (uint8_t n : x.rowCounts) plan.rowCounts.push_back(n);
+    checkRowPlan(plan, RowPlanCookEntry{decoded.list, gic(noseDoor)}, ((ref >> 26) & 1) != 0, neighbours, occupied);
+}
+
 bool runDpp(uint32_t jCtrSpec, const std::vector<const JnList*>& lists) {
     k7ResetIfOverCap();
     const CtrSpec& spec = theCtrSpecMaster.at(static_cast<int32_t>(jCtrSpec));
@@ -106,22 +123,8 @@ int32_t LDM::addSolution(uint32_t ref, const Profile& profile, uint8_t flipped,
     Extraction x;
     djk7Extract(x, ref, flipped);
     const CtrSpec& spec = theCtrSpecMaster.at(static_cast<int32_t>(ref >> 27));
-    if (lknOracleActive()) {
-        const Frontier::Decoded decoded = djk7Decode(ref);
-        std::vector<uint32_t> noseDoor;
-        for (uint8_t b : *decoded.composition) {
-            noseDoor.push_back(b >> 6);
-            noseDoor.push_back(b & 63);
-        }
-        ExtractedRowPlan plan;
-        plan.jCtrSpec = x.jCtrSpec;
-        plan.footprints = x.footprints;
-        plan.frontier = x.step.to;
-        plan.frontierReversed = x.step.toFrame;
-        for (uint8_t n : x.rowCounts) plan.rowCounts.push_back(n);
-        checkRowPlan(plan, RowPlanCookEntry{decoded.list, gic(noseDoor)}, ((ref >> 26) & 1) != 0, {},
-                     DvFootprint::rects(footprintsFromUnits(unitsSoFar)));
-    }
+    if (lknOracleActive())
+        lknOracleCheckRealisation(x, ref, {}, DvFootprint::rects(footprintsFromUnits(unitsSoFar)));
     std::vector<PlacedUnit> placed;
     placed.reserve(x.footprints.size());
     for (const DvFootprint& fp : x.footprints) placed.push_back(fp.toUnit());

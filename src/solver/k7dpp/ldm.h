@@ -26,6 +26,13 @@ bool runDpp(uint32_t jCtrSpec, const std::vector<const JnList*>& lists);
 // on entry and the chain's last one on return.
 void djk7Extract(Extraction& out, uint32_t ref, uint8_t& flipped);
 
+// The LkN oracle's check of the realisation x of the Djk7 solution ref:
+// against the floor rectangles placed before it (neighbours) and the
+// rectangles it must not overlap (occupied). Only adds to the thread's
+// oracle totals; the caller tests lknOracleActive first.
+void lknOracleCheckRealisation(const Extraction& x, uint32_t ref, const std::vector<Rect4>& neighbours,
+                               const std::vector<Rect4>& occupied);
+
 class LDM {
 public:
     // The plan of the request's units on the container type's floor: an entry id, or -1

@@ -2,9 +2,9 @@
 
 #include "config/settings.h"
 #include "masters/ctr_spec_master.h"
-#include "solver/blocks/ba_heads.h"
 #include "solver/blocks/br.h"
 #include "solver/blocks/etob_memo.h"
+#include "solver/k7dpp/flatten_search.h"
 #include "solver/k7dpp/ldm.h"
 #include "solver/rows/count_words.h"
 #include "solver/rows/row_plan.h"
@@ -41,13 +41,13 @@ Ske handoffSkeWith(const Ctr& c, const JnList* list, const HandoffSources& src) 
         if (cand.dnc != middle || !plan->coversRequest(src.requestOf(cand, s))) continue;
         // A candidate whose blocks do not match the plan's DVs belongs to
         // another floor: the next one is tried.
-        const std::optional<std::vector<BaHead>> heads = baHeadsFromDvs(s, dvs, cand);
+        const std::optional<std::vector<BaHead>> heads = sectionBlocks(s, dvs, cand);
         if (!heads) continue;
         Ske ske;
         ske.list = list;
         ske.jCtrSpec = s;
         ske.footprints = dvs;
-        ske.placements = baHeadMap(*heads);
+        ske.placements = placementMapOf(*heads);
         return ske;
     }
     return Ske{};
@@ -67,3 +67,13 @@ bool qCanStartWith(const Ctr& c, const JnList* list, const HandoffSources& src) 
     if (theSettings.qN3 && qN3FeasibleWith(c, list, src)) return true;
     return qFitsList(c, list);
 }
+
+HandoffSources handoffSources() { return HandoffSources{JwList::ofStacks, flattenOne}; }
+
+int32_t n3Handle(const Ctr& c, const JnList* list) { return n3HandleWith(c, list, handoffSources()); }
+bool qN3Feasible(const Ctr& c, const JnList* list) { return qN3FeasibleWith(c, list, handoffSources()); }
+Ske handoffSke(const Ctr& c, const JnList* list) { return handoffSkeWith(c, list, handoffSources()); }
+Ske floorSke(const Ctr& c, const JnList* list, bool tryFlatten) {
+    return floorSkeWith(c, list, tryFlatten, handoffSources());
+}
+bool qCanHoldList(const Ctr& c, const JnList* list) { return qCanStartWith(c, list, handoffSources()); }

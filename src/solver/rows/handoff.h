@@ -26,6 +26,17 @@ struct HandoffSources {
     Ske (*flattenOne)(const Ctr& c, const JnList* list) = nullptr;
 };
 
+// The plain forms: the requests of the block model (JwList::ofStacks) and
+// the flatten search (flattenOne).
+int32_t n3Handle(const Ctr& c, const JnList* list);
+bool qN3Feasible(const Ctr& c, const JnList* list);
+Ske handoffSke(const Ctr& c, const JnList* list);
+Ske floorSke(const Ctr& c, const JnList* list, bool tryFlatten);
+// Whether the container may hold (start with) the list: qCanStartWith.
+bool qCanHoldList(const Ctr& c, const JnList* list);
+// The real sources of the plain forms.
+HandoffSources handoffSources();
+
 // The LDM id of a plan that serves one of the list's candidates (D lists by
 // footprint area, smaller first; the entry's candidate order within one D
 // list), or -1.

@@ -373,7 +373,7 @@ TEST_F(BaHeadsTest, TheTallBlockGetsTheDvWithMoreHeadRoom) {
 
     const std::vector<PlacedB> placed = placedBsOf(*heads);
     EXPECT_EQ(placed[1], (PlacedB{Xzy(300, 500, 0), 0, static_cast<int32_t>(jbPair)}));
-    const std::map<uint32_t, BaHead> byId = baHeadMap(*heads);
+    const std::map<uint32_t, BaHead> byId = placementMapOf(*heads);
     EXPECT_EQ(byId.size(), 3u);
     EXPECT_EQ(byId.at((*heads)[1].iib).jb, jbPair);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The DPP world with an empty unit master and empty flatten tables and fronts,
-// and a stand-in side-avoid producer: each entry's solutions are those of the
+// The DPP world with every master empty (the global reset, before and after),
+// empty flatten tables and fronts, and a stand-in side-avoid producer: each entry's solutions are those of the
 // Djk7 step of the list's D types on the key's base. A test may have it store
 // a fix for the first solution, or throw once.
 #include <optional>
@@ -9,8 +9,10 @@
 
 #include "dpp_fixture.h"
 #include "masters/e_master.h"
+#include "masters/masters_fixture.h"
 #include "solver/k7dpp/flatten.h"
 #include "solver/k7dpp/k7_lookups.h"
+#include "solver/stacks/ue_master.h"
 
 class FlattenWorld : public DppWorld {
 protected:
@@ -45,9 +47,12 @@ protected:
         return t;
     }
 
-    // One upright piece of footprint l x w, height h, weight in grams.
+    // One upright piece of footprint l x w, height h, weight in grams, its
+    // units cooked.
     static uint32_t piece(int16_t l, int16_t w, int16_t h = 1000, int32_t weight = 10000) {
-        return static_cast<uint32_t>(theEMaster.internPiece(l, w, h, weight, 0));
+        const uint32_t je = static_cast<uint32_t>(theEMaster.internPiece(l, w, h, weight, 0));
+        theUeMaster.cook();
+        return je;
     }
 
     static void produce(const FlattenKey& key, EJK7& entry) {
@@ -78,6 +83,7 @@ protected:
     }
 
 private:
+    MastersScope masters_;
     EMaster savedE_;
     SideAvoidProducer savedProducer_ = nullptr;
 };

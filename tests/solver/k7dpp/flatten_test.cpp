@@ -173,7 +173,7 @@ TEST_F(FlattenTest, StoredFixesShiftAndSetTheFlip) {
     const Ctr c = ctr();
     const Profile end{2350, 1500, 0, 0, 0, 0};
     StoredFix plain;
-    plain.dvShifts = {0, 0};
+    plain.shifts = {DvShift{0, 0, 0}};
     nextFix() = plain;
     const EJK7* e = ejk7Entry(ejk7(JnList::one(a, 2), c.k7Seed));
     ASSERT_NE(e, nullptr);
@@ -187,7 +187,7 @@ TEST_F(FlattenTest, StoredFixesShiftAndSetTheFlip) {
     EXPECT_TRUE(checkSke(shifted, 2));
 
     StoredFix withEnd;
-    withEnd.endProfile = std::make_pair(end, uint8_t{1});
+    withEnd.end = SectionEnd{end, 1};
     nextFix() = withEnd;
     const EJK7* e2 = ejk7Entry(ejk7(JnList::one(a, 3), c.k7Seed));
     ASSERT_NE(e2, nullptr);

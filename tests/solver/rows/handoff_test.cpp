@@ -65,9 +65,7 @@ protected:
         return ctrOfSpec(jCtrSpec, weightLimit);
     }
     static uint32_t article(int16_t l, int16_t w, int16_t h = 1000, int32_t weight = 10000) {
-        const uint32_t je = piece(l, w, h, weight);
-        theUeMaster.cook();
-        return je;
+        return piece(l, w, h, weight);
     }
 
 private:
