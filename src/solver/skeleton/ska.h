@@ -75,8 +75,9 @@ struct Ska {
 int32_t skaPairCount(const std::map<int32_t, int32_t>& unitsByPieces, int32_t ncp);
 std::vector<int32_t> skaPairShares(const std::vector<int32_t>& units, int32_t pairCount);
 
-// The skeleton of the requests on the container's floor, assembled. A
-// container whose weight limit in force is not positive gets the empty Ska.
+// The skeleton of the requests on the container's floor (floorSke),
+// assembled. A container whose weight limit in force is not positive gets
+// the empty Ska. Requests without units have no skeleton: floorSke's error.
 Ska makeSka(const Ctr& c, const JnVec& requests, bool tryFlatten);
 // One Ska per section, result i for section i. Exactly one section is laid
 // as makeSka does without flatten; any other number goes through the
