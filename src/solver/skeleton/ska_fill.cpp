@@ -170,6 +170,7 @@ private:
         wholes_.clear();
         partials_.clear();
         groupSlots_.clear();
+        wholesOfBlock_.assign(blocks_.size(), {});
         mates_ = MateTally(blocks_.size());
         tallyMates();
         for (int32_t i = 0; i < static_cast<int32_t>(slots_.size()); ++i) {
@@ -177,9 +178,10 @@ private:
             if (s.je != je) continue;
             groupSlots_.push_back(i);
             if (s.ua->ja != -1) continue;
-            if (s.whole)
+            if (s.whole) {
+                wholesOfBlock_[static_cast<size_t>(s.block)].push_back(static_cast<int32_t>(wholes_.size()));
                 wholes_.push_back(WholeRec{i, 0});
-            else
+            } else
                 partials_.push_back(PartialRec{i});
         }
 
@@ -298,9 +300,9 @@ private:
             const Slot& s = wholeSlot(w);
             if (s.ua->ja != -1) continue;
             int32_t other = 0, same = 0, free = 0;
-            for (int32_t v = 0; v < static_cast<int32_t>(wholes_.size()); ++v) {
+            for (int32_t v : wholesOfBlock_[static_cast<size_t>(s.block)]) {
                 const Slot& t = wholeSlot(v);
-                if (v == w || t.block != s.block) continue;
+                if (v == w) continue;
                 if (t.ua->ja == -1)
                     ++free;
                 else if (t.ua->ja == ja)
@@ -527,6 +529,7 @@ private:
     MateTally mates_{0};
     std::vector<int32_t> groupSlots_;  // the slots of the type, in slot order
     std::vector<WholeRec> wholes_;
+    std::vector<std::vector<int32_t>> wholesOfBlock_;  // whole records per block
     std::vector<PartialRec> partials_;
     std::vector<ShareRec> shares_;
     std::vector<PairRec> pairs_;
