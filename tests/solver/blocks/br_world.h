@@ -8,6 +8,7 @@
 // and count up to the Br's units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "masters/ctr_spec_master.h"
@@ -52,19 +53,23 @@ protected:
     // The units of every position of the search, each position on a floor
     // spot of its own, checked against its cap; the count must be `units`.
     static testing::AssertionResult layoutOk(const BrSearch& s, int64_t units) {
-        constexpr int kCell = 1300;  // every footprint here fits a cell
-        constexpr int kPerRow = 20;
+        // A square cell that holds the widest footprint of the search
+        // (composite footprints of seeded grids are wider than one pallet).
+        int kCell = 1300;
+        for (const BhSeq& g : s.groups)
+            for (const Bh& bh : g.positions)
+                if (bh.b.hasBase()) kCell = std::max({kCell, int(B::dBase(bh.b).fp[0].x), int(B::dBase(bh.b).fp[0].z)});
+        const int kPerRow = 30000 / kCell;  // the spots stay within 16-bit coordinates
         std::vector<Cuboid> boxes;
         int spot = 0;
         for (const BhSeq& g : s.groups) {
             for (const Bh& bh : g.positions) {
                 if (!bh.b.hasBase()) continue;
-                const D& d = B::dBase(bh.b);
-                if (d.l > kCell || d.w > kCell) return testing::AssertionFailure() << "a footprint past its cell";
+                const Xz d = B::dBase(bh.b).fp[0];  // the footprint's extent as it lies
                 const int x0 = spot % kPerRow * kCell;
                 const int z0 = spot / kPerRow * kCell;
                 ++spot;
-                for (const TBox& t : B::placeUnits(bh.b, RectTag(Rect4(x0, z0, x0 + d.l, z0 + d.w), 0), Corner{0, 2})) {
+                for (const TBox& t : B::placeUnits(bh.b, RectTag(Rect4(x0, z0, x0 + d.x, z0 + d.z), 0), Corner{0, 2})) {
                     const Cuboid& c = t.box;
                     if (c.y1 > bh.capHeight()) return testing::AssertionFailure() << "a unit stands above its cap";
                     if (c.x0 < x0 || c.z0 < z0 || c.x1 > x0 + kCell || c.z1 > z0 + kCell)

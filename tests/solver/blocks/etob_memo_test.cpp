@@ -31,7 +31,7 @@ protected:
     // Every candidate: no empty bc, as many bcs as footprints, each bc's
     // blocks on its own footprint, the layout sound and the units those of
     // the request.
-    static void expectSound(const std::vector<Br>& cands, const JnList* req, bool checkLayout = true) {
+    static void expectSound(const std::vector<Br>& cands, const JnList* req) {
         int64_t units = 0;
         for (int32_t n : *JnList::counts(req)) units += n;
         for (const Br& c : cands) {
@@ -42,7 +42,7 @@ protected:
                 for (uint32_t jb : *c.bcs[i]) EXPECT_EQ(theBMemo.at(jb).jdBase, (*JnList::ids(c.dnc))[i]);
             }
             EXPECT_TRUE(JnList::equals(fullUnitCountsOf(c), req));
-            if (checkLayout) EXPECT_TRUE(layoutOk(asSearch(c), units));
+            EXPECT_TRUE(layoutOk(asSearch(c), units));
         }
     }
     static const JnList* fullUnitCountsOf(const Br& c) {
@@ -241,9 +241,7 @@ TEST_F(EtoBMemoTest, SeedsCombineWithTheCandidatesOfTheirRemainders) {
     EtoBCensusGuard census(true);
     const EtoBBEntry& bb = theEtoBBMemo.lookup(req, 0);
     ASSERT_FALSE(bb.cands.empty());
-    // Seed grids stand on composite footprints, wider than the checker's
-    // floor spots of one pallet: their layout is not checked here.
-    expectSound(bb.cands, req, false);
+    expectSound(bb.cands, req);
     const EtoBStepDetail& d = etobCookCensus().steps.detail.at(0);
     EXPECT_GT(d.seeds, 0u);
     EXPECT_EQ(d.seeds, d.empty + d.hit + d.missNs.size());
