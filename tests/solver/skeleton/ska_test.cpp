@@ -55,10 +55,12 @@ TEST_F(SkaTest, AMismatchedSkeletonIsLoggedAndAssembledAllTheSame) {
     const JnList* four = JnList::one(static_cast<uint32_t>(bedJe), 4);
     const Ska matching(bedSkeleton(five), requests);
     EXPECT_TRUE(log_.take().empty());
+    ASSERT_TRUE(checked(matching.blocks));
 
     const Ska mismatched(bedSkeleton(four), requests);
     EXPECT_EQ(log_.take(), std::vector<std::string>{"Ska::Ska Ske enc mismatch, req=" + text(five) +
                                                      ", ske=" + text(four)});
+    ASSERT_TRUE(checked(mismatched.blocks));
     EXPECT_EQ(articles(mismatched.blocks), articles(matching.blocks));
     EXPECT_EQ(placed(mismatched.blocks), (std::map<int32_t, int32_t>{{oak, 10}, {ash, 10}}));  // 4 units to share
     EXPECT_TRUE(withinRequests(mismatched.blocks, jaPiecesVec(requests)));
@@ -73,6 +75,7 @@ TEST_F(SkaTest, AMismatchedSkeletonIsLoggedAndAssembledAllTheSame) {
 TEST_F(SkaTest, ZeroCountsAskForNothing) {
     const Ska ska(bedSkeleton(JnList::empty()), {{static_cast<uint32_t>(oak), 0}, {static_cast<uint32_t>(ash), 0}});
     EXPECT_TRUE(log_.take().empty());
+    ASSERT_TRUE(checked(ska.blocks));
     for (const auto& [id, ba] : ska.blocks)
         for (const Ua& ua : ba.layout.uas) EXPECT_EQ(ua.ja, -1);
 }
@@ -116,6 +119,7 @@ TEST_F(SkaTest, AssemblyTakesThePlacementsOver) {
 TEST_F(SkaTest, CopiesAreDeepButShareTheList) {
     const Ska ska(bedSkeleton(JnList::one(static_cast<uint32_t>(bedJe), 4)), {{static_cast<uint32_t>(oak), 4}});
     Ska copy = ska;
+    ASSERT_TRUE(checked(copy.blocks));
     EXPECT_EQ(copy.ske.list, ska.ske.list);
     copy.blocks.begin()->second.layout.uas[0].ja = ash;
     copy.ske.placements.clear();
