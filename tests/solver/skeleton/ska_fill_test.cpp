@@ -150,6 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A part of 2 pieces takes the nearer part of 3 along.
         FillCase{"a short unit takes its nearest complement", {{{2}, 0}, {{3}, 3000}, {{3}, 1000}}, {{0, 3}},
                  {{0}, {-1}, {0}}},
+        // Without whole units every part is far from its article (near
+        // 12000); the parts pair by height across the blocks, and the
+        // exchange of the 2-piece parts then gives each block one article.
+        FillCase{"parts without whole units", {{{3, 2}, 0}, {{2, 3}, 1000}}, {{0, 5}, {1, 5}}, {{0, 0}, {1, 1}}},
         FillCase{"no request, no article", {{{5, 3, 2}, 0}}, {}, {{-1, -1, -1}}},
         // More asked than the skeleton holds: every unit, pairs included.
         FillCase{"a request beyond the skeleton", {{{5, 3, 2}, 0}}, {{0, 50}}, {{0, 0, 0}}}));
