@@ -1,6 +1,7 @@
 #include "load/ua.h"
 
 #include <cmath>
+#include <numeric>
 #include <stdexcept>
 
 #include "config/account_profile.h"
@@ -33,6 +34,19 @@ uint32_t jueOfVariant(int32_t ja, uint8_t variant) {
 bool qRescaledArticle(const WStr& code) { return code == u"41926357" || code == u"62815409"; }
 
 int32_t roundHalfAway(float x) { return static_cast<int32_t>(std::round(x)); }
+
+// The section a unit shows in a load's texts.
+int32_t shownSection(const Ua& ua, const CtrLoad* load) {
+    if (load != nullptr) throw std::logic_error("Ua: the sections of a container load are not available");
+    return ua.iSection;
+}
+
+// Whole, more than half, half, less than half.
+int fractionPosition(bool whole, int32_t n, int32_t full) {
+    if (whole) return 0;
+    if (2 * n == full) return 2;
+    return 2 * n > full ? 1 : 3;
+}
 
 }  // namespace
 
@@ -171,6 +185,41 @@ WStr Ua::payloadText(const std::map<int32_t, int32_t>& rowMap, int32_t section) 
     int32_t r = rowIndex();
     if (r != -1 && !rowMap.empty()) r = mapAt(rowMap, r);
     return cellText(section) + u";" + intText(r, false, 1);
+}
+
+WStr sectionText(int32_t section) {
+    if (section < 0) return {};
+    const auto index = static_cast<uint32_t>(section);
+    if (theAccountProfile.isGort) return excelColLetters(index);
+    // The numeral table ends at XIX; the twentieth section is XX.
+    if (index == 19) return u"XX";
+    return romanText(index);
+}
+
+WStr Ua::sectionText(const CtrLoad* load) const { return ::sectionText(shownSection(*this, load)); }
+
+WStr Ua::label(bool withSection, const CtrLoad* load) const {
+    WStr text = withSection ? sectionText(load) + u"_" : WStr();
+    const bool hasArticle = ja >= 0 && static_cast<size_t>(ja) < theArtMaster.arts.size();
+    if (hasArticle) text += theArtMaster.at(ja).shortName;
+    const AccountProfile& p = theAccountProfile;
+    if (p.isQuav || p.isBenk) {
+        static const char16_t* const kQuav[4] = {u"", u" 2/3", u" 1/2", u" 1/3"};
+        static const char16_t* const kBenk[4] = {u"(整)", u"(半+)", u"(半)", u"(半-)"};
+        const int32_t full = hasArticle ? gArtNcp(theArtMaster.at(ja)) : 0;
+        const int k = fractionPosition(qWhole(), ncp(), full);
+        return text + (p.isQuav ? kQuav[k] : kBenk[k]);
+    }
+    if (p.isGort) {
+        if (qWhole()) return text;
+        const int32_t n = ncp();
+        const int32_t full = hasArticle ? gArtNcp(theArtMaster.at(ja)) : 0;
+        const int32_t g = std::gcd(n, full);
+        const int32_t d = g == 0 ? 1 : g;
+        return text + u" " + intText(n / d, false, 0) + u"/" + intText(full / d, false, 0);
+    }
+    if (p.isUnitLoad) return text + u" " + intText(ncp(), false, 0);
+    return text;
 }
 
 void bindUnitsToOpenRows(const std::vector<Ua*>& units, OrderSheet* sheet, OpenRowsByJa& openRows) {

@@ -28,6 +28,15 @@
 
 struct Ue;
 struct OrderSheet;
+// A container load. Where a text below takes one, the load decides the
+// unit's section; until the load model is built only null is accepted (a
+// load raises std::logic_error) and the unit's own section is shown.
+struct CtrLoad;
+
+// The text of a section index: empty for -1 (and any negative index); the
+// spreadsheet column letters for the account gort (0 "A", 26 "AA"); else the
+// Roman numeral (0 "I" .. 19 "XX"), and empty from 20 on.
+WStr sectionText(int32_t section);
 
 // The order sheet of the current shipment's load, for the constructor from
 // an article and a row; null (the default) when there is none. The load
@@ -122,6 +131,20 @@ struct Ua {
     // empty (a missing row throws std::out_of_range "invalid map<K, T> key").
     WStr payloadText(const std::map<int32_t, int32_t>& rowMap, int32_t section) const;
     WStr payloadText(const std::map<int32_t, int32_t>& rowMap) const { return payloadText(rowMap, iSection); }
+
+    // sectionText of the unit's section (its own iSection; see CtrLoad above).
+    WStr sectionText(const CtrLoad* load) const;
+    // The label a drawing shows: with the section, its text and "_" first
+    // (the "_" also for a unit without section); then the article's short
+    // name; then, by account, how much of a unit it is:
+    //   quav, benk   a fraction word (quav: "", " 2/3", " 1/2", " 1/3";
+    //                benk: "(整)", "(半+)", "(半)", "(半-)") for a whole unit,
+    //                more than half, half, less than half
+    //   gort         " a/b", the pieces over a whole unit's, reduced (nothing
+    //                for a whole unit)
+    //   unit-load    " " and the pieces
+    // A unit without an article has an empty name.
+    WStr label(bool withSection, const CtrLoad* load) const;
 
     bool operator==(const Ua&) const = default;
 };

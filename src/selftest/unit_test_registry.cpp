@@ -15,6 +15,7 @@
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
+#include "selftest/zxt_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -517,8 +518,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 23. Viz2d, run positions 429 to 442.
         {"Viz2d", false, {
-            {"BaZxtUsesLayerRowsAndE8Summaries", nullptr},
-            {"BaZxtGroupsOnlyLinearContainedRaisedB", nullptr},
+            {"BaZxtUsesLayerRowsAndE8Summaries", testBaZxtUsesLayerRowsAndE8Summaries},
+            {"BaZxtGroupsOnlyLinearContainedRaisedB", testBaZxtGroupsOnlyLinearContainedRaisedB},
             {"Emf2dBlackLineSettingControlsStrokes", nullptr},
             {"Emf2dUnitOrientationVisualLanguage", nullptr},
             {"Emf2dConsolidatesRepeatedLabels", nullptr},

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/geometry.h"
+#include "core/text.h"
 #include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "masters/masters_fixture.h"
@@ -234,3 +235,69 @@ TEST_F(UaTest, AssignSectionTakesTheOnlyReceiverKeyOfItsSection) {
 }
 
 }  // namespace
+
+// ---- Display texts -------------------------------------------------------------
+
+TEST_F(UaTest, SectionTextsByAccount) {
+    struct Case {
+        const char16_t* account;
+        int32_t section;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {u"h7", -1, u""},    {u"h7", 0, u"I"},    {u"h7", 18, u"XIX"},  {u"h7", 19, u"XX"}, {u"h7", 20, u""},
+        {u"gort", -1, u""},  {u"gort", 0, u"A"},  {u"gort", 26, u"AA"}, {u"vamo0", 1, u"II"},
+    };
+    for (const Case& c : cases) {
+        useAccount(c.account);
+        EXPECT_EQ(sectionText(c.section), WStr(c.text)) << wstrToUtf8(c.account) << " " << c.section;
+        Ua ua(sofa, 2, -1, nullptr);
+        ua.iSection = c.section;
+        EXPECT_EQ(ua.sectionText(nullptr), WStr(c.text));
+    }
+}
+
+// Labels show the short name and, by account, how much of a unit it is.
+TEST_F(UaTest, LabelsByAccountAndShare) {
+    // 30 pieces in three steps of 10 ("2+1"), and in two halves of 15.
+    const int32_t thirds = article(u"thirds", 30);
+    const int32_t halves = article(u"halves", 30);
+    const int32_t je = theEMaster.intern(30, 900, 40000, 100000, 0, 0, OrientedFootprint(900, 800, OrientSet(3)),
+                                         u"2+1", {});
+    theArtMaster.rebindJe(thirds, je);
+    theArtMaster.refresh();
+    theArtMaster.at(thirds).shortName = u"三人沙发";
+    theUeMaster.cook();
+
+    struct Case {
+        const char16_t* account;
+        int32_t ja;
+        uint8_t variant;
+        const char16_t* label;
+    };
+    const Case cases[] = {
+        {u"quav", thirds, 3, u"三人沙发"},         {u"quav", thirds, 2, u"三人沙发 2/3"},
+        {u"quav", halves, 1, u"halves 1/2"},       {u"quav", thirds, 1, u"三人沙发 1/3"},
+        {u"benk", thirds, 3, u"三人沙发(整)"},     {u"benk", thirds, 2, u"三人沙发(半+)"},
+        {u"benk", halves, 1, u"halves(半)"},       {u"benk", thirds, 1, u"三人沙发(半-)"},
+        {u"gort", thirds, 3, u"三人沙发"},         {u"gort", thirds, 2, u"三人沙发 2/3"},
+        {u"gort", halves, 1, u"halves 1/2"},       {u"vamo0", thirds, 3, u"三人沙发 30"},
+        {u"vamo0", halves, 1, u"halves 15"},       {u"h7", halves, 1, u"halves"},
+    };
+    for (const Case& c : cases) {
+        useAccount(c.account);
+        const Ua ua(c.ja, c.variant, -1, nullptr);
+        EXPECT_EQ(ua.label(false, nullptr), WStr(c.label)) << wstrToUtf8(c.account) << " " << int(c.variant);
+    }
+}
+
+TEST_F(UaTest, LabelWithSectionPutsTheSectionTextFirst) {
+    Ua ua(sofa, 2, -1, nullptr);
+    ua.iSection = 1;
+    EXPECT_EQ(ua.label(true, nullptr), u"II_sofa");
+    ua.iSection = -1;
+    EXPECT_EQ(ua.label(true, nullptr), u"_sofa");
+    // A placeholder unit has no name.
+    Ua placeholder(ua.jue);
+    EXPECT_EQ(placeholder.label(false, nullptr), u"");
+}

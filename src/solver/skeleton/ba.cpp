@@ -4,8 +4,10 @@
 
 #include "config/account_profile.h"
 #include "core/text.h"
+#include "drawing/zxt_groups.h"
 #include "masters/art_master.h"
 #include "solver/blocks/b_memo.h"
+#include "solver/blocks/ba_heads.h"
 #include "solver/blocks/block_paths.h"
 #include "solver/skeleton/stack_check_texts.h"
 #include "solver/stacks/ep_memo.h"
@@ -169,6 +171,48 @@ std::optional<Ba> Ba::fitInBox(const BLayout& layout, const Cuboid& box) {
         return Ba(layout, DvFootprint(block.jdBase, item.orient, Xzy(box.x0, box.z0, box.y0)));
     }
     return std::nullopt;
+}
+
+bool Ba::restsOn(const Ba& a, const Ba& b) { return qSitsOn(a, b); }
+
+void Ba::link(Ba& a, Ba& b) { linkSupport(a, b); }
+
+std::vector<UnitView> Ba::unitViews(Corner corner, const CtrLoad* load) const {
+    std::vector<UnitView> views;
+    const B& block = b();
+    const std::vector<FlatLayer> layers = B::layerFlats(block);
+    const std::vector<TBox> records = B::placeUnits(block, RectTag(cPos().rect(), cPos().y), corner);
+    for (size_t i = 0; i < layers.size() && i < records.size(); ++i) {
+        const FlatLayer& layer = layers[i];
+        for (int32_t j = 0; j < layer.nUa; ++j) {
+            const int64_t k = int64_t{layer.iUa0} + j;
+            if (k < 0 || k >= static_cast<int64_t>(layout.uas.size())) break;
+            const Ua& ua = layout.uas[static_cast<size_t>(k)];
+            UnitView view;
+            view.box = records[i];
+            if (jjeKind(layer.jje) != kJjeUe) {
+                view.box.box = TBox::boxAt(records[i], j);
+                view.box.placement.nx = view.box.placement.nz = view.box.placement.ny = 1;
+            }
+            view.label = artLabel(ua);
+            view.ja = ua.ja;
+            view.sectionLabel = ua.sectionText(load);
+            views.push_back(std::move(view));
+        }
+    }
+    return views;
+}
+
+WStr Ba::unitLabel(int32_t i, bool withSection, bool withName, const CtrLoad* load) const {
+    const Ua& ua = cUaAtIndex(i);
+    WStr text;
+    if (withName && ua.ja >= 0 && static_cast<size_t>(ua.ja) < theArtMaster.artNames.size())
+        text = theArtMaster.artNames[static_cast<size_t>(ua.ja)] + u" ";
+    return text + ua.label(withSection, load);
+}
+
+std::vector<ZxtLabel> Ba::groupLines(bool withSection, bool withName, bool consolidate, const CtrLoad* load) const {
+    return zxtFinishRows(zxtRows(zxtSideFlags(*this, load), withSection, withName, load, true), consolidate);
 }
 
 std::vector<WStr> Ba::checkBaseWidth() const {

@@ -11,6 +11,12 @@
 // block (the layout's jb becomes kNoJb, the block keeps its old jb). The
 // above and below lists are rebuilt by baMapRelink (ba_map.h) only.
 //
+// Views and labels take the container load the block belongs to, or null.
+// The load decides each unit's section and a block's side flags; until the
+// load model is built only null is accepted (see load/ua.h): a unit then
+// shows its own section, and a block the side flags of its low-x, nose-side
+// corner.
+//
 // Axes as everywhere in the solver: x across the container, z along it from
 // the nose, y up. Main thread only, but for the id counter (nextIib).
 #include <cstdint>
@@ -23,13 +29,25 @@
 #include "core/wstr.h"
 #include "solver/blocks/b_layout.h"
 #include "solver/blocks/slot_views.h"
+#include "solver/recipes/fill_records.h"
 #include "solver/skeleton/ba_head.h"
 #include "solver/stacks/d_master.h"
 
 struct B;
+struct CtrLoad;
+struct ZxtRow;
+struct ZxtLabel;
 
 // eraseAtPath's refusal.
 inline constexpr uint8_t kBaEraseRefused = 255;
+
+// One unit of a block as the drawings list it.
+struct UnitView {
+    FillBlock box;      // the unit's box and orientation, counts 1, 1, 1
+    WStr label;         // artLabel of the unit
+    int32_t ja = -1;
+    WStr sectionLabel;  // the unit's section text (Ua::sectionText)
+};
 
 struct Ba : BaHead {
     BLayout layout;
@@ -94,6 +112,35 @@ struct Ba : BaHead {
     // of its base footprint that fits the box's floor and height; empty when
     // none does or the layout has no base.
     static std::optional<Ba> fitInBox(const BLayout& layout, const Cuboid& box);
+
+    // ---- Stacking ----------------------------------------------------------
+
+    // a rests on b: b's base stack stands on one footprint throughout, a's y
+    // is b's y plus b's base height, and their floor rectangles overlap
+    // strictly.
+    static bool restsOn(const Ba& a, const Ba& b);
+    // Records whichever of the two rests on the other in both link lists
+    // (the lower one in the upper's below, the upper in the lower's above).
+    static void link(Ba& a, Ba& b);
+
+    // ---- Views and labels --------------------------------------------------
+
+    // One view per unit, in unit order: the base stack's units placed at the
+    // block's position into the corner; a grid's units one by one. Units the
+    // layout does not hold (a layout that no longer matches its type) get no
+    // view.
+    std::vector<UnitView> unitViews(Corner corner, const CtrLoad* load) const;
+    // With the name: the article's name and a blank first; then the unit's
+    // label (Ua::label with or without section). A unit index past the list
+    // raises std::out_of_range "invalid vector subscript".
+    WStr unitLabel(int32_t i, bool withSection, bool withName, const CtrLoad* load) const;
+    // The label rows of the block's unit layers, bottom up, for the 2-D plan
+    // (drawing/zxt_groups.cpp); alone: the block makes a group of its own.
+    std::vector<ZxtRow> zxtRows(Corner sideFlags, bool withSection, bool withName, const CtrLoad* load,
+                                bool alone) const;
+    // The block's label entries as a group of its own: its rows, consolidated
+    // when asked, as the 2-D plan draws them.
+    std::vector<ZxtLabel> groupLines(bool withSection, bool withName, bool consolidate, const CtrLoad* load) const;
 
     // ---- Checks ------------------------------------------------------------
 

@@ -225,25 +225,15 @@ std::vector<std::pair<const Ua*, Xzy>> baMapUnitCenters(const BaMap& map) {
 }
 
 void baMapRelink(BaMap& map) {
-    std::vector<std::pair<Ba*, Cuboid>> blocks;
+    std::vector<Ba*> blocks;
+    blocks.reserve(map.size());
     for (auto& [id, ba] : map) {
         ba.above.clear();
         ba.below.clear();
-        blocks.emplace_back(&ba, ba.box());
+        blocks.push_back(&ba);
     }
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        for (size_t j = i + 1; j < blocks.size(); ++j) {
-            Ba& a = *blocks[i].first;
-            Ba& b = *blocks[j].first;
-            if (blocks[i].second.restsOn(blocks[j].second)) {
-                a.below.push_back(b.iib);
-                b.above.push_back(a.iib);
-            } else if (blocks[j].second.restsOn(blocks[i].second)) {
-                b.below.push_back(a.iib);
-                a.above.push_back(b.iib);
-            }
-        }
-    }
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (size_t j = i + 1; j < blocks.size(); ++j) Ba::link(*blocks[i], *blocks[j]);
 }
 
 bool qBaStackChain(const BaMap& map, const std::vector<uint32_t>& ids) {

@@ -61,7 +61,8 @@ void baMapPairPartialUnits(BaMap& map, const std::function<int32_t(const Ua&)>& 
 // match its units exactly gives every unit the block's centre.
 std::vector<std::pair<const Ua*, Xzy>> baMapUnitCenters(const BaMap& map);
 
-// Rebuilds every block's above and below lists from the boxes.
+// Rebuilds every block's above and below lists: every pair, in id order,
+// linked when one rests on the other (Ba::link).
 void baMapRelink(BaMap& map);
 // The ids form one stack from the floor up: each block on the one before
 // only, inside its rectangle (edges included). False for fewer than two ids.

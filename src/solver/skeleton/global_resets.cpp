@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "config/account_profile.h"
+#include "config/settings.h"
 #include "load/ctr.h"
 #include "masters/art_master.h"
 #include "masters/ctr_spec_master.h"
@@ -92,4 +94,20 @@ void ctrMasterSync() {
     theCtrSpecMaster.rebuild();
     theCtrTemplate = Ctr();
     runSteps(ResetStep::EtoBMemo, ResetStep::K7Maps);
+}
+
+void cookArticleDependents() {
+    theArtMaster.refresh();
+    theEMaster.refreshFootprintCmp();
+    if (theAccountProfile.isG7) return;
+    theTTMaster.syncArts();
+    theUeMaster.cook();
+    if (!theSettings.q_ebgen_activated) return;
+    theD6Memo.cook();
+    theE8Memo.sync();
+}
+
+void loadArticlesAndCook(const WStr& path) {
+    ArtMaster::readArticleWorkbook(theArtMaster.arts, path);
+    cookArticleDependents();
 }

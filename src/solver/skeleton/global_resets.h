@@ -13,6 +13,8 @@
 // function twice for one step keeps one registration.
 #include <cstdint>
 
+#include "core/wstr.h"
+
 enum class ResetStep : uint8_t {
     SkuQtyMaster,    // 1  the SKU quantity master (and the SKU master)
     TMaster,         // 2
@@ -60,3 +62,18 @@ void resetAllMasters();
 // articles and units. Throws the specification limit message, changing
 // nothing, when the rows hold too many distinct geometries.
 void ctrMasterSync();
+
+// After articles were added to the article master: its indexes are rebuilt
+// (ArtMaster::refresh) and the unit entries' pairwise footprint table again
+// for the current entry count; outside the G7 family the per-article type
+// records and the unit variants are cooked for what was added, and with the
+// grouped-stacking switch also the footprint orientations and the unit grids.
+// Only appends to those masters, so every id handed out before stays valid.
+void cookArticleDependents();
+
+// Reads the article sheet of the master data workbook at path into the
+// article master with the reader of the account's edition family
+// (ArtMaster::readArticleWorkbook), then cookArticleDependents. A workbook
+// that does not open or a bad cell throws the reader's error before anything
+// is cooked; the article master then holds what it held.
+void loadArticlesAndCook(const WStr& path);

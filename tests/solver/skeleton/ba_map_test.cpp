@@ -100,6 +100,22 @@ TEST_F(BaMapTest, StackChainsAfterRelink) {
     EXPECT_FALSE(qBaStackChain(raised, {r0, r1}));
 }
 
+TEST_F(BaMapTest, RelinkLinksOnlyBlocksThatRestOnAUniformBase) {
+    const Ua s = unit(sofa), c = unit(chair);
+    BaMap map;
+    const uint32_t plain = baMapInsert(map, sofaAt(BlockPos{0, 0, 1200, 1000, 0}));
+    const uint32_t mixed = baMapInsert(map, blockAt(layoutOf({ueOf(s), ueOf(c)}, {s, c}), BlockPos{1200, 0, 2400, 1000, 0}));
+    const uint32_t onPlain = baMapInsert(map, sofaAt(BlockPos{0, 0, 1200, 1000, 900}));
+    const uint32_t onMixed = baMapInsert(map, sofaAt(BlockPos{1200, 0, 2400, 1000, 1800}));
+    ASSERT_TRUE(blocksFit(map, Cuboid(0, 0, 0, 2400, 12000, 2700)));
+    map.at(onMixed).below = {plain};  // stale links are dropped
+    baMapRelink(map);
+    EXPECT_EQ(map.at(plain).above, std::vector<uint32_t>{onPlain});
+    EXPECT_EQ(map.at(onPlain).below, std::vector<uint32_t>{plain});
+    EXPECT_TRUE(map.at(mixed).above.empty());
+    EXPECT_TRUE(map.at(onMixed).below.empty());
+}
+
 TEST_F(BaMapTest, BottomUpOrder) {
     BaMap map;
     Ba high = sofaAt(BlockPos{0, 0, 1200, 1000, 800});

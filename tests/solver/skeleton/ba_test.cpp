@@ -188,4 +188,79 @@ TEST_F(BaTest, AppendFactorText) {
     }
 }
 
+TEST_F(BaTest, RestsOnNeedsAUniformBaseTheTopHeightAndAnOverlap) {
+    const Ua s = unit(sofa), c = unit(chair);
+    const Ba lower = blockAt(layoutOf({ueOf(s)}, {s}), BlockPos{0, 0, 1200, 1000, 0});
+    const Ba mixed = blockAt(layoutOf({ueOf(s), ueOf(c)}, {s, c}), BlockPos{0, 0, 1200, 1000, 0});
+    const BLayout chairs = layoutOf({ueOf(c)}, {c});
+    struct Case {
+        const char* name;
+        const Ba* below;
+        BlockPos upper;
+        bool rests;
+    };
+    const Case cases[] = {
+        {"on top, inside", &lower, BlockPos{0, 0, 1000, 800, 900}, true},
+        {"on top, overhanging", &lower, BlockPos{1100, 0, 2100, 800, 900}, true},
+        {"edge to edge", &lower, BlockPos{1200, 0, 2200, 800, 900}, false},
+        {"above the top", &lower, BlockPos{0, 0, 1000, 800, 901}, false},
+        {"beside it", &lower, BlockPos{1200, 0, 2200, 800, 0}, false},
+        {"two footprints in the base", &mixed, BlockPos{0, 0, 1000, 800, 1800}, false},
+    };
+    for (const Case& c : cases) {
+        Ba a = blockAt(chairs, c.upper);
+        Ba b = *c.below;
+        EXPECT_EQ(Ba::restsOn(a, b), c.rests) << c.name;
+        EXPECT_FALSE(Ba::restsOn(b, a)) << c.name;
+        // Either way round, the link goes from the upper to the lower block.
+        Ba::link(b, a);
+        EXPECT_EQ(a.below, c.rests ? std::vector<uint32_t>{b.iib} : std::vector<uint32_t>{}) << c.name;
+        EXPECT_EQ(b.above, c.rests ? std::vector<uint32_t>{a.iib} : std::vector<uint32_t>{}) << c.name;
+        EXPECT_TRUE(a.above.empty() && b.below.empty()) << c.name;
+    }
+}
+
+TEST_F(BaTest, UnitViewsPlaceEveryUnitOfTheBaseStack) {
+    const Ua st = unit(stool, 1), s = unit(sofa, -1);
+    Ua other = st;
+    other.iSection = 0;
+    // Two stools side by side, a sofa on them.
+    const Ba ba = blockAt(layoutOf({gridOf(st, Nlwh(2, 1, 1)), ueOf(s)}, {other, st, s}),
+                          BlockPos{100, 200, 1300, 1200, 50});
+    const std::vector<UnitView> views = ba.unitViews(Corner{0, 2}, nullptr);
+    ASSERT_EQ(views.size(), 3u);
+    std::vector<layout::Box> boxes;
+    for (const UnitView& v : views) {
+        const TPlacement& p = v.box.placement;
+        EXPECT_EQ(Xzy(p.nx, p.nz, p.ny), Xzy(1, 1, 1));
+        boxes.push_back(layout::Box{v.box.box, v.ja == stool ? 0 : 1, p.orientation});
+    }
+    const layout::Expectation expected{ba.box(),
+                                       {layout::Kind{Xzy(600, 1000, 900), OrientSet(3), 2},
+                                        layout::Kind{Xzy(1200, 1000, 900), OrientSet(3), 1}},
+                                       3};
+    EXPECT_TRUE(layout::check(expected, boxes));
+    EXPECT_EQ(views[2].box.box, Cuboid(100, 200, 950, 1300, 1200, 1850));
+    const std::vector<WStr> sections = {views[0].sectionLabel, views[1].sectionLabel, views[2].sectionLabel};
+    EXPECT_EQ(sections, (std::vector<WStr>{u"I", u"II", u""}));
+    EXPECT_EQ(views[0].label, u"stool");
+    EXPECT_EQ(views[2].label, u"sofa");
+    EXPECT_EQ(views[2].ja, sofa);
+
+    // Units the layout no longer holds get no view.
+    Ba shorter = ba;
+    shorter.layout.uas.pop_back();
+    EXPECT_EQ(shorter.unitViews(Corner{0, 2}, nullptr).size(), 2u);
+}
+
+TEST_F(BaTest, UnitLabelPutsTheNameFirstWhenAsked) {
+    const Ua s = unit(sofa, 1);
+    const Ba ba = blockAt(layoutOf({ueOf(s)}, {s}), BlockPos{0, 0, 1200, 1000, 0});
+    theArtMaster.at(sofa).shortName = u"三人沙发";
+    EXPECT_EQ(ba.unitLabel(0, false, false, nullptr), u"三人沙发");
+    EXPECT_EQ(ba.unitLabel(0, true, false, nullptr), u"II_三人沙发");
+    EXPECT_EQ(ba.unitLabel(0, true, true, nullptr), u"sofa II_三人沙发");
+    EXPECT_THROW(ba.unitLabel(1, false, false, nullptr), std::out_of_range);
+}
+
 }  // namespace

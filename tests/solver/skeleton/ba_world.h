@@ -10,11 +10,13 @@
 #include "masters/masters_fixture.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/skeleton/ba.h"
+#include "solver/skeleton/ba_map.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/e8_memo.h"
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/eq_memo.h"
 #include "solver/stacks/ue_master.h"
+#include "support/layout_checker.h"
 
 class BaWorld : public MastersTest {
 protected:
@@ -55,6 +57,12 @@ protected:
     static Ba blockAt(const BLayout& layout, const BlockPos& pos) {
         const uint32_t jd = theBMemo.at(layout.jb).jdBase;
         return Ba(layout, DvFootprint::fromTaggedRect(jd, pos));
+    }
+
+    // The blocks of a map as the layout checker sees them: each block's box
+    // inside the space, none overlapping, as many as the map holds.
+    static testing::AssertionResult blocksFit(const BaMap& map, const Cuboid& space) {
+        return layout::check(layout::Expectation{space, {}, static_cast<int64_t>(map.size())}, baMapBoxes(map));
     }
 
     int32_t sofa = -1;

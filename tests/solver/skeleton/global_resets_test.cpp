@@ -6,7 +6,10 @@
 #include "masters/art_master.h"
 #include "masters/dd_master.h"
 #include "masters/e_master.h"
+#include "masters/tt_master.h"
+#include "masterdata/article_book_fixture.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/ed_memo.h"
 #include "solver/skeleton/global_resets.h"
 #include "shipfiles/sku_master.h"
 #include "solver/blocks/b_memo.h"
@@ -216,6 +219,108 @@ TEST_F(ResetListenersTest, CtrMasterSyncRunsTheBlockAndK7StepsOnly) {
     EXPECT_EQ(theListenLog.steps, (std::vector<std::string>{"etob", "k7 " + std::to_string(resets + 1)}));
     EXPECT_EQ(theArtMaster.arts.size(), 3u);
     EXPECT_EQ(theCtrTemplate.jCtrSpec, -1);
+}
+
+// ---- Cooking what depends on the articles -----------------------------------------
+
+class ArticleCookTest : public ArticleBookTest {
+protected:
+    // A catalog row of a new one-piece unit entry, appended without refresh.
+    static int32_t appendArticle(const WStr& name, int16_t l, int16_t w) {
+        Art a;
+        a.ja = static_cast<int32_t>(theArtMaster.arts.size());
+        a.nArtNo = 500 + a.ja;
+        a.setCatalogEntry(name, theEMaster.internPiece(l, w, 900, 30000, 100000));
+        theArtMaster.append(a);
+        return a.ja;
+    }
+    static int32_t jueOf(int32_t ja) { return theEMaster.get(theArtMaster.at(ja).je).jueDefault; }
+    static size_t entryPairs() { return static_cast<size_t>(theEMaster.count()) * theEMaster.count(); }
+};
+
+TEST_F(ArticleCookTest, AddedArticlesGetUnitsAndEarlierIdsStay) {
+    useAccount(u"h7");
+    const int32_t sofa = appendArticle(u"sofa", 1200, 1000);
+    cookArticleDependents();
+    EXPECT_EQ(theArtMaster.nArt, 1);
+    EXPECT_EQ(theEMaster.footprintCmp.size(), entryPairs());
+    const int32_t sofaJue = jueOf(sofa);
+    ASSERT_GE(sofaJue, 1);
+    const UeKey sofaKey = theUeMaster.at(static_cast<uint32_t>(sofaJue)).key;
+    const int32_t sofaJtt = theArtMaster.at(sofa).jtt;
+    ASSERT_GE(sofaJtt, 0);
+
+    const int32_t chair = appendArticle(u"chair", 1000, 800);
+    cookArticleDependents();
+    EXPECT_EQ(theArtMaster.nArt, 2);
+    EXPECT_EQ(theArtMaster.findByName(u"chair"), chair);
+    EXPECT_EQ(theEMaster.footprintCmp.size(), entryPairs());
+    EXPECT_EQ(jueOf(sofa), sofaJue);
+    EXPECT_EQ(theUeMaster.at(static_cast<uint32_t>(sofaJue)).key, sofaKey);
+    EXPECT_EQ(theArtMaster.at(sofa).jtt, sofaJtt);
+    const int32_t chairJue = jueOf(chair);
+    EXPECT_GT(chairJue, sofaJue);
+    EXPECT_EQ(ueKeyJe(theUeMaster.at(static_cast<uint32_t>(chairJue)).key),
+              static_cast<uint32_t>(theArtMaster.at(chair).je));
+    EXPECT_GE(theArtMaster.at(chair).jtt, 0);
+    EXPECT_EQ(theTTMaster.nSynced, 2);
+    // Grouped stacking is off: footprints and grids wait.
+    EXPECT_EQ(theD6Memo.processed, 0);
+    EXPECT_EQ(theE8Memo.syncedCount(), 0u);
+}
+
+TEST_F(ArticleCookTest, GroupedStackingAlsoCooksFootprintsAndGrids) {
+    useAccount(u"h7");
+    theSettings.q_ebgen_activated = true;
+    appendArticle(u"sofa", 1200, 1000);
+    cookArticleDependents();
+    EXPECT_GT(theD6Memo.processed, 0);
+    EXPECT_EQ(theE8Memo.syncedCount(), static_cast<uint32_t>(theEMaster.count()));
+}
+
+TEST_F(ArticleCookTest, TheG7FamilyLeavesUnitsAndStackMemosAlone) {
+    useAccount(u"g7");
+    theSettings.q_ebgen_activated = true;
+    // A unit entry the unit cook would pick up, and a box-type article.
+    theEMaster.internPiece(1200, 1000, 900, 30000, 100000);
+    theArtMaster.addWhatIfArt(u"carton", 600, 400, 300, 8000, false, true);
+    const uint32_t ues = theUeMaster.size();
+    cookArticleDependents();
+    EXPECT_EQ(theArtMaster.nArt, 1);
+    EXPECT_EQ(theEMaster.footprintCmp.size(), entryPairs());
+    EXPECT_TRUE(theTTMaster.recs.empty());
+    EXPECT_EQ(theTTMaster.nSynced, 0);
+    EXPECT_EQ(theUeMaster.size(), ues);
+    EXPECT_EQ(theUeMaster.cookedCount(), 0u);
+    EXPECT_EQ(theD6Memo.processed, 0);
+    EXPECT_EQ(theE8Memo.size(), 1u);
+    EXPECT_EQ(theE8Memo.syncedCount(), 0u);
+}
+
+TEST_F(ArticleCookTest, LoadingAWorkbookReadsAndCooksItsArticles) {
+    useAccount(u"vamo0");
+    const WStr first = pathOf("first.xlsx");
+    writeUnitLoadBook(first, {furnitureBookArticles()[0], furnitureBookArticles()[1]});
+    loadArticlesAndCook(first);
+    ASSERT_EQ(theArtMaster.nArt, 2);
+    const int32_t sofaJue = jueOf(0);
+    ASSERT_GE(sofaJue, 1);
+
+    // A second book with one more article: only that one is added.
+    const WStr second = pathOf("second.xlsx");
+    writeUnitLoadBook(second, {furnitureBookArticles()[0], furnitureBookArticles()[3]});
+    loadArticlesAndCook(second);
+    ASSERT_EQ(theArtMaster.nArt, 3);
+    EXPECT_EQ(theArtMaster.at(2).codeText, u"20310048");
+    EXPECT_EQ(jueOf(0), sofaJue);
+    for (int32_t ja = 0; ja < 3; ++ja) {
+        EXPECT_GE(theArtMaster.at(ja).jtt, 0) << ja;
+        EXPECT_GE(jueOf(ja), 1) << ja;
+    }
+
+    EXPECT_THROW(loadArticlesAndCook(pathOf("missing.xlsx")), std::runtime_error);
+    EXPECT_EQ(theArtMaster.nArt, 3);
+    EXPECT_EQ(theArtMaster.arts.size(), 3u);
 }
 
 }  // namespace
