@@ -200,10 +200,14 @@ int32_t articleWeightSum(const JnMap& articleCounts, int32_t weightMode) {
 }
 
 int32_t listsWeightSum(const std::vector<JnVec>& lists, int32_t weightMode) {
+    return static_cast<int32_t>(gJnVecsWeight(lists, weightMode));
+}
+
+int64_t gJnVecsWeight(const std::vector<JnVec>& lists, int32_t weightMode) {
     int64_t sum = 0;
     for (const JnVec& v : lists)
         for (const JnPair& p : v) sum += int64_t{art(p.id).gWeight(weightMode)} * p.count;
-    return static_cast<int32_t>(sum);
+    return sum;
 }
 
 int32_t boxWeightSum(const JnMap& articleCounts) {

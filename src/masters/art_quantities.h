@@ -36,6 +36,18 @@ int32_t stepPieces(int32_t pieces, int32_t perUnit, bool up);
 void roundDownToUnits(JnMap& articleCounts);
 // (jt, count) of the entries whose count is not 0, in map order.
 std::vector<std::pair<int32_t, int32_t>> jtCountsOf(const JnMap& articleCounts);
+// The names skeleton assembly and the container checks know these by:
+// request list (ja, units) -> (je, units) ascending by je, a je whose counts
+// add up to 0 kept with 0; units -> pieces in request order; one unit-type
+// list per section; ja -> units to je -> units without zero entries, and
+// its interned list.
+inline JnVec jaToJeVec(const JnVec& requests) { return jeCountsOf(requests); }
+inline JnVec jaPiecesVec(const JnVec& requests) { return piecesOf(requests); }
+inline std::vector<const JnList*> jeListsOfSections(const std::vector<JnVec>& sections) {
+    return jeCountListsOf(sections);
+}
+inline JnMap jaToJeMap(const JnMap& requests) { return jeCountMapOf(requests); }
+inline const JnList* jeListOfJaMap(const JnMap& requests) { return jeCountListOf(requests); }
 // Ascending distinct je of the articles (interned).
 const std::vector<uint32_t>* jeListOfArts(const std::vector<uint32_t>& arts);
 
@@ -69,7 +81,10 @@ std::map<uint32_t, uint8_t> variantStepsByHeight(const std::map<uint32_t, uint8_
 int64_t articleVolumeSum(const JnMap& articleCounts, int32_t volumeMode);
 int64_t entryVolumeSum(const JnMap& articleCounts);
 int32_t articleWeightSum(const JnMap& articleCounts, int32_t weightMode);
+// listsWeightSum kept to 32 bits; gJnVecsWeight whole: over every (ja,
+// units) pair, units x the article's unit weight (Art::gWeight).
 int32_t listsWeightSum(const std::vector<JnVec>& lists, int32_t weightMode);
+int64_t gJnVecsWeight(const std::vector<JnVec>& lists, int32_t weightMode);
 int32_t boxWeightSum(const JnMap& articleCounts);
 VolWt articleVolWt(const JnVec& articleCounts);
 VolWt listsVolWt(const std::vector<JnVec>& lists);

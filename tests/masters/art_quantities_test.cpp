@@ -108,6 +108,28 @@ TEST_F(ArtQuantitiesTest, TotalsDivideTermByTerm) {
     EXPECT_EQ(articleWeightSum({{static_cast<uint32_t>(a), 4}}, 0), 480000);
 }
 
+TEST_F(ArtQuantitiesTest, RequestListsOfSkeletonAssembly) {
+    const auto a = static_cast<uint32_t>(article(u"10000001", 6, u"2"));
+    const auto b = static_cast<uint32_t>(article(u"10000002", 6, u"2"));  // the same unit as a
+    const auto c = static_cast<uint32_t>(article(u"10000003", 4, u"1", 1100));
+    const auto je = static_cast<uint32_t>(theArtMaster.jer[a]);
+    const auto jeC = static_cast<uint32_t>(theArtMaster.jer[c]);
+    // A unit type whose counts add up to 0 keeps its pair; the interned list
+    // leaves it out, so a list of zero counts is the empty list.
+    EXPECT_EQ(jaToJeVec({{c, 0}, {a, 2}, {b, 3}}), (JnVec{{je, 5}, {jeC, 0}}));
+    EXPECT_EQ(JnList::fromVec(jaToJeVec({{c, 0}, {a, 0}})), JnList::empty());
+    EXPECT_EQ(jeListsOfSections({{{a, 2}}, {}}), (std::vector<const JnList*>{JnList::one(je, 2), JnList::empty()}));
+    EXPECT_EQ(jaToJeMap({{a, 2}, {b, 0}, {c, 0}}), (JnMap{{je, 2}}));
+    EXPECT_EQ(jeListOfJaMap({{a, 2}, {b, 1}}), JnList::one(je, 3));
+    EXPECT_EQ(jaPiecesVec({{c, 3}, {a, 1}, {c, 1}}), (JnVec{{c, 12}, {a, 6}, {c, 4}}));
+    // Whole grams past 32 bits; own weights count in mode 1 only.
+    EXPECT_EQ(gJnVecsWeight({{{a, 5000}}, {{b, 5000}}}, 0), int64_t{10000} * 240000);
+    theArtMaster.at(static_cast<int32_t>(a)).wtOwn = 1000;
+    theArtMaster.at(static_cast<int32_t>(a)).qWtOwn = 1;
+    EXPECT_EQ(gJnVecsWeight({{{a, 3}, {b, 1}}}, 1), 3 * 1000 + 240000);
+    EXPECT_EQ(gJnVecsWeight({{{a, 3}, {b, 1}}}, 0), 4 * 240000);
+}
+
 class ArticleCountCellsTest : public ExlTest {
     MastersScope scope_;
 };

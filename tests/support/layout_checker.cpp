@@ -6,6 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "solver/blocks/block_type.h"
+#include "solver/recipes/fill_records.h"
+#include "solver/skeleton/ba_map.h"
+
 namespace layout {
 
 namespace {
@@ -175,6 +179,54 @@ testing::AssertionResult checkFloor(Xz deck, const std::vector<Box>& boxes, int6
     e.kinds = kinds;
     e.expectedTotal = expectedTotal;
     return check(e, boxes);
+}
+
+namespace {
+
+// The unit boxes of one block; the problems of the block go to out.
+std::vector<Cuboid> unitBoxesOfBlock(const Ba& ba, std::ostringstream* out) {
+    std::vector<Cuboid> units;
+    if (ba.layout.uas.empty()) return units;
+    const B& b = ba.b();
+    if (!b.hasBase()) {
+        if (out) *out << "\n  block " << ba.iib << " holds units but has no base";
+        return units;
+    }
+    const BlockPos& p = ba.cPos();
+    for (const TBox& t : B::placeUnits(b, RectTag(p.rect(), p.y), Corner{0, 2}))
+        for (int64_t i = 0; i < t.unitCount(); ++i) units.push_back(TBox::boxAt(t, static_cast<int32_t>(i)));
+    if (!out) return units;
+    if (units.size() != ba.layout.uas.size())
+        *out << "\n  block " << ba.iib << " places " << units.size() << " units for " << ba.layout.uas.size();
+    const Cuboid box = ba.box();
+    for (const Cuboid& u : units)
+        if (u.x0 < box.x0 || u.z0 < box.z0 || u.y0 < box.y0 || u.x1 > box.x1 || u.z1 > box.z1 || u.y1 > box.y1)
+            *out << "\n  block " << ba.iib << ": unit " << text(u) << " outside the block " << text(box);
+    return units;
+}
+
+}  // namespace
+
+std::vector<Cuboid> baMapUnitBoxes(const std::map<uint32_t, Ba>& blocks) {
+    std::vector<Cuboid> all;
+    for (const auto& [id, ba] : blocks) {
+        const std::vector<Cuboid> units = unitBoxesOfBlock(ba, nullptr);
+        all.insert(all.end(), units.begin(), units.end());
+    }
+    return all;
+}
+
+testing::AssertionResult checkBaMap(const Cuboid& space, const std::map<uint32_t, Ba>& blocks) {
+    std::ostringstream blockProblems;
+    std::vector<Cuboid> all;
+    int64_t expected = 0;
+    for (const auto& [id, ba] : blocks) {
+        const std::vector<Cuboid> units = unitBoxesOfBlock(ba, &blockProblems);
+        all.insert(all.end(), units.begin(), units.end());
+        expected += static_cast<int64_t>(ba.layout.uas.size());
+    }
+    if (!blockProblems.str().empty()) return testing::AssertionFailure() << "Ba map problems:" << blockProblems.str();
+    return check(Expectation{space, {}, expected}, all);
 }
 
 }  // namespace layout

@@ -18,10 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "core/geometry.h"
 #include "core/orientation.h"
+
+struct Ba;
 
 namespace layout {
 
@@ -83,5 +86,14 @@ Kind floorKind(int16_t l, int16_t w, OrientSet allowed = OrientSet(3), int64_t e
 // expectedTotal of them when not negative, and of the kinds when given.
 testing::AssertionResult checkFloor(Xz deck, const std::vector<Box>& boxes, int64_t expectedTotal = -1,
                                     const std::vector<Kind>& kinds = {});
+
+// ---- The Ba view: placed blocks of a load or a skeleton ---------------
+// Every unit of every block as a box, placed from the block's type on its
+// floor rectangle and base height (an element grid gives one box per unit).
+// The check finds, besides the problems above: a block whose placed units
+// are not exactly its units, a unit outside its block, a block with units
+// and no base.
+std::vector<Cuboid> baMapUnitBoxes(const std::map<uint32_t, Ba>& blocks);
+testing::AssertionResult checkBaMap(const Cuboid& space, const std::map<uint32_t, Ba>& blocks);
 
 }  // namespace layout
