@@ -13,9 +13,7 @@
 #include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "solver/blocks/b_memo.h"
-#include "solver/k7dpp/djk7.h"
 #include "solver/k7dpp/flatten.h"
-#include "solver/k7dpp/k7_lookups.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/skeleton/ska.h"
 #include "solver/stacks/ep_memo.h"
@@ -74,22 +72,9 @@ void BM_SkaFill1000(benchmark::State& state) {
 }
 BENCHMARK(BM_SkaFill1000)->Unit(benchmark::kMillisecond);
 
-void djk7StandIn(const FlattenKey& key, EJK7& entry) {
-    JnMap m;
-    const std::vector<uint32_t>& ids = *JnList::ids(key.list);
-    for (size_t k = 0; k < ids.size(); ++k)
-        m[static_cast<uint32_t>(theEMaster.get(static_cast<int32_t>(ids[k])).jd)] += (*JnList::counts(key.list))[k];
-    const Jjk7 d = djk7(JnList::fromMap(m), key.base, theCtrSpecMaster.at(static_cast<int32_t>(key.base >> 27)).floorArea);
-    if (d == kNoJjk7) return;
-    const std::vector<Profile>& sols = k7Solutions(d);
-    for (size_t s = 0; s < sols.size(); ++s) entry.addSolution(sols[s], d + static_cast<uint32_t>(s));
-}
-
 void BM_QCanStartWarm(benchmark::State& state) {
     resetAllMasters();
     CookWorld world(2);
-    const SideAvoidProducer saved = sideAvoidProducer();
-    registerSideAvoidProducer(djk7StandIn);
     std::vector<uint32_t> arts;
     const int16_t sizes[][2] = {{1200, 800}, {1000, 600}, {800, 600}, {1100, 700}};
     for (const auto& s : sizes)
@@ -108,7 +93,6 @@ void BM_QCanStartWarm(benchmark::State& state) {
         benchmark::DoNotOptimize(qCanStart(c, lists[i]));
         i = (i + 1) % lists.size();
     }
-    registerSideAvoidProducer(saved);
     resetAllMasters();
 }
 BENCHMARK(BM_QCanStartWarm);

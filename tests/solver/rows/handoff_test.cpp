@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "../k7dpp/flatten_fixture.h"
@@ -133,7 +134,7 @@ TEST_F(HandoffTest, TooHeavyOrTooLargeNeverTakesTheRoute) {
     };
     const std::vector<Case> cases = {
         {"heavier than the limit", JnList::one(a, 4), 1999999},
-        {"more than the usable volume", JnList::one(a, 1000), Ctr::kDefaultWeight * 100},
+        {"more than the usable volume", JnList::one(a, 1000), std::numeric_limits<int32_t>::max()},
     };
     for (const Case& k : cases) {
         EXPECT_FALSE(qN3FeasibleWith(ctr(0, k.limit), k.list, sources())) << k.name;
