@@ -380,7 +380,7 @@ namespace {
 // on the entry with the shifted floor's counts.
 SideAvoidFix fixOf(EtoBBEntry& entry, const JnList* dnc, const DjLayout& layout, const QBrResult& failure) {
     const BrRecheck recheck = [&](const std::vector<DvFootprint>&, NoseDoorCounts counts) {
-        return theEtoBBMemo.qBrAppend(entry, QBrReq::ofCounts(0, dnc, counts)).ok;
+        return theEtoBBMemo.qBrAppend(entry, QBrReq{0, dnc, sideCodesOf(counts)}).ok;
     };
     return SideAvoid::fix(theCtrSpecMaster.at(0), dnc, layout, failure, recheck);
 }
@@ -666,7 +666,7 @@ EJK7 expectFixBeforePlus1(const Br& br, const FixBeforePlus1Checks& c) {
 
 // The nose/door byte of the first D of a fix's counts.
 uint8_t firstNoseDoorByte(const JnList* dnc, const SideAvoidFix& f) {
-    const QBrReq q = QBrReq::ofCounts(0, dnc, f.counts);
+    const QBrReq q = QBrReq{0, dnc, sideCodesOf(f.counts)};
     return q.sideCodes.empty() ? 0xFF : q.sideCodes[0];
 }
 
@@ -964,7 +964,7 @@ void testSideAvoidStoredFixAppliedInEjk7Realization() {
     f1.shifts = {{0, 1, 0}};
     f1.counts = gic(std::vector<uint32_t>(2 * JnList::distinctCount(s.br.dnc), 0));
     EtoBBEntry relaxed = makeTestEtoBBEntry(s.br);
-    unitTestCheck(theEtoBBMemo.qBrAppend(relaxed, QBrReq::ofCounts(0, s.br.dnc, f1.counts)).ok,
+    unitTestCheck(theEtoBBMemo.qBrAppend(relaxed, QBrReq{0, s.br.dnc, sideCodesOf(f1.counts)}).ok,
                   "SideAvoid stored-fix fixture should pass with relaxed nose-door counts");
     installEntry(s.br);
     const EJK7 x1 = entryWithFix(s.br, h, solutions[i], f1);
