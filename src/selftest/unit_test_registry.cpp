@@ -11,6 +11,7 @@
 #include "selftest/etob_census_tests.h"
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
+#include "selftest/lkn_algebra_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_handoff_tests.h"
 #include "selftest/length_tests.h"
@@ -279,23 +280,23 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 14. LkN, run positions 216 to 255 (a group).
         {"LkN", true, {
-            {"LkNEmbeddingRoundTrip", nullptr},
-            {"LkNComparatorsDispatchAtK2", nullptr},
-            {"LkNNormalizeExhaustive", nullptr},
-            {"LkNFoldFiveBands", nullptr},
-            {"LkNFoldIsNotMonotone", nullptr},
-            {"LkNMirrorAndTies", nullptr},
-            {"LkNAnchorsOrder", nullptr},
-            {"LkNStepClearance", nullptr},
-            {"LkNStepTwoRowSequences", nullptr},
-            {"LkNStepMonotone", nullptr},
-            {"LkNStepFrame", nullptr},
-            {"LkNStepRejects", nullptr},
+            {"LkNEmbeddingRoundTrip", testLkNEmbeddingRoundTrip},
+            {"LkNComparatorsDispatchAtK2", testLkNComparatorsDispatchAtK2},
+            {"LkNNormalizeExhaustive", testLkNNormalizeExhaustive},
+            {"LkNFoldFiveBands", testLkNFoldFiveBands},
+            {"LkNFoldIsNotMonotone", testLkNFoldIsNotMonotone},
+            {"LkNMirrorAndTies", testLkNMirrorAndTies},
+            {"LkNAnchorsOrder", testLkNAnchorsOrder},
+            {"LkNStepClearance", testLkNStepClearance},
+            {"LkNStepTwoRowSequences", testLkNStepTwoRowSequences},
+            {"LkNStepMonotone", testLkNStepMonotone},
+            {"LkNStepFrame", testLkNStepFrame},
+            {"LkNStepRejects", testLkNStepRejects},
             {"LkNN0RoutePinned", nullptr},
             {"LkNN0RouteMatrix", nullptr},
-            {"LkNAnchorsInsets", nullptr},
-            {"LkNStepDoorRules", nullptr},
-            {"LkNStepAnnotations", nullptr},
+            {"LkNAnchorsInsets", testLkNAnchorsInsets},
+            {"LkNStepDoorRules", testLkNStepDoorRules},
+            {"LkNStepAnnotations", testLkNStepAnnotations},
             {"LkNQualifyReachable", testLkNQualifyReachable},
             {"LkNQualifyDivergences", testLkNQualifyDivergences},
             {"LkNBeamCheckin", nullptr},
@@ -303,7 +304,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNRestoredHandle", nullptr},
             {"LkNParentAnchor", testLkNParentAnchor},
             {"LkNCookCounters", testLkNCookCounters},
-            {"LkNNoseDoorPacking", nullptr},
+            {"LkNNoseDoorPacking", testLkNNoseDoorPacking},
             {"LkNExtraction", nullptr},
             {"LkNOracle", nullptr},
             {"LkNOracleOffAtK2", nullptr},
