@@ -17,6 +17,7 @@
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
+#include "selftest/stack_regression_tests.h"
 #include "selftest/zxt_tests.h"
 
 void unitTestNoRunTimeWork() {}
@@ -229,7 +230,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"N3RemainderPreservesCapacity", testN3RemainderPreservesCapacity},
             {"L2kZeroLengthCanonicalization", testL2kZeroLengthCanonicalization},
             {"L2kBorderOperations", nullptr},
-            {"Spc2sOffersBothOrders", nullptr},
+            {"Spc2sOffersBothOrders", testSpc2sOffersBothOrders},
         }},
         // 12. SideAvoid, run positions 175 to 185.
         {"SideAvoid", false, {
@@ -349,9 +350,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 16. BModel, run positions 278 to 297.
         {"BModel", false, {
             {"NestedEqEpValueLayer", nullptr},
-            {"StackedUeYwtAbsoluteY0", nullptr},
-            {"WantBaseColumnsStayWithinBottomPalletLoad", nullptr},
-            {"WantBaseE8BlocksStayWithinBottomPalletLoad", nullptr},
+            {"StackedUeYwtAbsoluteY0", testStackedUeYwtAbsoluteY0},
+            {"WantBaseColumnsStayWithinBottomPalletLoad", testWantBaseColumnsStayWithinBottomPalletLoad},
+            {"WantBaseE8BlocksStayWithinBottomPalletLoad", testWantBaseE8BlocksStayWithinBottomPalletLoad},
             {"ForkliftBaseThenUpperRequiresEqualNz", nullptr},
             {"BTopologyCookTopStack", testBTopologyCookTopStack},
             {"BTopologyDepthViolationFailsClosed", testBTopologyDepthViolationFailsClosed},
