@@ -40,12 +40,21 @@ int64_t steadyNanos() {
 
 int64_t msSince(int64_t startNanos) { return (steadyNanos() - startNanos) / 1000000; }
 
-// Copies theSettings and puts the copy back when the test ends well; a
-// failing test ends the run, so its settings are left as they are.
-class SettingsCopy {
+// The frame of the fill tests: copies theSettings, empties theTMaster and
+// sets the fill mode byte to 0 and, when given, the compute mode; finish()
+// puts the copy back and empties theTMaster again. A failing test ends the
+// run, so its settings are left as they are.
+class FillTestFrame {
 public:
-    SettingsCopy() : saved_(theSettings) {}
-    void restore() const { theSettings = saved_; }
+    explicit FillTestFrame(std::optional<int32_t> computeMode) : saved_(theSettings) {
+        theTMaster.clear();
+        theSettings.spaceFillMode = 0;
+        if (computeMode) theSettings.t.setComputeMode(*computeMode);
+    }
+    void finish() const {
+        theSettings = saved_;
+        theTMaster.clear();
+    }
 
 private:
     Settings saved_;
@@ -98,10 +107,7 @@ void testG7GeometryLookupKeepsDefaultWeight() {
 }
 
 void testG7KxStopsAfterProtrudingSideCompletesLoad() {
-    const SettingsCopy saved;
-    theTMaster.clear();
-    theSettings.t.setComputeMode(kComputeDirect);
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(kComputeDirect);
     theSettings.spaceFillDepth = 0;
     const uint32_t jt = internPlain(100, 100, 100);
     const Xzy space = SpaceFillKey::fromSize(Xzy(300, 500, 100)).size;
@@ -111,15 +117,11 @@ void testG7KxStopsAfterProtrudingSideCompletesLoad() {
     for (const BorderRows& plan : plans)
         for (const KxBox& box : plan.boxes)
             unitTestCheck(box.count > 0, "a completed protruding-side placement must not append zero-count dent-side cargo");
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG7ThinCartonSearchHonorsTimeLimit() {
-    const SettingsCopy saved;
-    theTMaster.clear();
-    theSettings.t.setComputeMode(kComputeDirect);
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(kComputeDirect);
     theSettings.spaceFillDepth = 2;
     theSettings.spaceFillDepthPinned = true;
     const uint32_t jt = internPlain(700, 460, 80);
@@ -135,14 +137,11 @@ void testG7ThinCartonSearchHonorsTimeLimit() {
     unitTestCheck(msSince(start) < 1500, "700x460x80 depth-2 search should return promptly when its time limit expires");
     unitTestCheck(expired || !plans.empty(),
                   "thin-carton search should either finish a plan or consume the short test budget");
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG7DorvekOverTallBaseDoesNotPierceRoof() {
-    const SettingsCopy saved;
-    theTMaster.clear();
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(std::nullopt);
     const Cuboid space(0, 0, 0, 2350, 12000, 2390);
     const uint32_t small = internUpright(300, 200, 100);
     theTMaster.at(small).qBaseDorVek = 1;
@@ -152,26 +151,20 @@ void testG7DorvekOverTallBaseDoesNotPierceRoof() {
     theTMaster.at(huge).qBaseDorVek = 1;
     unitTestCheck(planBaseLayers(space, {TRequest{huge, 1}}).empty(),
                   "dorvek box with no flat base layer must fail, not divide by zero");
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG7SpcTnsByLzsNoFitReturnsEmpty() {
-    const SettingsCopy saved;
-    theTMaster.clear();
-    theSettings.spaceFillMode = 0;
-    theSettings.t.setComputeMode(kComputeDirect);
+    const FillTestFrame frame(kComputeDirect);
     const uint32_t jt = internPlain(300, 200, 100);
     unitTestCheck(gSpcTnsByLzs(Cuboid(0, 0, 0, 2350, 12000, 2390), {TRequest{jt, 100000000}}).empty(),
                   "gSpcTnsByLzs must return empty (not throw) when the quantity cannot fit");
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG7RecipeCacheReadRejectsCorruptFiles() {
     const AccountProfile savedProfile = theAccountProfile;
-    const SettingsCopy saved;
-    theTMaster.clear();
+    const FillTestFrame frame(std::nullopt);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("qx5_recipe_cache_corrupt_" + std::to_string(steadyNanos()));
     std::filesystem::remove_all(folder);
@@ -240,16 +233,12 @@ void testG7RecipeCacheReadRejectsCorruptFiles() {
     unitTestCheck(!thePairRecipeCache.isLoaded(pair), "a rejected pair read must leave no loaded (empty) cache entry");
 
     theAccountProfile = savedProfile;
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
     std::filesystem::remove_all(folder);
 }
 
 void testG7GnDepth1CrossDyRealized() {
-    const SettingsCopy saved;
-    theTMaster.clear();
-    theSettings.t.setComputeMode(kComputeDirect);
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(kComputeDirect);
     struct Case {
         Xzy box;
         Xzy space;
@@ -272,15 +261,11 @@ void testG7GnDepth1CrossDyRealized() {
     const uint32_t big = internPlain(2, 2, 2);
     unitTestCheck(fillAt(Cuboid::fromSize(1, 1, 1), kLegacyAnchor, 1, big).empty(),
                   "L2: a non-fitting box must realize an empty S8s, not a zero-count block");
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG7Depth2CutModelFallbackRealizesN3() {
-    const SettingsCopy saved;
-    theTMaster.clear();
-    theSettings.t.setComputeMode(kComputeDirect);
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(kComputeDirect);
     theSettings.spaceFillDepth = 2;
     struct Case {
         Xzy box;
@@ -306,14 +291,11 @@ void testG7Depth2CutModelFallbackRealizesN3() {
         unitTestCheck(tboxUnitCount(toTBoxes(layoutAnchored(req, t), jt)) >= gnDepth2,
                       "L3: the enumerated depth-2 realizer must realize at least nDepth2");
     }
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG4Depth2StackedBlocksFullySupported() {
-    const SettingsCopy saved;
-    theSettings.t.setComputeMode(kComputeDirect);
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(kComputeDirect);
     const Cuboid space(0, 0, 0, 2352, 12032, 2698);
     struct Case {
         Xzy box;
@@ -329,14 +311,11 @@ void testG4Depth2StackedBlocksFullySupported() {
                       "G4 depth-2 realization must rest every stacked block fully on the blocks below");
         unitTestCheck(tboxUnitCount(filled) == c.count, "G4 depth-2 realization must keep the benchmark's carton count");
     }
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG4FixedCountTrimKeepsSupport() {
-    const SettingsCopy saved;
-    theSettings.t.setComputeMode(kComputeDirect);
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(kComputeDirect);
     const Cuboid space(0, 0, 0, 2352, 12032, 2698);
     struct Case {
         Xzy box;
@@ -355,8 +334,7 @@ void testG4FixedCountTrimKeepsSupport() {
                       "G4 fixed-count trim must leave every block fully on the blocks below");
         unitTestCheck(tboxUnitCount(filled) == c.count, "G4 fixed-count trim must load the requested count");
     }
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG7TgnDepth2AllowsRepeatedAxisSplit() {
@@ -365,10 +343,7 @@ void testG7TgnDepth2AllowsRepeatedAxisSplit() {
     unitTestCheck(counts.oneCutCount() == 166, "L12: Tgn depth-2 must allow repeated-axis child cuts and reach 166");
     unitTestCheck(counts.findCut(166) == std::pair<uint8_t, int16_t>{0, 686},
                   "L12: Tgn must find the QX50-compatible X=686 root cut for 166");
-    const SettingsCopy saved;
-    theTMaster.clear();
-    theSettings.t.setComputeMode(kComputeDirect);
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(kComputeDirect);
     theSettings.spaceFillDepth = 2;
     const uint32_t jt = internPlain(138, 686, 79);
     const Xzy space(994, 3088, 452);
@@ -376,15 +351,11 @@ void testG7TgnDepth2AllowsRepeatedAxisSplit() {
                   "L12: placed direct T depth-2 count must match the fixed Tgn count");
     unitTestCheck(tboxUnitCount(fillAt(Cuboid::fromSize(space), kLegacyAnchor, 2, jt)) == 166,
                   "L12: placed direct T depth-2 realization must load 166");
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG7UprightDepth23RealizesRecursiveXZCuts() {
-    const SettingsCopy saved;
-    theTMaster.clear();
-    theSettings.t.setComputeMode(kComputeDirect);
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(kComputeDirect);
     const Xzy space(1000, 1200, 250);
     for (const Xzy box : {Xzy(409, 279, 250), Xzy(435, 263, 250)}) {
         const uint32_t jt = internUpright(box.x, box.z, box.y);
@@ -401,15 +372,11 @@ void testG7UprightDepth23RealizesRecursiveXZCuts() {
                           "U1: qU depth-2/depth-3 realization must match the planner count");
         }
     }
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG7UprightCacheModeUsesDr2dPack() {
-    const SettingsCopy saved;
-    theTMaster.clear();
-    theSettings.t.setComputeMode(kComputeCache);
-    theSettings.spaceFillMode = 0;
+    const FillTestFrame frame(kComputeCache);
     const Xzy space(1000, 1200, 250);
     for (const Xzy box : {Xzy(409, 279, 250), Xzy(435, 263, 250)}) {
         const uint32_t jt = internUpright(box.x, box.z, box.y);
@@ -419,8 +386,7 @@ void testG7UprightCacheModeUsesDr2dPack() {
         unitTestCheck(tboxUnitCount(fillByRecipes(Cuboid::fromSize(space), jt)) == 9,
                       "U1 cache: qU realization must match the cache-mode count");
     }
-    saved.restore();
-    theTMaster.clear();
+    frame.finish();
 }
 
 void testG7TgnCountNoOverflow() {
