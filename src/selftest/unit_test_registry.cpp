@@ -13,6 +13,7 @@
 #include "selftest/geometry_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_handoff_tests.h"
+#include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
@@ -50,9 +51,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 2. LowLevel, run positions 22 to 46.
         {"LowLevel", false, {
             {"QuantBasicInit", testQuantBasicInit},
-            {"QuantToLAndToJ", nullptr},
-            {"QuantSnap", nullptr},
-            {"QuantIrregularStops", nullptr},
+            {"QuantToLAndToJ", testQuantToLAndToJ},
+            {"QuantSnap", testQuantSnap},
+            {"QuantIrregularStops", testQuantIrregularStops},
             {"XzyCountSaturates", unitTestNoRunTimeWork},
             {"VolWtEquality", testVolWtEquality},
             {"VolWtParetoMoreOrEqual", testVolWtParetoMoreOrEqual},
@@ -71,7 +72,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LRangeDistance", testLRangeDistance},
             {"LRangeOverlap", testLRangeOverlap},
             {"LRangeComparison", testLRangeComparison},
-            {"MjnCoverReadsMissingAsZero", nullptr},
+            {"MjnCoverReadsMissingAsZero", testMjnCoverReadsMissingAsZero},
             {"NcpStepToWholePallets", testNcpStepToWholePallets},
             {"FreeNotInMapErasesAbsentKeys", nullptr},
         }},
@@ -347,7 +348,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 16. BModel, run positions 278 to 297.
         {"BModel", false, {
-            {"NestedEqEpValueLayer", nullptr},
+            {"NestedEqEpValueLayer", testNestedEqEpValueLayer},
             {"StackedUeYwtAbsoluteY0", nullptr},
             {"WantBaseColumnsStayWithinBottomPalletLoad", nullptr},
             {"WantBaseE8BlocksStayWithinBottomPalletLoad", nullptr},
@@ -727,7 +728,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ShipmentOrderFinishingLoopOrderLimit", nullptr},
             {"ShipmentOrderFinishingLoopWeightLimit", nullptr},
             {"AutoPlannedShipmentShipsOnBestOtdDay", nullptr},
-            {"QuavPlannerResetDropsFloorPlansWithStackMemo", nullptr},
+            {"QuavPlannerResetDropsFloorPlansWithStackMemo", testQuavPlannerResetDropsFloorPlansWithStackMemo},
         }},
         // 31. CpRcvSelect, run positions 617 to 625.
         {"CpRcvSelect", false, {
