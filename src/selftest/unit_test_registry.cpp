@@ -15,6 +15,7 @@
 #include "selftest/lkn_algebra_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_handoff_tests.h"
+#include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
@@ -53,9 +54,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 2. LowLevel, run positions 22 to 46.
         {"LowLevel", false, {
             {"QuantBasicInit", testQuantBasicInit},
-            {"QuantToLAndToJ", nullptr},
-            {"QuantSnap", nullptr},
-            {"QuantIrregularStops", nullptr},
+            {"QuantToLAndToJ", testQuantToLAndToJ},
+            {"QuantSnap", testQuantSnap},
+            {"QuantIrregularStops", testQuantIrregularStops},
             {"XzyCountSaturates", unitTestNoRunTimeWork},
             {"VolWtEquality", testVolWtEquality},
             {"VolWtParetoMoreOrEqual", testVolWtParetoMoreOrEqual},
@@ -74,7 +75,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LRangeDistance", testLRangeDistance},
             {"LRangeOverlap", testLRangeOverlap},
             {"LRangeComparison", testLRangeComparison},
-            {"MjnCoverReadsMissingAsZero", nullptr},
+            {"MjnCoverReadsMissingAsZero", testMjnCoverReadsMissingAsZero},
             {"NcpStepToWholePallets", testNcpStepToWholePallets},
             {"FreeNotInMapErasesAbsentKeys", nullptr},
         }},
@@ -350,7 +351,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 16. BModel, run positions 278 to 297.
         {"BModel", false, {
-            {"NestedEqEpValueLayer", nullptr},
+            {"NestedEqEpValueLayer", testNestedEqEpValueLayer},
             {"StackedUeYwtAbsoluteY0", testStackedUeYwtAbsoluteY0},
             {"WantBaseColumnsStayWithinBottomPalletLoad", testWantBaseColumnsStayWithinBottomPalletLoad},
             {"WantBaseE8BlocksStayWithinBottomPalletLoad", testWantBaseE8BlocksStayWithinBottomPalletLoad},
@@ -730,7 +731,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ShipmentOrderFinishingLoopOrderLimit", nullptr},
             {"ShipmentOrderFinishingLoopWeightLimit", nullptr},
             {"AutoPlannedShipmentShipsOnBestOtdDay", nullptr},
-            {"QuavPlannerResetDropsFloorPlansWithStackMemo", nullptr},
+            {"QuavPlannerResetDropsFloorPlansWithStackMemo", testQuavPlannerResetDropsFloorPlansWithStackMemo},
         }},
         // 31. CpRcvSelect, run positions 617 to 625.
         {"CpRcvSelect", false, {
