@@ -5,6 +5,7 @@
 #include "selftest/etob_tests.h"
 #include "selftest/b_topology_tests.h"
 #include "selftest/br_candidate_tests.h"
+#include "selftest/floor_spec_tests.h"
 #include "selftest/core_tests.h"
 #include "selftest/deck2d_tests.h"
 #include "selftest/dpp_tests.h"
@@ -223,15 +224,15 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 11. Geometry, run positions 165 to 174.
         {"Geometry", false, {
-            {"DppSingleRowExactPlacement", nullptr},
-            {"CtrSpecSideObstacleGeometry", nullptr},
-            {"CtrSpecNoseDoorCountsFromDvs", nullptr},
-            {"CtrSpecNoseCountFlushRowMatchesPlacement", nullptr},
-            {"CtrSpecDoorFrameBehindLengthMargin", nullptr},
+            {"DppSingleRowExactPlacement", testDppSingleRowExactPlacement},
+            {"CtrSpecSideObstacleGeometry", testCtrSpecSideObstacleGeometry},
+            {"CtrSpecNoseDoorCountsFromDvs", testCtrSpecNoseDoorCountsFromDvs},
+            {"CtrSpecNoseCountFlushRowMatchesPlacement", testCtrSpecNoseCountFlushRowMatchesPlacement},
+            {"CtrSpecDoorFrameBehindLengthMargin", testCtrSpecDoorFrameBehindLengthMargin},
             {"CtrSpecHeightClassBoundaries", testCtrSpecHeightClassBoundaries},
             {"N3RemainderPreservesCapacity", testN3RemainderPreservesCapacity},
             {"L2kZeroLengthCanonicalization", testL2kZeroLengthCanonicalization},
-            {"L2kBorderOperations", nullptr},
+            {"L2kBorderOperations", testL2kBorderOperations},
             {"Spc2sOffersBothOrders", testSpc2sOffersBothOrders},
         }},
         // 12. SideAvoid, run positions 175 to 185.
@@ -251,28 +252,28 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 13. Dpp, run positions 186 to 215.
         {"Dpp", false, {
             {"Jjk7UpdatedBitAllocation", testJjk7UpdatedBitAllocation},
-            {"CtrSpecMasterRejectsK7CapacityOverflow", nullptr},
+            {"CtrSpecMasterRejectsK7CapacityOverflow", testCtrSpecMasterRejectsK7CapacityOverflow},
             {"DncFloorPlanUsesLastK7CtrSpecSlot", testDncFloorPlanUsesLastK7CtrSpecSlot},
-            {"DppRejectsTightTwoRowCase", nullptr},
-            {"DppParallelSettingRoundTrip", nullptr},
+            {"DppRejectsTightTwoRowCase", testDppRejectsTightTwoRowCase},
+            {"DppParallelSettingRoundTrip", testDppParallelSettingRoundTrip},
             {"DppFloorPlanClock", testDppFloorPlanClock},
-            {"DppKStepsSettingRoundTrip", nullptr},
+            {"DppKStepsSettingRoundTrip", testDppKStepsSettingRoundTrip},
             {"DppMemoPeakAcrossReset", testDppMemoPeakAcrossReset},
-            {"BeamLzMinPinKeepsShortestFrontier", nullptr},
-            {"DppLzMinPinSettingRoundTrip", nullptr},
+            {"BeamLzMinPinKeepsShortestFrontier", testBeamLzMinPinKeepsShortestFrontier},
+            {"DppLzMinPinSettingRoundTrip", testDppLzMinPinSettingRoundTrip},
             {"IsPermutatorStatelessPicks", testIsPermutatorStatelessPicks},
             {"IsPermutatorJumpSamples", testIsPermutatorJumpSamples},
             {"DppMemoReusesCookedResult", testDppMemoReusesCookedResult},
             {"U64PacksEightBitVectorValues", nullptr},
-            {"DppMultiTypeStableEquivalentLayout", nullptr},
-            {"DppPackedCountBacktrace", nullptr},
+            {"DppMultiTypeStableEquivalentLayout", testDppMultiTypeStableEquivalentLayout},
+            {"DppPackedCountBacktrace", testDppPackedCountBacktrace},
             {"DppSubsetCacheMatchesDirectCook", testDppSubsetCacheMatchesDirectCook},
             {"DppEnumeratesSevenTypeSubsetMasks", testDppEnumeratesSevenTypeSubsetMasks},
             {"DppSegmentedFrontierMatchesDirectGeometry", testDppSegmentedFrontierMatchesDirectGeometry},
             {"Djk7TailFailurePropagatesAndPoolRecovers", testDjk7TailFailurePropagatesAndPoolRecovers},
             {"Djk7AreaCapRejectsCookedFrontier", testDjk7AreaCapRejectsCookedFrontier},
             {"Djk7RecooksAfterDppReset", testDjk7RecooksAfterDppReset},
-            {"DppRejectsDoorWidthConstraint", nullptr},
+            {"DppRejectsDoorWidthConstraint", testDppRejectsDoorWidthConstraint},
             {"DppNoseHeightCapacityRejectsTallPayload", nullptr},
             {"Spc2dOccAnchorField", nullptr},
             {"Brute2dPerfectGrid", testBrute2dPerfectGrid},
@@ -355,7 +356,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"StackedUeYwtAbsoluteY0", testStackedUeYwtAbsoluteY0},
             {"WantBaseColumnsStayWithinBottomPalletLoad", testWantBaseColumnsStayWithinBottomPalletLoad},
             {"WantBaseE8BlocksStayWithinBottomPalletLoad", testWantBaseE8BlocksStayWithinBottomPalletLoad},
-            {"ForkliftBaseThenUpperRequiresEqualNz", nullptr},
+            {"ForkliftBaseThenUpperRequiresEqualNz", testForkliftBaseThenUpperRequiresEqualNz},
             {"BTopologyCookTopStack", testBTopologyCookTopStack},
             {"BTopologyDepthViolationFailsClosed", testBTopologyDepthViolationFailsClosed},
             {"BTopologySeedTopEqFromDoubleBase", testBTopologySeedTopEqFromDoubleBase},
@@ -810,7 +811,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7UprightCacheModeUsesDr2dPack", testG7UprightCacheModeUsesDr2dPack},
             {"G7MetricYCenterNoOverflow", nullptr},
             {"G7TgnCountNoOverflow", testG7TgnCountNoOverflow},
-            {"E8BlockAnchorsToLayTowardCorner", nullptr},
+            {"E8BlockAnchorsToLayTowardCorner", testE8BlockAnchorsToLayTowardCorner},
             {"G7QBaseDorVekOrAccumulatesOnSharedT", testG7QBaseDorVekOrAccumulatesOnSharedT},
             {"G7ComputeModeAutoPolicy", testG7ComputeModeAutoPolicy},
             {"G7SaveActiveMasterdataPreservesSelectedWorkbookShape", nullptr},

@@ -118,6 +118,11 @@ struct D {
     // three turned units of a plain D with the pitch exception, else the
     // settings' xClearance.
     int16_t xPitchGap(uint8_t o, int n) const;
+    // Whether a block of `upper` may be forked onto a block of `base` lying
+    // in o (0 or 1): some allowed orientation of the upper fits within the
+    // base's extent and has as many units across (z) as the base. An
+    // orientation other than 0 or 1 raises std::out_of_range.
+    static bool forkliftGate(const D& base, uint8_t o, const D& upper);
 
     // Cover tests (false when any list involved is empty; sums in 16 bits).
     // Some allowed footprint of this is at least as long and wide as some
