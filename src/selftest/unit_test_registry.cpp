@@ -13,6 +13,9 @@
 #include "selftest/geometry_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_handoff_tests.h"
+#include "selftest/lkn_beam_tests.h"
+#include "selftest/lkn_oracle_tests.h"
+#include "selftest/lkn_route_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
@@ -291,22 +294,22 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNStepMonotone", nullptr},
             {"LkNStepFrame", nullptr},
             {"LkNStepRejects", nullptr},
-            {"LkNN0RoutePinned", nullptr},
-            {"LkNN0RouteMatrix", nullptr},
+            {"LkNN0RoutePinned", testLkNN0RoutePinned},
+            {"LkNN0RouteMatrix", testLkNN0RouteMatrix},
             {"LkNAnchorsInsets", nullptr},
             {"LkNStepDoorRules", nullptr},
             {"LkNStepAnnotations", nullptr},
             {"LkNQualifyReachable", testLkNQualifyReachable},
             {"LkNQualifyDivergences", testLkNQualifyDivergences},
-            {"LkNBeamCheckin", nullptr},
+            {"LkNBeamCheckin", testLkNBeamCheckin},
             {"LkNModeLatch", nullptr},
             {"LkNRestoredHandle", nullptr},
             {"LkNParentAnchor", testLkNParentAnchor},
             {"LkNCookCounters", testLkNCookCounters},
             {"LkNNoseDoorPacking", nullptr},
             {"LkNExtraction", nullptr},
-            {"LkNOracle", nullptr},
-            {"LkNOracleOffAtK2", nullptr},
+            {"LkNOracle", testLkNOracle},
+            {"LkNOracleOffAtK2", testLkNOracleOffAtK2},
             {"LkNSectionEnd", nullptr},
             {"LkNSeeds", nullptr},
             {"LkNN3Handoff", testLkNN3Handoff},
