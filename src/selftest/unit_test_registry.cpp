@@ -12,6 +12,7 @@
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/lkn_cook_tests.h"
+#include "selftest/lkn_extraction_tests.h"
 #include "selftest/lkn_handoff_tests.h"
 #include "selftest/lkn_beam_tests.h"
 #include "selftest/lkn_oracle_tests.h"
@@ -307,7 +308,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNParentAnchor", testLkNParentAnchor},
             {"LkNCookCounters", testLkNCookCounters},
             {"LkNNoseDoorPacking", nullptr},
-            {"LkNExtraction", nullptr},
+            {"LkNExtraction", testLkNExtraction},
             {"LkNOracle", testLkNOracle},
             {"LkNOracleOffAtK2", testLkNOracleOffAtK2},
             {"LkNSectionEnd", nullptr},
