@@ -17,6 +17,7 @@
 #include "selftest/lkn_beam_tests.h"
 #include "selftest/lkn_oracle_tests.h"
 #include "selftest/lkn_route_tests.h"
+#include "selftest/lkn_section_end_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
@@ -311,7 +312,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNExtraction", testLkNExtraction},
             {"LkNOracle", testLkNOracle},
             {"LkNOracleOffAtK2", testLkNOracleOffAtK2},
-            {"LkNSectionEnd", nullptr},
+            {"LkNSectionEnd", testLkNSectionEnd},
             {"LkNSeeds", nullptr},
             {"LkNN3Handoff", testLkNN3Handoff},
             {"LkNSeedStarts", nullptr},
