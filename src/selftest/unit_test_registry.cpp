@@ -17,6 +17,7 @@
 #include "selftest/lkn_beam_tests.h"
 #include "selftest/lkn_oracle_tests.h"
 #include "selftest/lkn_route_tests.h"
+#include "selftest/lkn_second_attempt_tests.h"
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -319,7 +320,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNClearanceCandidate", nullptr},
             {"LkNShiftedStart", nullptr},
             {"LkNCutRemainingNul", nullptr},
-            {"LkNSecondAttemptSetting", nullptr},
+            {"LkNSecondAttemptSetting", testLkNSecondAttemptSetting},
             {"LkNSecondAttemptRule", nullptr},
             {"LkNSecondAttemptKept", nullptr},
             {"LkNSecondAttemptRejected", nullptr},
