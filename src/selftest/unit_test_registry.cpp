@@ -11,6 +11,7 @@
 #include "selftest/etob_census_tests.h"
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/geometry_tests.h"
+#include "selftest/lkn_clearance_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_extraction_tests.h"
 #include "selftest/lkn_handoff_tests.h"
@@ -317,8 +318,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNSeeds", nullptr},
             {"LkNN3Handoff", testLkNN3Handoff},
             {"LkNSeedStarts", nullptr},
-            {"LkNClearanceCandidate", nullptr},
-            {"LkNShiftedStart", nullptr},
+            {"LkNClearanceCandidate", testLkNClearanceCandidate},
+            {"LkNShiftedStart", testLkNShiftedStart},
             {"LkNCutRemainingNul", nullptr},
             {"LkNSecondAttemptSetting", testLkNSecondAttemptSetting},
             {"LkNSecondAttemptRule", nullptr},
