@@ -31,13 +31,7 @@ std::vector<uint32_t> hitsOf(uint64_t word) {
 
 // The oracle's check of a section grown from the nose (side 0) or the door.
 void oracleCheck(const Extraction& y, const JnList* list, uint64_t payload, uint8_t side) {
-    ExtractedRowPlan plan;
-    plan.jCtrSpec = y.jCtrSpec;
-    plan.footprints = y.footprints;
-    plan.frontier = y.step.to;
-    plan.frontierReversed = y.step.toFrame;
-    for (uint8_t n : y.rowCounts) plan.rowCounts.push_back(n);
-    checkRowPlan(plan, RowPlanCookEntry{list, gic(hitsOf(payload))}, side == 1, {}, {});
+    checkRowPlan(y.rowPlan(), RowPlanCookEntry{list, gic(hitsOf(payload))}, side == 1, {}, {});
 }
 
 }  // namespace
