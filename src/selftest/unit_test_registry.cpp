@@ -322,7 +322,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNShiftedStart", testLkNShiftedStart},
             {"LkNCutRemainingNul", nullptr},
             {"LkNSecondAttemptSetting", testLkNSecondAttemptSetting},
-            {"LkNSecondAttemptRule", nullptr},
+            {"LkNSecondAttemptRule", unitTestNoRunTimeWork},
             {"LkNSecondAttemptKept", nullptr},
             {"LkNSecondAttemptRejected", nullptr},
             {"LkNSecondAttemptBoard", nullptr},

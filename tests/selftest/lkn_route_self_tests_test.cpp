@@ -24,7 +24,7 @@ TEST(LkNRouteSelfTests, BuiltTestsPassInTheirOrder) {
     size_t at = 0;
     for (const char* name : {"LkNN0RoutePinned", "LkNN0RouteMatrix", "LkNBeamCheckin", "LkNExtraction", "LkNOracle",
                              "LkNOracleOffAtK2", "LkNSectionEnd", "LkNClearanceCandidate", "LkNShiftedStart",
-                             "LkNSecondAttemptSetting"}) {
+                             "LkNSecondAttemptSetting", "LkNSecondAttemptRule"}) {
         const size_t found = err.find(std::string("[UnitTest] LkN/") + name + " PASS\n", at);
         EXPECT_NE(found, std::string::npos) << name << "\n" << err;
         if (found != std::string::npos) at = found;
