@@ -20,7 +20,7 @@
 #include "solver/blocks/side_avoid_geom.h"
 #include "solver/rows/row_plan.h"
 
-// A free-standing spec (no row, no index; height-class codes unset): lx by
+// A free-standing container type (no row, no index; height-class codes unset): lx by
 // lz, 200 high; corner fittings 30 wide, 20 deep, 20 high, so 180 of room
 // under them; no door frame depth; door 300 wide and 200 high. Its corner
 // boxes are x 0..30 and lx - 30..lx, z 0..20, y 180..200.
@@ -34,7 +34,7 @@ DvFootprint makeTestDvFootprintOfB(const B& b, int16_t x, int16_t z);
 // its height over a cap one millimetre lower.
 QokFail makeQokFailForJb(uint32_t jb);
 
-// A floor layout over the whole floor of the spec: a straight start at depth
+// A floor layout over the whole floor of the container type: a straight start at depth
 // 0, a straight end at its length, no dent flags, the given DVs.
 DjLayout makeFloorSectionForSpec(const CtrSpec& spec, const std::vector<DvFootprint>& dvs);
 // The same for spec jCtrSpec of theCtrSpecMaster.

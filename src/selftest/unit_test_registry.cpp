@@ -10,19 +10,23 @@
 #include "selftest/dpp_tests.h"
 #include "selftest/etob_census_tests.h"
 #include "selftest/g7_box_type_tests.h"
+#include "selftest/g7_regression_tests.h"
 #include "selftest/geometry_tests.h"
-#include "selftest/lkn_clearance_tests.h"
+#include "selftest/lkn_algebra_tests.h"
 #include "selftest/lkn_cook_tests.h"
-#include "selftest/lkn_extraction_tests.h"
 #include "selftest/lkn_handoff_tests.h"
 #include "selftest/lkn_beam_tests.h"
+#include "selftest/lkn_clearance_tests.h"
+#include "selftest/lkn_extraction_tests.h"
 #include "selftest/lkn_oracle_tests.h"
 #include "selftest/lkn_route_tests.h"
 #include "selftest/lkn_second_attempt_tests.h"
 #include "selftest/lkn_section_end_tests.h"
+#include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
+#include "selftest/stack_regression_tests.h"
 #include "selftest/zxt_tests.h"
 
 void unitTestNoRunTimeWork() {}
@@ -57,9 +61,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 2. LowLevel, run positions 22 to 46.
         {"LowLevel", false, {
             {"QuantBasicInit", testQuantBasicInit},
-            {"QuantToLAndToJ", nullptr},
-            {"QuantSnap", nullptr},
-            {"QuantIrregularStops", nullptr},
+            {"QuantToLAndToJ", testQuantToLAndToJ},
+            {"QuantSnap", testQuantSnap},
+            {"QuantIrregularStops", testQuantIrregularStops},
             {"XzyCountSaturates", unitTestNoRunTimeWork},
             {"VolWtEquality", testVolWtEquality},
             {"VolWtParetoMoreOrEqual", testVolWtParetoMoreOrEqual},
@@ -78,7 +82,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LRangeDistance", testLRangeDistance},
             {"LRangeOverlap", testLRangeOverlap},
             {"LRangeComparison", testLRangeComparison},
-            {"MjnCoverReadsMissingAsZero", nullptr},
+            {"MjnCoverReadsMissingAsZero", testMjnCoverReadsMissingAsZero},
             {"NcpStepToWholePallets", testNcpStepToWholePallets},
             {"FreeNotInMapErasesAbsentKeys", nullptr},
         }},
@@ -235,7 +239,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"N3RemainderPreservesCapacity", testN3RemainderPreservesCapacity},
             {"L2kZeroLengthCanonicalization", testL2kZeroLengthCanonicalization},
             {"L2kBorderOperations", nullptr},
-            {"Spc2sOffersBothOrders", nullptr},
+            {"Spc2sOffersBothOrders", testSpc2sOffersBothOrders},
         }},
         // 12. SideAvoid, run positions 175 to 185.
         {"SideAvoid", false, {
@@ -286,23 +290,23 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 14. LkN, run positions 216 to 255 (a group).
         {"LkN", true, {
-            {"LkNEmbeddingRoundTrip", nullptr},
-            {"LkNComparatorsDispatchAtK2", nullptr},
-            {"LkNNormalizeExhaustive", nullptr},
-            {"LkNFoldFiveBands", nullptr},
-            {"LkNFoldIsNotMonotone", nullptr},
-            {"LkNMirrorAndTies", nullptr},
-            {"LkNAnchorsOrder", nullptr},
-            {"LkNStepClearance", nullptr},
-            {"LkNStepTwoRowSequences", nullptr},
-            {"LkNStepMonotone", nullptr},
-            {"LkNStepFrame", nullptr},
-            {"LkNStepRejects", nullptr},
+            {"LkNEmbeddingRoundTrip", testLkNEmbeddingRoundTrip},
+            {"LkNComparatorsDispatchAtK2", testLkNComparatorsDispatchAtK2},
+            {"LkNNormalizeExhaustive", testLkNNormalizeExhaustive},
+            {"LkNFoldFiveBands", testLkNFoldFiveBands},
+            {"LkNFoldIsNotMonotone", testLkNFoldIsNotMonotone},
+            {"LkNMirrorAndTies", testLkNMirrorAndTies},
+            {"LkNAnchorsOrder", testLkNAnchorsOrder},
+            {"LkNStepClearance", testLkNStepClearance},
+            {"LkNStepTwoRowSequences", testLkNStepTwoRowSequences},
+            {"LkNStepMonotone", testLkNStepMonotone},
+            {"LkNStepFrame", testLkNStepFrame},
+            {"LkNStepRejects", testLkNStepRejects},
             {"LkNN0RoutePinned", testLkNN0RoutePinned},
             {"LkNN0RouteMatrix", testLkNN0RouteMatrix},
-            {"LkNAnchorsInsets", nullptr},
-            {"LkNStepDoorRules", nullptr},
-            {"LkNStepAnnotations", nullptr},
+            {"LkNAnchorsInsets", testLkNAnchorsInsets},
+            {"LkNStepDoorRules", testLkNStepDoorRules},
+            {"LkNStepAnnotations", testLkNStepAnnotations},
             {"LkNQualifyReachable", testLkNQualifyReachable},
             {"LkNQualifyDivergences", testLkNQualifyDivergences},
             {"LkNBeamCheckin", testLkNBeamCheckin},
@@ -310,7 +314,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNRestoredHandle", nullptr},
             {"LkNParentAnchor", testLkNParentAnchor},
             {"LkNCookCounters", testLkNCookCounters},
-            {"LkNNoseDoorPacking", nullptr},
+            {"LkNNoseDoorPacking", testLkNNoseDoorPacking},
             {"LkNExtraction", testLkNExtraction},
             {"LkNOracle", testLkNOracle},
             {"LkNOracleOffAtK2", testLkNOracleOffAtK2},
@@ -354,10 +358,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 16. BModel, run positions 278 to 297.
         {"BModel", false, {
-            {"NestedEqEpValueLayer", nullptr},
-            {"StackedUeYwtAbsoluteY0", nullptr},
-            {"WantBaseColumnsStayWithinBottomPalletLoad", nullptr},
-            {"WantBaseE8BlocksStayWithinBottomPalletLoad", nullptr},
+            {"NestedEqEpValueLayer", testNestedEqEpValueLayer},
+            {"StackedUeYwtAbsoluteY0", testStackedUeYwtAbsoluteY0},
+            {"WantBaseColumnsStayWithinBottomPalletLoad", testWantBaseColumnsStayWithinBottomPalletLoad},
+            {"WantBaseE8BlocksStayWithinBottomPalletLoad", testWantBaseE8BlocksStayWithinBottomPalletLoad},
             {"ForkliftBaseThenUpperRequiresEqualNz", nullptr},
             {"BTopologyCookTopStack", testBTopologyCookTopStack},
             {"BTopologyDepthViolationFailsClosed", testBTopologyDepthViolationFailsClosed},
@@ -734,7 +738,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ShipmentOrderFinishingLoopOrderLimit", nullptr},
             {"ShipmentOrderFinishingLoopWeightLimit", nullptr},
             {"AutoPlannedShipmentShipsOnBestOtdDay", nullptr},
-            {"QuavPlannerResetDropsFloorPlansWithStackMemo", nullptr},
+            {"QuavPlannerResetDropsFloorPlansWithStackMemo", testQuavPlannerResetDropsFloorPlansWithStackMemo},
         }},
         // 31. CpRcvSelect, run positions 617 to 625.
         {"CpRcvSelect", false, {
@@ -788,34 +792,34 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7ReloadSelectedMasterdataCopy", nullptr},
             {"G7MasterdataRejectsNonPositiveDimension", nullptr},
             {"G7WeightDoesNotClampLayersWithoutWvConstraint", nullptr},
-            {"G7GeometryLookupKeepsDefaultWeight", nullptr},
+            {"G7GeometryLookupKeepsDefaultWeight", testG7GeometryLookupKeepsDefaultWeight},
             {"G7SmallCartonT8OCountNotTruncated", nullptr},
-            {"G7KxStopsAfterProtrudingSideCompletesLoad", nullptr},
-            {"G7ThinCartonSearchHonorsTimeLimit", nullptr},
+            {"G7KxStopsAfterProtrudingSideCompletesLoad", testG7KxStopsAfterProtrudingSideCompletesLoad},
+            {"G7ThinCartonSearchHonorsTimeLimit", testG7ThinCartonSearchHonorsTimeLimit},
             {"G7CookCtrLitToleratesZeroLightEntries", nullptr},
             {"G7EditedSingleCartonQuantitySequence", nullptr},
             {"G7EditedSecondCartonUsesRemainingSpaceFirst", nullptr},
             {"G7ShipmentUndoRestoresPreviousQuantity", nullptr},
-            {"G7DorvekOverTallBaseDoesNotPierceRoof", nullptr},
-            {"G7SpcTnsByLzsNoFitReturnsEmpty", nullptr},
+            {"G7DorvekOverTallBaseDoesNotPierceRoof", testG7DorvekOverTallBaseDoesNotPierceRoof},
+            {"G7SpcTnsByLzsNoFitReturnsEmpty", testG7SpcTnsByLzsNoFitReturnsEmpty},
             {"G7Rv3kNonUprightUsesFlatFallback", nullptr},
-            {"G7RecipeCacheReadRejectsCorruptFiles", nullptr},
+            {"G7RecipeCacheReadRejectsCorruptFiles", testG7RecipeCacheReadRejectsCorruptFiles},
             {"G7GLMinDirect0wReturnsLoadableLength", nullptr},
             {"G7L2BeamMemoDroppedOnDepthChange", nullptr},
-            {"G7GnDepth1CrossDyRealized", nullptr},
-            {"G7Depth2CutModelFallbackRealizesN3", nullptr},
-            {"G4Depth2StackedBlocksFullySupported", nullptr},
-            {"G4FixedCountTrimKeepsSupport", nullptr},
+            {"G7GnDepth1CrossDyRealized", testG7GnDepth1CrossDyRealized},
+            {"G7Depth2CutModelFallbackRealizesN3", testG7Depth2CutModelFallbackRealizesN3},
+            {"G4Depth2StackedBlocksFullySupported", testG4Depth2StackedBlocksFullySupported},
+            {"G4FixedCountTrimKeepsSupport", testG4FixedCountTrimKeepsSupport},
             {"G4FixedRightDepth3MinSpaceSkipsEmptyRealization", nullptr},
             {"G4QuantityObjectiveKeepsFixedMaximumExtent", nullptr},
-            {"G7TgnDepth2AllowsRepeatedAxisSplit", nullptr},
-            {"G7UprightDepth23RealizesRecursiveXZCuts", nullptr},
-            {"G7UprightCacheModeUsesDr2dPack", nullptr},
+            {"G7TgnDepth2AllowsRepeatedAxisSplit", testG7TgnDepth2AllowsRepeatedAxisSplit},
+            {"G7UprightDepth23RealizesRecursiveXZCuts", testG7UprightDepth23RealizesRecursiveXZCuts},
+            {"G7UprightCacheModeUsesDr2dPack", testG7UprightCacheModeUsesDr2dPack},
             {"G7MetricYCenterNoOverflow", nullptr},
-            {"G7TgnCountNoOverflow", nullptr},
+            {"G7TgnCountNoOverflow", testG7TgnCountNoOverflow},
             {"E8BlockAnchorsToLayTowardCorner", nullptr},
             {"G7QBaseDorVekOrAccumulatesOnSharedT", testG7QBaseDorVekOrAccumulatesOnSharedT},
-            {"G7ComputeModeAutoPolicy", nullptr},
+            {"G7ComputeModeAutoPolicy", testG7ComputeModeAutoPolicy},
             {"G7SaveActiveMasterdataPreservesSelectedWorkbookShape", nullptr},
             {"G7SaveMasterdataAsFreshWorkbook", nullptr},
         }},

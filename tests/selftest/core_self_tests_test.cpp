@@ -48,11 +48,11 @@ TEST(CoreSelfTests, LowLevelTestsPassInTheirOrder) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err,
               passLines("lowlevel", "LowLevel",
-                        {"QuantBasicInit", "XzyCountSaturates", "VolWtEquality", "VolWtParetoMoreOrEqual",
+                        {"QuantBasicInit", "QuantToLAndToJ", "QuantSnap", "QuantIrregularStops", "XzyCountSaturates", "VolWtEquality", "VolWtParetoMoreOrEqual",
                          "VolWtParetoLessOrEqual", "VolWtParetoMore", "VolWtArithmetic", "VolWtValid",
                          "RateConstructionAndFloat", "RateComparison", "RateMakeRate", "RatePrecision",
                          "LRangeCoverPoint", "LRangeCoverRange", "LRangeClash", "LRangeGetMid", "LRangeDistance",
-                         "LRangeOverlap", "LRangeComparison", "NcpStepToWholePallets"}));
+                         "LRangeOverlap", "LRangeComparison", "MjnCoverReadsMissingAsZero", "NcpStepToWholePallets"}));
 }
 
 TEST(CoreSelfTests, LengthTestsPassInTheirOrder) {

@@ -82,7 +82,7 @@ TEST_F(HandoffPlanTest, TheRouteAndItsFallbacks) {
         const char* name;
         bool qN3;
         int32_t weightLimit;
-        bool volumeOver;  // the spec's usable volume below the load's
+        bool volumeOver;  // the container type's usable volume below the load's
         bool handoff;     // the skeleton is the handoff's
     };
     const std::vector<Case> cases = {

@@ -1,0 +1,23 @@
+#pragma once
+// Bodies of the G7 regression self-tests (category "G7") whose subject is
+// built: the single-type counts never overflow and realise what they promise,
+// the box-type master keeps weightless lookups apart from weighted types, the
+// recipe cache refuses damaged files, the compute modes select their paths,
+// and the space planners and floor-plan searches fail cleanly. Each throws
+// std::runtime_error with one English sentence at the first check that fails.
+
+void testG7GeometryLookupKeepsDefaultWeight();
+void testG7KxStopsAfterProtrudingSideCompletesLoad();
+void testG7ThinCartonSearchHonorsTimeLimit();
+void testG7DorvekOverTallBaseDoesNotPierceRoof();
+void testG7SpcTnsByLzsNoFitReturnsEmpty();
+void testG7RecipeCacheReadRejectsCorruptFiles();
+void testG7GnDepth1CrossDyRealized();
+void testG7Depth2CutModelFallbackRealizesN3();
+void testG4Depth2StackedBlocksFullySupported();
+void testG4FixedCountTrimKeepsSupport();
+void testG7TgnDepth2AllowsRepeatedAxisSplit();
+void testG7UprightDepth23RealizesRecursiveXZCuts();
+void testG7UprightCacheModeUsesDr2dPack();
+void testG7TgnCountNoOverflow();
+void testG7ComputeModeAutoPolicy();
