@@ -16,6 +16,13 @@
 #include "selftest/lkn_algebra_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_handoff_tests.h"
+#include "selftest/lkn_beam_tests.h"
+#include "selftest/lkn_clearance_tests.h"
+#include "selftest/lkn_extraction_tests.h"
+#include "selftest/lkn_oracle_tests.h"
+#include "selftest/lkn_route_tests.h"
+#include "selftest/lkn_second_attempt_tests.h"
+#include "selftest/lkn_section_end_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -296,31 +303,31 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNStepMonotone", testLkNStepMonotone},
             {"LkNStepFrame", testLkNStepFrame},
             {"LkNStepRejects", testLkNStepRejects},
-            {"LkNN0RoutePinned", nullptr},
-            {"LkNN0RouteMatrix", nullptr},
+            {"LkNN0RoutePinned", testLkNN0RoutePinned},
+            {"LkNN0RouteMatrix", testLkNN0RouteMatrix},
             {"LkNAnchorsInsets", testLkNAnchorsInsets},
             {"LkNStepDoorRules", testLkNStepDoorRules},
             {"LkNStepAnnotations", testLkNStepAnnotations},
             {"LkNQualifyReachable", testLkNQualifyReachable},
             {"LkNQualifyDivergences", testLkNQualifyDivergences},
-            {"LkNBeamCheckin", nullptr},
+            {"LkNBeamCheckin", testLkNBeamCheckin},
             {"LkNModeLatch", nullptr},
             {"LkNRestoredHandle", nullptr},
             {"LkNParentAnchor", testLkNParentAnchor},
             {"LkNCookCounters", testLkNCookCounters},
             {"LkNNoseDoorPacking", testLkNNoseDoorPacking},
-            {"LkNExtraction", nullptr},
-            {"LkNOracle", nullptr},
-            {"LkNOracleOffAtK2", nullptr},
-            {"LkNSectionEnd", nullptr},
+            {"LkNExtraction", testLkNExtraction},
+            {"LkNOracle", testLkNOracle},
+            {"LkNOracleOffAtK2", testLkNOracleOffAtK2},
+            {"LkNSectionEnd", testLkNSectionEnd},
             {"LkNSeeds", nullptr},
             {"LkNN3Handoff", testLkNN3Handoff},
             {"LkNSeedStarts", nullptr},
-            {"LkNClearanceCandidate", nullptr},
-            {"LkNShiftedStart", nullptr},
+            {"LkNClearanceCandidate", testLkNClearanceCandidate},
+            {"LkNShiftedStart", testLkNShiftedStart},
             {"LkNCutRemainingNul", nullptr},
-            {"LkNSecondAttemptSetting", nullptr},
-            {"LkNSecondAttemptRule", nullptr},
+            {"LkNSecondAttemptSetting", testLkNSecondAttemptSetting},
+            {"LkNSecondAttemptRule", unitTestNoRunTimeWork},
             {"LkNSecondAttemptKept", nullptr},
             {"LkNSecondAttemptRejected", nullptr},
             {"LkNSecondAttemptBoard", nullptr},

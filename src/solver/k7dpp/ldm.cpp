@@ -64,13 +64,7 @@ void lknOracleCheckRealisation(const Extraction& x, uint32_t ref, const std::vec
         noseDoor.push_back(b >> 6);
         noseDoor.push_back(b & 63);
     }
-    ExtractedRowPlan plan;
-    plan.jCtrSpec = x.jCtrSpec;
-    plan.footprints = x.footprints;
-    plan.frontier = x.step.to;
-    plan.frontierReversed = x.step.toFrame;
-    for (uint8_t n : x.rowCounts) plan.rowCounts.push_back(n);
-    checkRowPlan(plan, RowPlanCookEntry{decoded.list, gic(noseDoor)}, ((ref >> 26) & 1) != 0, neighbours, occupied);
+    checkRowPlan(x.rowPlan(), RowPlanCookEntry{decoded.list, gic(noseDoor)}, ((ref >> 26) & 1) != 0, neighbours, occupied);
 }
 
 bool runDpp(uint32_t jCtrSpec, const std::vector<const JnList*>& lists) {

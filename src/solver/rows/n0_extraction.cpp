@@ -10,6 +10,16 @@ void Extraction::append(const Extraction& other) {
     sideGaps.insert(sideGaps.end(), other.sideGaps.begin(), other.sideGaps.end());
 }
 
+ExtractedRowPlan Extraction::rowPlan() const {
+    ExtractedRowPlan plan;
+    plan.jCtrSpec = jCtrSpec;
+    plan.footprints = footprints;
+    plan.frontier = step.to;
+    plan.frontierReversed = step.toFrame;
+    for (uint8_t n : rowCounts) plan.rowCounts.push_back(n);
+    return plan;
+}
+
 namespace {
 
 struct Out {

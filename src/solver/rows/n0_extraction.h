@@ -22,6 +22,8 @@ struct Extraction {
 
     // Takes over the other's end profile and frame, and appends its lists.
     void append(const Extraction& other);
+    // The units, end frontier and row counts as a plan for the row-plan check.
+    ExtractedRowPlan rowPlan() const;
 };
 
 // One step from border before to child, as the N0 step took it. Units and

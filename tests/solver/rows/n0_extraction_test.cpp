@@ -127,4 +127,19 @@ TEST_F(N0ExtractionTest, AppendTakesTheOthersEndAndKeepsItsStart) {
     EXPECT_EQ(first.sideGaps.size(), 1u);
 }
 
+TEST_F(N0ExtractionTest, RowPlanCarriesTheUnitsEndFrontierAndRowCounts) {
+    Extraction x;
+    x.jCtrSpec = 0;
+    x.step = ProfileStep(Profile{}, 0, Profile{20, 60, 80, 30, 0, 0}, 1);
+    x.footprints = {DvFootprint(jd_, 0, BlockPos{0, 0, 20, 30, 0}), DvFootprint(jd_, 0, BlockPos{0, 30, 20, 60, 0})};
+    x.rowCounts = {1, 1};
+    x.sideGaps = {Rect4(20, 0, 100, 30)};
+    const ExtractedRowPlan plan = x.rowPlan();
+    EXPECT_EQ(plan.jCtrSpec, 0);
+    EXPECT_EQ(plan.footprints, x.footprints);
+    EXPECT_EQ(plan.frontier, (Profile{20, 60, 80, 30, 0, 0}));
+    EXPECT_EQ(plan.frontierReversed, 1);
+    EXPECT_EQ(plan.rowCounts, (std::vector<int32_t>{1, 1}));
+}
+
 }  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+// Body of the self-test of category "LkN" that pins how the LkN second
+// attempt switch is stored: absent from a default Dpp group, written to the
+// account and replay snapshots only when on, read back unchanged, and
+// overridden by QX5_LKN_SECOND_ATTEMPT. Throws std::runtime_error with one
+// English sentence at the first check that fails (JSON and file-system
+// errors pass through); the environment variable is left removed.
+
+void testLkNSecondAttemptSetting();
