@@ -22,6 +22,7 @@
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/pair_recipes.h"
 #include "solver/stacks/d_master.h"
+#include "support/scoped_state.h"
 #include "workbook/builtin_workbook_table.h"
 #include "workbook/builtin_workbooks.h"
 
@@ -109,6 +110,7 @@ TEST(ArtColumnsTest, TheSameHeaderRowChangesNothing) {
 
 TEST(ArtColumnsTest, SmallColumnFunctions) {
     ArticleBookScope scope;
+    ScopedRestore profile(theAccountProfile);
     EXPECT_EQ(heavyFirstHeader(true), u"重货铺底");
     EXPECT_EQ(heavyFirstHeader(false), u"Heavy First");
     EXPECT_EQ(heavyFirstSynonyms().size(), 3u);

@@ -14,12 +14,14 @@
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/eq_memo.h"
 #include "support/scoped_state.h"
+#include "support/world_state_scope.h"
 #include "workbook/test_folder.h"
 
 namespace {
 
 TEST(BTopologySelfTests, BuiltBodiesPassUnderTheProgramsRunner) {
     MastersScope masters;
+    WorldStateScope world;
     const Settings settings = theSettings;
     TestFolder folder;
     WorkingFolderScope cwd(folder.path());
@@ -39,6 +41,7 @@ TEST(BTopologySelfTests, BuiltBodiesPassUnderTheProgramsRunner) {
 
 TEST(BTopologySelfTests, TheWorldHoldsTheSixShapesAndTheTriple) {
     MastersScope masters;
+    WorldStateScope world;
     const Settings settings = theSettings;
     const BTopologyFixture f = makeBModelTestWorld();
     theSettings = settings;

@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide state that a test changes for its own length: the working
-// folder and environment variables (the time zone among them) are put back as
-// they were when the scope ends.
+// folder, environment variables (the time zone among them) and any global
+// value are put back as they were when the scope ends.
 #include <stdlib.h>
 #include <time.h>
 
@@ -49,4 +49,19 @@ public:
 private:
     std::string name_;
     std::optional<std::string> saved_;
+};
+
+// A global value (the account profile, the settings) copied on construction
+// and put back on destruction.
+template <class T>
+class ScopedRestore {
+public:
+    explicit ScopedRestore(T& target) : target_(target), saved_(target) {}
+    ~ScopedRestore() { target_ = saved_; }
+    ScopedRestore(const ScopedRestore&) = delete;
+    ScopedRestore& operator=(const ScopedRestore&) = delete;
+
+private:
+    T& target_;
+    T saved_;
 };

@@ -1,15 +1,20 @@
 #pragma once
 // "VuziCli --test <filter>" run in this process as the program runs it, in a
 // fresh working folder (some self-tests unpack built-in workbooks there),
-// with its exit code and what it wrote to standard error.
+// with its exit code and what it wrote to standard error. What the run
+// changes (the account profile, the settings, the containers, the footprint
+// master) is put back afterwards.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "cli/run_cli.h"
+#include "config/account_profile.h"
 #include "core/wstr.h"
+#include "solver/stacks/d_master_fixture.h"
 #include "support/scoped_state.h"
+#include "support/world_state_scope.h"
 #include "workbook/test_folder.h"
 
 struct CliRun {
@@ -18,6 +23,9 @@ struct CliRun {
 };
 
 inline CliRun runSelfTests(const WStr& filter) {
+    DMasterResetScope dMaster;
+    WorldStateScope world;
+    ScopedRestore profile(theAccountProfile);
     TestFolder folder;
     WorkingFolderScope cwd(folder.path());
     std::vector<WStr> args = {u"VuziCli", u"--test", filter};

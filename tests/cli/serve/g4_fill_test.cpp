@@ -5,6 +5,7 @@
 #include "cli/serve/g4_queries.h"
 #include "cli/serve/g4_test_doc.h"
 #include "core/time_budget.h"
+#include "solver/stacks/d_master_fixture.h"
 #include "support/layout_checker.h"
 
 using namespace g4test;
@@ -56,7 +57,14 @@ G4FillResult fill(const G4EditDoc& doc, int32_t limit = kG4FillNoLimit, Idx jt =
     return r;
 }
 
-TEST(G4Fill, AroundAFixedCube) {
+// Fills intern footprints of their own: the footprint master is emptied
+// after each test.
+class G4Fill : public testing::Test {
+private:
+    DMasterResetScope dMaster_;
+};
+
+TEST_F(G4Fill, AroundAFixedCube) {
     G4EditDoc doc = fillDoc(Xzy(600, 400, 350), Xzy(100, 100, 100), kAllOrients);
     addBlock(doc, Xzy(200, 100, 0), Xzy(1, 1, 1));
     const G4EditDoc copy = doc;
@@ -74,7 +82,7 @@ TEST(G4Fill, AroundAFixedCube) {
     EXPECT_EQ(fill(copy).doc, r.doc);
 }
 
-TEST(G4Fill, SupportsAndHoles) {
+TEST_F(G4Fill, SupportsAndHoles) {
     // Three standing cartons whose tops form one face: one carton spans them.
     G4EditDoc seams = fillDoc(Xzy(200, 300, 400), Xzy(300, 200, 100), kAllOrients);
     for (int z : {0, 100, 200}) addBlock(seams, Xzy(0, z, 0), Xzy(1, 1, 1), 4);
@@ -111,7 +119,7 @@ TEST(G4Fill, SupportsAndHoles) {
         EXPECT_FALSE(r.doc.blocks[k].spc.x0 < 300 && r.doc.blocks[k].spc.y1 > 150);
 }
 
-TEST(G4Fill, LimitsCapOnlyWhatIsAdded) {
+TEST_F(G4Fill, LimitsCapOnlyWhatIsAdded) {
     G4EditDoc doc = fillDoc(Xzy(400, 400, 400), Xzy(100, 100, 100), kAllOrients);
     addBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 2));
     for (int32_t limit : {0, 1, 7, 17, 62, 100}) EXPECT_EQ(fill(doc, limit).added_count, std::min(limit, 62)) << limit;
@@ -126,7 +134,7 @@ TEST(G4Fill, LimitsCapOnlyWhatIsAdded) {
     EXPECT_EQ(fill(upright).added_count, 1);
 }
 
-TEST(G4Fill, MixedOrientationCountsHoldUnderEveryLimit) {
+TEST_F(G4Fill, MixedOrientationCountsHoldUnderEveryLimit) {
     struct Case {
         Xzy lwh;
         Xzy space;
@@ -148,7 +156,7 @@ TEST(G4Fill, MixedOrientationCountsHoldUnderEveryLimit) {
     }
 }
 
-TEST(G4Fill, RefusedInputsComeBackUnchanged) {
+TEST_F(G4Fill, RefusedInputsComeBackUnchanged) {
     const G4EditDoc s = fillDoc(Xzy(600, 400, 300), Xzy(100, 100, 100), kAllOrients);
     struct Case {
         const char* name;
@@ -200,7 +208,7 @@ TEST(G4Fill, RefusedInputsComeBackUnchanged) {
     EXPECT_TRUE(hasViolation(g4FillSolve(cases[4].doc, 0, kG4FillNoLimit), "orientation_not_allowed", 0));
 }
 
-TEST(G4Fill, CheckerboardFloorFillsToEightHundred) {
+TEST_F(G4Fill, CheckerboardFloorFillsToEightHundred) {
     G4EditDoc doc = fillDoc(Xzy(2000, 2000, 200), Xzy(100, 100, 100), kAllOrients);
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 20; ++j)
@@ -237,7 +245,7 @@ struct CallerState {
     }
 };
 
-TEST(G4Fill, UsesTheDocumentsTypeAndRestoresTheSolverState) {
+TEST_F(G4Fill, UsesTheDocumentsTypeAndRestoresTheSolverState) {
     CallerState keep;
     theTMaster = TMaster();
     theTMaster.internSize(600, 400, 300, kAllOrients);
@@ -263,7 +271,7 @@ TEST(G4Fill, UsesTheDocumentsTypeAndRestoresTheSolverState) {
     EXPECT_EQ(theTMaster.size(), 2u);
 }
 
-TEST(G4Fill, StateIsRestoredWhenTheFillFailsMidway) {
+TEST_F(G4Fill, StateIsRestoredWhenTheFillFailsMidway) {
     CallerState keep;
     theTMaster = TMaster();
     theTMaster.internSize(610, 410, 310, kAllOrients);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/serve/serve.h"
+#include "solver/stacks/d_master_fixture.h"
 
 using nlohmann::json;
 
@@ -44,13 +45,27 @@ std::string request(const std::string& id, const std::string& method, const std:
     return "{\"id\":" + id + ",\"method\":\"" + method + "\"" + (rest.empty() ? "" : "," + rest) + "}";
 }
 
+// Fills intern footprints of their own: the footprint master is emptied
+// after each test.
+class ServeLoop : public testing::Test {
+private:
+    DMasterResetScope dMaster_;
+};
+
+// Fills intern footprints of their own: the footprint master is emptied
+// after each test.
+class ServeLoopSoak : public testing::Test {
+private:
+    DMasterResetScope dMaster_;
+};
+
 TEST(ServeHandshake, IsTheFixedText) {
     const std::string h = healthJson();
     EXPECT_EQ(h, R"({"ok":true,"service":"Vuzi","core":"VuziCore","apiVersion":1})");
     EXPECT_EQ(h.size(), 61u);
 }
 
-TEST(ServeLoop, Ping) {
+TEST_F(ServeLoop, Ping) {
     EXPECT_EQ(serveOne(R"({"id":43,"method":"ping"})"), R"({"id":43,"ok":true,"serve":"vuzi.serve.v1"})");
     EXPECT_EQ(serveOne(R"({"method":"ping"})"), R"({"id":null,"ok":true,"serve":"vuzi.serve.v1"})");
     EXPECT_EQ(serveOne(R"({"method":"ping","id":{"b":[1,"é"],"a":2},"x":1})"),
@@ -58,7 +73,7 @@ TEST(ServeLoop, Ping) {
     EXPECT_EQ(serveOne(R"({"id":"s","method":"ping"})"), R"({"id":"s","ok":true,"serve":"vuzi.serve.v1"})");
 }
 
-TEST(ServeLoop, ErrorTable) {
+TEST_F(ServeLoop, ErrorTable) {
     const std::string unknown7 = R"({"error":"unknown_method","id":7,"message":"The requested method is not supported."})";
     const std::pair<std::string, std::string> cases[] = {
         {"not json", badAssess("null")},
@@ -97,7 +112,7 @@ TEST(ServeLoop, ErrorTable) {
     for (const auto& [line, answer] : cases) EXPECT_EQ(serveOne(line), answer) << line;
 }
 
-TEST(ServeLoop, AssessAnswersTheDocumentAndItsFingerprint) {
+TEST_F(ServeLoop, AssessAnswersTheDocumentAndItsFingerprint) {
     const json a = json::parse(
         serveOne(request("7", "g4.edit.assess", std::string(R"("doc":)") + kDoc + R"(,"cmd":{"kind":"assess"})")));
     EXPECT_EQ(a["id"], 7);
@@ -112,7 +127,7 @@ TEST(ServeLoop, AssessAnswersTheDocumentAndItsFingerprint) {
     EXPECT_EQ(text.find(' '), std::string::npos);
 }
 
-TEST(ServeLoop, CapabilitiesAndAnchorsAnswers) {
+TEST_F(ServeLoop, CapabilitiesAndAnchorsAnswers) {
     const json c = json::parse(serveOne(request(
         "42", "g4.edit.capabilities",
         std::string(R"("doc":)") + kDoc + R"(,"selection":{"range":[0,0,0,0,0,0],"sig":)" + kSig + R"(,"i":0})")));
@@ -144,7 +159,7 @@ TEST(ServeLoop, CapabilitiesAndAnchorsAnswers) {
     EXPECT_TRUE(sawEdge);
 }
 
-TEST(ServeLoop, CapabilitiesOfABlockAgainstTheFarWall) {
+TEST_F(ServeLoop, CapabilitiesOfABlockAgainstTheFarWall) {
     const json k = json::parse(
         R"({"id":42,"method":"g4.edit.capabilities","doc":{"space":[1800,1600,900],)"
         R"("types":[{"l":400,"w":300,"h":200,"orients":"all"}],"blocks":[{"spc":[1000,900,0,1800,1500,200],)"
@@ -174,7 +189,7 @@ TEST(ServeLoop, CapabilitiesOfABlockAgainstTheFarWall) {
     }
 }
 
-TEST(ServeLoop, FillAnswersAndErrors) {
+TEST_F(ServeLoop, FillAnswersAndErrors) {
     json o = json::parse(
         R"({"id":81,"method":"g4.edit.fill","jt":0,"add_limit":5,"doc":{"space":[600,400,350],)"
         R"("types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[{"spc":[200,100,0,300,200,100],)"
@@ -230,7 +245,7 @@ TEST(ServeLoop, FillAnswersAndErrors) {
     EXPECT_EQ(json::parse(g4EditFill(R"({"id":1,"method":3})"))["error"], "unknown_method");
 }
 
-TEST(ServeLoop, FillThroughTheLoopMatchesTheHandler) {
+TEST_F(ServeLoop, FillThroughTheLoopMatchesTheHandler) {
     const std::string s =
         R"({"id":91,"method":"g4.edit.fill","jt":0,"add_limit":7,"doc":{"space":[400,400,400],)"
         R"("types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[]}})";
@@ -246,7 +261,7 @@ TEST(ServeLoop, FillThroughTheLoopMatchesTheHandler) {
     EXPECT_EQ(out[2], R"({"id":93,"ok":true,"serve":"vuzi.serve.v1"})");
 }
 
-TEST(ServeLoop, HandlersApplyTheirOwnMethodRules) {
+TEST_F(ServeLoop, HandlersApplyTheirOwnMethodRules) {
     // The assess handler with a number as method: its bad_request.
     EXPECT_EQ(g4EditAssess(R"({"id":1,"method":2})"), badAssess("1"));
     // A handler given another method's name answers unknown_method.
@@ -256,7 +271,7 @@ TEST(ServeLoop, HandlersApplyTheirOwnMethodRules) {
               R"({"error":"bad_request","id":null,"message":"The request is not valid JSON for g4.edit.anchors."})");
 }
 
-TEST(ServeLoop, EveryLineGetsOneAnswerInOrder) {
+TEST_F(ServeLoop, EveryLineGetsOneAnswerInOrder) {
     const std::vector<std::string> out =
         serve("{\"id\":1,\"method\":\"ping\"}\nnot json\n\r\n{\"id\":2,\"method\":\"ping\"}\r\n{\"id\":3,\"method\":\"ping\"}");
     ASSERT_EQ(out.size(), 5u);
@@ -268,7 +283,7 @@ TEST(ServeLoop, EveryLineGetsOneAnswerInOrder) {
     EXPECT_TRUE(serve("").empty());
 }
 
-TEST(ServeLoop, OverlongLineIsSkippedAndServingGoesOn) {
+TEST_F(ServeLoop, OverlongLineIsSkippedAndServingGoesOn) {
     std::string input = R"({"id":1,"method":"ping","pad":")";
     input.append(kServeMaxLineBytes, 'x');
     input += "\"}\n{\"id\":2,\"method\":\"ping\"}\n";
@@ -284,7 +299,7 @@ TEST(ServeLoop, OverlongLineIsSkippedAndServingGoesOn) {
     EXPECT_EQ(serveOne(atLimit), R"({"id":3,"ok":true,"serve":"vuzi.serve.v1"})");
 }
 
-TEST(ServeLoop, DeepNestingIsABadRequestNotACrash) {
+TEST_F(ServeLoop, DeepNestingIsABadRequestNotACrash) {
     const int depth = 1000000;
     const std::string deep = R"({"method":"ping","id":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
     EXPECT_EQ(serveOne(deep), badAssess("null"));
@@ -383,7 +398,7 @@ private:
     std::string line_;
 };
 
-TEST(ServeLoopSoak, TenThousandMixedRequestsKeepMemoryFlat) {
+TEST_F(ServeLoopSoak, TenThousandMixedRequestsKeepMemoryFlat) {
     RequestSource source(10000, 1000);
     AnswerCheck check;
     std::istream in(&source);

@@ -67,6 +67,10 @@ protected:
     // What f writes to the console log.
     template <class F>
     static std::string console(F f) {
+        // What the world's set-up wrote is still buffered when an earlier
+        // command took standard output out of step with stdio: out with it
+        // first.
+        theConsoleLog.flush();
         testing::internal::CaptureStdout();
         f();
         theConsoleLog.flush();

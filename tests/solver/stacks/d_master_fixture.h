@@ -16,6 +16,9 @@ protected:
         theSettings = Settings();
         theAccountProfile = AccountProfile();
         theDMaster.reset();
+        // A reset keeps the grid caches' slots; the test's master starts
+        // without them, as a fresh one does.
+        theDMaster.nlwOsCaches = NlwOsCaches();
         theDDMaster.clear();
     }
     void TearDown() override {
@@ -32,4 +35,18 @@ protected:
 private:
     Settings savedSettings_;
     AccountProfile savedProfile_;
+};
+
+// For a test whose code under test interns footprints of its own: the
+// footprint master and its pair table are emptied when the scope ends, as a
+// test finds them.
+class DMasterResetScope {
+public:
+    DMasterResetScope() = default;
+    ~DMasterResetScope() {
+        theDMaster.reset();
+        theDDMaster.clear();
+    }
+    DMasterResetScope(const DMasterResetScope&) = delete;
+    DMasterResetScope& operator=(const DMasterResetScope&) = delete;
 };
