@@ -1,6 +1,7 @@
-// The process-wide state that exists before the entry runs. CTest runs each
-// test in a fresh process, so these checks see the state of start-up; other
-// tests restore what they change.
+// The process-wide state that exists before the entry runs. It is recorded
+// by a global test environment, before the first test of the process runs,
+// so the checks see the state of start-up whether each test runs in a fresh
+// process (CTest) or all of them in one.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +23,79 @@
 #include "workbook/test_folder.h"
 
 namespace {
+
+// What the checks below look at, as it was before any test ran.
+struct StartUpSnapshot {
+    AccountProfile profile;
+    Settings settings;
+    WStr dataRootOverride;
+    Ctr ctrTemplate;
+
+    bool debugLogOpen = false;
+    WStr replayBundleDir;
+    std::string runStamp;
+    nlohmann::json replayManifest;
+    WStr replayLogPath;
+    int sessionLock = 0;
+    uint32_t replayStepCounter = 0;
+    bool sessionClosed = false;
+    bool sessionCrashed = false;
+    bool replayLogOff = false;
+    bool forkArmed = false;
+    bool capturesEmpty = false;
+
+    bool cacheFamiliesEnabled = false;
+    uint64_t dCount = 0;
+    bool artsEmpty = false;
+    int32_t nArt = 0;
+    bool artJacSet = false;
+    bool orderRowsEmpty = false;
+    bool orderPathEmpty = false;
+    uint32_t orderRows = 0;
+    bool orderBookOpen = false;
+
+    static StartUpSnapshot take() {
+        StartUpSnapshot s;
+        s.profile = theAccountProfile;
+        s.settings = theSettings;
+        s.dataRootOverride = theDataRootOverride;
+        s.ctrTemplate = theCtrTemplate;
+        s.debugLogOpen = theDebugLog.is_open();
+        s.replayBundleDir = gReplayBundleDir;
+        s.runStamp = gRunStamp;
+        s.replayManifest = gReplayManifest;
+        s.replayLogPath = gReplayLogPath;
+        s.sessionLock = gSessionLock;
+        s.replayStepCounter = gReplayStepCounter;
+        s.sessionClosed = gSessionClosed;
+        s.sessionCrashed = gSessionCrashed;
+        s.replayLogOff = gReplayLogOff;
+        s.forkArmed = gPendingFork.armed;
+        s.capturesEmpty = gCapturedInputs.empty() && gCapturedOutputs.empty() && gMissingInputs.empty();
+        s.cacheFamiliesEnabled = theCacheFamilies.enabled;
+        s.dCount = theDMaster.count();
+        s.artsEmpty = theArtMaster.arts.empty();
+        s.nArt = theArtMaster.nArt;
+        s.artJacSet = theArtMaster.mJac != nullptr;
+        s.orderRowsEmpty = thePlanOrderSheet.rows.empty();
+        s.orderPathEmpty = thePlanOrderSheet.ref.path.empty();
+        s.orderRows = thePlanOrderSheet.nRow;
+        s.orderBookOpen = thePlanOrderSheet.book != nullptr;
+        return s;
+    }
+};
+
+StartUpSnapshot& startUp() {
+    static StartUpSnapshot s;
+    return s;
+}
+
+class StartUpRecorder : public testing::Environment {
+public:
+    void SetUp() override { startUp() = StartUpSnapshot::take(); }
+};
+
+testing::Environment* const kStartUpRecorder = testing::AddGlobalTestEnvironment(new StartUpRecorder);
 
 TEST(StartUpState, EmptySequencesAreTheSharedConstants) {
     ASSERT_NE(kEmptyIds, nullptr);
@@ -45,48 +119,50 @@ TEST(StartUpState, EmptySequencesAreTheSharedConstants) {
 }
 
 TEST(StartUpState, ContainerTemplateIsBlank) {
-    EXPECT_EQ(theCtrTemplate.jCtrSpec, -1);
-    EXPECT_EQ(theCtrTemplate.weightCap, 26000000);
-    EXPECT_EQ(theCtrTemplate.weightLimit, 26000000);
-    EXPECT_EQ(theCtrTemplate.qDent, 0);
-    const CtrDent& d = theCtrTemplate.dent;
+    const Ctr& t = startUp().ctrTemplate;
+    EXPECT_EQ(t.jCtrSpec, -1);
+    EXPECT_EQ(t.weightCap, 26000000);
+    EXPECT_EQ(t.weightLimit, 26000000);
+    EXPECT_EQ(t.qDent, 0);
+    const CtrDent& d = t.dent;
     EXPECT_TRUE(d.protrudeW == 0 && d.protrudeZ == 0 && d.dentW == 0 && d.dentZ == 0 && d.qDentAtRight == 0 &&
                 d.qDentExtra == 0 && d.weightDeduction == 0);
-    EXPECT_FALSE(theCtrTemplate.weightOverride.has_value());
-    EXPECT_FALSE(theCtrTemplate.heightOverride.has_value());
-    EXPECT_EQ(theCtrTemplate.k7Seed, 0u);
-    EXPECT_EQ(theCtrTemplate.profileSide, 0);
-    EXPECT_EQ(theCtrTemplate.usableLength, 0);
-    EXPECT_EQ(theCtrTemplate.floorArea, 0);
-    EXPECT_EQ(theCtrTemplate.volume, 0);
-    EXPECT_EQ(theCtrTemplate.targets, VolWt());
-    EXPECT_EQ(theCtrTemplate.ratedVolume, 0);
+    EXPECT_FALSE(t.weightOverride.has_value());
+    EXPECT_FALSE(t.heightOverride.has_value());
+    EXPECT_EQ(t.k7Seed, 0u);
+    EXPECT_EQ(t.profileSide, 0);
+    EXPECT_EQ(t.usableLength, 0);
+    EXPECT_EQ(t.floorArea, 0);
+    EXPECT_EQ(t.volume, 0);
+    EXPECT_EQ(t.targets, VolWt());
+    EXPECT_EQ(t.ratedVolume, 0);
 }
 
 TEST(StartUpState, NoAccountNoSessionEmptyMasters) {
-    EXPECT_EQ(theAccountProfile, AccountProfile());
-    EXPECT_EQ(theSettings, Settings());
-    EXPECT_TRUE(theDataRootOverride.empty());
+    const StartUpSnapshot& s = startUp();
+    EXPECT_EQ(s.profile, AccountProfile());
+    EXPECT_EQ(s.settings, Settings());
+    EXPECT_TRUE(s.dataRootOverride.empty());
 
-    EXPECT_FALSE(theDebugLog.is_open());
-    EXPECT_TRUE(gReplayBundleDir.empty());
-    EXPECT_TRUE(gRunStamp.empty());
-    EXPECT_TRUE(gReplayManifest.is_null());
-    EXPECT_TRUE(gReplayLogPath.empty());
-    EXPECT_EQ(gSessionLock, -1);
-    EXPECT_EQ(gReplayStepCounter, 0u);
-    EXPECT_FALSE(gSessionClosed || gSessionCrashed || gReplayLogOff || gPendingFork.armed);
-    EXPECT_TRUE(gCapturedInputs.empty() && gCapturedOutputs.empty() && gMissingInputs.empty());
+    EXPECT_FALSE(s.debugLogOpen);
+    EXPECT_TRUE(s.replayBundleDir.empty());
+    EXPECT_TRUE(s.runStamp.empty());
+    EXPECT_TRUE(s.replayManifest.is_null());
+    EXPECT_TRUE(s.replayLogPath.empty());
+    EXPECT_EQ(s.sessionLock, -1);
+    EXPECT_EQ(s.replayStepCounter, 0u);
+    EXPECT_FALSE(s.sessionClosed || s.sessionCrashed || s.replayLogOff || s.forkArmed);
+    EXPECT_TRUE(s.capturesEmpty);
 
-    EXPECT_FALSE(theCacheFamilies.enabled);
-    EXPECT_EQ(theDMaster.count(), 0u);
-    EXPECT_TRUE(theArtMaster.arts.empty());
-    EXPECT_EQ(theArtMaster.nArt, 0);
-    EXPECT_EQ(theArtMaster.mJac, nullptr);
-    EXPECT_TRUE(thePlanOrderSheet.rows.empty());
-    EXPECT_TRUE(thePlanOrderSheet.ref.path.empty());
-    EXPECT_EQ(thePlanOrderSheet.nRow, 0u);
-    EXPECT_EQ(thePlanOrderSheet.book, nullptr);
+    EXPECT_FALSE(s.cacheFamiliesEnabled);
+    EXPECT_EQ(s.dCount, 0u);
+    EXPECT_TRUE(s.artsEmpty);
+    EXPECT_EQ(s.nArt, 0);
+    EXPECT_FALSE(s.artJacSet);
+    EXPECT_TRUE(s.orderRowsEmpty);
+    EXPECT_TRUE(s.orderPathEmpty);
+    EXPECT_EQ(s.orderRows, 0u);
+    EXPECT_FALSE(s.orderBookOpen);
 }
 
 

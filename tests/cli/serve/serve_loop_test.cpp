@@ -52,12 +52,7 @@ private:
     DMasterResetScope dMaster_;
 };
 
-// Fills intern footprints of their own: the footprint master is emptied
-// after each test.
-class ServeLoopSoak : public testing::Test {
-private:
-    DMasterResetScope dMaster_;
-};
+class ServeLoopSoak : public ServeLoop {};
 
 TEST(ServeHandshake, IsTheFixedText) {
     const std::string h = healthJson();
