@@ -5,6 +5,7 @@
 
 #include "cli/g4/g4_protocol.h"
 #include "cli/run_cli.h"
+#include "platform/console.h"
 #include "support/fill_witness.h"
 #include "support/layout_checker.h"
 
@@ -67,8 +68,10 @@ TEST(G4Batch, SpacesNegativeAfterTheCutHoldNothing) {
 }
 
 TEST(G4Batch, ErrorLines) {
+    console::flush();  // what earlier tests left in an unsynchronised stream
     testing::internal::CaptureStdout();
     g4PackError("count_limit", "too many.");
+    console::flush();  // standard output may be unsynchronised by an earlier command
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "{\"error\":\"count_limit\",\"message\":\"too many.\"}\n");
 }
 
