@@ -23,7 +23,7 @@ namespace {
 // The 100 x 100 floor without door recess or nose fitting, njdMax 4.
 DppTestWorld defaultWorld() { return makeDppTestWorld(100, 100, 100, 0, 0, 0, 0, 4); }
 
-// The list's entry on the root floor of spec 0, cooked on demand.
+// The list's entry on the root floor of container type 0, cooked on demand.
 DppRef refOf(const JnList* list) {
     return theDppMemo.slotFor(k7Root(0, false), list, theCtrSpecMaster.at(0).floorArea);
 }

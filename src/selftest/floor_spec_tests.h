@@ -26,7 +26,7 @@ void testDppKStepsSettingRoundTrip();
 void testDppLzMinPinSettingRoundTrip();
 
 // The container specification's nose corner fittings, door frame and door
-// zone, the nose and door counts of placed footprints, its 32-spec limit;
+// zone, the nose and door counts of placed footprints, its limit of 32 container types;
 // the two-step border arithmetic of the row planner.
 void testCtrSpecSideObstacleGeometry();
 void testCtrSpecNoseDoorCountsFromDvs();
