@@ -94,8 +94,8 @@ struct JwList {
     static const JwList* sum2(const JwList* x, const JwList* y);
     static const JwList* sumOf(const std::vector<const JwList*>& lists);
     // The request of a candidate's stack groups: per group (bc) the jd of
-    // its first block and the word of its blocks by base height under the
-    // spec: above the room under the corner castings plain, else above the
+    // its first block and the word of its blocks by base height in the
+    // container type: above the room under the corner castings plain, else above the
     // door opening nose, else door; then normalised and interned. Empty
     // groups add nothing.
     static const JwList* ofStacks(const Br& stacks, int32_t jCtrSpec);

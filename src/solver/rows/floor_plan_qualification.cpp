@@ -11,7 +11,7 @@ using nlohmann::json;
 
 namespace {
 
-// The spec a plan names; an index outside the master is refused.
+// The container type a plan names; an index outside the master is refused.
 const CtrSpec* specAt(int32_t j) {
     if (j < 0 || static_cast<uint32_t>(j) >= theCtrSpecMaster.specs.size())
         throw std::out_of_range("invalid vector subscript");

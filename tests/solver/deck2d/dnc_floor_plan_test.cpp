@@ -27,7 +27,7 @@ TEST_F(DncFloorPlanTest, PlacesAWholeRequestOnAPlainSpecOfTheDeck) {
     const CtrSpec& s = spec(r.extraction.jCtrSpec);
     EXPECT_EQ(s.lx, 1200);
     EXPECT_EQ(s.lz, 1000);
-    // The same deck again: the same spec, and the memo keeps what it cooked.
+    // The same deck again: the same container type, and the memo keeps what it cooked.
     const uint64_t bases = theDppMemo.baseCount();
     const TwoDResult again = dncFloorPlan(deck, list({jd}, {4}));
     EXPECT_EQ(again.extraction.jCtrSpec, r.extraction.jCtrSpec);
