@@ -16,40 +16,18 @@
 namespace {
 
 TEST(SideAvoidSelfTests, BuiltSideAvoidTestsPassInTheirOrder) {
-    MastersScope masters;
-    const Settings settings = theSettings;
-    const CtrSpecMaster specs = theCtrSpecMaster;
-    const CliRun run = runSelfTests(u"SideAvoid");
-    theSettings = settings;
-    theCtrSpecMaster = specs;
-    const std::string& err = run.err;
-    EXPECT_EQ(run.code, 0) << err;
-    size_t at = 0;
-    for (const char* name : {"SideAvoidGeomDvsShifted",
-                             "SideAvoidSectionEnd",
-                             "SideAvoidBShapeTopCornerGeometry",
-                             "SideAvoidTopEqPlacedTowardCorner",
-                             "SideAvoidTopUeE8PlacedTowardCorner",
-                             "SideAvoidBShapeShiftFeasible",
-                             "SideAvoidFailedBPosMapsQokFailToFloorDv",
-                             "SideAvoidBShapePlanFromFailedB",
-                             "SideAvoidBShapeFixFromFailedBr",
-                             "SkdShiftFeasibleFinalGeometry",
-                             "SideAvoidFixDirectQbrProbe",
-                             "SideAvoidProducerBeforePlus1",
-                             "SideAvoidProducerCombinedShapeShiftBeforePlus1",
-                             "SideAvoidProducerTopUeShapeBeforePlus1",
-                             "SideAvoidProducerZShiftChainBeforePlus1",
-                             "SideAvoidAdjustedBoundaryFeedsNextSection",
-                             "SideAvoidProducerTwoNoseZShiftBeforePlus1",
-                             "SideAvoidStoredFixAppliedInEjk7Realization",
-                             "SideAvoidCombinedShapeAndShiftRealization",
-                             "SideAvoidStatsCounters"}) {
-        const size_t found = err.find(std::string("[UnitTest] SideAvoid/") + name + " PASS\n", at);
-        EXPECT_NE(found, std::string::npos) << name;
-        if (found != std::string::npos) at = found;
-    }
-    EXPECT_EQ(err.find("FAIL"), std::string::npos) << err;
+    expectSelfTestsPassInOrder(u"SideAvoid", "SideAvoid",
+                               {"SideAvoidGeomDvsShifted", "SideAvoidSectionEnd", "SideAvoidBShapeTopCornerGeometry",
+                                "SideAvoidTopEqPlacedTowardCorner", "SideAvoidTopUeE8PlacedTowardCorner",
+                                "SideAvoidBShapeShiftFeasible", "SideAvoidFailedBPosMapsQokFailToFloorDv",
+                                "SideAvoidBShapePlanFromFailedB", "SideAvoidBShapeFixFromFailedBr",
+                                "SkdShiftFeasibleFinalGeometry", "SideAvoidFixDirectQbrProbe",
+                                "SideAvoidProducerBeforePlus1", "SideAvoidProducerCombinedShapeShiftBeforePlus1",
+                                "SideAvoidProducerTopUeShapeBeforePlus1", "SideAvoidProducerZShiftChainBeforePlus1",
+                                "SideAvoidAdjustedBoundaryFeedsNextSection",
+                                "SideAvoidProducerTwoNoseZShiftBeforePlus1",
+                                "SideAvoidStoredFixAppliedInEjk7Realization",
+                                "SideAvoidCombinedShapeAndShiftRealization", "SideAvoidStatsCounters"});
 }
 
 // Puts back the masters the block-model world replaces.

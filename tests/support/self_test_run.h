@@ -12,6 +12,7 @@
 #include "cli/run_cli.h"
 #include "config/account_profile.h"
 #include "core/wstr.h"
+#include "masters/masters_fixture.h"
 #include "solver/stacks/d_master_fixture.h"
 #include "support/scoped_state.h"
 #include "support/world_state_scope.h"
@@ -36,4 +37,22 @@ inline CliRun runSelfTests(const WStr& filter) {
     testing::internal::GetCapturedStdout();
     run.err = testing::internal::GetCapturedStderr();
     return run;
+}
+
+// Runs the filter (the masters put back afterwards as well) and expects it to
+// exit with 0, every named test of the category to pass in this order, and
+// no test to fail.
+inline void expectSelfTestsPassInOrder(const WStr& filter, const std::string& category,
+                                       const std::vector<const char*>& names) {
+    MastersScope masters;
+    const CliRun run = runSelfTests(filter);
+    const std::string& err = run.err;
+    EXPECT_EQ(run.code, 0) << err;
+    size_t at = 0;
+    for (const char* name : names) {
+        const size_t found = err.find("[UnitTest] " + category + "/" + name + " PASS\n", at);
+        EXPECT_NE(found, std::string::npos) << name << "\n" << err;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(err.find("FAIL"), std::string::npos) << err;
 }
