@@ -12,6 +12,7 @@
 #include "solver/blocks/side_avoid.h"
 #include "support/layout_checker.h"
 #include "support/self_test_run.h"
+#include "support/world_state_scope.h"
 
 namespace {
 
@@ -30,20 +31,9 @@ TEST(SideAvoidSelfTests, BuiltSideAvoidTestsPassInTheirOrder) {
                                 "SideAvoidCombinedShapeAndShiftRealization", "SideAvoidStatsCounters"});
 }
 
-// Puts back the masters the block-model world replaces.
-class SideAvoidWorldsTest : public MastersTest {
+// The block-model world, put back after each test.
+class SideAvoidWorldsTest : public BModelWorldTest {
 protected:
-    void SetUp() override {
-        MastersTest::SetUp();
-        f = makeBModelTestWorld();
-    }
-    void TearDown() override {
-        theSettings = settings_;
-        theCtrMaster = ctrs_;
-        theCtrSpecMaster = specs_;
-        MastersTest::TearDown();
-    }
-
     // The units of b on the footprint, anchored at the nose of the left wall.
     static std::vector<Cuboid> unitsOf(const B& b, const Rect4& r) {
         std::vector<Cuboid> out;
@@ -51,13 +41,6 @@ protected:
             for (int32_t u = 0; u < g.unitCount(); ++u) out.push_back(TBox::boxAt(g, u));
         return out;
     }
-
-    BTopologyFixture f;
-
-private:
-    Settings settings_ = theSettings;
-    CtrMaster ctrs_ = theCtrMaster;
-    CtrSpecMaster specs_ = theCtrSpecMaster;
 };
 
 TEST_F(SideAvoidWorldsTest, TheSpecsCastingsSitAtTheNoseCornersUnderTheRoof) {

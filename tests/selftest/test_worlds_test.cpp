@@ -6,22 +6,14 @@
 #include "masters/e_master.h"
 #include "masters/masters_fixture.h"
 #include "solver/stacks/d_master.h"
+#include "support/world_state_scope.h"
 
 namespace {
 
 // Puts back what the worlds replace.
 class TestWorldsTest : public MastersTest {
-protected:
-    void TearDown() override {
-        theSettings = settings_;
-        theCtrMaster = ctrs_;
-        theCtrSpecMaster = specs_;
-    }
-
 private:
-    Settings settings_ = theSettings;
-    CtrMaster ctrs_ = theCtrMaster;
-    CtrSpecMaster specs_ = theCtrSpecMaster;
+    WorldStateScope world_;
 };
 
 TEST_F(TestWorldsTest, TheBlockModelWorldIsTheSameEachTime) {
