@@ -18,6 +18,7 @@
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/single_container.h"
 #include "solver/stacks/d_master.h"
+#include "support/time_limit_bound.h"
 
 namespace {
 
@@ -191,14 +192,10 @@ TEST_F(G7PackTest, OneMillisecondEndsInTimeLimitPromptly) {
     for (int call = 0; call < 2; ++call) {
         std::string state;
         int64_t ms = 0;
-        std::thread([&] {
-            const auto start = std::chrono::steady_clock::now();
-            state = solvedState(text);
-            ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        }).join();
+        std::thread([&] { ms = vuzi_test::elapsedMsOf([&] { state = solvedState(text); }); }).join();
         EXPECT_EQ(state, "time_limit") << call;
         if (call == 1) {
-            EXPECT_LT(ms, 25);
+            EXPECT_LT(ms, vuzi_test::timeLimitBoundMs(1));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "core/time_budget.h"
 #include "solver/recipes/recipes_fixture.h"
 #include "solver/rows/thin_carton_search.h"
+#include "support/time_limit_bound.h"
 
 namespace {
 
@@ -77,10 +78,10 @@ TEST_F(ThinCartonSearchTest, ShortBudgetReturnsPromptlyAndKeepsTheThreadsBudget)
     TRequests requests;
     for (int i = 0; i < 8; ++i) requests.emplace_back(type(700 + 37 * i, 460 - 11 * i, 80 + 9 * i).jt, 40);
     TimeBudget budget(25);
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<BorderRows> plans = thinCartonSearch(Cuboid(0, 0, 0, 2352, 12032, 2698), {BorderRows()}, requests);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(ms.count(), 1500);
+    std::vector<BorderRows> plans;
+    const int64_t ms = vuzi_test::elapsedMsOf(
+        [&] { plans = thinCartonSearch(Cuboid(0, 0, 0, 2352, 12032, 2698), {BorderRows()}, requests); });
+    EXPECT_LT(ms, vuzi_test::timeLimitBoundMs(25));
     EXPECT_EQ(activeTimeBudget(), &budget);
     EXPECT_TRUE(plans.empty() || budget.spent() || !plans.front().boxes.empty());
 }
