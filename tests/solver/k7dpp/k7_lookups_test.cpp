@@ -33,8 +33,9 @@ TEST_F(K7LookupsTest, HandlesOfEveryFamily) {
         {"seed the table does not hold", makeJjk7(0, 0, 77), true, 0},
         {"family 1", makeJjk7(0, 1, 0), true, 0},
         {"flatten handle with no flatten table", makeJjk7(0, 3, 0), true, 30000},
-        // Two 1,200 x 800 cartons on a floor 2,350 wide: never two side by
-        // side lengthwise (2,400), so the shallowest plan turns them, 1,200 deep.
+        // Two 1,200 x 800 cartons on a floor 2,350 wide: never both lengthwise
+        // side by side (2,400), so the shallowest plan turns one at least and
+        // is 1,200 deep.
         {"Djk7 step", d, false, 1200},
     };
     for (const Case& c : cases) {
@@ -42,7 +43,8 @@ TEST_F(K7LookupsTest, HandlesOfEveryFamily) {
         EXPECT_EQ(k7LzMin(c.h), c.lzMin) << c.name;
     }
     EXPECT_EQ(k7FrontArea(seed), Profile::area(seedProfile));
-    EXPECT_EQ(k7FrontArea(d), Profile::area(k7Solutions(d).front()));
+    // The smallest floor the step claims: both turned side by side, 1,600 x 1,200.
+    EXPECT_EQ(k7FrontArea(d), 1600 * 1200);
     EXPECT_EQ(k7LzMinRef(d), 0u);
 }
 
