@@ -85,7 +85,20 @@ TEST(SplitRule, BadRulesAreRefused) {
 TEST(SplitRule, ClosureAndHalfUp) {
     EXPECT_EQ(variantClosure({5, 7}), (Bytes{2, 5, 7}));
     EXPECT_EQ(variantClosure({4, 8}), (Bytes{4, 8}));
-    EXPECT_EQ(halfUpPieces({{100, 1, 2}, {200, 1, 5}, {300, 1, 7}}), (Bytes{5, 7}));
+    // The pieces of every sub-unit that holds at least half of the last one's.
+    struct HalfUpCase {
+        const char* name;
+        std::vector<EySubUnit> subUnits;
+        Bytes pieces;
+    };
+    const std::vector<HalfUpCase> halfUp = {
+        {"2 of 7 falls below half", {{100, 1, 2}, {200, 1, 5}, {300, 1, 7}}, {5, 7}},
+        {"2 of 4 is exactly half", {{100, 1, 2}, {200, 1, 4}}, {2, 4}},
+        {"3 of 6 is exactly half, 2 of 6 below", {{100, 1, 2}, {150, 1, 3}, {300, 1, 6}}, {3, 6}},
+        {"1 of 3 below half", {{100, 1, 1}, {300, 1, 3}}, {3}},
+        {"no sub-units", {}, {}},
+    };
+    for (const HalfUpCase& c : halfUp) EXPECT_EQ(halfUpPieces(c.subUnits), c.pieces) << c.name;
     EXPECT_EQ(divideByGcd({6, 10}), (std::vector<int32_t>{3, 5}));
 }
 

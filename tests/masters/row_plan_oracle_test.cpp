@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "core/intern.h"
 #include "core/jn_list.h"
 #include "masters/ctr_fixture.h"
 #include "masters/row_plan_oracle.h"
@@ -36,11 +37,11 @@ protected:
         p.frontier = Profile{100, 200, 0, 0, 0, 0};
         return p;
     }
-    // The cook entry whose stored hits are those of the rectangles, taken
-    // from the nose.
-    static RowPlanCookEntry entryOf(const ExtractedRowPlan& p) {
+    // The cook entry of the plan's footprints (all of id 7) with the nose and
+    // door hits it stored; none unless given.
+    static RowPlanCookEntry entryOf(const ExtractedRowPlan& p, uint32_t noseHits = 0, uint32_t doorHits = 0) {
         const JnList* list = JnList::one(7, static_cast<int32_t>(p.footprints.size()));
-        return RowPlanCookEntry{list, theCtrSpecMaster.at(0).noseAndDoorCounts(list, p.footprints)};
+        return RowPlanCookEntry{list, gic({noseHits, doorHits})};
     }
 
     CtrMastersScope scope_;
@@ -75,7 +76,7 @@ TEST_F(RowPlanOracleTest, ASoundPlanCountsOneCheckOnly) {
 TEST_F(RowPlanOracleTest, ADoorFirstPlanIsMirroredBeforeTheTests) {
     // z 0..30 from the door is z 170..200: in the left door-frame recess.
     ExtractedRowPlan p = plan({Rect4(0, 0, 40, 30)});
-    const RowPlanCookEntry fromNose = entryOf(p);  // one nose hit
+    const RowPlanCookEntry fromNose = entryOf(p, 1, 0);  // under the left corner casting
     OracleCounts c = checkRowPlan(p, fromNose, false, {}, {});
     EXPECT_EQ(c.bounds, 0);
     EXPECT_EQ(c.noseDoor, 0);
@@ -84,6 +85,38 @@ TEST_F(RowPlanOracleTest, ADoorFirstPlanIsMirroredBeforeTheTests) {
     EXPECT_EQ(c.noseDoor, 1);  // a door hit where the entry stored a nose hit
     EXPECT_EQ(tlsSolverState.oracleTotals.sections, 2u);
     EXPECT_EQ(tlsSolverState.oracleTotals.bounds, 1u);
+}
+
+// Nose hits (a footprint over a corner casting: x 0..10 or 90..100, z 0..20)
+// and door hits (z1 + depth beyond 170) are counted again and compared with
+// the hits the cook stored.
+TEST_F(RowPlanOracleTest, NoseAndDoorHitsAreComparedWithTheStoredOnes) {
+    struct Case {
+        const char* name;
+        std::vector<Rect4> rects;
+        bool doorFirst;
+        uint32_t storedNose, storedDoor;
+        int64_t noseDoor;
+    };
+    const std::vector<Case> cases = {
+        {"no hit, none stored", {Rect4(20, 40, 60, 80)}, false, 0, 0, 0},
+        {"no hit, one stored", {Rect4(20, 40, 60, 80)}, false, 1, 0, 1},
+        {"both corner castings", {Rect4(0, 0, 30, 40), Rect4(70, 0, 100, 40)}, false, 2, 0, 0},
+        {"a corner casting missed", {Rect4(0, 0, 30, 40), Rect4(70, 0, 100, 40)}, false, 1, 0, 1},
+        // 150 + 40 deep: a further row would reach 230, past the door frame at 170.
+        {"in the door zone", {Rect4(20, 110, 60, 150)}, false, 0, 1, 0},
+        {"in the door zone, stored as none", {Rect4(20, 110, 60, 150)}, false, 0, 0, 1},
+        // 130 + 40 reaches exactly 170: not yet.
+        {"just short of the door zone", {Rect4(20, 90, 60, 130)}, false, 0, 0, 0},
+        {"a door hit stored as a nose hit", {Rect4(20, 110, 60, 150)}, false, 1, 0, 1},
+        // From the door, z 0..30 is z 170..200 from the nose.
+        {"door-first: the nose end is the door", {Rect4(20, 0, 60, 30)}, true, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const ExtractedRowPlan p = plan(c.rects);
+        EXPECT_EQ(checkRowPlan(p, entryOf(p, c.storedNose, c.storedDoor), c.doorFirst, {}, {}).noseDoor, c.noseDoor)
+            << c.name;
+    }
 }
 
 TEST_F(RowPlanOracleTest, OverlapCountsOncePerPlan) {

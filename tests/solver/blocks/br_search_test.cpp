@@ -163,6 +163,68 @@ TEST_F(BrSearchTest, WithEqualMixedCountsTheBottomUpFillIsKept) {
     EXPECT_TRUE(BrSearch::sameState(s, r));
 }
 
+// Two articles, each on positions of its own footprint: A (700 high, three
+// fit under the 2,400 cap) four times on two positions, B once on one. The
+// bottom-up fill seeds both A positions and stacks lowest first: 2 and 2. The
+// same-article fill stacks A where A stands alone while it fits: 3, then 1.
+// Neither mixes articles, so the tie keeps the bottom-up fill.
+TEST_F(BrSearchTest, WithTwoArticlesAndEqualMixedCountsTheBottomUpFillIsKept) {
+    const uint32_t a = pallet(700);
+    const uint32_t b = pallet(800, 100000, 2000000, u"1", 1, 1000, 800);
+    const JnList* req = request({{a, 4}, {b, 1}});
+    const FloorRequest plan{0, JnList::fromMap({{jdOf(a), 2}, {jdOf(b), 1}}), {0, 0}};
+    BrSearch setUp;
+    setUp.initForEd(edOf({a, b}), 0);
+    ASSERT_EQ(setUp.groupCount, 2u);
+    const uint32_t groupA = (*setUp.ed->jds)[0] == jdOf(a) ? 0 : 1;
+    setUp.groups[groupA].makePositions(2, 0);
+    setUp.groups[1 - groupA].makePositions(1, 0);
+
+    BrSearch r = setUp, s = setUp;
+    ASSERT_TRUE(r.fillBottomUp(req));
+    ASSERT_TRUE(s.fillSameJe(req));
+    EXPECT_EQ(unitsPerPosition(r.groups[groupA]), (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(unitsPerPosition(s.groups[groupA]), (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(Br::mixedBlockCount(r.bcList()), 0);
+    EXPECT_EQ(Br::mixedBlockCount(s.bcList()), 0);
+
+    const AccountProfile saved = theAccountProfile;
+    theAccountProfile.qSameJePreference = true;
+    BrSearch both;
+    const bool ok = both.search(plan, req, 2);
+    theAccountProfile = saved;
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(unitsPerPosition(both.groups[groupA]), (std::vector<int32_t>{2, 2}));
+    EXPECT_TRUE(BrSearch::sameState(both, r));
+    EXPECT_TRUE(layoutOk(both, 5));
+}
+
+// A cap request must give a list of caps for every footprint it names.
+TEST_F(BrSearchTest, ACapRequestShortOfCapListsFailsTheSearch) {
+    const uint32_t a = pallet(1000);
+    const uint32_t b = pallet(800, 100000, 2000000, u"1", 1, 1000, 800);
+    const JnList* req = request({{a, 2}, {b, 1}});
+    ASSERT_LT(jdOf(a), jdOf(b));  // cap lists follow the footprints' order
+    struct Case {
+        const char* name;
+        CapRequest caps;
+    };
+    const std::vector<Case> cases = {
+        {"no cap lists", CapRequest{JnList::one(jdOf(a), 2), {}}},
+        {"caps for the first footprint only",
+         CapRequest{JnList::fromMap({{jdOf(a), 2}, {jdOf(b), 1}}), {{2400, 2400}}}},
+    };
+    for (const Case& c : cases) {
+        BrSearch s;
+        EXPECT_FALSE(s.searchWithCaps(c.caps, req, 0, 2)) << c.name;
+    }
+    // The same request with every list given is filled.
+    BrSearch s;
+    EXPECT_TRUE(s.searchWithCaps(CapRequest{JnList::fromMap({{jdOf(a), 2}, {jdOf(b), 1}}), {{2400, 2400}, {2400}}},
+                                 req, 0, 2));
+    EXPECT_TRUE(layoutOk(s, 3));
+}
+
 TEST_F(BrSearchTest, EqualStatesHashAlikeAndACapMakesThemDiffer) {
     const uint32_t a = pallet(1000);
     BrSearch x, y;

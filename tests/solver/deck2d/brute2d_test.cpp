@@ -75,6 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"SticksAroundASquareFreeCorners", Xz(400, 400), kSticksAndSquare, 0, 500000, 160000, -1, 1, -1},
         SearchCase{"SticksAroundASquareReachableGrid", Xz(400, 400), kSticksAndSquare, 1, 500000, 160000, -1, 1, -1},
         SearchCase{"TenTurnablePiecesFillThePallet", Xz(1200, 1000), kTenTurnable, 0, 200000, 1200000, -1, 1, -1},
+        // Two turned pieces fill the same area side by side (the block patterns'
+        // 800 x 500 envelope) or pushed into opposite corners (850 x 600): the
+        // search takes the larger envelope. The greedy's first piece lies
+        // unturned and leaves no room for a second.
+        SearchCase{"EqualAreaTakesTheLargerEnvelope", Xz(850, 600), {deckType({Xz(500, 400), Xz(400, 500)}, 2)}, 0,
+                   200000, 400000, 510000, 1, -1},
         // The root node runs; the first child it enters passes the cap.
         SearchCase{"NodeCapOneStopsAtTheFirstChild", Xz(1000, 1000), kTenTurnable, 0, 1, -1, -1, 0, 2}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });

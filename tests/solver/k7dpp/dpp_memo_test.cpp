@@ -49,6 +49,36 @@ TEST(DppMemoKey, AnnotationSumsSaturateByPart) {
     for (const Case& c : cases) EXPECT_EQ(addMemoKeyByte(c.key, c.w, c.annotation), c.expected) << c.name;
 }
 
+// The depth a cooked frontier needs at least: the smallest of its solutions'
+// deepest bands, at the first solution that reaches it.
+TEST(DppEntryLzMin, SmallestDepthAtTheFirstSolutionThatHasIt) {
+    struct Case {
+        const char* name;
+        std::vector<Profile> solutions;
+        int16_t lzMin;
+        int32_t index;
+    };
+    const std::vector<Case> cases = {
+        {"no solution", {}, 30000, 0},
+        {"one solution", {Profile{2350, 800, 0, 0, 0, 0}}, 800, 0},
+        {"the deepest band counts, wherever it lies",
+         {Profile{1000, 300, 1350, 900, 0, 0}, Profile{800, 200, 800, 500, 750, 700}}, 700, 1},
+        {"equal depths: the first of them",
+         {Profile{2350, 900, 0, 0, 0, 0}, Profile{1200, 600, 1150, 400, 0, 0}, Profile{1000, 300, 1350, 600, 0, 0},
+          Profile{600, 600, 0, 0, 0, 0}},
+         600, 1},
+        {"a tie with the very first solution keeps it",
+         {Profile{1200, 500, 0, 0, 0, 0}, Profile{2350, 500, 0, 0, 0, 0}}, 500, 0},
+    };
+    for (const Case& c : cases) {
+        DppEntry e;
+        e.solutions = c.solutions;
+        e.computeLzMin();
+        EXPECT_EQ(e.lzMin, c.lzMin) << c.name;
+        EXPECT_EQ(e.lzMinIndex, c.index) << c.name;
+    }
+}
+
 class DppMemoTest : public DppWorld {};
 
 TEST_F(DppMemoTest, CookOrderOfTwoIds) {

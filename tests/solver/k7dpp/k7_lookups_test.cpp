@@ -33,15 +33,18 @@ TEST_F(K7LookupsTest, HandlesOfEveryFamily) {
         {"seed the table does not hold", makeJjk7(0, 0, 77), true, 0},
         {"family 1", makeJjk7(0, 1, 0), true, 0},
         {"flatten handle with no flatten table", makeJjk7(0, 3, 0), true, 30000},
-        {"Djk7 step", d, false, k7LzMin(d)},
+        // Two 1,200 x 800 cartons on a floor 2,350 wide: never both lengthwise
+        // side by side (2,400), so the shallowest plan turns one at least and
+        // is 1,200 deep.
+        {"Djk7 step", d, false, 1200},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(qK7Empty(c.h), c.empty) << c.name;
         EXPECT_EQ(k7LzMin(c.h), c.lzMin) << c.name;
     }
     EXPECT_EQ(k7FrontArea(seed), Profile::area(seedProfile));
-    EXPECT_EQ(k7FrontArea(d), Profile::area(k7Solutions(d).front()));
-    EXPECT_GT(k7LzMin(d), 0);
+    // The smallest floor the step claims: both turned side by side, 1,600 x 1,200.
+    EXPECT_EQ(k7FrontArea(d), 1600 * 1200);
     EXPECT_EQ(k7LzMinRef(d), 0u);
 }
 

@@ -43,9 +43,39 @@ TEST_F(MinLength, RecipeLengthsAgreeWithTheirCells) {
             Xzy part = space;
             part.component(axis) = *len;
             EXPECT_GE(t.count(part), need);
+            // And the stop below it holds fewer.
+            const Quant& q = t.grid.quant(axis);
+            const uint32_t j = q.toJ(*len);
+            if (j > 0) {
+                part.component(axis) = q.toL(j - 1);
+                EXPECT_LT(t.count(part), need) << need << " axis " << axis;
+            }
         }
     }
     EXPECT_FALSE(t.gLMin(space, 1, all + 1).has_value());
+}
+
+// Cartons 600 x 400 x 300 lying on their 400 side (600 x 300 or 300 x 600 on
+// the floor, 400 high) in a space 900 wide and 400 high: along z a stretch of
+// 600 holds three (300 x 600 side by side), 300 more holds one (600 x 300), and
+// no stretch holds more than its floor area over 180,000. So the shortest
+// lengths are 300 for 1, 600 for 2 and 3, 900 for 4, 1,200 for 5 and 6, 1,500
+// for 7. The volume bound starts the search below these, and for 4 and 7 the
+// one-orientation estimate (1,200 and 1,800) lies above them.
+TEST_F(MinLength, RecipeLengthsAreTheShortestThatHoldTheCount) {
+    theSettings.t.setComputeMode(1);
+    T& t = type(600, 400, 300, OrientSet(0b001100));
+    const Xzy space(900, 6000, 400);
+    struct Case {
+        int32_t need;
+        int16_t z;
+    };
+    const Case cases[] = {{1, 300}, {2, 600}, {3, 600}, {4, 900}, {5, 1200}, {6, 1200}, {7, 1500}};
+    for (const Case& c : cases) {
+        const auto z = t.gLMin(space, 1, c.need);
+        ASSERT_TRUE(z.has_value()) << c.need;
+        EXPECT_EQ(*z, c.z) << c.need;
+    }
 }
 
 TEST_F(MinLength, FrontierFallsInXAsZGrowsAndTheMemoFollowsTheSettings) {

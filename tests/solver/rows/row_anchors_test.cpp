@@ -117,9 +117,15 @@ TEST_F(RowAnchorsTest, Annotations) {
     // Three units whose next row would reach the door frame.
     ASSERT_TRUE(profileAccepts(Profile{100, 120, 0, 0, 0, 0}, row(20, 30, 3), 30, floor(true), out));
     EXPECT_EQ(out.annotation, 3);
+    // Twenty units of 5 across the nose: two touch each corner casting (x 0..10
+    // and 90..100). The two-bit nose count holds at 3 rather than wrapping the
+    // byte to 0.
+    ASSERT_TRUE(profileAccepts(Profile{}, row(5, 10, 20), 0, floor(true), out));
+    EXPECT_EQ(out.annotation, 3 * 64);
     // The door count stays out of the nose bits.
     EXPECT_EQ(rowAnnotation(1, 70), 64 + 63);
     EXPECT_EQ(rowAnnotation(2, 63), 128 + 63);
+    EXPECT_EQ(rowAnnotation(5, 2), 192 + 2);
 }
 
 TEST_F(RowAnchorsTest, ExtentOfADvRow) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -208,25 +209,40 @@ TEST_F(BaMapRowsTest, ACountAboveTheRowsMeetsAnEmptyCell) {
 }
 
 TEST_F(BaMapRowsTest, DamagedRowsAreRefusedWithTheirRow) {
-    EXPECT_EQ(refusal([](Exl& s) {
-                  s.setInt(1, 0, -2);
-                  s.setUInt(1, 4, 1);
-              }),
-              "BaMap row 1: negative block count -2");
-    EXPECT_EQ(refusal([&](Exl& s) {
-                  writeBaMap(s, 1, 0, sampleMap(), {});
-                  json p = parse(s.getText(3, 0));
-                  p["uas"].erase(0);
-                  s.setText(3, 0, utf8ToWStr(p.dump()));
-              }),
-              "BaMap row 3: more units in the tree than unit texts");
-    EXPECT_EQ(refusal([&](Exl& s) {
-                  writeBaMap(s, 1, 0, sampleMap(), {});
-                  json p = parse(s.getText(2, 0));
-                  p["root"]["kids"][0]["t"] = "Ux";
-                  s.setText(2, 0, utf8ToWStr(p.dump()));
-              }),
-              "BaMap row 2: unknown element kind \"Ux\"");
+    // A payload row of the sample map's written rows, damaged.
+    const auto damaged = [this](int32_t row, std::function<void(json&)> damage) {
+        return [this, row, damage](Exl& s) {
+            writeBaMap(s, 1, 0, sampleMap(), {});
+            json p = parse(s.getText(row, 0));
+            damage(p);
+            s.setText(row, 0, utf8ToWStr(p.dump()));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Exl&)> write;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"negative count",
+         [](Exl& s) {
+             s.setInt(1, 0, -2);
+             s.setUInt(1, 4, 1);
+         },
+         "BaMap row 1: negative block count -2"},
+        {"a unit text missing under an Eq member", damaged(3, [](json& p) { p["uas"].erase(0); }),
+         "BaMap row 3: more units in the tree than unit texts"},
+        // The first block is a sofa under a grid of 1 x 1 x 2 with three texts:
+        // a grid of 1 x 1 x 3 names four units, one more than the texts.
+        {"a grid naming more units than texts", damaged(2, [](json& p) { p["root"]["kids"][1]["nh"] = 3; }),
+         "BaMap row 2: more units in the tree than unit texts"},
+        {"a grid starting past the last text",
+         damaged(2, [](json& p) { p["uas"] = json::array({p["uas"][0]}); }),
+         "BaMap row 2: more units in the tree than unit texts"},
+        {"unknown kind", damaged(2, [](json& p) { p["root"]["kids"][0]["t"] = "Ux"; }),
+         "BaMap row 2: unknown element kind \"Ux\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(refusal(c.write), c.message) << c.name;
 }
 
 // The legacy rows keep one stack of single units per block.

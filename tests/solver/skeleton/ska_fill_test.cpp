@@ -42,7 +42,10 @@ TEST(SkaPairShares, ProportionalWithTheLargestRemaindersRoundedUp) {
     const Case cases[] = {
         // 4 and 2 units share 2 pairs: 8/6 = 1 rest 2, 4/6 = 0 rest 4.
         {"the smaller request's larger remainder", {4, 2}, 2, {1, 1}},
-        {"equal remainders go to the larger request", {1, 2}, 1, {0, 1}},
+        // 1/3 = 0 rest 1, 2/3 = 0 rest 2.
+        {"the larger remainder takes the one pair", {1, 2}, 1, {0, 1}},
+        // 2/4 = 0 rest 2 and 6/4 = 1 rest 2: the one rounded-up pair goes to the 3 units.
+        {"equal remainders go to the larger request", {1, 3}, 2, {0, 2}},
         {"equal keys keep request order", {2, 1, 1}, 2, {1, 1, 0}},
         {"never more pairs than units", {3, 0}, 5, {3, 0}},
         {"no pairs", {2, 2}, 0, {0, 0}},

@@ -105,11 +105,25 @@ namespace {
 
 TEST_F(GridCountsTest, TheCachesCountInTheMemoryEstimate) {
     const D& d = footprint(600, 400, 3);
+    // Fresh tables: every slot they hold afterwards was made by these queries.
+    theDMaster.nlwOsCaches = NlwOsCaches{};
     const int32_t before = theDMaster.memBytes();
-    const size_t allSlots = theDMaster.nlwOsCaches.all.capacity();
-    d.nlwOssAll(100, Xz(1200, 800));
-    const int64_t slots = static_cast<int64_t>(theDMaster.nlwOsCaches.all.capacity() - allSlots);
-    EXPECT_EQ(theDMaster.memBytes() - before, 44 + 8 * slots + 4 * 5);
+    // 600 x 400 on 1,200 x 800, nCap 100: the All list has five grids, the
+    // Pareto list two ((1,3) and (2,2)), the Max list one ((2,2)).
+    d.nlwOssPareto(100, Xz(1200, 800));
+    d.nlwOssMax(100, Xz(1200, 800), false);
+    const NlwOsCaches& c = theDMaster.nlwOsCaches;
+    ASSERT_EQ(c.all.size(), 1u);
+    ASSERT_EQ(c.pareto.size(), 1u);
+    ASSERT_EQ(c.max.size(), 1u);
+    const int64_t allSlots = static_cast<int64_t>(c.all.capacity());
+    const int64_t paretoSlots = static_cast<int64_t>(c.pareto.capacity());
+    const int64_t maxSlots = static_cast<int64_t>(c.max.capacity());
+    ASSERT_GE(allSlots, 1);
+    ASSERT_GE(paretoSlots, 1);
+    ASSERT_GE(maxSlots, 1);
+    EXPECT_EQ(theDMaster.memBytes() - before, (44 + 8 * allSlots + 4 * 5) + (44 + 8 * paretoSlots + 4 * 2) +
+                                                  (48 + 8 * maxSlots + 4 * 1));
 }
 
 }  // namespace
