@@ -6,6 +6,7 @@
 #include "core/jn_list.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
+#include "solver/rows/count_words.h"
 
 namespace {
 
@@ -232,6 +233,19 @@ std::vector<std::vector<Len>> CtrSpec::columnHeightsOf(const JnList* list, NoseD
     const std::vector<int32_t>& n = *JnList::counts(list);
     std::vector<std::vector<Len>> out(n.size());
     for (size_t i = 0; i < n.size(); ++i) columnHeights(n[i], noseHits(counts, i), doorHits(counts, i), out[i]);
+    return out;
+}
+
+NoseHeightSlots CtrSpec::noseHeightSlots(const JnList* list, const std::vector<uint8_t>& annotations) const {
+    const std::vector<int32_t>& n = *JnList::counts(list);
+    NoseHeightSlots out;
+    out.list = list;
+    out.heights.resize(n.size());
+    for (size_t i = 0; i < n.size(); ++i) {
+        const uint8_t b = i < annotations.size() ? annotations[i] : 0;
+        columnHeights(n[i], b >> 6, b & 63, out.heights[i]);
+    }
+    out.status = 1;
     return out;
 }
 

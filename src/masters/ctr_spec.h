@@ -40,6 +40,7 @@
 
 struct CtrRow;
 struct JnList;
+struct NoseHeightSlots;
 
 // Nose and door hits per id of a J list: an interned list holding, for the
 // i-th id, the nose count at 2 i and the door count at 2 i + 1. Equal results
@@ -194,6 +195,11 @@ struct CtrSpec {
                                                                                NoseDoorCounts counts) const {
         return {list, columnHeightsOf(list, counts)};
     }
+    // The height capacity of a cooked floor: for each id of the list one
+    // slot height per unit of its count, as columnHeights gives them for the
+    // nose count (bits 6-7) and door count (bits 0-5) of the id's annotation
+    // byte (byte i for the i-th id; a missing byte counts neither). Status 1.
+    NoseHeightSlots noseHeightSlots(const JnList* list, const std::vector<uint8_t>& annotations) const;
     // Each id's footprint indexes from the highest limit where they stand to
     // the lowest, equal limits with the later index first (the order of
     // columnHeights).

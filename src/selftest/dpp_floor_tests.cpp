@@ -1,6 +1,7 @@
 #include "selftest/floor_spec_tests.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "solver/k7dpp/k7_table.h"
 #include "solver/k7dpp/ldm.h"
 #include "solver/k7dpp/piece_set.h"
+#include "solver/rows/count_words.h"
 #include "solver/rows/floor_geometry.h"
 #include "solver/rows/n0_extraction.h"
 #include "solver/rows/profile.h"
@@ -150,6 +152,36 @@ void testDppRejectsDoorWidthConstraint() {
     const JnList* l80 = one(w.jd80x30, 3);
     unitTestCheck(!runDpp(0, {l80}), "DPP should reject rows that enter a too-narrow door zone");
     unitTestCheck(entryOf(l80).solutions.empty(), "DPP door-width reject should have no L2k solutions");
+}
+
+void testDppNoseHeightCapacityRejectsTallPayload() {
+    // Usable height 100; beside the 30 mm corner fitting 70 remain.
+    const DppTestWorld w = makeDppTestWorld(100, 100, 100, 0, 20, 30, 10, 4);
+    const uint32_t jd = static_cast<uint32_t>(w.jd40x30);
+    const DppEntry& e = entryOf(one(w.jd40x30, 2));
+    unitTestCheck(!e.solutions.empty(), "DPP nose control case should have a horizontal solution");
+    unitTestCheck(e.lzMinIndex >= 0 && static_cast<size_t>(e.lzMinIndex) < e.solutions.size(),
+                  "DPP nose control lzMin index invalid");
+    // The solution as the floor planner hands it on: container type, the
+    // unpacked counts of its ids and one nose/door byte per id.
+    const DppEntry::Decoded x = e.decode(static_cast<size_t>(e.lzMinIndex));
+    unitTestCheck(*JnList::counts(x.list) == std::vector<int32_t>{2},
+                  "DPP nose output changed packed count reconstruction");
+    const std::vector<uint8_t>& payload = *x.key;
+    unitTestCheck(payload.size() == 1, "DPP nose control payload size changed");
+    unitTestCheck((payload[0] >> 6) == 1, "DPP nose control should reserve one low nose slot");
+    unitTestCheck((payload[0] & 63) == 0, "DPP nose control should not reserve a door slot");
+    const NoseHeightSlots c = theCtrSpecMaster.at(0).noseHeightSlots(x.list, payload);
+    unitTestCheck(c.heights.size() == 1, "DPP nose height capacity jd count changed");
+    unitTestCheck(c.heights[0].size() == 2, "DPP nose height capacity slot count changed");
+    unitTestCheck(c.heights[0][0] == 100, "DPP nose height capacity middle height changed");
+    unitTestCheck(c.heights[0][1] == 70, "DPP nose height capacity low nose height changed");
+    const std::map<uint32_t, std::vector<int16_t>> twoTall = {{jd, {100, 100}}};
+    unitTestCheck(NoseHeightSlots::take(c, twoTall).status == 0,
+                  "DPP nose height capacity should reject two tall payload slots");
+    const std::map<uint32_t, std::vector<int16_t>> oneTall = {{jd, {100}}};
+    unitTestCheck(NoseHeightSlots::take(c, oneTall).status == 1,
+                  "DPP nose height capacity should accept one tall payload slot");
 }
 
 void testBeamLzMinPinKeepsShortestFrontier() {

@@ -19,6 +19,8 @@
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/solver_thread_state.h"
+#include "solver/k7dpp/spc2d_occ.h"
+#include "solver/k7dpp/u64_fields.h"
 #include "solver/stacks/d_master.h"
 
 namespace {
@@ -228,4 +230,49 @@ void testIsPermutatorJumpSamples() {
     unitTestCheck(std::set<Partition>(wide.begin(), wide.end()).size() == 10,
                   "jump-sampled ordered partitions should be unique");
     for (const Partition& p : wide) checkOrderedPartition(p, 18, 4, "wide ordered partition");
+}
+
+void testU64PacksEightBitVectorValues() {
+    const std::vector<int32_t> v4 = {1, 2, 3, 255};
+    const std::vector<int32_t> all255(8, 255);
+    const uint64_t p = gU64(v4);
+    unitTestCheck(qFitsU64(v4), "four u8-sized vector values should fit u64");
+    unitTestCheck(p == 0xFF030201u, "gU64 changed fixed 8-bit vector packing");
+    unitTestCheck(qFitsU64(all255), "eight u8-sized vector values should fit u64");
+    unitTestCheck(gU64(all255) == ~uint64_t{0}, "gU64 should use the highest 8-bit slot");
+    unitTestCheck(!qFitsU64(std::vector<int32_t>{-1}), "negative vector value should not fit an unsigned slot");
+    unitTestCheck(!qFitsU64(std::vector<int32_t>{256}), "vector value above u8 should not fit an 8-bit slot");
+    unitTestCheck(qU64FitsFields(p, 4), "packed u64 should fit its structural size");
+    unitTestCheck(!qU64FitsFields(p, 3), "packed u64 should reject a size that drops a nonzero field");
+    unitTestCheck(gU64I(p, 2) == 3, "gU64I should extract the selected field");
+    unitTestCheck(gU64Sum(p, 4) == 261, "gU64Sum should sum the structural fields");
+    unitTestCheck(gU64Nums(p, 4) == v4, "gU64Nums should restore the structural vector");
+    unitTestCheck(gU64IExcept(p, 1) == gU64(std::vector<int32_t>{1, 3, 255}), "gU64IExcept should close the removed field");
+    unitTestCheck(gU64Idn(p, 2, 2) == gU64(std::vector<int32_t>{1, 2, 1, 255}),
+                  "gU64Idn should update only the selected field");
+    const uint64_t q = gU64(std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8});
+    const uint64_t withoutTop = gU64IExcept(q, 7);
+    unitTestCheck(withoutTop == (q & 0x00FFFFFFFFFFFFFFu) && withoutTop == gU64(std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}),
+                  "gU64IExcept should remove the highest field without a 64-bit shift");
+    const uint64_t withoutFirst = gU64IExcept(q, 0);
+    unitTestCheck(withoutFirst == (q >> 8) && withoutFirst == gU64(std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8}),
+                  "gU64IExcept should shift all higher fields down");
+}
+
+void testSpc2dOccAnchorField() {
+    Spc2dOcc occ;
+    occ.deck = {Rect4(0, 0, 40, 40)};
+    occ.occupied = {Rect4(0, 20, 10, 30), Rect4(20, 0, 30, 10)};
+    occ.buildGrids();
+    const std::vector<int16_t> edges = {0, 10, 20, 30, 40};
+    unitTestCheck(occ.xs == edges, "Spc2dOcc xs grid from edges");
+    unitTestCheck(occ.zs == edges, "Spc2dOcc zs grid from edges");
+    unitTestCheck(occ.openings(Xz(0, 0)).size() == 1, "deck corner yields one opening");
+    unitTestCheck(occ.openings(Xz(10, 10)).size() == 4, "floating crossing has 4 open diagonals");
+    const Rect4 c(10, 10, 30, 30);
+    unitTestCheck(occ.accepts(c), "C placeable at floating crossing");
+    unitTestCheck(!occ.accepts(c.shifted(Xz(-1, 0))) && !occ.accepts(c.shifted(Xz(0, -1))), "C pinned by A and B");
+    const Rect4 g(15, 15, 35, 35);
+    unitTestCheck(occ.accepts(g.shifted(Xz(-1, 0))) || occ.accepts(g.shifted(Xz(0, -1))),
+                  "unpinned placement is not accepted");
 }

@@ -19,3 +19,9 @@ void testDppEnumeratesSevenTypeSubsetMasks();
 void testDppSegmentedFrontierMatchesDirectGeometry();
 void testIsPermutatorStatelessPicks();
 void testIsPermutatorJumpSamples();
+
+// Small vectors packed into the eight 8-bit fields of one 64-bit word, and
+// the 2-D occupancy field: its edge grids, the corners open at a point and
+// which rectangles it accepts. Local values only.
+void testU64PacksEightBitVectorValues();
+void testSpc2dOccAnchorField();

@@ -9,12 +9,14 @@
 // The floor layouts the DPP floor planner gives on a 100 x 100 floor (one
 // row, two equivalent rows, the unpacked counts of a backtrace) and what it
 // refuses (two rows that fit neither way, rows that would enter a narrow
-// door zone); the shortest-frontier pin of the two-band frontier beam.
+// door zone, a second tall payload under a nose corner fitting); the
+// shortest-frontier pin of the two-band frontier beam.
 void testDppSingleRowExactPlacement();
 void testDppRejectsTightTwoRowCase();
 void testDppMultiTypeStableEquivalentLayout();
 void testDppPackedCountBacktrace();
 void testDppRejectsDoorWidthConstraint();
+void testDppNoseHeightCapacityRejectsTallPayload();
 void testBeamLzMinPinKeepsShortestFrontier();
 
 // The section "Dpp" of the settings through JSON: the sequential-tail

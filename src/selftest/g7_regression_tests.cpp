@@ -21,6 +21,7 @@
 #include "solver/recipes/block_layout.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/pair_recipes.h"
+#include "solver/recipes/placements.h"
 #include "solver/recipes/single_container.h"
 #include "solver/recipes/single_type_fill.h"
 #include "solver/recipes/type_fill_counts.h"
@@ -90,6 +91,19 @@ int32_t countUnsupportedBlocks(const TBoxes& list) {
 
 }  // namespace
 
+void testG7WeightDoesNotClampLayersWithoutWvConstraint() {
+    // The space has no weight limit; the 50 g box may stack as high as the
+    // weightless one.
+    const Xzy space(2350, 12000, 2390);
+    const uint32_t weighted = internTKey(tKeyOf(300, 200, 180, 50, false));
+    const uint32_t weightless = internPlain(300, 200, 180);
+    const int32_t weightedCount = bestPlacement(space, weighted).count();
+    const int32_t weightlessCount = bestPlacement(space, weightless).count();
+    unitTestCheck(weightlessCount > 0, "weightless T8O count should be positive");
+    unitTestCheck(weightedCount == weightlessCount,
+                  "weight with no wv constraint must not reduce the T8O layer count");
+}
+
 void testG7GeometryLookupKeepsDefaultWeight() {
     const T weighted(300, 200, 100, 100, kUnlimitedLoad, orientSetFor(false));
     theTMaster.clear();
@@ -104,6 +118,12 @@ void testG7GeometryLookupKeepsDefaultWeight() {
     unitTestCheck(c != d && e == c && theTMaster.at(e).weight == 0,
                   "geometry-only T lookup should recover the default T after a weighted insertion");
     theTMaster.clear();
+}
+
+void testG7SmallCartonT8OCountNotTruncated() {
+    const uint32_t jt = internPlain(150, 150, 150);
+    unitTestCheck(bestPlacement(Xzy(2650, 17300, 3200), jt).count() > 32767,
+                  "small-carton gT8O count must not be 16-bit truncated");
 }
 
 void testG7KxStopsAfterProtrudingSideCompletesLoad() {
@@ -160,6 +180,17 @@ void testG7SpcTnsByLzsNoFitReturnsEmpty() {
     unitTestCheck(gSpcTnsByLzs(Cuboid(0, 0, 0, 2350, 12000, 2390), {TRequest{jt, 100000000}}).empty(),
                   "gSpcTnsByLzs must return empty (not throw) when the quantity cannot fit");
     frame.finish();
+}
+
+void testG7Rv3kNonUprightUsesFlatFallback() {
+    theTMaster.clear();
+    const T& t = theTMaster.at(internPlain(300, 200, 100));
+    unitTestCheck(!t.gUprightOnly(), "test box should be non-upright (6-orientation)");
+    unitTestCheck(t.jd == -1, "cook() must leave jd unset (IdxInvalid) for a non-upright box");
+    const SpaceFillKey key = SpaceFillKey::fromSize(Xzy(2350, 12000, 2390));
+    unitTestCheck(t.fitCount(Xz(key.size.x, key.size.z)) > 0,
+                  "gnOneLayer non-upright must use the flat fallback, not dereference theDMaster[jd]");
+    theTMaster.clear();
 }
 
 void testG7RecipeCacheReadRejectsCorruptFiles() {
@@ -235,6 +266,23 @@ void testG7RecipeCacheReadRejectsCorruptFiles() {
     theAccountProfile = savedProfile;
     frame.finish();
     std::filesystem::remove_all(folder);
+}
+
+void testG7GLMinDirect0wReturnsLoadableLength() {
+    const FillTestFrame frame(std::nullopt);
+    theSettings.spaceFillDepth = 1;
+    const uint32_t jt = internPlain(387, 253, 191);
+    const T& t = theTMaster.at(jt);
+    unitTestCheck(t.countAtDefaultDepth(Xzy(2350, 12000, 600)) > 0, "H8 test box should pack into the container");
+    for (int16_t d = 4000; d <= 13000; ++d) {
+        const Xzy space(2350, d, 600);
+        const int32_t n = t.countAtDefaultDepth(space);
+        if (n <= 0) continue;
+        const std::optional<int16_t> length = gLMinDirect0w(t, space, 1, n);
+        unitTestCheck(length.has_value() && t.countAtDefaultDepth(Xzy(2350, *length, 600)) >= n,
+                      "gLMinDirect0w must return a length that actually holds n boxes for every container depth");
+    }
+    frame.finish();
 }
 
 void testG7GnDepth1CrossDyRealized() {
@@ -387,6 +435,30 @@ void testG7UprightCacheModeUsesDr2dPack() {
                       "U1 cache: qU realization must match the cache-mode count");
     }
     frame.finish();
+}
+
+void testG7MetricYCenterNoOverflow() {
+    // 800000 x 3000 passes the 32-bit range: the mean must be taken wide.
+    TRecipe high;
+    high.count = 800000;
+    high.yCenter = 3000;
+    high.pieces = 1;
+    TRecipe low = high;
+    low.yCenter = 0;
+    unitTestCheck(makeSideBySide(high, low).yCenter == 1500,
+                  "L10: makeSideBySide yCenter must be the 64-bit weighted average, not an int32 wrap");
+    theTMaster.clear();
+    const uint32_t jt = internPlain(10, 20, 30);
+    const TPlacement block = makeTPlacement(jt, 0, Xzy(100, 100, 100));
+    unitTestCheck(block.height() == 3000 && block.count() == 1000000, "L10: makeStack fixture dims");
+    TRecipe top;
+    top.count = 1;
+    top.yCenter = 0;
+    top.pieces = 1;
+    const int16_t centre = makeStack(block, top).yCenter;
+    unitTestCheck(centre >= 1 && centre <= 2999,
+                  "L10: makeStack yCenter must be the 64-bit weighted average, not an int32 wrap");
+    theTMaster.clear();
 }
 
 void testG7TgnCountNoOverflow() {

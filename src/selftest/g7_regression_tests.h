@@ -6,12 +6,16 @@
 // and the space planners and floor-plan searches fail cleanly. Each throws
 // std::runtime_error with one English sentence at the first check that fails.
 
+void testG7WeightDoesNotClampLayersWithoutWvConstraint();
 void testG7GeometryLookupKeepsDefaultWeight();
+void testG7SmallCartonT8OCountNotTruncated();
 void testG7KxStopsAfterProtrudingSideCompletesLoad();
 void testG7ThinCartonSearchHonorsTimeLimit();
 void testG7DorvekOverTallBaseDoesNotPierceRoof();
 void testG7SpcTnsByLzsNoFitReturnsEmpty();
+void testG7Rv3kNonUprightUsesFlatFallback();
 void testG7RecipeCacheReadRejectsCorruptFiles();
+void testG7GLMinDirect0wReturnsLoadableLength();
 void testG7GnDepth1CrossDyRealized();
 void testG7Depth2CutModelFallbackRealizesN3();
 void testG4Depth2StackedBlocksFullySupported();
@@ -19,5 +23,6 @@ void testG4FixedCountTrimKeepsSupport();
 void testG7TgnDepth2AllowsRepeatedAxisSplit();
 void testG7UprightDepth23RealizesRecursiveXZCuts();
 void testG7UprightCacheModeUsesDr2dPack();
+void testG7MetricYCenterNoOverflow();
 void testG7TgnCountNoOverflow();
 void testG7ComputeModeAutoPolicy();

@@ -2,6 +2,7 @@
 
 #include "core/jn_list.h"
 #include "masters/ctr_fixture.h"
+#include "solver/rows/count_words.h"
 
 namespace {
 
@@ -165,6 +166,33 @@ TEST_F(CtrGeometryTest, ColumnLimitsNeverRise) {
     setCtrRows({row});
     theCtrSpecMaster.at(0).columnHeights(5, 1, 2, h);
     EXPECT_EQ(h, (std::vector<Len>{120, 120, 120, 120, 90}));
+}
+
+TEST_F(CtrGeometryTest, NoseHeightSlotsOfAFloorResult) {
+    // Door 100 below nose 105: per id the plain slots (120), then the nose
+    // slots, the door slots last; the second id has no byte and counts as
+    // plain throughout.
+    const JnList* list = JnList::two(4, 4, 9, 2);
+    const NoseHeightSlots slots = spec().noseHeightSlots(list, {2 * 64 + 1});
+    EXPECT_EQ(slots.status, 1);
+    EXPECT_EQ(slots.list, list);
+    EXPECT_EQ(slots.heights, (std::vector<std::vector<int16_t>>{{120, 105, 105, 100}, {120, 120}}));
+}
+
+TEST_F(CtrGeometryTest, OneLowNoseSlotAdmitsOneTallPayloadOnly) {
+    // Usable height 100 under a 30 mm corner fitting: nose slots are 70 high.
+    CtrRow row = ctrRow(u"N", 100, 100, 100);
+    row.dxNose = 20;
+    row.dyNose = 30;
+    row.dzNose = 10;
+    setCtrRows({row});
+    const NoseHeightSlots slots = theCtrSpecMaster.at(0).noseHeightSlots(JnList::one(7, 2), {64});
+    ASSERT_EQ(slots.heights, (std::vector<std::vector<int16_t>>{{100, 70}}));
+    EXPECT_EQ(NoseHeightSlots::take(slots, {{7, {100, 100}}}).status, 0);
+    const NoseHeightSlots left = NoseHeightSlots::take(slots, {{7, {100}}});
+    EXPECT_EQ(left.status, 1);
+    EXPECT_EQ(left.heights, (std::vector<std::vector<int16_t>>{{70}}));
+    EXPECT_EQ(NoseHeightSlots::take(slots, {{7, {70, 60}}}).status, 1);
 }
 
 TEST_F(CtrGeometryTest, ColumnOrderFollowsTheColumnLimits) {

@@ -15,8 +15,9 @@ TEST(FloorSpecSelfTests, DppTestsPassInTheirOrder) {
     expectSelfTestsPassInOrder(u"dpp", "Dpp",
                       {"CtrSpecMasterRejectsK7CapacityOverflow", "DppRejectsTightTwoRowCase",
                        "DppParallelSettingRoundTrip", "DppKStepsSettingRoundTrip", "BeamLzMinPinKeepsShortestFrontier",
-                       "DppLzMinPinSettingRoundTrip", "DppMultiTypeStableEquivalentLayout", "DppPackedCountBacktrace",
-                       "DppRejectsDoorWidthConstraint"});
+                       "DppLzMinPinSettingRoundTrip", "U64PacksEightBitVectorValues",
+                       "DppMultiTypeStableEquivalentLayout", "DppPackedCountBacktrace", "DppRejectsDoorWidthConstraint",
+                       "DppNoseHeightCapacityRejectsTallPayload", "Spc2dOccAnchorField"});
 }
 
 TEST(FloorSpecSelfTests, GeometryTestsPassInTheirOrder) {

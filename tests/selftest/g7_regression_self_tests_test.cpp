@@ -8,14 +8,16 @@
 namespace {
 
 TEST(G7RegressionSelfTests, BuiltG7RegressionTestsPassInTheirOrder) {
-    expectSelfTestsPassInOrder(u"g7", "G7",
-                               {"G7GeometryLookupKeepsDefaultWeight", "G7KxStopsAfterProtrudingSideCompletesLoad",
-                                "G7ThinCartonSearchHonorsTimeLimit", "G7DorvekOverTallBaseDoesNotPierceRoof",
-                                "G7SpcTnsByLzsNoFitReturnsEmpty", "G7RecipeCacheReadRejectsCorruptFiles",
-                                "G7GnDepth1CrossDyRealized", "G7Depth2CutModelFallbackRealizesN3",
-                                "G4Depth2StackedBlocksFullySupported", "G4FixedCountTrimKeepsSupport",
-                                "G7TgnDepth2AllowsRepeatedAxisSplit", "G7UprightDepth23RealizesRecursiveXZCuts",
-                                "G7UprightCacheModeUsesDr2dPack", "G7TgnCountNoOverflow", "G7ComputeModeAutoPolicy"});
+    expectSelfTestsPassInOrder(
+        u"g7", "G7",
+        {"G7WeightDoesNotClampLayersWithoutWvConstraint", "G7GeometryLookupKeepsDefaultWeight",
+         "G7SmallCartonT8OCountNotTruncated", "G7KxStopsAfterProtrudingSideCompletesLoad",
+         "G7ThinCartonSearchHonorsTimeLimit", "G7DorvekOverTallBaseDoesNotPierceRoof", "G7SpcTnsByLzsNoFitReturnsEmpty",
+         "G7Rv3kNonUprightUsesFlatFallback", "G7RecipeCacheReadRejectsCorruptFiles",
+         "G7GLMinDirect0wReturnsLoadableLength", "G7GnDepth1CrossDyRealized", "G7Depth2CutModelFallbackRealizesN3",
+         "G4Depth2StackedBlocksFullySupported", "G4FixedCountTrimKeepsSupport", "G7TgnDepth2AllowsRepeatedAxisSplit",
+         "G7UprightDepth23RealizesRecursiveXZCuts", "G7UprightCacheModeUsesDr2dPack", "G7MetricYCenterNoOverflow",
+         "G7TgnCountNoOverflow", "G7ComputeModeAutoPolicy"});
 }
 
 }  // namespace

@@ -79,6 +79,25 @@ TEST_F(PlacementsTest, BestPlacementTakesMostBoxesThenTheLowerBlock) {
     EXPECT_TRUE(blockIsPacking(Cuboid::fromSize(1200, 800, 3000), type(heavy), low));
 }
 
+TEST_F(PlacementsTest, BestPlacementInAContainer) {
+    // 300 x 200 x 180 in 2350 x 12000 x 2390: orientations 1 (11 x 40 x 13,
+    // 2340 high) and 3 (13 x 40 x 11, 2200 high) both hold 5720; the lower
+    // wins. A 50 g box under an unlimited top load stacks as high as a
+    // weightless one.
+    const Xzy space(2350, 12000, 2390);
+    for (const int32_t weight : {0, 50}) {
+        const uint32_t jt = internTKey(tKeyOf(300, 200, 180, weight, false));
+        const TPlacement p = bestPlacement(space, jt);
+        EXPECT_EQ(p.orientation, 3) << weight;
+        EXPECT_EQ(Xzy(p.nx, p.nz, p.ny), Xzy(13, 40, 11)) << weight;
+        EXPECT_EQ(p.count(), 5720) << weight;
+    }
+    // Small cartons pass 32767: 17 x 115 x 21 of 150 mm cubes.
+    const TPlacement small = bestPlacement(Xzy(2650, 17300, 3200), internTKey(tKeyOf(150, 150, 150, 0, false)));
+    EXPECT_EQ(Xzy(small.nx, small.nz, small.ny), Xzy(17, 115, 21));
+    EXPECT_EQ(small.count(), 41055);
+}
+
 TEST_F(PlacementsTest, SubBlocks) {
     const uint32_t jt = theTMaster.intern(T(600, 400, 300, 1000, 2500, OrientSet(3)));
     EXPECT_TRUE(type(jt).subBlocks(Xzy(300, 300, 300)).empty());
