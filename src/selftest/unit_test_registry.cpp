@@ -23,6 +23,7 @@
 #include "selftest/lkn_route_tests.h"
 #include "selftest/lkn_second_attempt_tests.h"
 #include "selftest/lkn_section_end_tests.h"
+#include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -873,12 +874,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"QuavMilkRunReceiversInMasterdata", nullptr},
             {"QuavMilkRunSequences", nullptr},
             {"QuavMilkRunMasterdataValidation", nullptr},
-            {"QuavChineseReceiverShipsTwoWorkdaysAhead", nullptr},
+            {"QuavChineseReceiverShipsTwoWorkdaysAhead", testQuavChineseReceiverShipsTwoWorkdaysAhead},
         }},
         // 39. Masterdata, run positions 727 to 728.
         {"Masterdata", false, {
             {"H7ReloadSelectedMasterdataCopy", nullptr},
-            {"RcvMasterReloadKeepsCountryPerReceiver", nullptr},
+            {"RcvMasterReloadKeepsCountryPerReceiver", testRcvMasterReloadKeepsCountryPerReceiver},
         }},
     };
     return blocks;

@@ -229,22 +229,9 @@ int64_t listVolume(const JnList* list) {
     return sum;
 }
 
-int32_t ctrWeightLimit(const Ctr& c) {
-    if (c.weightOverride) return *c.weightOverride;
-    return std::min(c.weightLimit, c.weightCap);
-}
+int32_t ctrWeightLimit(const Ctr& c) { return c.effectiveWeightLimit(); }
 
-Ctr ctrOfSpec(int32_t jCtrSpec, int32_t weightLimit) {
-    const CtrSpec& spec = theCtrSpecMaster.at(jCtrSpec);
-    Ctr c;
-    c.jCtrSpec = jCtrSpec;
-    c.weightLimit = weightLimit;
-    c.usableLength = spec.lz;
-    c.floorArea = spec.floorArea;
-    c.volume = spec.volume;
-    c.k7Seed = k7Root(static_cast<uint32_t>(jCtrSpec), false);
-    return c;
-}
+Ctr ctrOfSpec(int32_t jCtrSpec, int32_t weightLimit) { return Ctr(jCtrSpec, weightLimit, 0); }
 
 uint8_t flattenFlipFlag(const Ctr& c) { return k7LatchedMode() == 3 && c.profileSide != 0 ? 1 : 0; }
 

@@ -128,10 +128,10 @@ std::vector<Rect4> dentRectList(const Ctr& c);
 // The list's total weight in grams and gross volume in mm³, in 64 bits.
 int64_t listWeight(const JnList* list);
 int64_t listVolume(const JnList* list);
-// The container's weight limit in force: the override, else the smaller of
-// its own limit and the route's cap.
+// The container's weight limit in force (Ctr::effectiveWeightLimit).
 int32_t ctrWeightLimit(const Ctr& c);
-// A container instance of a container type on an empty nose-first floor.
+// A container instance of a container type with no obstacle, derived
+// (Ctr(jCtrSpec, weightLimit, 0)).
 Ctr ctrOfSpec(int32_t jCtrSpec, int32_t weightLimit);
 // The flip byte a flatten starts from: the floor's flip byte in K7 mode 3.
 uint8_t flattenFlipFlag(const Ctr& c);

@@ -45,12 +45,6 @@ const bool kModeSourceRegistered = [] {
     return true;
 }();
 
-// The container's nose obstacle as a border; all zero without one.
-L2kBorder dentBorder(const Ctr& c) {
-    if (c.qDent == 0) return L2kBorder{};
-    return L2kBorder{c.dent.protrudeW, c.dent.protrudeZ, c.dent.dentW, c.dent.dentZ};
-}
-
 // Everything the container's effective weight limit is made of.
 bool sameWeightLimit(const Ctr& a, const Ctr& b) {
     const int32_t da = a.qDent != 0 ? a.dent.weightDeduction : 0;
@@ -128,7 +122,7 @@ void Ctr::use_CtrCap_k7() {
     if (jCtrSpec != theCtrTemplate.jCtrSpec) {
         theConsoleLog << "\n jCtrSpec change in use_CtrCap_k7";
         K7ResetStats();
-    } else if (!L2kBorder::sameShape(dentBorder(*this), dentBorder(theCtrTemplate)) ||
+    } else if (!L2kBorder::sameShape(dentBorder(), theCtrTemplate.dentBorder()) ||
                !sameWeightLimit(*this, theCtrTemplate)) {
         K7ResetStats();
     }
