@@ -406,6 +406,11 @@ struct Settings {
 
 extern Settings theSettings;
 
+// Whether cache compute is forced for every box type: the T section (the
+// run's own unless another is given) is in cache mode. Direct and auto mode
+// leave each box type to its own path.
+bool isTCacheMode(const TSettings& t = theSettings.t);
+
 // Flat header keys of the file: present keys are converted and stored,
 // absent ones (or a root that is not an object) leave the value alone.
 void readFlatBool(const nlohmann::json& root, const char* key, bool& out);

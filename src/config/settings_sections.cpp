@@ -164,6 +164,8 @@ void TSettings::readJson(const json& root) {
     setComputeMode(mode);
 }
 
+bool isTCacheMode(const TSettings& t) { return t.computeMode == kComputeCache; }
+
 void TSettings::writeJson(json& root) const {
     if (computeMode != accountDefaults().computeMode) root[kJsonName]["computeMode"] = computeModeText(computeMode);
 }

@@ -486,6 +486,7 @@ void testG7ComputeModeAutoPolicy() {
     // Synchronous cooking on load (and with it forced cache compute) and the
     // end of what-if editing belong to cache mode alone.
     unitTestCheck(!t.isCacheMode(), "Auto mode must not cook recipe cache synchronously on load");
+    unitTestCheck(!isTCacheMode(t), "Auto mode must not globally force cache compute");
     unitTestCheck(t.isNotCacheMode(), "Auto mode must keep G7 what-if carton editing enabled");
     TSettings fromText;
     fromText.readJson(nlohmann::json{{TSettings::kJsonName, {{"computeMode", "auto"}}}});

@@ -497,6 +497,8 @@ void testSkdShiftFeasibleFinalGeometry() {
         l.endDent = toDent;
         return l;
     };
+    DjLayout withSideSpace = s1;
+    withSideSpace.sideGaps.push_back(Rect4(80, 50, 120, 80));
     const int16_t lx = spec.lx;
     const int16_t lz = spec.lz;
 
@@ -512,6 +514,8 @@ void testSkdShiftFeasibleFinalGeometry() {
          "SkdShift should push the downstream cross-overlapping DV as part of the same chain"},
         {skd({dv(80, 50)}), 1, std::nullopt, "SkdShift should reject a chain that crosses the container wall"},
         {skd({dv(0, 0)}), 60, std::nullopt, "SkdShift should reject a chain shifted into another side obstacle"},
+        {withSideSpace, 10, std::vector<DvShift>{},
+         "SkdShift should allow residual side spaces when shifted DVs remain valid"},
         {stepped(L2kBorder::flat(lx, 0), 1, L2kBorder::flat(lx, lz), 0), 10, std::vector<DvShift>{},
          "SkdShift should allow qdr0-only straight SKDs with no dent topology"},
         {stepped({static_cast<int16_t>(lx - 10), 20, 10, 10}, 0, {static_cast<int16_t>(lx - 10), 60, 10, 50}, 0), 10,

@@ -386,6 +386,22 @@ TEST_F(SettingsTest, ComputeModeOfTheTSection) {
         {1, R"({"T": {"computeMode": 7}})", kComputeDirect},
         {1, R"({"T": {"tComputeMode": "cache"}})", kComputeCache},
         {1, R"({"T": {"computeMode": "direct", "tComputeMode": "auto"}})", kComputeDirect},
+        // The older key, read only without "computeMode", by the same rules.
+        {2, R"({"T": {"tComputeMode": "cache"}})", kComputeCache},  // G7: not its default
+        {2, R"({"T": {"tComputeMode": 1}})", kComputeCache},
+        {1, R"({"T": {"tComputeMode": "auto"}})", kComputeAuto},
+        {1, R"({"T": {"tComputeMode": 2}})", kComputeAuto},
+        {1, R"({"T": {"tComputeMode": "direct"}})", kComputeDirect},
+        {2, R"({"T": {"tComputeMode": "Cache"}})", kComputeDirect},
+        {2, R"({"T": {"tComputeMode": 1.0}})", kComputeDirect},
+        {1, R"({"T": {"tComputeMode": null}})", kComputeDirect},  // present: no fallback to the switch
+        {1, R"({"T": {"tComputeMode": "auto", "computeMode": "cache"}})", kComputeCache},
+        {2, R"({"T": {"computeMode": "Cache", "tComputeMode": "cache"}})", kComputeDirect},
+        {2, R"({"T": {"computeMode": null, "tComputeMode": "cache"}})", kComputeDirect},
+        // The older key wins over the recipe-cache switch and its older keys.
+        {1, R"({"T": {"tComputeMode": "direct", "qUseRecipeCache": true}})", kComputeDirect},
+        {2, R"({"T": {"tComputeMode": "cache", "qtr": false}})", kComputeCache},
+        {1, R"({"T": {"tComputeMode": "auto", "qUseRecipeCache": false}})", kComputeAuto},
         {1, R"({"T": {"qUseRecipeCache": false}})", kComputeDirect},
         {1, R"({"T": {}})", kComputeCache},
         {2, R"({"T": {}})", kComputeDirect},  // G7: its reset recipe-cache switch is off
@@ -399,6 +415,30 @@ TEST_F(SettingsTest, ComputeModeOfTheTSection) {
         EXPECT_EQ(theSettings.t.computeMode, c.mode) << c.text << " account " << c.account;
         EXPECT_EQ(theSettings.t.qUseRecipeCache.value, c.mode == kComputeCache) << c.text;
     }
+}
+
+// With a compute-mode key the recipe-cache switch is not read at all, so a
+// switch of the wrong kind raises nothing.
+TEST_F(SettingsTest, AComputeModeKeyLeavesTheSwitchUnread) {
+    for (const char* text : {R"({"T": {"tComputeMode": "auto", "qUseRecipeCache": "yes"}})",
+                             R"({"T": {"computeMode": "auto", "qtr": 1}})"}) {
+        EXPECT_NO_THROW(loadText(text)) << text;
+        EXPECT_TRUE(theSettings.t.isAutoMode()) << text;
+    }
+    EXPECT_THROW(loadText(R"({"T": {"qUseRecipeCache": "yes"}})"), nlohmann::json::type_error);
+}
+
+// A mode read from the older key is saved under the current one.
+TEST_F(SettingsTest, TheOlderComputeModeKeyIsSavedAsTheCurrentOne) {
+    loadText(R"({"T": {"tComputeMode": "auto"}})");
+    ASSERT_TRUE(theSettings.t.isAutoMode());
+    ASSERT_TRUE(theSettings.saveChanged(dir()));
+    const nlohmann::json saved = nlohmann::json::parse(savedText());
+    EXPECT_EQ(saved.at("T"), (nlohmann::json{{"computeMode", "auto"}}));
+    ASSERT_TRUE(theSettings.save(dir()));
+    const nlohmann::json whole = nlohmann::json::parse(savedText());
+    EXPECT_EQ(whole.at("T").at("computeMode"), "auto");
+    EXPECT_FALSE(whole.at("T").contains("tComputeMode"));
 }
 
 TEST_F(SettingsTest, G7UiSwitchFollowsTheComputeMode) {
@@ -717,6 +757,35 @@ TEST_F(SettingsTest, ComputeModeOperations) {
     EXPECT_STREQ(TSettings::computeModeText(-4), "direct");
     EXPECT_EQ(parseComputeMode(nlohmann::json(2u)), kComputeAuto);
     EXPECT_EQ(parseComputeMode(nlohmann::json(nullptr)), kComputeDirect);
+}
+
+// Cache compute is forced for every box type in cache mode alone; the
+// predicate reads the mode, not the recipe-cache switch, and by default the
+// run's own settings.
+TEST_F(SettingsTest, CacheComputeIsForcedInCacheModeOnly) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool switchOn;  // qUseRecipeCache, set after the mode
+        bool forced;
+    };
+    const Case cases[] = {
+        {"direct", kComputeDirect, false, false},
+        {"cache", kComputeCache, true, true},
+        {"auto", kComputeAuto, false, false},
+        {"auto with the switch left on", kComputeAuto, true, false},
+        {"cache with the switch turned off", kComputeCache, false, true},
+        {"an unknown mode 3", 3, false, false},
+        {"an unknown mode -1", -1, true, false},
+    };
+    for (const Case& c : cases) {
+        TSettings t;
+        t.setComputeMode(c.mode);
+        t.qUseRecipeCache.value = c.switchOn;
+        EXPECT_EQ(isTCacheMode(t), c.forced) << c.name;
+        theSettings.t = t;
+        EXPECT_EQ(isTCacheMode(), c.forced) << c.name << ", read from the run's settings";
+    }
 }
 
 TEST_F(SettingsTest, ShipmentTargets) {

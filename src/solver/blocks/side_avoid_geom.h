@@ -58,6 +58,11 @@ struct DjLayout {
     uint8_t endDent = 0;    // the same for the end profile
     std::vector<DvFootprint> dvs;
     std::vector<uint8_t> rowSizes;  // how many consecutive DVs form each row
+    // Floor the rows left empty beside or under them, in the frame of the
+    // DVs. Carried for the section's readers; no shift check or repair here
+    // reads it, so a residual side space never refuses a shift whose DVs
+    // stay valid.
+    std::vector<Rect4> sideGaps;
 };
 
 // A section end and the side its dent lies on (set: read from the right

@@ -10,8 +10,13 @@ DjLayout djLayoutOf(uint32_t ref, uint8_t dentSide) {
     Extraction x;
     uint8_t flip = dentSide;
     djk7Extract(x, ref, flip);
-    return DjLayout{x.step.from, x.step.fromFrame, x.step.to,       x.step.toFrame,
-                    std::move(x.footprints), std::move(x.rowCounts)};
+    return DjLayout{x.step.from,
+                    x.step.fromFrame,
+                    x.step.to,
+                    x.step.toFrame,
+                    std::move(x.footprints),
+                    std::move(x.rowCounts),
+                    std::move(x.sideGaps)};
 }
 
 QBrReq qBrReqOf(uint32_t ref) {

@@ -12,7 +12,8 @@
 
 // The layout of floor solution `ref` (a Djk7 handle plus its solution index)
 // realised from dent side `dentSide` (0 or 1): start and end lines with
-// their dent flags, the DVs and the number of DVs in each row.
+// their dent flags, the DVs, the number of DVs in each row and the side gaps
+// the rows left (joined and without empty ones, as the backtrace gives them).
 DjLayout djLayoutOf(uint32_t ref, uint8_t dentSide);
 
 // The placement request of floor solution `ref`: its container type, the D

@@ -40,7 +40,7 @@ int32_t T::stackLimit() const {
 bool T::hasRecipes() const { return !cellRecipe.empty() && !recipes.empty(); }
 
 bool T::usesRecipes() const {
-    if (theSettings.t.isCacheMode()) return true;
+    if (isTCacheMode()) return true;
     return theSettings.t.isAutoMode() && hasRecipes() && recipesComplete != 0;
 }
 

@@ -159,6 +159,20 @@ TEST_F(SideAvoidGeomTest, PushChains) {
     }
 }
 
+// The side gaps a section carries are floor its rows left empty, not
+// obstacles: a DV may be pushed over one.
+TEST_F(SideAvoidGeomTest, SideGapsOfTheSectionRefuseNoShift) {
+    const CtrSpec spec = sideSpec();
+    DjLayout layout{Profile{}, 0, Profile{}, 0, {dvAt(1, 200, 300, 400, 500), dvAt(1, 600, 300, 800, 500)}, {1, 1}};
+    layout.sideGaps = {Rect4(400, 300, 600, 500), Rect4(800, 300, 1000, 500)};
+    const ShiftResult r = SideAvoidGeom::skdShiftOne(layout, DvShiftReq{0, 0, 150}, spec);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.shifts, (std::vector<DvShift>{{0, 150, 0}, {1, 150, 0}}));
+    EXPECT_TRUE(qShiftedDvsValid(spec, layout, *SideAvoidGeom::shiftDvs(layout.dvs, r.shifts)));
+    // Past the wall the same push is refused, gaps or not.
+    EXPECT_FALSE(SideAvoidGeom::skdShiftOne(layout, DvShiftReq{0, 0, 201}, spec).ok);
+}
+
 TEST_F(SideAvoidGeomTest, ShiftedFloorValidity) {
     const CtrSpec spec = sideSpec();
     struct Case {
