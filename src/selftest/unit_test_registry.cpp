@@ -38,7 +38,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 1. Core, run positions 1 to 21.
         {"Core", false, {
             {"Base32", testBase32},
-            {"Serialize", nullptr},
+            {"Serialize", testSerialize},
             {"AccountKeyParsing", testAccountKeyParsing},
             {"AccountOutputFlags", testAccountOutputFlags},
             {"SpcSpecAdapters", nullptr},
@@ -85,7 +85,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LRangeComparison", testLRangeComparison},
             {"MjnCoverReadsMissingAsZero", testMjnCoverReadsMissingAsZero},
             {"NcpStepToWholePallets", testNcpStepToWholePallets},
-            {"FreeNotInMapErasesAbsentKeys", nullptr},
+            {"FreeNotInMapErasesAbsentKeys", testFreeNotInMapErasesAbsentKeys},
         }},
         // 3. Length, run positions 47 to 53.
         {"Length", false, {
