@@ -1,12 +1,13 @@
 #pragma once
-// Little-endian integers on binary streams, as the cache files store them.
-// Reads report failure through the stream's state and their result; a count
-// read from a file is never trusted with an allocation larger than the bytes
-// the stream actually delivers.
+// Little-endian integers on binary streams, as the cache files store them,
+// and flat lists in byte buffers. Reads report failure through the stream's
+// state and their result; a count read from a file or buffer is never trusted
+// with an allocation larger than the bytes actually there.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <type_traits>
@@ -80,6 +81,32 @@ bool readLEValues(std::istream& in, uint32_t n, std::vector<T>& out) {
     if constexpr (std::endian::native != std::endian::little && sizeof(T) > 1) {
         for (T& v : out) v = byteSwapped(v);
     }
+    return true;
+}
+
+// A flat list in a byte buffer: the element count as an unsigned 64-bit
+// little-endian value, then the elements, little-endian, back to back (on this
+// platform: as they lie in memory). Reads the list that starts at offset into
+// `list` (resized to the count; its old content is replaced) and moves offset
+// past it. When the buffer holds fewer than 8 bytes at offset, or fewer
+// element bytes than the count announces, nothing changes and the result is
+// false.
+template <class T>
+bool deserializeVector(const std::vector<uint8_t>& buffer, size_t& offset, std::vector<T>& list) {
+    static_assert(std::is_integral_v<T>);
+    if (offset > buffer.size() || buffer.size() - offset < sizeof(uint64_t)) return false;
+    uint64_t count = 0;
+    std::memcpy(&count, buffer.data() + offset, sizeof count);
+    count = toLittle(count);
+    const size_t rest = buffer.size() - offset - sizeof count;
+    if (count > rest / sizeof(T)) return false;
+    const size_t n = static_cast<size_t>(count);
+    list.resize(n);
+    if (n > 0) std::memcpy(list.data(), buffer.data() + offset + sizeof count, n * sizeof(T));
+    if constexpr (std::endian::native != std::endian::little && sizeof(T) > 1) {
+        for (T& v : list) v = byteSwapped(v);
+    }
+    offset += sizeof count + n * sizeof(T);
     return true;
 }
 

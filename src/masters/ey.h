@@ -115,6 +115,9 @@ struct Ey {
     // division, products in 32 and 64 bits).
     int16_t variantHeight(uint8_t v) const;
     int32_t variantWeight(uint8_t v) const;
+    // The same height under the name the block queries use: the part-unit of
+    // n steps (the whole unit at nq).
+    int16_t subUnitHeight(uint8_t n) const { return variantHeight(n); }
     // The packed unit word of step v: height << 52 | low 26 bits of the weight
     // << 26 | low 26 bits of the capacity (all ones without a limit).
     uint64_t variantKey(uint8_t v) const;

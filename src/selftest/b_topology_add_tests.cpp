@@ -1,9 +1,11 @@
 #include "selftest/b_topology_add_tests.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "masters/ctr_spec_master.h"
 #include "masters/dd_master.h"
 #include "selftest/b_topology_checks.h"
 #include "solver/blocks/block_paths.h"
@@ -203,6 +205,67 @@ void testBTopologyGrowTopEqPairToTriple() {
         expectTargetOrder(b, static_cast<uint8_t>(k + 2), k, "grown top-Eq triple top-slot order changed");
     }
     expectNoTarget(b, 5, "grown top-Eq triple should not expose a fourth add target");
+}
+
+void testBTopologyTopStackDoesNotExposeUnsupportedSplitPair() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const B b = topStack(f);
+    unitTestCheck(slotCountByte(b) == 1, "top stack fixture should expose one top slot");
+    unitTestCheck(nOcc(B::slotAt(b, 0)) == 0, "top stack fixture slot should be top slot");
+    unitTestCheck(B::slotCapacityFor(b, 0, 0, f.jeTopSplit) != 0,
+                  "top stack fixture should still expose physical whole capacity");
+    unitTestCheck(B::vSlotRouteNq(b, 0, 0, f.jeTopSplit) == 0,
+                  "plain top stack should not expose split capacity unless top-Eq seed is supported");
+    unitTestCheck(B::splitAddons(b, 0, f.jeTopSplit).empty(),
+                  "plain top stack should not advertise unsupported split pair");
+}
+
+void testBTopologySplitTopSeedRejectsOverHeightTopSlot() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const B b = doubleBase(f);
+    const E& e = theEMaster.get(f.jeTopSplitAsym);
+    const Ey& ey = gEEy(e);
+    const std::vector<uint8_t> halves = ey.gHalfUpVariants();
+    unitTestCheck(!halves.empty(), "height-cap split seed test needs a split-high candidate");
+    const uint8_t high = halves.back();
+    const auto low = static_cast<uint8_t>(gEFullVariant(e) - high);
+    unitTestCheck(low != 0, "height-cap split seed test needs a split-low complement");
+    const int16_t y0 = B::slotAt(b, 0).y;
+    const int16_t m = std::max(ey.subUnitHeight(high), ey.subUnitHeight(low));
+    unitTestCheck(!B::qHasSideSlot(b), "double-base stack should start without a side slot");
+
+    const Slot& top = B::slotRecord(b, 0);
+    const auto bhrRoute = [&] { return B::bhrVRouteNq(b, top, false, 0, f.jeTopSplitAsym); };
+    const auto vSlotRoute = [&] { return B::vSlotRouteNq(b, 0, 0, f.jeTopSplitAsym); };
+    const auto addons = [&] { return B::splitAddons(b, 0, f.jeTopSplitAsym); };
+    const std::vector<uint8_t> pair{high, low};
+    unitTestCheck(bhrRoute() == high, "height-cap test setup should expose the split top seed through the Bhr V route");
+    unitTestCheck(vSlotRoute() == high, "height-cap test setup should expose the split top seed through the VSlot route");
+    unitTestCheck(addons() == pair, "height-cap test setup should expose the explicit split top seed pair");
+
+    theCtrSpecMaster.heights.at(0) = static_cast<int16_t>(y0 + m - 1);
+    unitTestCheck(bhrRoute() == 0,
+                  "split top seed should reject a Bhr V-route slot when the split unit exceeds remaining height");
+    unitTestCheck(vSlotRoute() == 0,
+                  "split top seed should reject a VSlot-route slot when the split unit exceeds remaining height");
+    unitTestCheck(addons().empty(), "split top seed pair should reject overheight same-slot placement");
+
+    theCtrSpecMaster.heights.at(0) = static_cast<int16_t>(y0 + m);
+    unitTestCheck(bhrRoute() == high, "split top seed should still accept an exact remaining-height fit");
+    unitTestCheck(addons() == pair, "split top seed pair should accept an exact remaining-height fit");
+}
+
+void testBTopologyAsymSplitSeedRejectsLowDirectAdd() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    const B b = doubleBase(f);
+    unitTestCheck(B::splitAddons(b, 0, f.jeTopSplitAsym) == std::vector<uint8_t>{5, 2},
+                  "asymmetric top-seed split pair should expose explicit high/low nq values");
+    unitTestCheck(B::vSlotRouteNq(b, 0, 0, f.jeTopSplitAsym) == 5,
+                  "double-base stack should advertise the asymmetric split seed nq");
+    unitTestCheck(qWouldAddMutate(b, 0, static_cast<uint32_t>(f.jueTopSplitHigh), 0),
+                  "asymmetric top-seed slot should admit the high split seed");
+    unitTestCheck(!qWouldAddMutate(b, 0, static_cast<uint32_t>(f.jueTopSplitLow), 0),
+                  "asymmetric top-seed slot should not admit the low split directly");
 }
 
 namespace {

@@ -4,11 +4,13 @@
 #include <fstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
+#include "core/binary_io.h"
 #include "core/clock.h"
 #include "core/date.h"
 #include "core/text.h"
@@ -312,6 +314,23 @@ void testBase32() {
     const std::string text = theSelfTestServices.toBase32(123456);
     unitTestCheck(text == "3OI0", "Base32 encoding changed");
     unitTestCheck(theSelfTestServices.fromBase32(text) == 123456, "Base32 round-trip failed");
+}
+
+// ---- Flat list serialization --------------------------------------------------
+
+void testSerialize() {
+    const std::vector<uint32_t> values{1, 2, 3, 4, 5};
+    std::vector<uint8_t> buffer;
+    const uint64_t count = binio::toLittle(uint64_t{values.size()});
+    const auto* countBytes = reinterpret_cast<const uint8_t*>(&count);
+    buffer.insert(buffer.end(), countBytes, countBytes + sizeof count);
+    const auto* valueBytes = reinterpret_cast<const uint8_t*>(values.data());
+    buffer.insert(buffer.end(), valueBytes, valueBytes + values.size() * sizeof(uint32_t));
+    size_t offset = 0;
+    std::vector<uint32_t> read;
+    binio::deserializeVector(buffer, offset, read);
+    unitTestCheck(read == values, "Serialize round-trip failed");
+    unitTestCheck(offset == buffer.size(), "Serialize offset should consume full buffer");
 }
 
 void testSimd() {

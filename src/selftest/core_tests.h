@@ -18,6 +18,8 @@ void testLongBaseUnitBroadwisePolicy();
 // Runs the "--simd" self-test (its report goes to standard output).
 void testSimd();
 void testBase32();
+// A list of five 32-bit values written flat by hand and read back.
+void testSerialize();
 
 // Writes the text unchanged (no line end added) as "setting.json" of the
 // folder, creating or truncating the file; throws std::runtime_error naming

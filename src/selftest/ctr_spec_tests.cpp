@@ -140,7 +140,15 @@ void testCtrSpecNoseCountFlushRowMatchesPlacement() {
     makeDppTestWorld(100, 200, 100, 0, 10, 5, 20, 4);
     const CtrSpec& s = theCtrSpecMaster.at(0);
     const L2kBorder parent{70, 160, 30, 130};
-    for (int16_t width : {40, 44, 45, 46}) {
+    // The row of two units, 2w long, starts at one side wall in the fitting
+    // there; it reaches the far fitting only when longer than the width less
+    // that fitting (90): a row of exactly 90 only touches its edge.
+    struct Case {
+        int16_t width;
+        uint32_t nose;
+    };
+    for (const Case& c : {Case{40, 1}, Case{44, 1}, Case{45, 1}, Case{46, 2}}) {
+        const int16_t width = c.width;
         const uint32_t jd = theDMaster.findOrAdd(OrientedFootprint(width, 30, OrientSet(1)));
         const DV row(jd, 0, 2);
         L2kBorder child;
@@ -155,6 +163,8 @@ void testCtrSpecNoseCountFlushRowMatchesPlacement() {
         const NoseDoorCounts counts = s.noseAndDoorCounts(JnList::one(jd, 2), units);
         unitTestCheck(noseHits(counts, 0) == nose,
                       "Door-first row nose count should match the castings its placed columns touch");
+        unitTestCheck(nose == c.nose,
+                      "Door-first row should count the far casting only when it is longer than the width less that casting");
     }
 }
 
@@ -232,7 +242,7 @@ void testL2kBorderOperations() {
     const L2kBorder f = L2kBorder::flat(100, 40);
     unitTestCheck(f == L2kBorder{100, 40, 0, 40} && !f.hasDent(),
                   "L2k straight factory should preserve the canonical equal endpoints");
-    unitTestCheck(r.protrudeZ - r.dentZ == 10, "L2k dent-depth query should return the endpoint difference");
+    unitTestCheck(r.dentDepth() == 10, "L2k dent-depth query should return the endpoint difference");
     const L2kBorder z = L2kBorder::flat(100, 0);
     unitTestCheck(z.protrudeZ == 0 && z.dentZ == 0 && z.dentW == 0,
                   "L2k identity should continue to ignore the stored protruding width");

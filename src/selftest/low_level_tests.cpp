@@ -1,8 +1,12 @@
 #include "selftest/low_level_tests.h"
 
+#include <map>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "core/geometry.h"
+#include "core/map_ops.h"
 #include "core/vol_wt.h"
 #include "masters/pallet_step.h"
 #include "selftest/unit_test_check.h"
@@ -142,4 +146,30 @@ void testNcpStepToWholePallets() {
     unitTestCheck(stepToWholePallets(60, p, true) == 100 && stepToWholePallets(60, p, false) == 0,
           "less than a pallet must step up to one pallet and down to none");
     unitTestCheck(stepToWholePallets(0, p, false) == 0, "no pieces must stay at none");
+}
+
+// ---- Map housekeeping ------------------------------------------------------
+
+namespace {
+
+// A column whose free() counts itself on a shared counter.
+struct CountingColumn {
+    int* freed = nullptr;
+    void free() { ++*freed; }
+};
+
+}  // namespace
+
+void testFreeNotInMapErasesAbsentKeys() {
+    int freed = 0;
+    std::map<int, CountingColumn> columns;
+    for (int key = 1; key <= 5; ++key) columns.emplace(key, CountingColumn{&freed});
+    const std::map<int, CountingColumn> kept{{1, CountingColumn{&freed}}, {4, CountingColumn{&freed}}};
+    freeNotIn(columns, kept);
+    if (freed != 3)
+        throw std::runtime_error("freeNotIn should free the three columns missing from the kept map, freed " +
+                                 std::to_string(freed));
+    if (columns.size() != 2 || !columns.contains(1) || !columns.contains(4))
+        throw std::runtime_error("freeNotIn should keep exactly the columns of the kept map, kept " +
+                                 std::to_string(columns.size()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Bodies of the LowLevel self-tests: the volume-and-weight total, the length
-// range, the length quantiser and the whole-pallet step at fixed points.
+// range, the length quantiser, the whole-pallet step at fixed points and the
+// map housekeeping that frees the entries a kept map lacks.
 // Each throws std::runtime_error with one English sentence at the first check
 // that fails.
 
@@ -19,3 +20,4 @@ void testLRangeDistance();
 void testLRangeOverlap();
 void testLRangeComparison();
 void testNcpStepToWholePallets();
+void testFreeNotInMapErasesAbsentKeys();

@@ -39,7 +39,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 1. Core, run positions 1 to 21.
         {"Core", false, {
             {"Base32", testBase32},
-            {"Serialize", nullptr},
+            {"Serialize", testSerialize},
             {"AccountKeyParsing", testAccountKeyParsing},
             {"AccountOutputFlags", testAccountOutputFlags},
             {"SpcSpecAdapters", nullptr},
@@ -86,7 +86,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LRangeComparison", testLRangeComparison},
             {"MjnCoverReadsMissingAsZero", testMjnCoverReadsMissingAsZero},
             {"NcpStepToWholePallets", testNcpStepToWholePallets},
-            {"FreeNotInMapErasesAbsentKeys", nullptr},
+            {"FreeNotInMapErasesAbsentKeys", testFreeNotInMapErasesAbsentKeys},
         }},
         // 3. Length, run positions 47 to 53.
         {"Length", false, {
@@ -454,9 +454,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BhrFlattenBottomUpSeedsBasesBeforeStacking", testBhrFlattenBottomUpSeedsBasesBeforeStacking},
             {"BhrFlattenBottomUpRejectsOverHeightNoseBase", testBhrFlattenBottomUpRejectsOverHeightNoseBase},
             {"BhrFlattenBottomUpSplitUsesBaseBeforeTallStack", testBhrFlattenBottomUpSplitUsesBaseBeforeTallStack},
-            {"BTopologyTopStackDoesNotExposeUnsupportedSplitPair", nullptr},
-            {"BTopologySplitTopSeedRejectsOverHeightTopSlot", nullptr},
-            {"BTopologyAsymSplitSeedRejectsLowDirectAdd", nullptr},
+            {"BTopologyTopStackDoesNotExposeUnsupportedSplitPair", testBTopologyTopStackDoesNotExposeUnsupportedSplitPair},
+            {"BTopologySplitTopSeedRejectsOverHeightTopSlot", testBTopologySplitTopSeedRejectsOverHeightTopSlot},
+            {"BTopologyAsymSplitSeedRejectsLowDirectAdd", testBTopologyAsymSplitSeedRejectsLowDirectAdd},
             {"QuavSimpleStackAddOldVersionRegression", nullptr},
             {"ForpLegacyShiftOrderRegression", nullptr},
             {"BenkT108DoorFrameOrderRegression", nullptr},

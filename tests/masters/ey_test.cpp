@@ -130,6 +130,17 @@ TEST(Ey, VariantFiguresInterpolateFromTheBase) {
     EXPECT_EQ(ey.variantOfHeight(4, 551), 0);  // no step has it
 }
 
+TEST(Ey, SubUnitHeightIsThePartUnitsOwnOrItsShareAboveTheBase) {
+    const Ey three(14, 1800, 60000, 100000, 150, 2000, u"", {{500, 10000, 2}, {1000, 40000, 5}, {1800, 60000, 7}});
+    EXPECT_EQ(three.subUnitHeight(2), 500);
+    EXPECT_EQ(three.subUnitHeight(5), 1000);
+    EXPECT_EQ(three.subUnitHeight(7), 1800);
+    const Ey four = plain(u"4", 12, 1000, 500, 1000000, 100, 100);
+    EXPECT_EQ(four.subUnitHeight(1), 325);  // 100 + 900 / 4
+    EXPECT_EQ(four.subUnitHeight(3), 775);  // 100 + 2700 / 4
+    EXPECT_EQ(four.subUnitHeight(4), 1000);
+}
+
 TEST(Ey, TallManyStepUnitsDoNotWrapTheirHeights) {
     // 20 steps of 1900 mm: 20 x 1900 passes 16 bits in the product.
     const Ey ey = plain(u"20", 20, 1900, 500000, 1000000, 0, 0);

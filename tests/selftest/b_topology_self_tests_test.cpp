@@ -14,6 +14,7 @@
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/eq_memo.h"
 #include "support/scoped_state.h"
+#include "support/self_test_run.h"
 #include "support/world_state_scope.h"
 #include "workbook/test_folder.h"
 
@@ -37,6 +38,14 @@ TEST(BTopologySelfTests, BuiltBodiesPassUnderTheProgramsRunner) {
                              "BTopologyFlatSlotPathsEqOnlyTriple"})
         EXPECT_NE(err.find(std::string("[UnitTest] BModel/") + name + " PASS\n"), std::string::npos) << name;
     EXPECT_EQ(err.find("FAIL"), std::string::npos) << err;
+}
+
+TEST(BTopologySelfTests, SplitSeedTestsPassBeforeTheTopEqCookTestsOfTheirGroup) {
+    expectSelfTestsPassInOrder(u"BTopology", "BModel",
+                               {"BTopologyTopStackDoesNotExposeUnsupportedSplitPair",
+                                "BTopologySplitTopSeedRejectsOverHeightTopSlot",
+                                "BTopologyAsymSplitSeedRejectsLowDirectAdd", "BTopologyCookTopEqPair",
+                                "BTopologyGrowTopEqPairToTriple"});
 }
 
 TEST(BTopologySelfTests, TheWorldHoldsTheSixShapesAndTheTriple) {

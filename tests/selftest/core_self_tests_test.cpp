@@ -38,7 +38,7 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
     const CliRun run = runSelfTests(u"core");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, passLines("core", "Core",
-                                 {"Base32", "AccountKeyParsing", "AccountOutputFlags", "SettingsInitRestoresDeclaredDefaults",
+                                 {"Base32", "Serialize", "AccountKeyParsing", "AccountOutputFlags", "SettingsInitRestoresDeclaredDefaults",
                                   "ZxtEmfDefaultsAndOverrides", "GapFillBackdoorRowDefaultsAndOverrides",
                                   "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking", "SIMD"}));
 }
@@ -52,7 +52,8 @@ TEST(CoreSelfTests, LowLevelTestsPassInTheirOrder) {
                          "VolWtParetoLessOrEqual", "VolWtParetoMore", "VolWtArithmetic", "VolWtValid",
                          "RateConstructionAndFloat", "RateComparison", "RateMakeRate", "RatePrecision",
                          "LRangeCoverPoint", "LRangeCoverRange", "LRangeClash", "LRangeGetMid", "LRangeDistance",
-                         "LRangeOverlap", "LRangeComparison", "MjnCoverReadsMissingAsZero", "NcpStepToWholePallets"}));
+                         "LRangeOverlap", "LRangeComparison", "MjnCoverReadsMissingAsZero", "NcpStepToWholePallets",
+                         "FreeNotInMapErasesAbsentKeys"}));
 }
 
 TEST(CoreSelfTests, LengthTestsPassInTheirOrder) {

@@ -101,7 +101,7 @@ TEST(UnitTestRegistry, TheBuiltCoreLowLevelAndLengthTestsHaveBodies) {
         "VolWtParetoMoreOrEqual", "VolWtParetoLessOrEqual", "VolWtParetoMore", "VolWtArithmetic", "VolWtValid",
         "RateConstructionAndFloat", "RateComparison", "RateMakeRate", "RatePrecision", "LRangeCoverPoint",
         "LRangeCoverRange", "LRangeClash", "LRangeGetMid", "LRangeDistance", "LRangeOverlap", "LRangeComparison",
-        "NcpStepToWholePallets", "ExactLengthBoundaryConversions", "LengthBoundarySignedAndInvalidInput",
+        "NcpStepToWholePallets", "Serialize", "FreeNotInMapErasesAbsentKeys", "ExactLengthBoundaryConversions", "LengthBoundarySignedAndInvalidInput",
         "StableInchLengthFormatting", "StableSignedCoordinateAndEndpointFormatting",
         "LengthUnitMetadataAndSetting", "ContainerLengthFieldClassifications", "SIMD"};
     for (const UnitTestBlock& block : unitTestRegistry()) {

@@ -109,9 +109,13 @@ struct B {
     static SlotView topSlotView(const B& b, uint8_t i);
     static SlotRecord slotAt(const B& b, uint8_t i);
     static const Slot& slot(const B& b, uint8_t i);
+    // The same raw slot, as the placement routes take it.
+    static const Slot& slotRecord(const B& b, uint8_t iv) { return slot(b, iv); }
     static size_t slotCount(const B& b);
     static uint32_t firstSlotWv(const B& b);
     static bool qHasSideFallback(const B& b);
+    // The same question as the placement routes ask it: is any slot a side slot.
+    static bool qHasSideSlot(const B& b) { return qHasSideFallback(b); }
     // The surfaces the top slots are made from; none without base or inert.
     static std::vector<SupportSurface> supportSurfaces(const B& b);
     static const Ep& baseEp(const B& b);
@@ -168,6 +172,17 @@ struct B {
     static uint8_t slotSplitCapacityFor(const SlotRecord& slot, bool anyTaken, uint8_t h, int32_t je);
     static uint8_t slotSplitCapacityAt(const B& b, uint8_t iv, uint8_t h, int32_t je);
     static std::vector<uint8_t> splitAddons(const B& b, uint8_t h, int32_t je);
+    // What a placement route offers on one slot, in variant steps of je under
+    // cap h: on a top slot the high part of the split top-Eq seed of the
+    // article there (slotSplitCapacityFor), so 0 where the surface cannot
+    // carry two of its footprints side by side, where a side slot of the B is
+    // taken (qSideSlot) or where either part of the seed is taller than the
+    // height left; on a side slot its plain capacity. The Bhr route takes the
+    // slot and the side-slot flag from its caller (0 for a B without base);
+    // the VSlot route reads both from the B (iv must be below the slot count:
+    // std::out_of_range "invalid vector subscript").
+    static uint8_t bhrVRouteNq(const B& b, const Slot& slot, bool qSideSlot, uint8_t h, int32_t je);
+    static uint8_t vSlotRouteNq(const B& b, uint8_t iv, uint8_t h, int32_t je);
     static uint8_t bestWholeSlot(const B& b, uint8_t h, int32_t je);
     static std::map<uint32_t, uint8_t> capsAtPath(const B& b, const SlotPath& path, const std::vector<uint32_t>& candidates,
                                                   int32_t allowance, const std::map<uint32_t, int16_t>& heights,

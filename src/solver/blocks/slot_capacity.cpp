@@ -111,6 +111,21 @@ uint8_t B::slotSplitCapacityAt(const B& b, uint8_t iv, uint8_t h, int32_t je) {
     return slotSplitCapacityFor(slotAt(b, iv), qHasSideFallback(b), h, je);
 }
 
+uint8_t B::bhrVRouteNq(const B& b, const Slot& slot, bool qSideSlot, uint8_t h, int32_t je) {
+    if (!b.hasBase()) return 0;
+    SlotRecord r;
+    r.upon = slot.upon;
+    r.jdd = slot.jdd;
+    r.y = slot.y;
+    r.wv = slot.wv;
+    r.nAbove = static_cast<uint32_t>(theDDMaster.get(static_cast<int32_t>(slot.jdd)).inner.size());
+    return slotSplitCapacityFor(r, qSideSlot, h, je);
+}
+
+uint8_t B::vSlotRouteNq(const B& b, uint8_t iv, uint8_t h, int32_t je) {
+    return bhrVRouteNq(b, slotRecord(b, iv), qHasSideSlot(b), h, je);
+}
+
 std::vector<uint8_t> B::splitAddons(const B& b, uint8_t h, int32_t je) {
     const E& e = theEMaster.get(je);
     const uint8_t full = gEFullVariant(e);

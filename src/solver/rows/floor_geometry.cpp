@@ -87,7 +87,7 @@ bool legacyStepOf(const L2kBorder& border, const DV& dv, Xz extent, bool doorFir
         if (step.child.protrudeZ >= border.protrudeZ + b) {
             step.route = 1;
         } else {
-            const int h = static_cast<int16_t>(border.protrudeZ - border.dentZ);
+            const int h = border.dentDepth();
             if (border.dentZ > 0)
                 step.side = b > h ? 1 : 0;
             else

@@ -281,7 +281,7 @@ int L2kBorder::readLegacyColumns(L2kBorder& b, const Exl& sheet, int32_t row, in
 
 int L2kBorder::writeLegacyColumns(const L2kBorder& b, Exl& sheet, int32_t row, int32_t c) {
     sheet.setShort(row, c, b.protrudeZ);
-    sheet.setShort(row, c + 1, static_cast<int16_t>(b.protrudeZ - b.dentZ));
+    sheet.setShort(row, c + 1, b.dentDepth());
     sheet.setShort(row, c + 2, b.dentW);
     sheet.setShort(row, c + 3, b.protrudeW);
     sheet.setInt(row, c + 4, int32_t{b.dentW} * b.dentZ + int32_t{b.protrudeZ} * b.protrudeW);

@@ -131,6 +131,8 @@ struct L2kBorder {
     static constexpr L2kBorder copy(const Profile& p) { return L2kBorder{p.w0, p.d0, p.w1, p.d1}; }
 
     constexpr bool hasDent() const { return dentW > 0 && dentZ < protrudeZ; }
+    // The step height between the two bands: protrudeZ - dentZ (16-bit).
+    constexpr int16_t dentDepth() const { return static_cast<int16_t>(protrudeZ - dentZ); }
     // protrudeW * protrudeZ + dentW * dentZ, 32-bit.
     constexpr int32_t area() const { return int32_t{protrudeW} * protrudeZ + int32_t{dentW} * dentZ; }
 

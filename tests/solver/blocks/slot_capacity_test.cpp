@@ -109,6 +109,51 @@ TEST_F(SlotCapacityTest, SplitCapacityOfOpenAndPartlyTakenSlots) {
     EXPECT_EQ(B::slotSplitCapacityAt(dbl, 0, 0, jeAsym), 0);
 }
 
+struct RouteRow {
+    const char* name;
+    std::vector<Jje> stack;
+    uint8_t iv;
+    int16_t cap;
+    int32_t SlotCapacityTest::*je;
+    uint8_t want;
+};
+
+TEST_F(SlotCapacityTest, PlacementRoutesOfferTheSplitSeedOnATopSlotAndThePlainCapacityBeside) {
+    // The double base's top is at 200 mm; the parts of "5+2" stand 71 and 28 mm high.
+    const std::vector<RouteRow> rows = {
+        {"the high part of the asymmetric seed", {base, base}, 0, 4000, &SlotCapacityTest::jeAsym, 5},
+        {"the half of a 1+1 seed", {base, base}, 0, 4000, &SlotCapacityTest::jeSplit, 1},
+        {"the taller part fits exactly", {base, base}, 0, 271, &SlotCapacityTest::jeAsym, 5},
+        {"one millimetre less refuses the seed", {base, base}, 0, 270, &SlotCapacityTest::jeAsym, 0},
+        {"a top narrower than two footprints seeds nothing", {top, top}, 0, 4000, &SlotCapacityTest::jeSplit, 0},
+        {"an open top over a side slot seeds nothing", {base, top}, 0, 4000, &SlotCapacityTest::jeSplit, 0},
+        {"a side slot offers its whole capacity", {base, top}, 1, 4000, &SlotCapacityTest::jeAsym, 7},
+        // Beside, the plain capacity counts the steps in the height's share:
+        // 72 x 7 div 100 = 5 steps, 71 x 7 div 100 = 4, whose largest step is 2.
+        {"a side slot under a low cap offers the part that fits", {base, top}, 1, 172, &SlotCapacityTest::jeAsym, 5},
+        {"one millimetre less drops to the next step", {base, top}, 1, 171, &SlotCapacityTest::jeAsym, 2},
+    };
+    for (const RouteRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        setCap(r.cap);
+        const B b = blockOf(r.stack);
+        const int32_t je = this->*r.je;
+        EXPECT_EQ(B::vSlotRouteNq(b, r.iv, 0, je), r.want);
+        EXPECT_EQ(B::bhrVRouteNq(b, B::slotRecord(b, r.iv), B::qHasSideSlot(b), 0, je), r.want);
+    }
+}
+
+TEST_F(SlotCapacityTest, TheBhrRouteTakesTheSideSlotFlagFromItsCaller) {
+    const B dbl = blockOf({base, base});
+    const Slot& top0 = B::slotRecord(dbl, 0);
+    EXPECT_FALSE(B::qHasSideSlot(dbl));
+    EXPECT_EQ(B::bhrVRouteNq(dbl, top0, false, 0, jeAsym), 5);
+    EXPECT_EQ(B::bhrVRouteNq(dbl, top0, true, 0, jeAsym), 0);  // a taken side slot forbids a top-Eq seed
+    EXPECT_EQ(B::bhrVRouteNq(B(), top0, false, 0, jeAsym), 0);  // no base, no slot of its own
+    EXPECT_TRUE(B::qHasSideSlot(blockOf({base, top})));
+    EXPECT_THROW(B::vSlotRouteNq(dbl, 1, 0, jeAsym), std::out_of_range);
+}
+
 TEST_F(SlotCapacityTest, BestWholeSlotTakesTheTightestSlotHoldingAWholeUnit) {
     const B pair = topPair();  // two member tops at 200 mm, the side fallback at 100 mm
     setCap(4000);

@@ -7,7 +7,7 @@ namespace {
 
 TEST(L2kBorder, TransitionsFollowOneBorderThroughEveryStep) {
     L2kBorder b(70, 40, 30, 30);
-    EXPECT_EQ(b.protrudeZ - b.dentZ, 10);
+    EXPECT_EQ(b.dentDepth(), 10);
     b.transferWidth(10);
     EXPECT_EQ(b, L2kBorder(80, 40, 20, 30));
     b.shiftZ(5);
@@ -18,6 +18,25 @@ TEST(L2kBorder, TransitionsFollowOneBorderThroughEveryStep) {
     EXPECT_EQ(b, L2kBorder(80, 50, 20, 50));
     EXPECT_TRUE(b.advanceDent(1, 100));
     EXPECT_EQ(b, L2kBorder(20, 51, 80, 50));
+}
+
+TEST(L2kBorder, DentDepthIsTheStepBetweenTheBands) {
+    struct Row {
+        const char* name;
+        L2kBorder border;
+        int16_t depth;
+    };
+    const Row rows[] = {
+        {"a dent 10 behind", L2kBorder(70, 40, 30, 30), 10},
+        {"a flat border", L2kBorder::flat(100, 40), 0},
+        {"a dent at the growth wall", L2kBorder(60, 25, 40, 0), 25},
+        {"the second band deeper (mid-swap)", L2kBorder(80, 50, 20, 51), -1},
+        {"16-bit like the fields", L2kBorder(10, 32000, 90, -1000), static_cast<int16_t>(-32536)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.border.dentDepth(), r.depth);
+    }
 }
 
 TEST(L2kBorder, AdvanceBothSwapsAtTheNewProtrudingDepth) {
