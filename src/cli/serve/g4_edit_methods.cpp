@@ -66,7 +66,8 @@ std::string engineError(const json& id, const std::string& code) {
 }
 
 // Runs an answer under the query budget; a spent budget is the error
-// "time_limit".
+// "time_limit". An assessment of the largest document the service takes,
+// every pair of its blocks overlapping, stays well inside it.
 template <class Answer>
 std::string withinBudget(const json& id, Answer answer) {
     TimeBudget budget(kG4QueryBudgetMs);
@@ -135,9 +136,11 @@ std::string g4EditAssess(const std::string& line) {
         if (!namesMethod(req, "g4.edit.assess")) return unknownMethod(id);
         const G4EditDoc doc = readDoc(req);
         const G4EditCmd cmd = g4EditCommandRead(req.at("cmd"));
-        const G4EditResult r = g4EditEvaluate(doc, cmd);
-        if (!r.error.empty()) return engineError(id, r.error);
-        return dumpCompact(g4EditResultJson(id, r));
+        return withinBudget(id, [&] {
+            const G4EditResult r = g4EditEvaluate(doc, cmd);
+            if (!r.error.empty()) return engineError(id, r.error);
+            return dumpCompact(g4EditResultJson(id, r));
+        });
     });
 }
 

@@ -82,10 +82,10 @@ inline constexpr int32_t kG4FillNoLimit = 1073741823;
 // whole fill (assessments, level scans and space fills), each checked where
 // its time goes.
 inline constexpr int32_t kG4FillBudgetMs = 5000;
-// The time the serve loop gives one anchors or capabilities query. The
-// queries themselves take no budget of their own: they poll the thread's
-// (pollTimeBudget) in their loops and in every trial edit's placement check,
-// so a caller's budget stops them with G7SearchTimeLimitExpired.
+// The time the serve loop gives one assess, anchors or capabilities request.
+// The engine's queries take no budget of their own: they poll the thread's
+// (pollTimeBudget) in their loops and in every placement check, so a
+// caller's budget stops them with G7SearchTimeLimitExpired.
 inline constexpr int32_t kG4QueryBudgetMs = 5000;
 
 // The process-wide state a fill replaces while it runs: the box-type master

@@ -30,7 +30,7 @@ inline constexpr size_t kServeMaxLineBytes = size_t{4} << 20;
 // Bounds, so that a resident caller knows what one request may cost: a
 // document of more than kG4EditMaxBlocks blocks is refused, by every method,
 // with the bad_request answer whose message names the limit
-// (g4EditBlockLimitMessage); anchors and capabilities run under
+// (g4EditBlockLimitMessage); assess, anchors and capabilities run under
 // kG4QueryBudgetMs and fill under kG4FillBudgetMs, and answer the error
 // "time_limit" once theirs is spent; assess lists at most
 // kG4MaxListedOverlaps overlapping pairs and then counts them all in

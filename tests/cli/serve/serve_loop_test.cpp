@@ -370,8 +370,8 @@ std::string stripsRequest(const char* method, int strips, const std::string& res
     return request("8", method, std::string(R"("doc":)") + doc.dump() + rest);
 }
 
-// A spent budget stops anchors and capabilities inside their loops: the
-// answer is the error "time_limit", and the next request is served.
+// A spent budget stops every method inside its loops: the answer is the
+// error "time_limit", and the next request is served.
 TEST_F(ServeLoop, SpentBudgetsAnswerTimeLimit) {
     const std::string timeLimit = R"({"error":"time_limit","id":8,"message":"The edit request ran past its time budget."})";
     const std::string anchors = stripsRequest("g4.edit.anchors", 100, R"(,"jt":0)");
@@ -379,6 +379,7 @@ TEST_F(ServeLoop, SpentBudgetsAnswerTimeLimit) {
         "g4.edit.capabilities", 100,
         R"(,"selection":{"range":[0,0,0,0,0,0],"sig":{"spc":[0,0,0,1,12000,10],"orient":0,"n":[1,1,1],"jt":0},"i":0})");
     const std::string fill = stripsRequest("g4.edit.fill", 100, R"(,"jt":0)");
+    const std::string assess = stripsRequest("g4.edit.assess", 100, R"(,"cmd":{"kind":"assess"})");
     const std::string served = g4EditAnchors(anchors);
     EXPECT_TRUE(json::parse(served).contains("pvs"));
     {
@@ -387,7 +388,9 @@ TEST_F(ServeLoop, SpentBudgetsAnswerTimeLimit) {
         EXPECT_EQ(g4EditAnchors(anchors), timeLimit);
         EXPECT_EQ(g4EditCapabilities(caps), timeLimit);
         EXPECT_EQ(g4EditFill(fill), timeLimit);
+        EXPECT_EQ(g4EditAssess(assess), timeLimit);
     }
+    EXPECT_EQ(json::parse(g4EditAssess(assess))["status"], "legal");
     EXPECT_EQ(g4EditAnchors(anchors), served);
 }
 
