@@ -109,19 +109,19 @@ std::string g4PackAnswer(const std::string& line) {
 
     theTMaster.clear();
     clearCountMemo();
+    // Interning an upright type builds its footprint table, which no budget
+    // can stop yet: the line's budget starts after it, so that a table that
+    // took long still leads to an answer instead of a late error.
+    const uint32_t jt = theTMaster.internSize(static_cast<int16_t>(f.l), static_cast<int16_t>(f.w),
+                                              static_cast<int16_t>(f.h), orientSetFor(f.uprightOnly == 1));
+    T& t = theTMaster.at(jt);
     const Cuboid space(0, 0, 0, static_cast<int>(f.b), static_cast<int>(f.a), static_cast<int>(f.c));
+    t.buildQuants(space.size());
 
     TBoxes result;
     int64_t maxCount = 0, loaded = 0;
     try {
-        // The budget counts from the line's start: interning an upright type
-        // builds its footprint table, which can take longer than the solves.
         TimeBudget budget(kG4PackLineBudgetMs);
-        const uint32_t jt = theTMaster.internSize(static_cast<int16_t>(f.l), static_cast<int16_t>(f.w),
-                                                  static_cast<int16_t>(f.h), orientSetFor(f.uprightOnly == 1));
-        T& t = theTMaster.at(jt);
-        t.buildQuants(space.size());
-        checkTimeBudget();
         result = fillSpaceWithT(SpaceFillReq(space, SideTriple{{2, 0, 4}}, 0, depth), t);
         maxCount = tboxUnitCount(result);
         loaded = maxCount;
