@@ -109,6 +109,9 @@ std::string g4PackAnswer(const std::string& line) {
 
     theTMaster.clear();
     clearCountMemo();
+    // Interning an upright type builds its footprint table, which no budget
+    // can stop yet: the line's budget starts after it, so that a table that
+    // took long still leads to an answer instead of a late error.
     const uint32_t jt = theTMaster.internSize(static_cast<int16_t>(f.l), static_cast<int16_t>(f.w),
                                               static_cast<int16_t>(f.h), orientSetFor(f.uprightOnly == 1));
     T& t = theTMaster.at(jt);

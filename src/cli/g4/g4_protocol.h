@@ -24,7 +24,9 @@ std::string g4PackErrorText(const std::string& code, const std::string& message)
 // Each value is cut to its low 16 bits. A group answers with the best plain,
 // two-run, one-cut and two-cut counts separated by blanks; a group whose box
 // sizes are not 1 to 32767 after the cut answers with one error line
-// ("invalid_option") instead. Returns the exit code, 0.
+// ("invalid_option") instead, and a group whose counts run past the line
+// budget of "--g4-pack" (kG4PackLineBudgetMs) answers the error line
+// "time_limit"; either way the next group follows. Returns the exit code, 0.
 int g4Batch(std::istream& in);
 
 // The "--g4-pack" line protocol: for one box size and one empty space per

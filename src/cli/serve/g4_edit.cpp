@@ -188,6 +188,7 @@ void addBlock(const G4EditDoc& doc, const G4EditCmd& cmd, G4EditResult& r) {
     r.status = kG4Refused;
     r.i_result = kNoIdx;
     r.violations = tried ? last.violations : std::vector<G4Violation>{outsideSpace(kNoIdx)};
+    r.overlapTotal = tried ? last.overlapTotal : 0;
 }
 
 }  // namespace

@@ -152,6 +152,10 @@ struct G4EditResult {
     G4EditDoc doc;
     Idx i_result = kNoIdx;
     std::string error;  // empty for an evaluated request
+    // How many pairs of blocks overlap in all, as the last placement check
+    // found them; its violations list at most kG4MaxListedOverlaps of them
+    // (the pairs first in (i, j) order).
+    uint64_t overlapTotal = 0;
 
     // Joins the block at i_result with flush neighbours of the same type and
     // orientation, repeatedly; i_result keeps naming it. Nothing happens for
@@ -164,8 +168,15 @@ G4EditResult g4EditValidate(const G4EditDoc& doc, const G4EditCmd& cmd);
 // g4EditValidate, then for move, rotate90, tip, grow and add the block merge,
 // and a fresh placement check when the merge changed the number of blocks.
 G4EditResult g4EditEvaluate(const G4EditDoc& doc, const G4EditCmd& cmd);
-// Appends the violations of the result's document and sets its status.
+// Appends the violations of the result's document and sets its status. Of
+// the overlapping pairs, the first kG4MaxListedOverlaps in (i, j) order are
+// listed and overlapTotal counts them all, so that a document of many
+// stacked twins costs time in the number of pairs but memory only in the
+// cap. The scans poll the thread's time budget (pollTimeBudget), so a query
+// under a budget throws G7SearchTimeLimitExpired out of them once it is
+// spent; without a budget nothing is thrown.
 void g4PlacementCheck(G4EditResult& result);
+inline constexpr size_t kG4MaxListedOverlaps = 1000;
 // The largest y1 among the blocks (but the one at skip) whose footprint
 // overlaps the footprint strictly; 0 when none does.
 int16_t supportHeight(const Rect4& footprint, const std::vector<G4EditBlock>& blocks, Idx skip);

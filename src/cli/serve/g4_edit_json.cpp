@@ -202,6 +202,8 @@ json g4EditResultJson(const json& id, const G4EditResult& result) {
     out["fingerprint"] = fingerprintText(result.doc.fingerprint());
     out["i_result"] = result.i_result == kNoIdx ? json(nullptr) : json(result.i_result);
     out["id"] = id;
+    // Past the cap of listed overlaps, how many pairs overlap in all.
+    if (result.overlapTotal > kG4MaxListedOverlaps) out["overlap_count"] = result.overlapTotal;
     out["status"] = g4StatusWord(result.status);
     out["violations"] = std::move(violations);
     return out;

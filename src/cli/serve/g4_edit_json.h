@@ -25,6 +25,9 @@ G4EditBlock g4EditBlockRead(const nlohmann::json& v);
 G4EditCmd g4EditCommandRead(const nlohmann::json& v);
 
 nlohmann::json g4EditDocWrite(const G4EditDoc& doc);
+// "doc", "fingerprint", "i_result", "id", "status", "violations"; when more
+// pairs of blocks overlap than the violations list (kG4MaxListedOverlaps),
+// also "overlap_count", the number of overlapping pairs in all.
 nlohmann::json g4EditResultJson(const nlohmann::json& id, const G4EditResult& result);
 nlohmann::json g4EditCapabilitiesJson(const nlohmann::json& id, const G4Capabilities& caps);
 nlohmann::json g4EditRowsJson(const G4FaceRows& rows);

@@ -1,7 +1,11 @@
 // Anchor points of a layout and the placement vertices for one more carton.
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
 #include <algorithm>
 
 #include "cli/serve/g4_queries.h"
+#include "core/time_budget.h"
 
 namespace {
 
@@ -16,16 +20,15 @@ struct SupportLevel {
 std::vector<SupportLevel> supportLevels(const G4EditDoc& doc) {
     std::vector<SupportLevel> levels;
     levels.push_back(SupportLevel{doc.space.y0, {doc.space.footprint()}, {-1}});
+    absl::flat_hash_map<int16_t, size_t> levelAt;  // the levels above the floor by height
     for (size_t k = 0; k < doc.blocks.size(); ++k) {
         const Cuboid& c = doc.blocks[k].spc;
         if (c.y1 >= doc.space.y1) continue;
-        auto it = std::find_if(levels.begin() + 1, levels.end(), [&](const SupportLevel& l) { return l.y == c.y1; });
-        if (it == levels.end()) {
-            levels.push_back(SupportLevel{c.y1, {}, {}});
-            it = levels.end() - 1;
-        }
-        it->rects.push_back(c.footprint());
-        it->support.push_back(static_cast<int32_t>(k));
+        const auto [it, added] = levelAt.try_emplace(c.y1, levels.size());
+        if (added) levels.push_back(SupportLevel{c.y1, {}, {}});
+        SupportLevel& level = levels[it->second];
+        level.rects.push_back(c.footprint());
+        level.support.push_back(static_cast<int32_t>(k));
     }
     return levels;
 }
@@ -87,13 +90,16 @@ Xzy rowsOf(const G4EditDoc& trial, Idx b, Xz open) {
 std::vector<G4Anchor> extremePoints(const G4EditDoc& doc) {
     const int32_t X = doc.space.x1, Z = doc.space.z1, Y = doc.space.y1;
     std::vector<G4Anchor> points;
+    absl::flat_hash_set<uint64_t> seen;
     auto offer = [&](int16_t x, int16_t z, int16_t y) {
         if (x < 0 || z < 0 || y < 0 || x > X || z > Z || y > Y) return;
-        const G4Anchor a{x, z, y};
-        if (std::find(points.begin(), points.end(), a) == points.end()) points.push_back(a);
+        const uint64_t key = uint64_t{static_cast<uint16_t>(x)} << 32 | uint64_t{static_cast<uint16_t>(z)} << 16 |
+                             static_cast<uint16_t>(y);
+        if (seen.insert(key).second) points.push_back(G4Anchor{x, z, y});
     };
-    if (X >= 0 && Z >= 0 && Y >= 0) points.push_back(G4Anchor{0, 0, 0});
+    if (X >= 0 && Z >= 0 && Y >= 0) offer(0, 0, 0);
     for (const G4EditBlock& b : doc.blocks) {
+        pollTimeBudget();
         const Cuboid& c = b.spc;
         offer(c.x1, c.z0, c.y0);
         offer(c.x0, c.z1, c.y0);
@@ -109,6 +115,7 @@ std::vector<G4Guidance> g4EditGuidance(const G4EditDoc& doc, Idx jt) {
         const RectIndex surface(level.rects);
         std::vector<Rect4> obstacles;
         for (const G4EditBlock& b : doc.blocks) {
+            pollTimeBudget();
             if (b.spc.y0 != level.y) continue;
             const Rect4 f = b.spc.footprint();
             if (surface.anyOverlapping(f)) obstacles.push_back(f);
@@ -128,6 +135,7 @@ std::vector<G4Guidance> g4EditGuidance(const G4EditDoc& doc, Idx jt) {
 
         for (int16_t x : xs) {
             for (int16_t z : zs) {
+                pollTimeBudget();
                 const int64_t holder = surface.firstHolding(x, z);
                 if (holder < 0) continue;
                 const int32_t support = level.support[static_cast<size_t>(holder)];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/serve/g4_edit.h"
+#include "core/time_budget.h"
 
 namespace {
 
@@ -20,6 +21,43 @@ int flushAxis(const Cuboid& i, const Cuboid& j) {
     if (j.x0 == i.x0 && j.x1 == i.x1 && j.z0 == i.z0 && j.z1 == i.z1 && (j.y0 == i.y1 || i.y0 == j.y1)) return 2;
     return -1;
 }
+
+// The first `cap` pairs in ascending order among those offered, and how many
+// were offered, in memory of about twice the cap: past it the list is cut
+// back to the cap and later pairs beyond the kept ones are only counted.
+class FirstPairs {
+public:
+    using Pair = std::pair<Idx, Idx>;
+    explicit FirstPairs(size_t cap) : cap_(cap) {}
+
+    void offer(Idx i, Idx j) {
+        ++total_;
+        const Pair p(i, j);
+        if (full_ && !(p < bound_)) return;
+        kept_.push_back(p);
+        if (kept_.size() >= 2 * cap_ + 1) cut();
+    }
+    uint64_t total() const { return total_; }
+    std::vector<Pair> sorted() {
+        std::sort(kept_.begin(), kept_.end());
+        if (kept_.size() > cap_) kept_.resize(cap_);
+        return std::move(kept_);
+    }
+
+private:
+    void cut() {
+        std::nth_element(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(cap_), kept_.end());
+        bound_ = kept_[cap_];  // every pair from here on is beyond the first cap
+        kept_.resize(cap_);
+        full_ = true;
+    }
+
+    size_t cap_;
+    std::vector<Pair> kept_;
+    uint64_t total_ = 0;
+    bool full_ = false;
+    Pair bound_;
+};
 
 }  // namespace
 
@@ -61,22 +99,24 @@ void g4PlacementCheck(G4EditResult& r) {
     // Both scans walk the blocks in ascending z0, so each block meets only
     // the blocks whose z range can reach it.
     const BlocksByZ byZ(blocks);
-    std::vector<std::pair<Idx, Idx>> overlaps;
+    FirstPairs overlaps(kG4MaxListedOverlaps);
     for (size_t p = 0; p < n; ++p) {
+        pollTimeBudget();
         const uint32_t j = byZ.at(p);
         const Cuboid& a = blocks[j].spc;
         for (size_t q = p + 1; q < n && byZ.z0At(q) < a.z1; ++q) {
             const uint32_t k = byZ.at(q);
-            if (a.overlaps(blocks[k].spc)) overlaps.emplace_back(std::min(j, k), std::max(j, k));
+            if (a.overlaps(blocks[k].spc)) overlaps.offer(std::min(j, k), std::max(j, k));
         }
     }
-    std::sort(overlaps.begin(), overlaps.end());
-    for (const auto& [j, k] : overlaps) {
+    for (const auto& [j, k] : overlaps.sorted()) {
         r.violations.push_back(G4Violation{"overlap", j, k, 1.0});
         refusing = true;
     }
+    r.overlapTotal = overlaps.total();
 
     for (size_t k = 0; k < n; ++k) {
+        pollTimeBudget();
         const Cuboid& c = blocks[k].spc;
         if (c.y0 <= 0) continue;
         const int64_t area = int64_t{int32_t{c.x1} - c.x0} * (int32_t{c.z1} - c.z0);

@@ -78,8 +78,15 @@ struct G4FillResult : G4EditResult {
 // The largest add limit a request may give, and the default.
 inline constexpr int32_t kG4FillNoLimit = 1073741823;
 // The time one fill may take; past it the fill answers the error
-// "time_limit" and the document is left as it was.
+// "time_limit" and the document is left as it was. The budget covers the
+// whole fill (assessments, level scans and space fills), each checked where
+// its time goes.
 inline constexpr int32_t kG4FillBudgetMs = 5000;
+// The time the serve loop gives one assess, anchors or capabilities request.
+// The engine's queries take no budget of their own: they poll the thread's
+// (pollTimeBudget) in their loops and in every placement check, so a
+// caller's budget stops them with G7SearchTimeLimitExpired.
+inline constexpr int32_t kG4QueryBudgetMs = 5000;
 
 // The process-wide state a fill replaces while it runs: the box-type master
 // (the caller's entries are moved aside whole, so they keep their

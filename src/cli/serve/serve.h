@@ -26,10 +26,24 @@ inline constexpr size_t kServeMaxLineBytes = size_t{4} << 20;
 
 // The four method handlers: the raw request line in, the complete answer text
 // out (no line feed); none lets a failure out.
+//
+// Bounds, so that a resident caller knows what one request may cost: a
+// document of more than kG4EditMaxBlocks blocks is refused, by every method,
+// with the bad_request answer whose message names the limit
+// (g4EditBlockLimitMessage); assess, anchors and capabilities run under
+// kG4QueryBudgetMs and fill under kG4FillBudgetMs, and answer the error
+// "time_limit" once theirs is spent; assess lists at most
+// kG4MaxListedOverlaps overlapping pairs and then counts them all in
+// "overlap_count".
 std::string g4EditAnchors(const std::string& line);
 std::string g4EditAssess(const std::string& line);
 std::string g4EditCapabilities(const std::string& line);
 std::string g4EditFill(const std::string& line);
+
+inline constexpr size_t kG4EditMaxBlocks = 5000;
+// "The document has more than 5000 blocks; the edit service takes at most
+// 5000."
+std::string g4EditBlockLimitMessage();
 
 // {"error": code, "id": id, "message": message}.
 std::string g4EditErrorJson(const nlohmann::json& id, const std::string& code, const std::string& message);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/time_budget.h"
+
 namespace {
 
 // Boxes of extent box side by side in a space of extent space: none in a space
@@ -161,8 +163,10 @@ int32_t typeFillCounts::cutSearch(bool twoCutParts) {
         if (axis > 0 && r >= volumeBound) break;
         const int32_t extent = axis == 0 ? spaceX : axis == 1 ? spaceZ : spaceY;
         for (const int16_t step : steps) {
-            for (int32_t d = step; d <= extent; d += step)
+            for (int32_t d = step; d <= extent; d += step) {
+                pollTimeBudget();
                 r = std::max(r, twoCutParts ? splitSum2(axis, d, extent - d) : splitSum(axis, d, extent - d));
+            }
         }
         setAxis(axis, extent);
     }

@@ -15,7 +15,8 @@
 // along each axis; a one-cut search repeats the two-run search for every cut
 // position (every multiple of l, w and h along each axis), a two-cut search
 // repeats the one-cut search. Every search stops once it reaches the volume
-// bound, which no count exceeds.
+// bound, which no count exceeds. The cut searches poll the thread's time
+// budget (G7SearchTimeLimitExpired once it is spent; never without one).
 #include <cstdint>
 #include <utility>
 

@@ -67,6 +67,14 @@ TEST(G4Batch, SpacesNegativeAfterTheCutHoldNothing) {
     }
 }
 
+// Small boxes in a 40' space keep the two-cut search busy far past the line
+// budget: the group answers "time_limit" and the next group is answered.
+TEST(G4Batch, AGroupThatRunsOutOfTimeAnswersTimeLimit) {
+    EXPECT_EQ(batch("12032 2352 2698 7 11 13\n2400 1200 1000 400 300 200\n"),
+              "{\"error\":\"time_limit\",\"message\":\"G4 box counts ran past their time budget of 3000 ms for this "
+              "group.\"}\n120 120 120 120\n");
+}
+
 TEST(G4Batch, ErrorLines) {
     console::flush();  // what earlier tests left in an unsynchronised stream
     testing::internal::CaptureStdout();

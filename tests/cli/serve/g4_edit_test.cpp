@@ -341,15 +341,20 @@ TEST(G4PlacementCheck, OverlapAndOutsideAreReportedEveryTime) {
     EXPECT_TRUE(hasViolation(g4EditEvaluate(doc, move), "overlap", 0, 2));
 }
 
-// The placement check by its definition: every pair, every support.
-std::vector<G4Violation> referenceViolations(const G4EditDoc& d) {
+// The placement check by its definition: every pair, every support; of the
+// overlapping pairs the first `cap` in (i, j) order, and all of them counted
+// in `overlaps`.
+std::vector<G4Violation> referenceViolations(const G4EditDoc& d, size_t cap = SIZE_MAX, uint64_t* overlaps = nullptr) {
     std::vector<G4Violation> out;
     const size_t n = d.blocks.size();
     for (size_t k = 0; k < n; ++k)
         if (!d.blocks[k].spc.within(d.space)) out.push_back({"outside_space", Idx(k), kNoIdx, 1.0});
+    uint64_t pairs = 0;
     for (size_t j = 0; j < n; ++j)
         for (size_t k = j + 1; k < n; ++k)
-            if (d.blocks[j].spc.overlaps(d.blocks[k].spc)) out.push_back({"overlap", Idx(j), Idx(k), 1.0});
+            if (d.blocks[j].spc.overlaps(d.blocks[k].spc) && pairs++ < cap)
+                out.push_back({"overlap", Idx(j), Idx(k), 1.0});
+    if (overlaps != nullptr) *overlaps = pairs;
     for (size_t k = 0; k < n; ++k) {
         const Cuboid& c = d.blocks[k].spc;
         if (c.y0 <= 0) continue;
@@ -392,6 +397,52 @@ TEST(G4PlacementCheck, AgreesWithThePairwiseDefinition) {
         EXPECT_EQ(r.status, refused ? kG4Refused : want.empty() ? kG4Legal : kG4Warnings);
     }
     for (int c : seen) EXPECT_GT(c, 50);
+}
+
+// A pile of blocks where most pairs overlap lists the first thousand pairs
+// in (i, j) order and counts them all; the same pile under the cap lists
+// every pair.
+TEST(G4PlacementCheck, ListsTheFirstThousandOverlapsAndCountsThemAll) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 20; ++round) {
+        G4EditDoc doc = makeDoc(kAllOrients, Cuboid(0, 0, 0, 2000, 3000, 1400));
+        const int count = 40 + static_cast<int>(rng() % 160);
+        for (int k = 0; k < count; ++k) {
+            // 600 x 400 cartons within 900 x 700 of the front left corner:
+            // nearly every pair overlaps.
+            addBlock(doc, Xzy(static_cast<int>(rng() % 7) * 50, static_cast<int>(rng() % 7) * 50, 0), Xzy(1, 1, 1));
+        }
+        uint64_t total = 0;
+        const std::vector<G4Violation> want = referenceViolations(doc, kG4MaxListedOverlaps, &total);
+        const G4EditResult r = g4EditEvaluate(doc, G4EditCmd{});
+        ASSERT_EQ(r.violations, want) << "round " << round;
+        EXPECT_EQ(r.overlapTotal, total);
+        EXPECT_EQ(r.status, kG4Refused);
+    }
+    // Exactly the cap: 46 twins make 1035 pairs, 45 make 990.
+    for (const int twins : {45, 46}) {
+        G4EditDoc doc = makeDoc();
+        for (int k = 0; k < twins; ++k) addBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 1));
+        const G4EditResult r = g4EditEvaluate(doc, G4EditCmd{});
+        const uint64_t pairs = static_cast<uint64_t>(twins) * (twins - 1) / 2;
+        EXPECT_EQ(r.overlapTotal, pairs);
+        ASSERT_EQ(r.violations.size(), std::min<uint64_t>(pairs, 1000));
+        // Twin j overlaps the 45 - j after it: twins 0 to 36 make 999
+        // pairs, so the thousandth is (37, 38) when 46 twins overlap.
+        if (twins == 46) EXPECT_EQ(r.violations.back(), (G4Violation{"overlap", 37, 38, 1.0}));
+        if (twins == 45) EXPECT_EQ(r.violations.back(), (G4Violation{"overlap", 43, 44, 1.0}));
+    }
+}
+
+// A refused add reports the overlaps of its last candidate, counted too.
+TEST(G4PlacementCheck, RefusedAddKeepsItsOverlapCount) {
+    G4EditDoc doc = makeDoc(kUprightOrients);
+    for (int k = 0; k < 50; ++k) addBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 1));
+    // A carton at the same place with an opening: no drop, 50 more pairs.
+    const G4EditResult r = g4EditEvaluate(doc, addCmd(Xzy(0, 0, 0), Xz(1, 1)));
+    EXPECT_EQ(r.status, kG4Refused);
+    EXPECT_EQ(r.overlapTotal, 50u * 49u / 2u + 50u);
+    EXPECT_EQ(r.violations.size(), 1000u);
 }
 
 TEST(G4MergeBlocks, FlushTwinsJoin) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <stdexcept>
 
 #include "cli/serve/g4_queries.h"
@@ -333,6 +336,115 @@ TEST(G4FillSupport, FreeBoxesJoinRowsOfEqualRuns) {
     ASSERT_EQ(top.size(), 1u);
     EXPECT_EQ(top[0], Cuboid(0, 0, 100, 400, 200, 500));
     EXPECT_TRUE(fillFreeBoxes(doc, 400, flags).empty());  // the lid's top is not carried down
+}
+
+// The free boxes by their definition: the whole grid of cells of the grid
+// lines, each with its support and ceiling, then runs joined row by row.
+std::vector<Cuboid> referenceFreeBoxes(const G4EditDoc& doc, int16_t level, const std::vector<uint8_t>& flags) {
+    std::vector<int16_t> xs{doc.space.x0, doc.space.x1}, zs{doc.space.z0, doc.space.z1};
+    for (const G4EditBlock& b : doc.blocks) {
+        if (b.spc.y1 < level) continue;
+        xs.insert(xs.end(), {b.spc.x0, b.spc.x1});
+        zs.insert(zs.end(), {b.spc.z0, b.spc.z1});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(zs.begin(), zs.end());
+    zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+    if (xs.size() < 2 || zs.size() < 2) return {};
+    const size_t nx = xs.size() - 1, nz = zs.size() - 1;
+    std::vector<std::vector<bool>> supported(nz, std::vector<bool>(nx, level == doc.space.y0));
+    std::vector<std::vector<int16_t>> ceiling(nz, std::vector<int16_t>(nx, doc.space.y1));
+    for (size_t k = 0; k < doc.blocks.size(); ++k) {
+        const Cuboid& c = doc.blocks[k].spc;
+        if (c.y1 < level) continue;
+        for (size_t row = 0; row < nz; ++row) {
+            for (size_t col = 0; col < nx; ++col) {
+                if (xs[col] < c.x0 || xs[col + 1] > c.x1 || zs[row] < c.z0 || zs[row + 1] > c.z1) continue;
+                if (c.y1 == level) {
+                    if (flags[k]) supported[row][col] = true;
+                } else {
+                    ceiling[row][col] = std::min(ceiling[row][col], std::max(level, c.y0));
+                }
+            }
+        }
+    }
+    std::vector<Cuboid> boxes;
+    std::vector<std::array<size_t, 4>> previous;  // x start, x end, ceiling, box
+    for (size_t row = 0; row < nz; ++row) {
+        std::vector<std::array<size_t, 4>> current;
+        for (size_t col = 0; col < nx;) {
+            if (!supported[row][col] || ceiling[row][col] <= level) {
+                ++col;
+                continue;
+            }
+            size_t end = col + 1;
+            while (end < nx && supported[row][end] && ceiling[row][end] == ceiling[row][col]) ++end;
+            std::array<size_t, 4> run{col, end, static_cast<size_t>(ceiling[row][col]), 0};
+            bool joined = false;
+            for (const auto& p : previous) {
+                if (p[0] == run[0] && p[1] == run[1] && p[2] == run[2]) {
+                    run[3] = p[3];
+                    boxes[run[3]].z1 = zs[row + 1];
+                    joined = true;
+                }
+            }
+            if (!joined) {
+                run[3] = boxes.size();
+                boxes.emplace_back(xs[col], zs[row], level, xs[end], zs[row + 1], ceiling[row][col]);
+            }
+            current.push_back(run);
+            col = end;
+        }
+        previous = current;
+    }
+    return boxes;
+}
+
+// Random stacks, bridges, lids and blocks through the walls: the free boxes
+// of every level agree with the grid of cells, box for box and in order.
+TEST(G4FillSupport, FreeBoxesAgreeWithTheGridOfCells) {
+    std::mt19937 rng(23);
+    size_t seenBoxes = 0;
+    for (int round = 0; round < 300; ++round) {
+        G4EditDoc doc = fillDoc(Xzy(1000, 1200, 600), Xzy(100, 100, 100), kAllOrients);
+        doc.types.push_back(G4EditType{50, 150, 100, kAllOrients});
+        const int count = static_cast<int>(rng() % 25);
+        for (int k = 0; k < count; ++k) {
+            const Idx jt = rng() % 2;
+            const Xzy lo(static_cast<int>(rng() % 24) * 50 - 100, static_cast<int>(rng() % 26) * 50 - 50,
+                         static_cast<int>(rng() % 4) * 100);
+            addBlock(doc, lo, Xzy(1 + rng() % 4, 1 + rng() % 4, 1 + rng() % 2), static_cast<uint8_t>(rng() % 2), jt);
+        }
+        std::vector<uint8_t> flags = safeSupportFlags(doc);
+        if (round % 3 == 0)
+            for (uint8_t& f : flags) f = static_cast<uint8_t>(rng() % 2);  // flags of another document
+        for (int16_t level : {0, 50, 100, 200, 300, 400, 600}) {
+            const std::vector<Cuboid> want = referenceFreeBoxes(doc, level, flags);
+            ASSERT_EQ(fillFreeBoxes(doc, level, flags), want) << "round " << round << " level " << level;
+            seenBoxes += want.size();
+        }
+    }
+    EXPECT_GT(seenBoxes, 3000u);
+}
+
+// Blocks on the floor's diagonal leave about twice as many rows and columns
+// as blocks; the free boxes are the strips beside each block and the rows
+// between them, found without a grid of rows times columns.
+TEST(G4FillSupport, FreeBoxesBesideADiagonal) {
+    G4EditDoc doc = fillDoc(Xzy(32000, 32000, 100), Xzy(1, 1, 1), kAllOrients);
+    const int n = 4000;
+    for (int k = 0; k < n; ++k) addBlock(doc, Xzy(2 * k, 2 * k, 0), Xzy(1, 1, 1));
+    const std::vector<Cuboid> boxes = fillFreeBoxes(doc, 0, safeSupportFlags(doc));
+    // Row of block k: left of it (none for k = 0) and right of it; the row
+    // after it spans the floor; the last row runs from the last block's far
+    // side to the door.
+    ASSERT_EQ(boxes.size(), size_t{3 * n - 1});
+    EXPECT_EQ(boxes[0], Cuboid(1, 0, 0, 32000, 1, 100));
+    EXPECT_EQ(boxes[1], Cuboid(0, 1, 0, 32000, 2, 100));
+    EXPECT_EQ(boxes[2], Cuboid(0, 2, 0, 2, 3, 100));
+    EXPECT_EQ(boxes[3], Cuboid(3, 2, 0, 32000, 3, 100));
+    EXPECT_EQ(boxes.back(), Cuboid(0, 2 * n - 1, 0, 32000, 32000, 100));
 }
 
 }  // namespace

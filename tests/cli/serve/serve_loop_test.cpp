@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "cli/serve/serve.h"
+#include "core/time_budget.h"
 #include "solver/stacks/d_master_fixture.h"
 
 using nlohmann::json;
@@ -305,6 +308,92 @@ TEST_F(ServeLoop, DeepNestingIsABadRequestNotACrash) {
     EXPECT_EQ(json::parse(serveOne(quoted))["ok"], true);
 }
 
+// --- bounds: block limit, listed overlaps, time budgets ---
+
+// A document of `count` copies of the one block of kDoc.
+std::string twinsDoc(size_t count) {
+    json doc = json::parse(kDoc);
+    const json block = doc["blocks"][0];
+    doc["blocks"] = json::array();
+    for (size_t k = 0; k < count; ++k) doc["blocks"].push_back(block);
+    return doc.dump();
+}
+
+TEST_F(ServeLoop, DocumentsPastTheBlockLimitAreRefusedByEveryMethod) {
+    EXPECT_EQ(g4EditBlockLimitMessage(), "The document has more than 5000 blocks; the edit service takes at most 5000.");
+    const std::string tooMany = std::string(R"("doc":)") + twinsDoc(kG4EditMaxBlocks + 1);
+    const std::string refusal =
+        R"({"error":"bad_request","id":4,"message":"The document has more than 5000 blocks; the edit service takes at most 5000."})";
+    const std::string lines[] = {
+        request("4", "g4.edit.assess", tooMany + R"(,"cmd":{"kind":"assess"})"),
+        request("4", "g4.edit.anchors", tooMany),
+        request("4", "g4.edit.capabilities", tooMany + R"(,"selection":{"range":[0,0,0,0,0,0],"sig":)" + kSig + R"(,"i":0})"),
+        request("4", "g4.edit.fill", tooMany + R"(,"jt":0)"),
+    };
+    for (const std::string& line : lines) EXPECT_EQ(serveOne(line), refusal) << line.substr(0, 40);
+
+    // At the limit the document is served: every pair of its twins overlaps.
+    const json a = json::parse(
+        serveOne(request("5", "g4.edit.assess", std::string(R"("doc":)") + twinsDoc(kG4EditMaxBlocks) +
+                                                    R"(,"cmd":{"kind":"assess"})")));
+    EXPECT_EQ(a["status"], "refused");
+    EXPECT_EQ(a["overlap_count"], uint64_t{5000} * 4999 / 2);
+    ASSERT_EQ(a["violations"].size(), 1000u);
+    EXPECT_EQ(a["violations"][0], json::parse(R"({"code":"overlap","i":0,"j":1})"));
+    EXPECT_EQ(a["violations"][999], json::parse(R"({"code":"overlap","i":0,"j":1000})"));
+}
+
+// Under the cap the answer has no count: it is the answer the method always
+// gave; past it "overlap_count" comes between "id" and "status".
+TEST_F(ServeLoop, OverlapCountOnlyPastTheCap) {
+    const std::string under = serveOne(
+        request("6", "g4.edit.assess", std::string(R"("doc":)") + twinsDoc(45) + R"(,"cmd":{"kind":"assess"})"));
+    EXPECT_EQ(under.find("overlap_count"), std::string::npos);
+    EXPECT_EQ(json::parse(under)["violations"].size(), 990u);
+    const std::string over = serveOne(
+        request("6", "g4.edit.assess", std::string(R"("doc":)") + twinsDoc(46) + R"(,"cmd":{"kind":"assess"})"));
+    EXPECT_NE(over.find(R"("id":6,"overlap_count":1035,"status":"refused","violations":[)"), std::string::npos);
+    // The fill of such a layout answers its refused assessment, counted too.
+    const json f = json::parse(serveOne(request("7", "g4.edit.fill", std::string(R"("doc":)") + twinsDoc(46) + R"(,"jt":0)")));
+    EXPECT_EQ(f["status"], "refused");
+    EXPECT_EQ(f["overlap_count"], 1035);
+    EXPECT_EQ(f["violations"].size(), 1000u);
+}
+
+// Strips on the floor with room for a carton between each two: many
+// placement vertices, each with its trial adds.
+std::string stripsRequest(const char* method, int strips, const std::string& rest) {
+    json doc = json::parse(R"({"space":[20000,12032,2698],"types":[{"l":1,"w":12000,"h":10,"orients":"upright"}]})");
+    doc["blocks"] = json::array();
+    for (int k = 0; k < strips; ++k)
+        doc["blocks"].push_back(json{{"spc", {2 * k, 0, 0, 2 * k + 1, 12000, 10}}, {"orient", 0}, {"n", {1, 1, 1}}, {"jt", 0}});
+    return request("8", method, std::string(R"("doc":)") + doc.dump() + rest);
+}
+
+// A spent budget stops every method inside its loops: the answer is the
+// error "time_limit", and the next request is served.
+TEST_F(ServeLoop, SpentBudgetsAnswerTimeLimit) {
+    const std::string timeLimit = R"({"error":"time_limit","id":8,"message":"The edit request ran past its time budget."})";
+    const std::string anchors = stripsRequest("g4.edit.anchors", 100, R"(,"jt":0)");
+    const std::string caps = stripsRequest(
+        "g4.edit.capabilities", 100,
+        R"(,"selection":{"range":[0,0,0,0,0,0],"sig":{"spc":[0,0,0,1,12000,10],"orient":0,"n":[1,1,1],"jt":0},"i":0})");
+    const std::string fill = stripsRequest("g4.edit.fill", 100, R"(,"jt":0)");
+    const std::string assess = stripsRequest("g4.edit.assess", 100, R"(,"cmd":{"kind":"assess"})");
+    const std::string served = g4EditAnchors(anchors);
+    EXPECT_TRUE(json::parse(served).contains("pvs"));
+    {
+        // A caller's budget governs the handlers' own.
+        TimeBudget spent(-1);
+        EXPECT_EQ(g4EditAnchors(anchors), timeLimit);
+        EXPECT_EQ(g4EditCapabilities(caps), timeLimit);
+        EXPECT_EQ(g4EditFill(fill), timeLimit);
+        EXPECT_EQ(g4EditAssess(assess), timeLimit);
+    }
+    EXPECT_EQ(json::parse(g4EditAssess(assess))["status"], "legal");
+    EXPECT_EQ(g4EditAnchors(anchors), served);
+}
+
 // --- soak: many mixed requests through one loop, in one process ---
 
 long residentKb() {
@@ -335,31 +424,59 @@ private:
     static std::string lineFor(int k) {
         const std::string id = std::to_string(k);
         const std::string doc = std::string(R"("doc":)") + kDoc;
-        switch (k % 10) {
+        switch (k % 20) {
             case 0: return request(id, "ping", "") + "\n";
-            case 1: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"assess"})") + "\n";
+            case 1:
+            case 11: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"assess"})") + "\n";
             case 2: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"add","pos":[600,0,0]})") + "\n";
+            case 12:
+                return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"grow","i":0,"sig":)" + kSig +
+                                                         R"(,"axis":"z","steps":)" + std::to_string(1 + k % 7) + "}") +
+                       "\n";
             case 3:
                 return request(id, "g4.edit.assess",
                                doc + R"(,"cmd":{"kind":"move","i":0,"sig":)" + kSig + R"(,"dxz":[100,)" +
                                    std::to_string(k % 500) + "]}") +
                        "\n";
+            case 13:
+                return request(id, "g4.edit.assess",
+                               doc + R"(,"cmd":{"kind":"split","i":0,"sig":)" + kSig + R"(,"range":[0,0,0,0,0,0]})") +
+                       "\n";
             case 4:
+            case 14:
                 return request(id, "g4.edit.capabilities",
                                doc + R"(,"selection":{"range":[0,0,0,0,0,0],"sig":)" + kSig + R"(,"i":0})") +
                        "\n";
-            case 5: return request(id, "g4.edit.anchors", doc) + "\n";
+            case 5:
+            case 15: return request(id, "g4.edit.anchors", doc + R"(,"jt":0)") + "\n";
             case 6: return "not json " + id + "\n";
+            case 16: return "{\"method\":\"g4.edit.fill\",\"id\":" + id + ",\"doc\":[" + std::string(k % 300, '[') + "\n";
             case 7: return request(id, "g4.edit.unknown", "") + "\n";
+            case 17: return "\n";
             case 8: return request(id, "g4.edit.assess", doc + R"(,"cmd":{"kind":"Tip"})") + "\n";
-            default:
-                // Every other fill: upright cartons of 17 lengths in turn, one
-                // more than the fills keep footprint tables for.
+            case 18:
+                // Twins past the cap of listed overlaps.
+                return request(id, "g4.edit.assess",
+                               std::string(R"("doc":)") + twinsDoc(46 + k % 13) + R"(,"cmd":{"kind":"assess"})") +
+                       "\n";
+            case 9:
+                // Upright cartons of 17 lengths in turn, one more than the
+                // fills keep footprint tables for.
                 return request(id, "g4.edit.fill",
                                R"("jt":0,"add_limit":)" + std::to_string(k % 40) +
                                    R"(,"doc":{"space":[1200,1600,700],"types":[{"l":)" +
-                                   std::to_string(k % 20 == 9 ? 300 + (k / 20) % 17 : 100) + R"(,"w":400,"h":350,"orients":")" +
-                                   (k % 20 == 9 ? "upright" : "all") + R"("}],"blocks":[]})") +
+                                   std::to_string(300 + (k / 20) % 17) +
+                                   R"(,"w":400,"h":350,"orients":"upright"}],"blocks":[]})") +
+                       "\n";
+            default:
+                // Cartons of a new size nearly every time, in all six
+                // orientations: each fill searches counts no fill before it
+                // searched.
+                return request(id, "g4.edit.fill",
+                               R"("jt":0,"add_limit":)" + std::to_string(k % 60) +
+                                   R"(,"doc":{"space":[1200,1600,900],"types":[{"l":)" + std::to_string(180 + k % 97) +
+                                   R"(,"w":)" + std::to_string(140 + k % 89) + R"(,"h":)" + std::to_string(120 + k % 83) +
+                                   R"(,"orients":"all"}],"blocks":[]})") +
                        "\n";
         }
     }
@@ -393,18 +510,28 @@ private:
     std::string line_;
 };
 
-TEST_F(ServeLoopSoak, TenThousandMixedRequestsKeepMemoryFlat) {
-    RequestSource source(10000, 1000);
+// Every method, fills of ever new carton sizes, overlaps past the cap and
+// garbage, through one loop: after the first tenth of the requests the
+// process no longer grows. VUZI_SERVE_SOAK sets the number of requests
+// (10000 unless set; 100000 for a long soak by hand).
+TEST_F(ServeLoopSoak, MixedRequestsKeepMemoryFlat) {
+    int total = 10000;
+    if (const char* text = std::getenv("VUZI_SERVE_SOAK"); text != nullptr && std::atoi(text) >= 100)
+        total = std::atoi(text);
+    RequestSource source(total, total / 10);
     AnswerCheck check;
     std::istream in(&source);
     std::ostream out(&check);
     runServeLoop(in, out);
     const long atEnd = residentKb();
-    EXPECT_EQ(check.lines, 10000);
-    EXPECT_EQ(check.valid, 10000);
+    EXPECT_EQ(check.lines, total);
+    EXPECT_EQ(check.valid, total);
     ASSERT_GT(source.memoryAtSample, 0);
     // Nothing is carried from one request to the next.
-    EXPECT_LE(atEnd, source.memoryAtSample + 1024) << "after 1000: " << source.memoryAtSample << " kB, end: " << atEnd;
+    std::cout << "[ soak     ] " << total << " requests: " << source.memoryAtSample << " kB after " << total / 10
+              << ", " << atEnd << " kB at the end\n";
+    EXPECT_LE(atEnd, source.memoryAtSample + 2048)
+        << "after " << total / 10 << ": " << source.memoryAtSample << " kB, end: " << atEnd;
 }
 
 }  // namespace
