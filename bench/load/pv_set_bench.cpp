@@ -33,8 +33,9 @@ struct PvWorld {
         ctr = Ctr(0, Ctr::kDefaultWeight, 0);
         std::vector<uint32_t> arts;
         for (int i = 0; i < 20; ++i) {
-            const auto l = static_cast<int16_t>(1150 - 25 * i), w = static_cast<int16_t>(780 - 15 * i);
-            const auto h = static_cast<int16_t>(i == 0 ? 1200 : 400 + 20 * i);
+            const auto l = static_cast<int16_t>(i == 0 ? 1000 : 900 - 20 * i);
+            const auto w = static_cast<int16_t>(i == 0 ? 600 : 560 - 10 * i);
+            const auto h = static_cast<int16_t>(i == 0 ? 800 : 300 + 20 * i);
             const WStr name = u"cabinet " + utf8ToWStr(std::to_string(i));
             const int32_t ja = theArtMaster.addCatalogArt(name, l, w, h, 30000, 800000);
             const int32_t je = theEMaster.intern(1, h, 30000, 800000, 0, 0, OrientedFootprint(l, w, OrientSet(3)), u"1", {});
@@ -44,19 +45,20 @@ struct PvWorld {
         }
         theUeMaster.cook();
         scope = artJeListOf(arts);
-        // The first article's 1,150 x 780 units, two across and fifteen
-        // along, twice over.
+        // The first article's 1,000 x 600 units, 800 high: two across and
+        // fifteen along from the nose, and a second tier on them shifted
+        // half a unit towards the door (its tops at 1,600 leave 1,098 mm).
         const int32_t ja0 = static_cast<int32_t>(arts[0]);
         const E& e = theEMaster.at(theArtMaster.at(ja0).je);
         const auto full = static_cast<uint8_t>(e.jueByVariant.size() - 1);
         const uint32_t jb = theBMemo.intern(B(theEpMemo.intern({makeJje(kJjeUe, static_cast<uint32_t>(e.jueDefault))})));
         for (int16_t tier = 0; tier < 2; ++tier)
             for (int16_t i = 0; i < 30; ++i) {
-                const auto x = static_cast<int16_t>(i % 2 * 1150), z = static_cast<int16_t>(i / 2 * 780);
+                const auto x = static_cast<int16_t>(i % 2 * 1000), z = static_cast<int16_t>(i / 2 * 600 + tier * 300);
                 BLayout layout(jb);
                 layout.uas[0] = Ua(ja0, full, -1, nullptr);
-                const BlockPos pos{x, z, static_cast<int16_t>(x + 1150), static_cast<int16_t>(z + 780),
-                                   static_cast<int16_t>(tier * 1200)};
+                const BlockPos pos{x, z, static_cast<int16_t>(x + 1000), static_cast<int16_t>(z + 600),
+                                   static_cast<int16_t>(tier * 800)};
                 baMapInsert(blocks, Ba(layout, DvFootprint::fromTaggedRect(theBMemo.at(jb).jdBase, pos)));
             }
     }

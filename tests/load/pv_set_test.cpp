@@ -307,4 +307,21 @@ TEST_F(PvSetTest, UsableIdsOfAllLevelsGoUpByHeight) {
     EXPECT_EQ(usablePvIdsOf(levels), want);
 }
 
+// The checker's placement-level view is not a rubber stamp: a point moved
+// into a block, and a count kept where the article no longer fits, fail it.
+TEST_F(PvSetTest, LayoutCheckerFindsBadPoints) {
+    BaMap blocks;
+    put(blocks, {sofa}, BlockPos{1200, 0, 2400, 1000, 0});
+    std::map<int16_t, PvSet> levels = rebuild(plainBox(), blocks, scopeOf({sofa}));
+    PvSet floor = levels.at(0);
+    ASSERT_FALSE(floor.pvs.empty());
+    PvSet moved = floor;
+    moved.pvs.begin()->second.pv.x = 1800;
+    moved.pvs.begin()->second.pv.z = 500;
+    EXPECT_FALSE(layout::checkPvLevel(moved));
+    PvSet blocked = floor;
+    blocked.obstacles.emplace(999999999u, Rect4(0, 0, 2400, 6000));
+    EXPECT_FALSE(layout::checkPvLevel(blocked));
+}
+
 }  // namespace
