@@ -6,7 +6,12 @@
 #include <sstream>
 #include <string>
 
+#include "load/pv_set.h"
+#include "masters/art_master.h"
+#include "masters/ctr_spec.h"
+#include "masters/e_master.h"
 #include "solver/blocks/block_type.h"
+#include "solver/stacks/d_master.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/skeleton/ba_map.h"
 
@@ -227,6 +232,103 @@ testing::AssertionResult checkBaMap(const Cuboid& space, const std::map<uint32_t
     }
     if (!blockProblems.str().empty()) return testing::AssertionFailure() << "Ba map problems:" << blockProblems.str();
     return check(Expectation{space, {}, expected}, all);
+}
+
+namespace {
+
+bool strictlyInside(Xz p, const Rect4& r) { return r.x0 < p.x && p.x < r.x1 && r.z0 < p.z && p.z < r.z1; }
+bool inside(Xz p, const Rect4& r) { return r.x0 <= p.x && p.x <= r.x1 && r.z0 <= p.z && p.z <= r.z1; }
+
+// The door zone's recesses of the floor (no floor there).
+std::vector<Rect4> doorRecesses(const CtrSpec& s) {
+    if (s.dxDoor <= 0 || s.dzDoor <= 0) return {};
+    return {Rect4(0, s.lz - s.dzDoor, s.dxDoor, s.lz), Rect4(s.lx - s.dxDoor, s.lz - s.dzDoor, s.lx, s.lz)};
+}
+
+// Floor, edges included: inside the usable floor and, past the door frame's
+// inner face, inside the door opening.
+bool floorPoint(const CtrSpec& s, Xz p) {
+    if (!inside(p, Rect4(0, 0, s.lx, s.lz))) return false;
+    if (s.dzDoor > 0 && p.z > s.lz - s.dzDoor) return s.dxDoor <= p.x && p.x <= s.lx - s.dxDoor;
+    return true;
+}
+
+// The area of r that the union of the rectangles covers, on the grid of
+// their edges.
+int64_t coveredArea(const Rect4& r, const std::vector<Rect4>& cover) {
+    std::vector<int> xs{r.x0, r.x1}, zs{r.z0, r.z1};
+    for (const Rect4& c : cover) {
+        xs.insert(xs.end(), {std::clamp<int>(c.x0, r.x0, r.x1), std::clamp<int>(c.x1, r.x0, r.x1)});
+        zs.insert(zs.end(), {std::clamp<int>(c.z0, r.z0, r.z1), std::clamp<int>(c.z1, r.z0, r.z1)});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(zs.begin(), zs.end());
+    zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+    int64_t area = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < zs.size(); ++j) {
+            const int mx = xs[i] + xs[i + 1], mz = zs[j] + zs[j + 1];  // twice the cell's centre
+            for (const Rect4& c : cover)
+                if (2 * c.x0 < mx && mx < 2 * c.x1 && 2 * c.z0 < mz && mz < 2 * c.z1) {
+                    area += int64_t{xs[i + 1] - xs[i]} * (zs[j + 1] - zs[j]);
+                    break;
+                }
+        }
+    return area;
+}
+
+bool onSupport(const PvSet& level, const CtrSpec& s, const Rect4& f) {
+    if (f.x0 >= f.x1 || f.z0 >= f.z1) return false;
+    if (level.y == 0) {
+        if (f.x0 < 0 || f.z0 < 0 || f.x1 > s.lx || f.z1 > s.lz) return false;
+        for (const Rect4& r : doorRecesses(s))
+            if (f.overlaps(r)) return false;
+        return true;
+    }
+    return coveredArea(f, level.supports) == int64_t{f.dx()} * f.dz();
+}
+
+Rect4 cornerFootprint(const PlacementPoint& p, Xz e) {
+    const int x0 = p.xSide == 1 ? p.x : p.x - e.x, z0 = p.zSide == 3 ? p.z : p.z - e.z;
+    return Rect4(x0, z0, x0 + e.x, z0 + e.z);
+}
+
+}  // namespace
+
+testing::AssertionResult checkPvLevel(const PvSet& level) {
+    const CtrSpec& s = level.ctr.spec();
+    std::ostringstream out;
+    int problems = 0;
+    auto report = [&](uint32_t id, const std::string& what) {
+        if (++problems <= 12) out << "\n  point " << id << ": " << what;
+    };
+    for (const auto& [id, rec] : level.pvs) {
+        const PlacementPoint& p = rec.pv;
+        const Xz at(p.x, p.z);
+        if (rec.iipv != id) report(id, "kept under another id");
+        if (p.y != level.y) report(id, "not at the level's height");
+        const bool supported = level.y == 0 ? floorPoint(s, at) : std::any_of(level.supports.begin(), level.supports.end(),
+                                                                          [&](const Rect4& r) { return inside(at, r); });
+        if (!supported) report(id, "not on the floor or a support");
+        for (const auto& [key, o] : level.obstacles)
+            if (strictlyInside(at, o)) report(id, "inside obstacle " + std::to_string(key));
+        for (const auto& [ja, n] : rec.ncpByJa) {
+            if (n == 0) continue;
+            const E& e = theEMaster.at(theArtMaster.at(ja).je);
+            bool fits = false;
+            for (const FootprintItem& item : theDMaster.get(static_cast<uint32_t>(e.jd)).fpList) {
+                const Rect4 f = cornerFootprint(p, item.extent);
+                if (!onSupport(level, s, f)) continue;
+                if (std::none_of(level.obstacles.begin(), level.obstacles.end(),
+                                 [&](const auto& o) { return f.overlaps(o.second); }))
+                    fits = true;
+            }
+            if (!fits) report(id, "counts article " + std::to_string(ja) + " that has no clear footprint on a support");
+        }
+    }
+    if (problems == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "placement level y=" << level.y << ": " << problems << " problem(s)" << out.str();
 }
 
 }  // namespace layout

@@ -25,6 +25,7 @@
 #include "core/orientation.h"
 
 struct Ba;
+struct PvSet;
 
 namespace layout {
 
@@ -95,5 +96,16 @@ testing::AssertionResult checkFloor(Xz deck, const std::vector<Box>& boxes, int6
 // and no base.
 std::vector<Cuboid> baMapUnitBoxes(const std::map<uint32_t, Ba>& blocks);
 testing::AssertionResult checkBaMap(const Cuboid& space, const std::map<uint32_t, Ba>& blocks);
+
+// ---- The placement-level view: the points of one level of a load ---------
+// Checked against the level's own records, not its tests: every stored point
+// is keyed by its id, stands at the level's height, is free (on the floor
+// inside the usable floor and, past the door frame, inside the door opening;
+// above it inside some support; strictly inside no obstacle), and for every
+// article it counts (count above 0) some allowed footprint of the article's
+// unit, placed into the point's corner, lies wholly on the supports (the
+// floor outline on the floor; the union of the support rectangles above it,
+// by area) and overlaps no obstacle.
+testing::AssertionResult checkPvLevel(const PvSet& level);
 
 }  // namespace layout

@@ -42,6 +42,33 @@ WStr PlacementPoint::text() const {
     return utf8ToWStr("(" + std::to_string(x) + ", " + std::to_string(z) + ", " + std::to_string(y) + ")");
 }
 
+nlohmann::json PlacementPoint::sig() const {
+    return nlohmann::json{{"x", x}, {"z", z}, {"y", y}, {"jSide2", Corner::code(gCorner())}};
+}
+
+namespace {
+
+std::optional<int64_t> intField(const nlohmann::json& j, const char* key, int64_t lo, int64_t hi) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+    const int64_t v = it->get<int64_t>();
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<PlacementPoint> PlacementPoint::fromSig(const nlohmann::json& sig) {
+    if (!sig.is_object()) return std::nullopt;
+    const auto x = intField(sig, "x", INT16_MIN, INT16_MAX);
+    const auto z = intField(sig, "z", INT16_MIN, INT16_MAX);
+    const auto y = intField(sig, "y", INT16_MIN, INT16_MAX);
+    const auto code = intField(sig, "jSide2", 0, 3);
+    if (!x || !z || !y || !code) return std::nullopt;
+    return PlacementPoint(Anchor(static_cast<int>(*x), static_cast<int>(*z), Corner::fromCode(static_cast<unsigned>(*code))),
+                          static_cast<int16_t>(*y));
+}
+
 std::vector<PlacementPoint> cornerPoints(const LevelRect& r) {
     return {PlacementPoint(Anchor(r.x1, r.z1, Corner{0, 2}), r.y), PlacementPoint(Anchor(r.x1, r.z0, Corner{0, 3}), r.y),
             PlacementPoint(Anchor(r.x0, r.z1, Corner{1, 2}), r.y), PlacementPoint(Anchor(r.x0, r.z0, Corner{1, 3}), r.y)};

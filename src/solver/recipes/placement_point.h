@@ -4,8 +4,11 @@
 // when xSide is 1, else -x; toward +z when zSide is 3, else -z) and the
 // height of the level. Plain 16-bit geometry in millimetres.
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/geometry.h"
 #include "core/wstr.h"
@@ -48,6 +51,22 @@ struct PlacementPoint {
     // A footprint placed here.
     Rect4 rectOf(Xz footprint) const { return anchor().rectOf(footprint); }
     RectTag heightProfile(Xz footprint) const { return RectTag(rectOf(footprint), y); }
+    // The placed footprint of an extent (dx, dz): x over [x, x + dx] when
+    // xSide is 1, else [x - dx, x]; z over [z, z + dz] when zSide is 3, else
+    // [z - dz, z]; tagged with the level height y (the five values of a
+    // BlockPos).
+    RectTag placedFootprint(Xz extent) const { return heightProfile(extent); }
+    // The placed footprint of (dx, dz) with the height range [y, y + dy].
+    Cuboid placedBox(Xzy extent) const { return Cuboid::fromRect(rectOf(Xz(extent.x, extent.z)), y, y + extent.y); }
+    // The signature that finds the point again after its level is rebuilt
+    // (ids change, the signature does not): {"x", "z", "y", "jSide2"}, the
+    // last the corner's 2-bit code.
+    nlohmann::json sig() const;
+    // The point a signature names; empty when a key is missing or is not an
+    // integer in range (16-bit coordinates, a corner code 0..3).
+    static std::optional<PlacementPoint> fromSig(const nlohmann::json& sig);
+    // Same place, corner and level.
+    bool sameSig(const PlacementPoint& o) const { return x == o.x && z == o.z && y == o.y && gCorner() == o.gCorner(); }
     // Each footprint placed here, from the level up by its height.
     std::vector<Cuboid> boxesOf(const std::vector<FootprintHeight>& list) const;
     // For each a of as: a placed here, paired with each b of bs placed at the

@@ -53,3 +53,40 @@ TEST(PlacementPoint, CornerPointsPointInward) {
 }
 
 }  // namespace
+
+namespace {
+
+// The placed footprint and box of each corner, and the signature that finds
+// the point again: x, z, y and the corner's code (2 for +x, plus 1 for +z).
+TEST(PlacementPoint, PlacedShapesAndSignature) {
+    struct Row {
+        Corner corner;
+        Rect4 footprint;
+        int code;
+    };
+    const Row rows[] = {{Corner{0, 2}, Rect4(400, 200, 1000, 1000), 0},
+                        {Corner{0, 3}, Rect4(400, 1000, 1000, 1800), 1},
+                        {Corner{1, 2}, Rect4(1000, 200, 1600, 1000), 2},
+                        {Corner{1, 3}, Rect4(1000, 1000, 1600, 1800), 3}};
+    for (const Row& r : rows) {
+        const PlacementPoint p(Anchor(1000, 1000, r.corner), 900);
+        EXPECT_EQ(p.placedFootprint(Xz(600, 800)), RectTag(r.footprint, 900));
+        EXPECT_EQ(p.placedBox(Xzy(600, 800, 450)), Cuboid::fromRect(r.footprint, 900, 1350));
+        const nlohmann::json sig = p.sig();
+        EXPECT_EQ(sig, (nlohmann::json{{"x", 1000}, {"z", 1000}, {"y", 900}, {"jSide2", r.code}}));
+        const std::optional<PlacementPoint> back = PlacementPoint::fromSig(sig);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(back->sameSig(p));
+    }
+    EXPECT_EQ(PlacementPoint(Anchor(-5, 7, Corner{1, 3}), 0).text(), u"(-5, 7, 0)");
+}
+
+TEST(PlacementPoint, SignatureRefusesWhatNamesNoPoint) {
+    const std::string bad[] = {R"({"x":1,"z":2,"y":3})", R"({"x":1,"z":2,"y":3,"jSide2":4})",
+                               R"({"x":40000,"z":2,"y":3,"jSide2":0})", R"({"x":"1","z":2,"y":3,"jSide2":0})",
+                               R"([1,2,3,0])"};
+    for (const std::string& text : bad) EXPECT_FALSE(PlacementPoint::fromSig(nlohmann::json::parse(text))) << text;
+    EXPECT_FALSE(PlacementPoint(Anchor(1, 2, Corner{1, 3}), 3).sameSig(PlacementPoint(Anchor(1, 2, Corner{1, 2}), 3)));
+}
+
+}  // namespace
