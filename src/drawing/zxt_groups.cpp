@@ -7,6 +7,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/text.h"
+#include "edit/block_sides.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/block_paths.h"
 #include "solver/stacks/ep_memo.h"
@@ -240,7 +241,7 @@ bool zxtIsLong(const FillBlock& record) {
     return o == 1 || o == 3;
 }
 
-Corner zxtSideFlags(const Ba&, const CtrLoad* load) {
-    if (load != nullptr) throw std::logic_error("zxtSideFlags: the side flags of a container load are not available");
+Corner zxtSideFlags(const Ba& ba, const CtrLoad* load) {
+    if (load != nullptr) return load->blockSideFlags(ba);
     return Corner{0, 2};
 }

@@ -99,6 +99,6 @@ ZxtLabel zxtLabelOf(const ZxtRow& row);
 // (orientations WLH and HLW).
 bool zxtIsLong(const FillBlock& record);
 
-// The side flags a block's units are placed with in a load; without a load
-// the low-x, nose-side corner.
+// The side flags a block's units are placed with in a load
+// (CtrLoad::blockSideFlags); without a load the low-x, nose-side corner.
 Corner zxtSideFlags(const Ba& ba, const CtrLoad* load);

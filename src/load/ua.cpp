@@ -7,6 +7,7 @@
 #include "config/account_profile.h"
 #include "core/std_errors.h"
 #include "core/text.h"
+#include "load/ctr_load.h"
 #include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
@@ -36,10 +37,7 @@ bool qRescaledArticle(const WStr& code) { return code == u"41926357" || code == 
 int32_t roundHalfAway(float x) { return static_cast<int32_t>(std::round(x)); }
 
 // The section a unit shows in a load's texts.
-int32_t shownSection(const Ua& ua, const CtrLoad* load) {
-    if (load != nullptr) throw std::logic_error("Ua: the sections of a container load are not available");
-    return ua.iSection;
-}
+int32_t shownSection(const Ua& ua, const CtrLoad* load) { return load != nullptr ? load->sectionOfUa(ua) : ua.iSection; }
 
 // Whole, more than half, half, less than half.
 int fractionPosition(bool whole, int32_t n, int32_t full) {
@@ -176,15 +174,15 @@ bool Ua::qCompletes(int32_t sectionA, const Ua& other, int32_t sectionB) const {
     return variant() + other.variant() == gArtFullVariant(theArtMaster.at(ja));
 }
 
-WStr Ua::cellText(int32_t section) const {
-    return intText(section, false, 1) + u"_" + articleName() + u";" + intText(ncp(), false, 0);
+WStr Ua::cellText(const CtrLoad* load) const {
+    return intText(shownSection(*this, load), false, 1) + u"_" + articleName() + u";" + intText(ncp(), false, 0);
 }
 
-WStr Ua::payloadText(const std::map<int32_t, int32_t>& rowMap, int32_t section) const {
-    if (theAccountProfile.isUnitLoad) return cellText(section);
+WStr Ua::payloadText(const std::map<int32_t, int32_t>& rowMap, const CtrLoad* load) const {
+    if (theAccountProfile.isUnitLoad) return cellText(load);
     int32_t r = rowIndex();
     if (r != -1 && !rowMap.empty()) r = mapAt(rowMap, r);
-    return cellText(section) + u";" + intText(r, false, 1);
+    return cellText(load) + u";" + intText(r, false, 1);
 }
 
 WStr sectionText(int32_t section) {

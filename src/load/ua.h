@@ -29,8 +29,8 @@
 struct Ue;
 struct OrderSheet;
 // A container load. Where a text below takes one, the load decides the
-// unit's section; until the load model is built only null is accepted (a
-// load raises std::logic_error) and the unit's own section is shown.
+// unit's section (CtrLoad::sectionOfUa); without one (null) the unit's own
+// iSection is shown.
 struct CtrLoad;
 
 // The text of a section index: empty for -1 (and any negative index); the
@@ -123,16 +123,14 @@ struct Ua {
 
     // ---- Text ----------------------------------------------------------------
 
-    // "<section>_<name>;<pieces>" with the given section (a count of 0 is
-    // written as empty text).
-    WStr cellText(int32_t section) const;
-    WStr cellText() const { return cellText(iSection); }
+    // "<section>_<name>;<pieces>", the section the load gives the unit, or
+    // its iSection without a load (a count of 0 is written as empty text).
+    WStr cellText(const CtrLoad* load = nullptr) const;
     // The stored text form; the row passes through rowMap when the map is not
     // empty (a missing row throws std::out_of_range "invalid map<K, T> key").
-    WStr payloadText(const std::map<int32_t, int32_t>& rowMap, int32_t section) const;
-    WStr payloadText(const std::map<int32_t, int32_t>& rowMap) const { return payloadText(rowMap, iSection); }
+    WStr payloadText(const std::map<int32_t, int32_t>& rowMap, const CtrLoad* load = nullptr) const;
 
-    // sectionText of the unit's section (its own iSection; see CtrLoad above).
+    // sectionText of the unit's section (the load's, else its iSection).
     WStr sectionText(const CtrLoad* load) const;
     // The label a drawing shows: with the section, its text and "_" first
     // (the "_" also for a unit without section); then the article's short

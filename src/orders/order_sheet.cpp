@@ -1,3 +1,4 @@
 #include "orders/order_sheet.h"
 
 OrderSheet thePlanOrderSheet;
+OrderSheet theDefaultOrderSheet;

@@ -53,3 +53,6 @@ struct OrderSheet {
 
 // The order sheet of the multi-day plan.
 extern OrderSheet thePlanOrderSheet;
+// The empty sheet that stands for no order: a load whose order cut holds it
+// has no order of its own.
+extern OrderSheet theDefaultOrderSheet;

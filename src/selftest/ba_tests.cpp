@@ -17,23 +17,6 @@ namespace {
 
 uint32_t jepOf(const std::vector<Jje>& elements) { return theEpMemo.intern(elements); }
 
-B topEqPair(const BTopologyFixture& f) {
-    const uint32_t top = jepOf({unitOf(f.jueTop)});
-    const std::optional<B> b = B::withTopEqPair(jepOf({unitOf(f.jueBase)}), top, top, Corner{0, 2});
-    unitTestCheck(b.has_value(), "Phase1 test setup failed to build top-Eq pair");
-    return *b;
-}
-
-// The block of b at the floor origin in the first orientation its base
-// footprint allows, one unit per unit position in flat order.
-Ba makeTestBaFromB(const B& b) {
-    const uint32_t jb = theBMemo.intern(b);
-    const B& cooked = theBMemo.at(jb);
-    const D& d = theDMaster.get(cooked.jdBase);
-    const uint8_t orient = d.fpList.empty() ? 0 : d.fpList.front().orient;
-    return Ba(BLayout(jb), DvFootprint(cooked.jdBase, orient, Xzy(0, 0, 0)));
-}
-
 // Marks the units with consecutive sections from `first` on.
 void bindUaJa(Ba& ba, int32_t first) {
     for (Ua& ua : ba.layout.uas) ua.iSection = first++;
@@ -45,7 +28,7 @@ SlotPath path3(int32_t a, int32_t b, int32_t c) { return SlotPath({{2, a}, {3, b
 
 void testBaInsertAboveBaseBelowTopEq() {
     const BTopologyFixture f = makeBModelTestWorld();
-    Ba ba = makeTestBaFromB(topEqPair(f));
+    Ba ba = makeTestBaFromB(f.topEqPairB());
     const SlotView t = B::slotView(ba.b(), 0, SlotPath::of(2, 0));
     unitTestCheck(t.valid != 0, "Ba add-above target under top Eq missing");
     unitTestCheck(t.qAdd != 0, "Ba add-above target under top Eq should be path-driven");
@@ -61,7 +44,7 @@ void testBaInsertAboveBaseBelowTopEq() {
 
 void testBaInsertIntoTopEqMemberRebuildsFlatRefs() {
     const BTopologyFixture f = makeBModelTestWorld();
-    Ba ba = makeTestBaFromB(topEqPair(f));
+    Ba ba = makeTestBaFromB(f.topEqPairB());
     bindUaJa(ba, 20);
     const SlotView t = B::slotView(ba.b(), 2, std::nullopt);
     unitTestCheck(t.valid != 0, "Ba top-Eq member add target missing");

@@ -1,6 +1,7 @@
 #include "selftest/test_worlds.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/geometry.h"
@@ -18,6 +19,7 @@
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/eq_memo.h"
+#include "selftest/unit_test_check.h"
 #include "solver/stacks/ue_master.h"
 
 namespace {
@@ -128,6 +130,34 @@ B BTopologyFixture::topEqTripleB() const {
     const auto member = [&](int dx) { return EqMember{EqMember::makePos(dx, 0, 0), top}; };
     const uint32_t jeq = theEqMemo.intern({member(0), member(100), member(200)});
     return B(theEpMemo.intern({unitOf(jueBase), makeJje(kJjeEq, jeq)}));
+}
+
+B BTopologyFixture::topEqPairB() const {
+    const uint32_t base = theEpMemo.internOne(unitOf(jueBase));
+    const uint32_t top = theEpMemo.internOne(unitOf(jueTop));
+    const std::optional<B> b = B::withTopEqPair(base, top, top, Corner{0, 2});
+    unitTestCheck(b.has_value(), "Phase1 test setup failed to build top-Eq pair");
+    return *b;
+}
+
+B BTopologyFixture::topEqMemberStackB() const {
+    B b = topEqPairB();
+    B::addUnit(b, 0, static_cast<uint32_t>(jueTiny), 0);
+    unitTestCheck(qLayoutValid(b), "Phase2 test setup failed to build top-Eq member stack");
+    return b;
+}
+
+Ba makeTestBaFromB(const B& b) {
+    const uint32_t jb = theBMemo.intern(b);
+    const B& cooked = theBMemo.at(jb);
+    const D& d = theDMaster.get(cooked.jdBase);
+    uint8_t orient = 0;
+    for (uint8_t o = 0; o < 6; ++o)
+        if (d.orients.has(o)) {
+            orient = o;
+            break;
+        }
+    return Ba(BLayout(jb), DvFootprint(cooked.jdBase, orient, Xzy(0, 0, 0)));
 }
 
 BTopologyFixture makeSmallFloorTestWorld() {

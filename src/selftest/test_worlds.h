@@ -18,6 +18,7 @@
 #include "masters/ctr_spec_master.h"
 #include "solver/blocks/block_type.h"
 #include "solver/blocks/br.h"
+#include "solver/skeleton/ba.h"
 
 // The block-model world: the ids of its six shapes (UTBASE, UTTOP,
 // UTTOPSPLIT "1+1" of 20 pieces, UTTOPSPLITASYM "5+2" of 70 pieces, UTTINY,
@@ -31,6 +32,12 @@ struct BTopologyFixture {
 
     // UTBASE carrying a top layer of three UTTOP members at x 0, 100 and 200.
     B topEqTripleB() const;
+    // UTBASE carrying an Eq of two UTTOP members side by side; throws
+    // "Phase1 test setup failed to build top-Eq pair" when it cannot be built.
+    B topEqPairB() const;
+    // topEqPairB with one UTTINY unit on member 0; throws "Phase2 test setup
+    // failed to build top-Eq member stack" when the result is not valid.
+    B topEqMemberStackB() const;
 
     bool operator==(const BTopologyFixture&) const = default;
 };
@@ -39,6 +46,11 @@ struct BTopologyFixture {
 // and memo reset; one 12000 wide, 24000 long, 4000 high container (row 0,
 // container type 0, type heights {4000}) and the six shapes with their articles.
 BTopologyFixture makeBModelTestWorld();
+// The block of b at the floor origin, in the first orientation (0 to 5) its
+// base D allows (0 when none), one unit per unit position in flat order,
+// with a fresh block id.
+Ba makeTestBaFromB(const B& b);
+
 // The block-model world on a 1000 wide, 1200 long floor.
 BTopologyFixture makeSmallFloorTestWorld();
 // R0 of the block-model world: one bc of the double and the single UTBASE

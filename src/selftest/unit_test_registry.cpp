@@ -29,6 +29,7 @@
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/stack_regression_tests.h"
+#include "selftest/ui_state_tests.h"
 #include "selftest/zxt_tests.h"
 
 void unitTestNoRunTimeWork() {}
@@ -567,7 +568,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoadEditPlaceSelectedBlockAtPlacementPoint", nullptr},
             {"CtrLoadEditPlaceMultipleBlocksAtPlacementPoint", nullptr},
             {"CtrLoadEditPlaceSelectedLayerAtPlacementPoint", nullptr},
-            {"UIStateNormalizesEqMemberSlotPaths", nullptr},
+            {"UIStateNormalizesEqMemberSlotPaths", testUIStateNormalizesEqMemberSlotPaths},
             {"CtrLoadLayerClickFiltersEqMemberSlotPaths", nullptr},
             {"UaEditChangeSectionEqMemberPath", nullptr},
             {"UaEditChangeArticleEqMemberPath", nullptr},

@@ -12,10 +12,9 @@
 // above and below lists are rebuilt by baMapRelink (ba_map.h) only.
 //
 // Views and labels take the container load the block belongs to, or null.
-// The load decides each unit's section and a block's side flags; until the
-// load model is built only null is accepted (see load/ua.h): a unit then
-// shows its own section, and a block the side flags of its low-x, nose-side
-// corner.
+// The load decides each unit's section (CtrLoad::sectionOfUa) and a block's
+// side flags (CtrLoad::blockSideFlags); without a load a unit shows its own
+// section, and a block the side flags of its low-x, nose-side corner.
 //
 // Axes as everywhere in the solver: x across the container, z along it from
 // the nose, y up. Main thread only, but for the id counter (nextIib).
