@@ -3,7 +3,8 @@
 // standard caps of upright box types (2650 x 17300 mm):
 // - BM_DrTableWhole builds every cell at once (the test reference, the cost
 //   of a table built whole when its type is made);
-// - BM_DrTableMake makes the entry only (what making a type costs now);
+// - BM_DrTableStops makes the entry and its stops, which its first read
+//   makes (making a type makes the entry only);
 // - BM_DrTableFloor makes the entry and reads the cell of a 40' container
 //   floor (2352 x 12032 mm), which fills the cells that one needs.
 #include <benchmark/benchmark.h>
@@ -30,15 +31,15 @@ void BM_DrTableWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_DrTableWhole)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-void BM_DrTableMake(benchmark::State& state) {
+void BM_DrTableStops(benchmark::State& state) {
     const Xz fp = kFootprints[state.range(0)];
     for (auto _ : state) {
         const DrEntry e(fp, 2650, 17300);
-        benchmark::DoNotOptimize(e.cols);
+        benchmark::DoNotOptimize(e.cols());
     }
     state.SetLabel(footprintLabel(fp));
 }
-BENCHMARK(BM_DrTableMake)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrTableStops)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_DrTableFloor(benchmark::State& state) {
     const Xz fp = kFootprints[state.range(0)];
@@ -51,7 +52,7 @@ void BM_DrTableFloor(benchmark::State& state) {
     const DrEntry e(fp, 2650, 17300);
     e.count(2352, 12032);
     state.SetLabel(footprintLabel(fp) + " floor holds " + std::to_string(holds) + ", " +
-                   std::to_string(e.filledCells()) + " cells filled of " + std::to_string(size_t{e.rows} * e.cols));
+                   std::to_string(e.filledCells()) + " cells filled of " + std::to_string(size_t{e.rows()} * e.cols()));
 }
 BENCHMARK(BM_DrTableFloor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 

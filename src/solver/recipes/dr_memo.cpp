@@ -36,7 +36,7 @@ struct DrTableLedger {
         while (bytes > budget) {
             const DrEntry* victim = nullptr;
             for (const DrEntry* e : holders) {
-                if (e != keep && e->cellBytes_ > 0 && (victim == nullptr || e->lastUse_ < victim->lastUse_)) victim = e;
+                if (e != keep && e->heldBytes_ > 0 && (victim == nullptr || e->lastUse_ < victim->lastUse_)) victim = e;
             }
             if (victim == nullptr) return;
             victim->dropCells();
@@ -45,7 +45,7 @@ struct DrTableLedger {
 };
 
 int64_t drTableBudgetBytes() { return DrTableLedger::get().budget; }
-int64_t drTableCellBytes() { return DrTableLedger::get().bytes; }
+int64_t drTableHeldBytes() { return DrTableLedger::get().bytes; }
 
 int64_t setDrTableBudgetBytes(int64_t bytes) {
     DrTableLedger& ledger = DrTableLedger::get();
@@ -66,18 +66,26 @@ int64_t rowBytes(const std::vector<DrCell>& row) {
 
 DrEntry::DrEntry(Xz footprint_, int16_t xcap_, int16_t zcap_)
     : footprint(footprint_), xcap(xcap_), zcap(std::max(xcap_, zcap_)) {
-    quant = Quant::fromSeeds({footprint.x, footprint.z}, zcap);
     area = int32_t{footprint.x} * footprint.z;
-    rows = quant.toJ(xcap) + 1u;
-    cols = quant.toJ(zcap) + 1u;
 }
 
 DrEntry::~DrEntry() { dropCells(); }
 
-void DrEntry::setCellBytes(int64_t bytes) const {
+const Quant& DrEntry::quant() const {
+    if (quant_.jsByL.empty()) {
+        quant_ = Quant::fromSeeds({footprint.x, footprint.z}, zcap);
+        setHeldBytes(heldBytes_ + static_cast<int64_t>(quant_.stops.capacity() * sizeof(int16_t) +
+                                                        quant_.jsByL.capacity() * sizeof(uint16_t)));
+        DrTableLedger& ledger = DrTableLedger::get();
+        if (ledger.bytes > ledger.budget) ledger.enforce(this);
+    }
+    return quant_;
+}
+
+void DrEntry::setHeldBytes(int64_t bytes) const {
     DrTableLedger& ledger = DrTableLedger::get();
-    ledger.bytes += bytes - cellBytes_;
-    cellBytes_ = bytes;
+    ledger.bytes += bytes - heldBytes_;
+    heldBytes_ = bytes;
     if (bytes > 0)
         ledger.join(this);
     else
@@ -86,7 +94,8 @@ void DrEntry::setCellBytes(int64_t bytes) const {
 
 void DrEntry::dropCells() const {
     std::vector<std::vector<DrCell>>().swap(cells_);
-    setCellBytes(0);
+    quant_ = Quant();
+    setHeldBytes(0);
 }
 
 size_t DrEntry::filledCells() const {
@@ -95,14 +104,11 @@ size_t DrEntry::filledCells() const {
     return n;
 }
 
-int64_t DrEntry::memBytes() const {
-    const int64_t stops = static_cast<int64_t>(quant.stops.capacity() * sizeof(int16_t) +
-                                               quant.jsByL.capacity() * sizeof(uint16_t));
-    return static_cast<int64_t>(sizeof(DrEntry)) + stops + cellBytes_;
-}
+int64_t DrEntry::memBytes() const { return static_cast<int64_t>(sizeof(DrEntry)) + heldBytes_; }
 
 DrCell DrEntry::cell(uint32_t r, uint32_t c) const {
     if (footprint.x <= 0 || footprint.z <= 0) return DrCell{};  // fits nowhere; no cut either way
+    quant();
     if (r <= c) return stored(r, c);
     DrCell t = stored(c, r);  // the transposed floor
     t.cutDir ^= 1;
@@ -120,7 +126,7 @@ void DrEntry::fillTo(uint32_t i, uint32_t j) const {
     if (cells_.size() <= i) {
         const size_t before = cells_.capacity();
         cells_.resize(i + 1);
-        setCellBytes(cellBytes_ +
+        setHeldBytes(heldBytes_ +
                      static_cast<int64_t>((cells_.capacity() - before) * sizeof(std::vector<DrCell>)));
     }
     // Rows in order, each left to right up to column j: every cell the
@@ -131,10 +137,10 @@ void DrEntry::fillTo(uint32_t i, uint32_t j) const {
         const size_t want = size_t{j} - r + 1;
         if (row.size() >= want) continue;
         if (row.capacity() < want) {
-            const size_t longest = size_t{cols} - r;
+            const size_t longest = size_t{cols()} - r;
             const int64_t before = rowBytes(row);
             row.reserve(std::min(longest, std::max(want, 2 * row.capacity())));
-            setCellBytes(cellBytes_ + rowBytes(row) - before);
+            setHeldBytes(heldBytes_ + rowBytes(row) - before);
             if (ledger.bytes > ledger.budget) ledger.enforce(this);
         }
         for (uint32_t c = r + static_cast<uint32_t>(row.size()); c <= j; ++c) {
@@ -148,8 +154,8 @@ void DrEntry::fillTo(uint32_t i, uint32_t j) const {
 DrCell DrEntry::compute(uint32_t r, uint32_t c) const {
     const int a = footprint.x;
     const int b = footprint.z;
-    const int e = quant.toL(r);
-    const int f = quant.toL(c);
+    const int e = quant_.toL(r);
+    const int f = quant_.toL(c);
     DrCell out;
     int32_t best = std::max((f / b) * (e / a), (e / b) * (f / a));
     if (best == 0) return out;  // count 0, pieces 0, direction 0, position 0
@@ -170,15 +176,15 @@ DrCell DrEntry::compute(uint32_t r, uint32_t c) const {
         }
     };
     // Cuts across x: parts (k, c) and (rest, c), both in lower rows.
-    for (uint32_t k = 1, kEnd = quant.toJ(e / 2); !final && k <= kEnd; ++k) {
-        const int stop = quant.toL(k);
-        consider(filled(k, c), filled(quant.toJ(e - stop), c), 0, stop);
+    for (uint32_t k = 1, kEnd = quant_.toJ(e / 2); !final && k <= kEnd; ++k) {
+        const int stop = quant_.toL(k);
+        consider(filled(k, c), filled(quant_.toJ(e - stop), c), 0, stop);
     }
     // Cuts across z: parts (r, k) and (r, rest), earlier columns of this row
     // or, below the diagonal, their transposes in lower rows.
-    for (uint32_t k = 1, kEnd = quant.toJ(f / 2); !final && k <= kEnd; ++k) {
-        const int stop = quant.toL(k);
-        consider(filled(r, k), filled(r, quant.toJ(f - stop)), 1, stop);
+    for (uint32_t k = 1, kEnd = quant_.toJ(f / 2); !final && k <= kEnd; ++k) {
+        const int stop = quant_.toL(k);
+        consider(filled(r, k), filled(r, quant_.toJ(f - stop)), 1, stop);
     }
     out.count = best;
     out.pieces = pieces;
@@ -203,20 +209,21 @@ std::pair<int16_t, bool> DrEntry::minLength(Xz floor, int axis, int32_t need) co
     const int own = alongZ ? floor.z : floor.x;
     const int a = alongZ ? footprint.x : footprint.z;
     const int b = alongZ ? footprint.z : footprint.x;
-    const uint32_t fixedJ = quant.toJ(fixed);
+    const Quant& q = quant();
+    const uint32_t fixedJ = q.toJ(fixed);
     const auto countAt = [&](uint32_t j) { return (alongZ ? cell(fixedJ, j) : cell(j, fixedJ)).count; };
-    uint32_t lo = quant.toJ(static_cast<int>(int64_t{need} * area / quant.toL(fixedJ)));
-    if (countAt(lo) == need) return {quant.toL(lo), true};
+    uint32_t lo = q.toJ(static_cast<int>(int64_t{need} * area / q.toL(fixedJ)));
+    if (countAt(lo) == need) return {q.toL(lo), true};
     const auto ceilDiv = [](int64_t n, int64_t d) { return (n + d - 1) / d; };
     int64_t upper = 30000;
     if (fixed >= a) upper = std::min<int64_t>(upper, b * ceilDiv(need, fixed / a));
     if (fixed >= b) upper = std::min<int64_t>(upper, a * ceilDiv(need, fixed / b));
     upper = std::min<int64_t>(upper, own);
-    uint32_t hi = quant.toJ(static_cast<int>(upper));
+    uint32_t hi = q.toJ(static_cast<int>(upper));
     // Where the stops are thinned, a grid's length may fall between two
     // stops and snap down to one that holds fewer: the floor's own length
     // holds need, so the search ends there instead.
-    if (countAt(hi) < need) hi = quant.toJ(own);
+    if (countAt(hi) < need) hi = q.toJ(own);
     while (hi > lo + 1) {
         const uint32_t mid = (hi + lo) / 2;
         if (countAt(mid) < need)
@@ -224,7 +231,7 @@ std::pair<int16_t, bool> DrEntry::minLength(Xz floor, int axis, int32_t need) co
         else
             hi = mid;
     }
-    return {quant.toL(hi), true};
+    return {q.toL(hi), true};
 }
 
 uint32_t DrMemo::findOrAdd(Xz footprint, int16_t xcap, int16_t zcap) {

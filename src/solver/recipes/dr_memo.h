@@ -7,18 +7,19 @@
 // the first cut lies. Entries are only appended and are kept for the whole
 // process (the global reset leaves them: they depend on sizes only).
 //
-// A table costs what its callers ask of it. Making an entry builds only its
-// stop lengths; a cell is filled when it is first read, together with the
-// cells its recurrence reads: the floors up to it on both axes. A cell (r, c)
+// A table costs what its callers ask of it. Making an entry only keeps its
+// key; its stop lengths are made when it is first read, and a cell is filled
+// when it is first read, together with the cells its recurrence reads: the
+// floors up to it on both axes. A cell (r, c)
 // and its transpose (c, r) share one stored record, kept for r <= c; the
 // transpose answers with the opposite cut direction. Every cell holds what a
 // whole table built row by row holds.
 //
 // Cost of a cell: two loops over half the stops of its row and column. The
-// cells of all tables together are held within a byte budget
-// (kDrTableBudgetBytes): past it, the tables read least recently drop their
-// cells, which are filled again when next read. A table never drops its own
-// cells while it grows, so one table larger than the budget is still whole.
+// stops and cells of all tables together are held within a byte budget
+// (kDrTableBudgetBytes): past it, the tables read least recently drop them,
+// and make them again when next read. A table never drops its own while it
+// grows, so one table larger than the budget is still whole.
 //
 // Filling cells checks the thread's time budget (G7SearchTimeLimitExpired);
 // the cells filled before stay. Main thread only: reading a table fills it.
@@ -34,9 +35,9 @@
 inline constexpr int64_t kDrTableBudgetBytes = int64_t{128} << 20;
 
 // The budget in force (kDrTableBudgetBytes unless set) and the bytes the
-// cells of all tables hold now.
+// stops and cells of all tables hold now.
 int64_t drTableBudgetBytes();
-int64_t drTableCellBytes();
+int64_t drTableHeldBytes();
 // Sets the budget (tests and tools); returns the one it replaces. A budget
 // below what is held drops cells at the next fill.
 int64_t setDrTableBudgetBytes(int64_t bytes);
@@ -56,13 +57,10 @@ struct DrEntry {
     Xz footprint;        // x size a, z size b of the upright footprint
     int16_t xcap = 0;    // floors up to xcap along x
     int16_t zcap = 0;    // and zcap along z; never below xcap
-    Quant quant;         // stops of both floor axes: sums of a and b up to zcap
     int32_t area = 0;    // a x b
-    uint32_t rows = 0;   // x stops up to xcap
-    uint32_t cols = 0;   // z stops up to zcap
 
-    // The stops of a footprint; no cell is filled yet. A footprint with a
-    // side of 0 or less holds 0 everywhere.
+    // The entry of a footprint; nothing is made yet. A footprint with a side
+    // of 0 or less holds 0 everywhere.
     DrEntry(Xz footprint, int16_t xcap, int16_t zcap);
     ~DrEntry();
     DrEntry(const DrEntry&) = delete;
@@ -80,16 +78,23 @@ struct DrEntry {
     // neither. A need of 0 or less is held by length 0.
     std::pair<int16_t, bool> minLength(Xz floor, int axis, int32_t need) const;
 
+    // The stops of both floor axes (sums of a and b up to zcap), made when
+    // first asked; the reference stays valid until another table is read.
+    const Quant& quant() const;
+    // Stops along x up to xcap (rows) and along z up to zcap (cols).
+    uint32_t rows() const { return quant().toJ(xcap) + 1u; }
+    uint32_t cols() const { return quant().toJ(zcap) + 1u; }
+
     // Cell (r, c) by stop indexes: r below rows, c below cols.
     DrCell cell(uint32_t r, uint32_t c) const;
-    DrCell cellOf(int x, int z) const { return cell(quant.toJ(x), quant.toJ(z)); }
+    DrCell cellOf(int x, int z) const { return cell(quant().toJ(x), quant().toJ(z)); }
 
-    // Stored records now (one per cell and its transpose) and the bytes the
-    // entry holds: its stops and its cells.
+    // Stored records now (one per cell and its transpose), the bytes of the
+    // stops and cells held now, and the bytes of the whole entry.
     size_t filledCells() const;
+    int64_t heldBytes() const { return heldBytes_; }
     int64_t memBytes() const;
-    int64_t cellBytes() const { return cellBytes_; }
-    // Frees every cell; they are filled again when read.
+    // Frees the stops and every cell; they are made again when read.
     void dropCells() const;
 
 private:
@@ -104,11 +109,12 @@ private:
     const DrCell& filled(uint32_t i, uint32_t j) const {
         return i <= j ? cells_[i][j - i] : cells_[j][i - j];
     }
-    void setCellBytes(int64_t bytes) const;
+    void setHeldBytes(int64_t bytes) const;
 
+    mutable Quant quant_;  // empty until first read
     // Row i holds the records of columns i, i + 1, ...: a prefix of its row.
     mutable std::vector<std::vector<DrCell>> cells_;
-    mutable int64_t cellBytes_ = 0;
+    mutable int64_t heldBytes_ = 0;
     mutable uint64_t lastUse_ = 0;
 };
 
@@ -119,7 +125,8 @@ public:
     uint32_t findOrAdd(Xz footprint, int16_t xcap, int16_t zcap);
     const DrEntry& at(uint32_t index) const { return *entries_[index]; }
     size_t size() const { return entries_.size(); }
-    // Bytes of all entries (stops and filled cells), for the memory report.
+    // Bytes of all entries (keys, stops and filled cells), for the memory
+    // report.
     int64_t memBytes() const;
 
 private:

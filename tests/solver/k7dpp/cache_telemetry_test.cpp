@@ -69,21 +69,23 @@ TEST_F(CacheTelemetryTest, FamiliesAreMeasured) {
                                 s.frontTTnpBytes + s.eFrontBytes + s.dFrontBytes + s.drMemoBytes);
 }
 
-// The footprint tables count their stops and, once read, their cells; a K7
-// reset leaves them (they depend on sizes only).
+// The footprint tables count their records and, once read, their stops and
+// cells; a K7 reset leaves them (they depend on sizes only).
 TEST_F(CacheTelemetryTest, FootprintTablesAreCountedAndOutliveAK7Reset) {
     const int64_t none = measureCacheSizes().drMemoBytes;
     EXPECT_EQ(none, theDrMemo.memBytes());
     const uint32_t jdr = theDrMemo.findOrAdd(Xz(600, 400), 2650, 17300);
     const DrEntry& e = theDrMemo.at(jdr);
-    // Stops of 600 and 400 up to 17300: the table of every length (2 bytes
-    // each, 17301 of them) is the bulk of an unread entry.
+    EXPECT_EQ(e.heldBytes(), 0);
     const int64_t unread = measureCacheSizes().drMemoBytes - none;
-    EXPECT_GE(unread, 2 * 17301);
-    EXPECT_EQ(e.cellBytes(), 0);
+    EXPECT_EQ(unread, static_cast<int64_t>(sizeof(DrEntry)));
     EXPECT_EQ(e.count(2352, 12032), 110);
+    // Read: the stop of every length up to 17300 (2 bytes each) and the
+    // filled cells.
     const CacheSizes read = measureCacheSizes();
-    EXPECT_GE(read.drMemoBytes - none - unread, static_cast<int64_t>(e.filledCells() * sizeof(DrCell)));
+    EXPECT_GE(read.drMemoBytes - none - unread,
+              int64_t{2 * 17301} + static_cast<int64_t>(e.filledCells() * sizeof(DrCell)));
+    EXPECT_EQ(read.drMemoBytes - none - unread, e.heldBytes());
     console([] { K7ResetStats(); });
     EXPECT_EQ(measureCacheSizes().drMemoBytes, read.drMemoBytes);
 }

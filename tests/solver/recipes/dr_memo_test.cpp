@@ -57,7 +57,7 @@ TEST(DrMemo, OneGridBlockReachesTheAreaBound) {
     EXPECT_EQ(e.count(2352, 12032), 110);
     EXPECT_TRUE(cellIsPacking(e, 2352, 12032));
     EXPECT_EQ(e.area, 240000);
-    EXPECT_EQ(e.rows, e.quant.toJ(2650) + 1u);
+    EXPECT_EQ(e.rows(), e.quant().toJ(2650) + 1u);
 }
 
 TEST(DrMemo, RequestsShareEntriesAndRaiseTheLengthCap) {
@@ -86,10 +86,10 @@ TEST(DrMemo, NewEntriesAreNotedInTheCensus) {
 TEST(DrMemo, EveryCellIsAPackingAndMatchesItsTranspose) {
     for (const Xz fp : {Xz(300, 200), Xz(370, 230), Xz(500, 500)}) {
         const DrEntry& e = theDrMemo.at(theDrMemo.findOrAdd(fp, 1500, 2200));
-        for (uint32_t r = 0; r < e.rows; ++r) {
-            for (uint32_t c = 0; c < e.rows; ++c) {
-                const int x = e.quant.toL(r);
-                const int z = e.quant.toL(c);
+        for (uint32_t r = 0; r < e.rows(); ++r) {
+            for (uint32_t c = 0; c < e.rows(); ++c) {
+                const int x = e.quant().toL(r);
+                const int z = e.quant().toL(c);
                 EXPECT_EQ(e.count(x, z), e.count(z, x)) << x << " " << z;
                 EXPECT_EQ(e.pieces(x, z), e.pieces(z, x)) << x << " " << z;
                 if (x != z) {
@@ -98,9 +98,9 @@ TEST(DrMemo, EveryCellIsAPackingAndMatchesItsTranspose) {
                 EXPECT_LE(int64_t{e.count(x, z)} * e.area, int64_t{x} * z);
             }
         }
-        for (uint32_t r = 0; r < e.rows; r += 3)
-            for (uint32_t c = 0; c < e.cols; c += 5)
-                EXPECT_TRUE(cellIsPacking(e, e.quant.toL(r), e.quant.toL(c))) << fp.x << "x" << fp.z;
+        for (uint32_t r = 0; r < e.rows(); r += 3)
+            for (uint32_t c = 0; c < e.cols(); c += 5)
+                EXPECT_TRUE(cellIsPacking(e, e.quant().toL(r), e.quant().toL(c))) << fp.x << "x" << fp.z;
     }
     // A guillotine layout beats both grids: 370 x 230 on 1000 x 600.
     const DrEntry& odd = theDrMemo.at(theDrMemo.findOrAdd(Xz(370, 230), 1500, 2200));
@@ -125,9 +125,9 @@ TEST(DrMemo, MinimalLength) {
     ASSERT_TRUE(found);
     EXPECT_GE(e.count(1000, length), 60);
     int16_t shortest = 0;
-    for (uint32_t j = 0; j < e.cols; ++j)
-        if (e.count(1000, e.quant.toL(j)) >= 60) {
-            shortest = e.quant.toL(j);
+    for (uint32_t j = 0; j < e.cols(); ++j)
+        if (e.count(1000, e.quant().toL(j)) >= 60) {
+            shortest = e.quant().toL(j);
             break;
         }
     EXPECT_EQ(length, shortest);
@@ -140,8 +140,8 @@ const Xz kTableFootprints[] = {Xz(600, 400), Xz(1037, 563), Xz(310, 230), Xz(30,
 
 // Every cell of the entry, read by stop index, against the whole table.
 testing::AssertionResult sameAsWhole(const DrEntry& e, const DrWholeTable& whole) {
-    if (e.rows != whole.rows || e.cols != whole.cols)
-        return testing::AssertionFailure() << "extent " << e.rows << "x" << e.cols;
+    if (e.rows() != whole.rows || e.cols() != whole.cols)
+        return testing::AssertionFailure() << "extent " << e.rows() << "x" << e.cols();
     for (uint32_t r = 0; r < whole.rows; ++r)
         for (uint32_t c = 0; c < whole.cols; ++c)
             if (!(e.cell(r, c) == whole.at(r, c)))
@@ -233,15 +233,15 @@ TEST(DrMemo, CellsPastTheBudgetAreDroppedAndRebuilt) {
     const DrEntry a(Xz(310, 230), 2650, 17300);
     const DrEntry b(Xz(30, 25), 2650, 17300);
     EXPECT_EQ(a.count(2352, 12032), wholeA.at(wholeA.quant.toJ(2352), wholeA.quant.toJ(12032)).count);
-    ASSERT_GT(a.cellBytes(), 0);
+    ASSERT_GT(a.heldBytes(), 0);
     EXPECT_EQ(b.count(2352, 12032), wholeB.at(wholeB.quant.toJ(2352), wholeB.quant.toJ(12032)).count);
-    EXPECT_GT(b.cellBytes(), 256 << 10) << "one table larger than the budget is still filled";
-    EXPECT_EQ(a.cellBytes(), 0) << "the table read before gave its cells up";
-    EXPECT_EQ(drTableCellBytes(), b.cellBytes());
+    EXPECT_GT(b.heldBytes(), 256 << 10) << "one table larger than the budget is still filled";
+    EXPECT_EQ(a.heldBytes(), 0) << "the table read before gave its cells up";
+    EXPECT_EQ(drTableHeldBytes(), b.heldBytes());
     EXPECT_TRUE(sameAsWhole(a, wholeA));
-    EXPECT_EQ(b.cellBytes(), 0);
+    EXPECT_EQ(b.heldBytes(), 0);
     EXPECT_TRUE(sameAsWhole(b, wholeB));
-    EXPECT_EQ(a.cellBytes(), 0);
+    EXPECT_EQ(a.heldBytes(), 0);
 }
 
 // A spent time budget stops a fill with the search's exception; the cells
