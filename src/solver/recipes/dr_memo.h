@@ -10,10 +10,10 @@
 // A table costs what its callers ask of it. Making an entry only keeps its
 // key; its stop lengths are made when it is first read, and a cell is filled
 // when it is first read, together with the cells its recurrence reads: the
-// floors up to it on both axes. A cell (r, c)
-// and its transpose (c, r) share one stored record, kept for r <= c; the
-// transpose answers with the opposite cut direction. Every cell holds what a
-// whole table built row by row holds.
+// floors up to it on both axes. A cell (r, c) and its transpose (c, r) share
+// one stored record, kept for r <= c; the transpose answers with the
+// opposite cut direction. Every cell holds what a whole table built row by
+// row holds.
 //
 // Cost of a cell: two loops over half the stops of its row and column. The
 // stops and cells of all tables together are held within a byte budget
@@ -31,7 +31,7 @@
 #include "core/geometry.h"
 #include "solver/recipes/quant.h"
 
-// Bytes the cells of all footprint tables may hold together.
+// Bytes the stops and cells of all footprint tables may hold together.
 inline constexpr int64_t kDrTableBudgetBytes = int64_t{128} << 20;
 
 // The budget in force (kDrTableBudgetBytes unless set) and the bytes the
@@ -39,7 +39,7 @@ inline constexpr int64_t kDrTableBudgetBytes = int64_t{128} << 20;
 int64_t drTableBudgetBytes();
 int64_t drTableHeldBytes();
 // Sets the budget (tests and tools); returns the one it replaces. A budget
-// below what is held drops cells at the next fill.
+// below what is held drops tables at the next fill.
 int64_t setDrTableBudgetBytes(int64_t bytes);
 
 // One cell: the count of a floor, the uniform blocks of its best layout, the
