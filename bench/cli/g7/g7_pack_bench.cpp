@@ -1,9 +1,12 @@
 // G7 pack requests end to end: validation, solve and answer of one request.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "cli/g7/g7_solve_state.h"
+#include "solver/recipes/dr_memo.h"
 
 namespace {
 
@@ -43,4 +46,76 @@ void BM_G7PackTenFurnitureRows(benchmark::State& state) { runRequest(state, kTen
 BENCHMARK(BM_G7PackExample)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_G7PackTenFurnitureRows)->Unit(benchmark::kMillisecond);
 
+// Small cartons in a 40' high-cube, each request as a first one: the
+// process-wide footprint tables, the counts the thread remembers and the
+// footprints are emptied before each call (not timed), so every call makes
+// its types' tables afresh. The counters say how far past its limit the
+// slowest answer came and in which state.
+const char* const kHighCube = R"({"container":{"length":12032,"width":2352,"height":2698},)";
+
+// Rows of cartons with sides from 20 to 120 mm and 1 to 40 of each, every
+// other row upright, from a fixed pseudo-random sequence.
+std::string smallCartonRequest(int rows, int32_t limitMs) {
+    uint32_t seed = 7;
+    const auto next = [&](uint32_t n) {
+        seed = (seed * 1103515245u + 12345u) & 0x7fffffffu;
+        return static_cast<int>((seed >> 8) % n);
+    };
+    std::string text = std::string(kHighCube) + "\"time_limit_ms\":" + std::to_string(limitMs) + ",\"rows\":[";
+    for (int i = 0; i < rows; ++i) {
+        const int l = 20 + next(101);
+        const int w = 20 + next(101);
+        const int h = 20 + next(101);
+        const int q = 1 + next(40);
+        if (i) text += ',';
+        text += "{\"cargo\":\"C" + std::to_string(i) + "\",\"length\":" + std::to_string(l) +
+                ",\"width\":" + std::to_string(w) + ",\"height\":" + std::to_string(h) +
+                ",\"upright_only\":" + (i % 2 == 0 ? "true" : "false") + ",\"quantity\":" + std::to_string(q) + "}";
+    }
+    return text + "]}";
+}
+
+struct SmallCartonCase {
+    const char* name;
+    std::string text;
+    int32_t limitMs;
+};
+
+SmallCartonCase smallCartonCase(int64_t which) {
+    switch (which) {
+        case 0:
+            return {"100 upright 30x25x20 at 100 ms",
+                    std::string(kHighCube) +
+                        R"("time_limit_ms":100,"rows":[{"cargo":"A","length":30,"width":25,"height":20,)"
+                        R"("upright_only":true,"quantity":100}]})",
+                    100};
+        case 1: return {"60 sizes at 1 ms", smallCartonRequest(60, 1), 1};
+        case 2: return {"100 rows at 2000 ms", smallCartonRequest(100, 2000), 2000};
+        default: return {"2000 sizes at 1 ms", smallCartonRequest(2000, 1), 1};
+    }
+}
+
+void BM_G7PackSmallCartons(benchmark::State& state) {
+    const SmallCartonCase c = smallCartonCase(state.range(0));
+    G7SolveStateRestore scope;
+    std::string answerState;
+    double slowestMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        theDrMemo = DrMemo();
+        clearCountMemo();
+        theDMaster.reset();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const std::string answer = callG7Pack(c.text);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        slowestMs = std::max(slowestMs, ms);
+        answerState = answer.substr(0, answer.find(',')).substr(9);
+    }
+    state.counters["over_limit_ms"] = slowestMs - c.limitMs;
+    state.SetLabel(std::string(c.name) + ": " + answerState + ", " + std::to_string(c.text.size()) + " bytes");
+}
+BENCHMARK(BM_G7PackSmallCartons)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
+

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <absl/container/flat_hash_map.h>
 #include <nlohmann/json.hpp>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
+#include "core/clock.h"
 #include "core/orientation.h"
 #include "core/time_budget.h"
 #include "solver/recipes/box_type.h"
@@ -38,19 +40,42 @@ std::string g7InvalidAnswer(const std::string& error) {
     return "{\"state\":\"invalid\",\"error\":" + nlohmann::json(error).dump() + "}";
 }
 
+namespace {
+
+// The request list of the rows, in order; false when the intern limit ran
+// out before every row had its type.
+bool internRows(const G7Request& request, TRequests& requests) {
+    const uint64_t start = steadyNowNs();
+    // Rows of equal sizes and upright flag share a type: only a new size
+    // makes one (and its stops).
+    absl::flat_hash_map<uint64_t, uint32_t> bySize;
+    requests.reserve(request.rows.size());
+    for (const G7RequestRow& row : request.rows) {
+        const uint64_t key = uint64_t{static_cast<uint16_t>(row.length)} |
+                             uint64_t{static_cast<uint16_t>(row.width)} << 16 |
+                             uint64_t{static_cast<uint16_t>(row.height)} << 32 | uint64_t{row.uprightOnly} << 48;
+        auto it = bySize.find(key);
+        if (it == bySize.end()) {
+            if (qTimeUp(start, kG7InternLimitMs)) return false;
+            const OrientSet set = orientSetFor(row.uprightOnly);
+            it = bySize.emplace(key, theTMaster.internSize(row.length, row.width, row.height, set)).first;
+        }
+        requests.emplace_back(it->second, row.quantity);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string solveG7Request(const G7Request& request) {
     enterG7Configuration();
     TRequests requests;
-    requests.reserve(request.rows.size());
-    for (const G7RequestRow& row : request.rows) {
-        const uint32_t jt = theTMaster.internSize(row.length, row.width, row.height, orientSetFor(row.uprightOnly));
-        requests.emplace_back(jt, row.quantity);
-    }
+    const bool interned = internRows(request, requests);
     const Cuboid space(0, 0, 0, request.width, request.length, request.height);
 
     std::vector<FillSection> sections;
-    bool timeUp = false;
-    {
+    bool timeUp = !interned;
+    if (interned) {
         TimeBudget budget(request.timeLimitMs);
         try {
             sections = packContainer(space, requests);
@@ -61,7 +86,8 @@ std::string solveG7Request(const G7Request& request) {
     }
 
     const G7AnswerCut cut = cutG7AnswerPieces(sections, requests);
-    const bool complete = std::all_of(cut.remaining.begin(), cut.remaining.end(), [](int32_t r) { return r == 0; });
+    const bool complete =
+        interned && std::all_of(cut.remaining.begin(), cut.remaining.end(), [](int32_t r) { return r == 0; });
 
     std::string answer = std::string("{\"state\":\"") + stateText(complete, timeUp) + "\",\"rows\":[";
     for (size_t i = 0; i < request.rows.size(); ++i) {

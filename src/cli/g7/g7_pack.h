@@ -16,6 +16,13 @@
 // interns the request's box types afresh. Solves run one at a time under
 // theG7PackMutex; validation runs outside it. The time budget is the calling
 // thread's own.
+//
+// The budget covers the solve; the box types are interned before it starts,
+// within kG7InternLimitMs (rows of a size already interned cost one lookup).
+// A request whose types are not all interned by then is answered
+// "time_limit" without a solve. So an answer comes within the request's
+// limit plus that margin and the few milliseconds the search takes between
+// its budget checks.
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -26,6 +33,9 @@
 #include "cli/g7/g7_request.h"
 
 extern std::mutex theG7PackMutex;
+
+// Milliseconds the box types of one request may take to intern.
+inline constexpr int32_t kG7InternLimitMs = 50;
 
 inline constexpr const char* kG7SolverFailedAnswer =
     "{\"state\":\"error\",\"error\":\"The solver could not complete the request.\"}";

@@ -7,6 +7,7 @@
 #include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/flatten.h"
 #include "solver/k7dpp/k7_latch.h"
+#include "solver/recipes/dr_memo.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ CacheSizes measureCacheSizes() {
     s.frontTTnpBytes = theFrontTTnpSource != nullptr ? theFrontTTnpSource() : 0;
     s.eFrontBytes = static_cast<int64_t>(theEFront.memBytes());
     s.dFrontBytes = static_cast<int64_t>(theDFront.memBytes());
+    s.drMemoBytes = theDrMemo.memBytes();
     s.totalBytes = s.dppBytes + s.mejk7Bytes + s.mdjk7Bytes + s.bseqBeamBytes + s.skbBytes + s.frontTTnpBytes +
-                   s.eFrontBytes + s.dFrontBytes;
+                   s.eFrontBytes + s.dFrontBytes + s.drMemoBytes;
     if (s.totalBytes > theCachePeakBytes) theCachePeakBytes = s.totalBytes;
     return s;
 }
@@ -99,7 +101,8 @@ void CacheSnap() {
     theConsoleLog << "\n  [CacheDist] DppMemo=" << mb(s.dppBytes) << "  mdjk7=" << mb(s.mdjk7Bytes)
                   << "  mejk7=" << mb(s.mejk7Bytes) << "  BSeqBeam=" << mb(s.bseqBeamBytes)
                   << "  Skb=" << mb(s.skbBytes) << "  FrontTTnp=" << mb(s.frontTTnpBytes)
-                  << "  EFront=" << mb(s.eFrontBytes) << "  DFront=" << mb(s.dFrontBytes) << " (all MB)";
+                  << "  EFront=" << mb(s.eFrontBytes) << "  DFront=" << mb(s.dFrontBytes)
+                  << "  DrMemo=" << mb(s.drMemoBytes) << " (all MB)";
     theConsoleLog << "\n  [CachePct] total=" << mb(s.totalBytes) << " MB";
     if (s.totalBytes < 1000000) {
         theConsoleLog << " (below 1 MB, pct skipped)";
@@ -108,7 +111,7 @@ void CacheSnap() {
     const std::pair<const char*, int64_t> parts[] = {
         {"DppMemo", s.dppBytes},       {"mdjk7", s.mdjk7Bytes}, {"mejk7", s.mejk7Bytes},
         {"BSeqBeam", s.bseqBeamBytes}, {"Skb", s.skbBytes},     {"FrontTTnp", s.frontTTnpBytes},
-        {"EFront", s.eFrontBytes},     {"DFront", s.dFrontBytes},
+        {"EFront", s.eFrontBytes},     {"DFront", s.dFrontBytes}, {"DrMemo", s.drMemoBytes},
     };
     for (const auto& [label, bytes] : parts) printCachePct(label, bytes, s.totalBytes);
 }

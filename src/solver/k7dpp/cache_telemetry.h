@@ -23,6 +23,7 @@ struct CacheSizes {
     int64_t frontTTnpBytes = 0;
     int64_t eFrontBytes = 0;
     int64_t dFrontBytes = 0;
+    int64_t drMemoBytes = 0;  // footprint tables of upright types: stops and filled cells
     int64_t totalBytes = 0;
 };
 

@@ -95,20 +95,32 @@ TKey tKeyOf(int16_t l, int16_t w, int16_t h, int32_t weight, bool uprightOnly) {
 
 TKey tKeyOfT(const T& t) { return tKeyOf(t.l, t.w, t.h, t.weight, t.gUprightOnly()); }
 
-uint32_t TMaster::append(const T& t) {
-    entries_.push_back(t);
+uint32_t TMaster::append(T t) {
+    entries_.push_back(std::move(t));
     const uint32_t jt = static_cast<uint32_t>(entries_.size() - 1);
     entries_.back().jt = jt;
     return jt;
 }
 
-uint32_t TMaster::intern(const T& t) {
-    const uint64_t key = shapeKey(t);
-    if (auto it = index_.find(key); it != index_.end() && sameShapeAndWeight(entries_[it->second], t)) return it->second;
+std::optional<uint32_t> TMaster::find(const T& t) const {
+    if (auto it = index_.find(shapeKey(t)); it != index_.end() && sameShapeAndWeight(entries_[it->second], t))
+        return it->second;
     for (const T& e : entries_)
         if (sameShapeAndWeight(e, t)) return e.jt;
+    return std::nullopt;
+}
+
+uint32_t TMaster::intern(const T& t) {
+    if (const std::optional<uint32_t> jt = find(t)) return *jt;
     const uint32_t jt = append(t);
-    index_[key] = jt;
+    index_[shapeKey(entries_[jt])] = jt;
+    return jt;
+}
+
+uint32_t TMaster::intern(T&& t) {
+    if (const std::optional<uint32_t> jt = find(t)) return *jt;
+    const uint32_t jt = append(std::move(t));
+    index_[shapeKey(entries_[jt])] = jt;
     return jt;
 }
 

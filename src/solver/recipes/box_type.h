@@ -214,8 +214,10 @@ TKey tKeyOfT(const T& t);
 
 class TMaster {
 public:
-    // The entry of the same sizes, set and weight, appended when absent.
+    // The entry of the same sizes, set and weight, appended when absent (a
+    // temporary is moved in, not copied).
     uint32_t intern(const T& t);
+    uint32_t intern(T&& t);
     uint32_t internSize(int16_t l, int16_t w, int16_t h, OrientSet set);
     // A one-unit type of D jd for a packed unit word (height, weight, top
     // load); found by D, height, weight and top load, never through the index.
@@ -241,7 +243,9 @@ public:
     static int64_t entryBytes(const T& t);
 
 private:
-    uint32_t append(const T& t);
+    uint32_t append(T t);
+    // The jt of an entry of the same sizes, set and weight; none when absent.
+    std::optional<uint32_t> find(const T& t) const;
 
     std::vector<T> entries_;
     absl::flat_hash_map<uint64_t, uint32_t> index_;

@@ -5,89 +5,197 @@
 
 #include "core/intern.h"
 #include "core/text.h"
+#include "core/time_budget.h"
 
 DrMemo theDrMemo;
+
+// The process-wide account of the tables' cells: the bytes they hold, the
+// budget, and which entries hold cells (to drop the least recently read).
+struct DrTableLedger {
+    int64_t bytes = 0;
+    int64_t budget = kDrTableBudgetBytes;
+    uint64_t clock = 0;
+    std::vector<const DrEntry*> holders;
+
+    // Never destroyed: entries of static memos leave it at exit.
+    static DrTableLedger& get() {
+        static DrTableLedger* const ledger = new DrTableLedger;
+        return *ledger;
+    }
+
+    void join(const DrEntry* e) {
+        if (std::find(holders.begin(), holders.end(), e) == holders.end()) holders.push_back(e);
+    }
+    void leave(const DrEntry* e) {
+        const auto it = std::find(holders.begin(), holders.end(), e);
+        if (it != holders.end()) holders.erase(it);
+    }
+    // Drops the cells of the least recently read entries other than keep
+    // until the cells are within the budget.
+    void enforce(const DrEntry* keep) {
+        while (bytes > budget) {
+            const DrEntry* victim = nullptr;
+            for (const DrEntry* e : holders) {
+                if (e != keep && e->heldBytes_ > 0 && (victim == nullptr || e->lastUse_ < victim->lastUse_)) victim = e;
+            }
+            if (victim == nullptr) return;
+            victim->dropCells();
+        }
+    }
+};
+
+int64_t drTableBudgetBytes() { return DrTableLedger::get().budget; }
+int64_t drTableHeldBytes() { return DrTableLedger::get().bytes; }
+
+int64_t setDrTableBudgetBytes(int64_t bytes) {
+    DrTableLedger& ledger = DrTableLedger::get();
+    const int64_t previous = ledger.budget;
+    ledger.budget = bytes;
+    return previous;
+}
 
 namespace {
 
 uint8_t sumPieces(uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::min(255, int{a} + int{b})); }
 
+int64_t rowBytes(const std::vector<DrCell>& row) {
+    return static_cast<int64_t>(row.capacity() * sizeof(DrCell));
+}
+
 }  // namespace
 
 DrEntry::DrEntry(Xz footprint_, int16_t xcap_, int16_t zcap_)
     : footprint(footprint_), xcap(xcap_), zcap(std::max(xcap_, zcap_)) {
-    quant = Quant::fromSeeds({footprint.x, footprint.z}, zcap);
     area = int32_t{footprint.x} * footprint.z;
-    rows = quant.toJ(xcap) + 1u;
-    cols = quant.toJ(zcap) + 1u;
-    build();
 }
 
-void DrEntry::build() {
-    const size_t cells = size_t{rows} * cols;
-    countTable.assign(cells, 0);
-    piecesTable.assign(cells, 0);
-    cutDirTable.assign(cells, 0);
-    cutPosTable.assign(cells, 0);
-    const int a = footprint.x;
-    const int b = footprint.z;
-    if (a <= 0 || b <= 0) return;  // a footprint without area fits nowhere
-    const int64_t unitArea = int64_t{a} * b;
-    for (uint32_t r = 0; r < rows; ++r) {
-        for (uint32_t c = 0; c < r; ++c) {  // the transposed floor, already built
-            const size_t from = size_t{c} * cols + r;
-            const size_t to = size_t{r} * cols + c;
-            countTable[to] = countTable[from];
-            piecesTable[to] = piecesTable[from];
-            cutDirTable[to] = static_cast<uint8_t>(cutDirTable[from] ^ 1);
-            cutPosTable[to] = cutPosTable[from];
+DrEntry::~DrEntry() { dropCells(); }
+
+const Quant& DrEntry::quant() const {
+    if (quant_.jsByL.empty()) {
+        quant_ = Quant::fromSeeds({footprint.x, footprint.z}, zcap);
+        setHeldBytes(heldBytes_ + static_cast<int64_t>(quant_.stops.capacity() * sizeof(int16_t) +
+                                                        quant_.jsByL.capacity() * sizeof(uint16_t)));
+        DrTableLedger& ledger = DrTableLedger::get();
+        if (ledger.bytes > ledger.budget) ledger.enforce(this);
+    }
+    return quant_;
+}
+
+void DrEntry::setHeldBytes(int64_t bytes) const {
+    DrTableLedger& ledger = DrTableLedger::get();
+    ledger.bytes += bytes - heldBytes_;
+    heldBytes_ = bytes;
+    if (bytes > 0)
+        ledger.join(this);
+    else
+        ledger.leave(this);
+}
+
+void DrEntry::dropCells() const {
+    std::vector<std::vector<DrCell>>().swap(cells_);
+    quant_ = Quant();
+    setHeldBytes(0);
+}
+
+size_t DrEntry::filledCells() const {
+    size_t n = 0;
+    for (const std::vector<DrCell>& row : cells_) n += row.size();
+    return n;
+}
+
+int64_t DrEntry::memBytes() const { return static_cast<int64_t>(sizeof(DrEntry)) + heldBytes_; }
+
+DrCell DrEntry::cell(uint32_t r, uint32_t c) const {
+    if (footprint.x <= 0 || footprint.z <= 0) return DrCell{};  // fits nowhere; no cut either way
+    quant();
+    if (r <= c) return stored(r, c);
+    DrCell t = stored(c, r);  // the transposed floor
+    t.cutDir ^= 1;
+    return t;
+}
+
+const DrCell& DrEntry::stored(uint32_t i, uint32_t j) const {
+    lastUse_ = ++DrTableLedger::get().clock;
+    if (i >= cells_.size() || cells_[i].size() <= j - i) fillTo(i, j);
+    return cells_[i][j - i];
+}
+
+void DrEntry::fillTo(uint32_t i, uint32_t j) const {
+    DrTableLedger& ledger = DrTableLedger::get();
+    if (cells_.size() <= i) {
+        const size_t before = cells_.capacity();
+        cells_.resize(i + 1);
+        setHeldBytes(heldBytes_ +
+                     static_cast<int64_t>((cells_.capacity() - before) * sizeof(std::vector<DrCell>)));
+    }
+    // Rows in order, each left to right up to column j: every cell the
+    // recurrence reads (lower rows of its column, earlier columns of its row
+    // or their transposes) is filled before it.
+    for (uint32_t r = 0; r <= i; ++r) {
+        std::vector<DrCell>& row = cells_[r];
+        const size_t want = size_t{j} - r + 1;
+        if (row.size() >= want) continue;
+        if (row.capacity() < want) {
+            const size_t longest = size_t{cols()} - r;
+            const int64_t before = rowBytes(row);
+            row.reserve(std::min(longest, std::max(want, 2 * row.capacity())));
+            setHeldBytes(heldBytes_ + rowBytes(row) - before);
+            if (ledger.bytes > ledger.budget) ledger.enforce(this);
         }
-        const int e = quant.toL(r);
-        for (uint32_t c = r; c < cols; ++c) {
-            const size_t at = size_t{r} * cols + c;
-            const int f = quant.toL(c);
-            int32_t best = std::max((f / b) * (e / a), (e / b) * (f / a));
-            if (best == 0) continue;  // all zero already
-            uint8_t dir = 0;
-            int16_t pos = 0;
-            uint8_t pieces = 1;
-            const int32_t bound = static_cast<int32_t>(int64_t{e} * f / unitArea);
-            bool final = best == bound;
-            const auto consider = [&](int32_t u, int32_t v, uint8_t pu, uint8_t pv, uint8_t d, int stop) {
-                if (u <= 0 || v <= 0 || u + v < best) return;
-                const uint8_t p = sumPieces(pu, pv);
-                if (u + v > best || p < pieces) {
-                    best = u + v;
-                    pieces = p;
-                    dir = d;
-                    pos = static_cast<int16_t>(stop);
-                    final = best == bound;
-                }
-            };
-            // Cuts across one side of the floor: parts (k, rest) along x in
-            // direction 0, along z in direction 1.
-            const auto cutsAcross = [&](int side, uint8_t d) {
-                for (uint32_t k = 1, kEnd = quant.toJ(side / 2); !final && k <= kEnd; ++k) {
-                    const int stop = quant.toL(k);
-                    const uint32_t other = quant.toJ(side - stop);
-                    const size_t p = d == 0 ? size_t{k} * cols + c : size_t{r} * cols + k;
-                    const size_t q = d == 0 ? size_t{other} * cols + c : size_t{r} * cols + other;
-                    consider(countTable[p], countTable[q], piecesTable[p], piecesTable[q], d, stop);
-                }
-            };
-            cutsAcross(e, 0);
-            cutsAcross(f, 1);
-            countTable[at] = best;
-            piecesTable[at] = pieces;
-            cutDirTable[at] = dir;
-            cutPosTable[at] = pos;
+        for (uint32_t c = r + static_cast<uint32_t>(row.size()); c <= j; ++c) {
+            pollTimeBudget();
+            row.push_back(compute(r, c));
         }
     }
 }
 
+// Cell (r, c), r <= c: floor e = stop r by f = stop c, footprint a by b.
+DrCell DrEntry::compute(uint32_t r, uint32_t c) const {
+    const int a = footprint.x;
+    const int b = footprint.z;
+    const int e = quant_.toL(r);
+    const int f = quant_.toL(c);
+    DrCell out;
+    int32_t best = std::max((f / b) * (e / a), (e / b) * (f / a));
+    if (best == 0) return out;  // count 0, pieces 0, direction 0, position 0
+    uint8_t dir = 0;
+    int16_t pos = 0;
+    uint8_t pieces = 1;
+    const int32_t bound = static_cast<int32_t>(int64_t{e} * f / (int64_t{a} * b));
+    bool final = best == bound;
+    const auto consider = [&](const DrCell& u, const DrCell& v, uint8_t d, int stop) {
+        if (u.count <= 0 || v.count <= 0 || u.count + v.count < best) return;
+        const uint8_t p = sumPieces(u.pieces, v.pieces);
+        if (u.count + v.count > best || p < pieces) {
+            best = u.count + v.count;
+            pieces = p;
+            dir = d;
+            pos = static_cast<int16_t>(stop);
+            final = best == bound;
+        }
+    };
+    // Cuts across x: parts (k, c) and (rest, c), both in lower rows.
+    for (uint32_t k = 1, kEnd = quant_.toJ(e / 2); !final && k <= kEnd; ++k) {
+        const int stop = quant_.toL(k);
+        consider(filled(k, c), filled(quant_.toJ(e - stop), c), 0, stop);
+    }
+    // Cuts across z: parts (r, k) and (r, rest), earlier columns of this row
+    // or, below the diagonal, their transposes in lower rows.
+    for (uint32_t k = 1, kEnd = quant_.toJ(f / 2); !final && k <= kEnd; ++k) {
+        const int stop = quant_.toL(k);
+        consider(filled(r, k), filled(r, quant_.toJ(f - stop)), 1, stop);
+    }
+    out.count = best;
+    out.pieces = pieces;
+    out.cutDir = dir;
+    out.cutPos = pos;
+    return out;
+}
+
 std::pair<uint8_t, int16_t> DrEntry::cutAt(int x, int z) const {
-    const size_t at = cellOf(x, z);
-    return {cutDirTable[at], cutPosTable[at]};
+    const DrCell c = cellOf(x, z);
+    return {c.cutDir, c.cutPos};
 }
 
 std::pair<int16_t, bool> DrEntry::minLength(Xz floor, int axis, int32_t need) const {
@@ -101,16 +209,21 @@ std::pair<int16_t, bool> DrEntry::minLength(Xz floor, int axis, int32_t need) co
     const int own = alongZ ? floor.z : floor.x;
     const int a = alongZ ? footprint.x : footprint.z;
     const int b = alongZ ? footprint.z : footprint.x;
-    const uint32_t fixedJ = quant.toJ(fixed);
-    const auto countAt = [&](uint32_t j) { return alongZ ? cell(fixedJ, j) : cell(j, fixedJ); };
-    uint32_t lo = quant.toJ(static_cast<int>(int64_t{need} * area / quant.toL(fixedJ)));
-    if (countAt(lo) == need) return {quant.toL(lo), true};
+    const Quant& q = quant();
+    const uint32_t fixedJ = q.toJ(fixed);
+    const auto countAt = [&](uint32_t j) { return (alongZ ? cell(fixedJ, j) : cell(j, fixedJ)).count; };
+    uint32_t lo = q.toJ(static_cast<int>(int64_t{need} * area / q.toL(fixedJ)));
+    if (countAt(lo) == need) return {q.toL(lo), true};
     const auto ceilDiv = [](int64_t n, int64_t d) { return (n + d - 1) / d; };
     int64_t upper = 30000;
     if (fixed >= a) upper = std::min<int64_t>(upper, b * ceilDiv(need, fixed / a));
     if (fixed >= b) upper = std::min<int64_t>(upper, a * ceilDiv(need, fixed / b));
     upper = std::min<int64_t>(upper, own);
-    uint32_t hi = quant.toJ(static_cast<int>(upper));
+    uint32_t hi = q.toJ(static_cast<int>(upper));
+    // Where the stops are thinned, a grid's length may fall between two
+    // stops and snap down to one that holds fewer: the floor's own length
+    // holds need, so the search ends there instead.
+    if (countAt(hi) < need) hi = q.toJ(own);
     while (hi > lo + 1) {
         const uint32_t mid = (hi + lo) / 2;
         if (countAt(mid) < need)
@@ -118,7 +231,7 @@ std::pair<int16_t, bool> DrEntry::minLength(Xz floor, int axis, int32_t need) co
         else
             hi = mid;
     }
-    return {quant.toL(hi), true};
+    return {q.toL(hi), true};
 }
 
 uint32_t DrMemo::findOrAdd(Xz footprint, int16_t xcap, int16_t zcap) {
@@ -136,4 +249,10 @@ uint32_t DrMemo::findOrAdd(Xz footprint, int16_t xcap, int16_t zcap) {
         theCacheFamilies.note("theDrMemo", utf8ToWStr(text));
     }
     return index;
+}
+
+int64_t DrMemo::memBytes() const {
+    int64_t bytes = 0;
+    for (const std::unique_ptr<DrEntry>& e : entries_) bytes += e->memBytes();
+    return bytes;
 }

@@ -1,6 +1,8 @@
 #include "solver/recipes/quant.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "core/binary_io.h"
 
@@ -19,6 +21,13 @@ std::vector<uint16_t> stopTable(const std::vector<int16_t>& stops, int16_t cap) 
     return table;
 }
 
+// Writes v over [from, to), four values to a word where it can.
+void fillRun(uint16_t* from, uint16_t* to, uint16_t v) {
+    const uint64_t four = uint64_t{v} * 0x0001000100010001u;
+    for (; to - from >= 4; from += 4) std::memcpy(from, &four, sizeof four);
+    for (; from != to; ++from) *from = v;
+}
+
 }  // namespace
 
 Quant Quant::fromSeeds(const std::vector<int16_t>& seeds, int16_t cap) {
@@ -27,25 +36,61 @@ Quant Quant::fromSeeds(const std::vector<int16_t>& seeds, int16_t cap) {
     if (cap < 0) return q;
     const int last = cap;
     // Every sum of whole multiples of the seeds that stays within the cap.
-    std::vector<uint8_t> reach(static_cast<size_t>(last) + 1, 0);
-    reach[0] = 1;
-    for (const int16_t seed : seeds) {
-        if (seed <= 0) continue;
-        for (int length = seed; length <= last; ++length) {
-            if (reach[static_cast<size_t>(length - seed)]) reach[static_cast<size_t>(length)] = 1;
+    // A seed that repeats adds no length: each distinct one is swept once.
+    std::vector<int16_t> distinct;
+    distinct.reserve(seeds.size());
+    for (const int16_t seed : seeds)
+        if (seed > 0 && seed <= last) distinct.push_back(seed);
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    // One bit per length 0..last, 64 to a word. Each seed closes the set
+    // under adding it: shifting by seed, 2 seed, 4 seed, ... and or-ing
+    // in each time doubles the multiples covered until they pass the cap.
+    const size_t words = static_cast<size_t>(last) / 64 + 1;
+    std::vector<uint64_t> reach(words, 0);
+    uint64_t* const r = reach.data();
+    r[0] = 1;
+    for (const int16_t seed : distinct) {
+        for (int64_t shift = seed; shift <= last; shift *= 2) {
+            const size_t whole = static_cast<size_t>(shift) / 64;
+            const unsigned bits = static_cast<unsigned>(shift % 64);
+            // From the top down, so every source word is still unshifted.
+            for (size_t w = words; w-- > whole;) {
+                const size_t from = w - whole;
+                uint64_t moved = r[from] << bits;
+                if (bits != 0 && from > 0) moved |= r[from - 1] >> (64 - bits);
+                r[w] |= moved;
+            }
         }
     }
-    const size_t marked = static_cast<size_t>(std::count(reach.begin(), reach.end(), uint8_t{1}));
+    // Lengths past the cap in the last word are not lengths of the axis.
+    const unsigned tail = static_cast<unsigned>(last % 64) + 1;
+    if (tail < 64) r[words - 1] &= (uint64_t{1} << tail) - 1;
+    size_t marked = 0;
+    for (size_t w = 0; w < words; ++w) marked += static_cast<size_t>(std::popcount(r[w]));
     // Beyond 3000 marked lengths, keep only lengths at least a gap apart.
     const int gap = marked > 3000 ? std::max(last / 2000, 2) : 1;
-    int lastKept = -gap;
-    for (int length = 0; length <= last; ++length) {
-        if (reach[static_cast<size_t>(length)] && length - lastKept >= gap) {
-            q.stops.push_back(static_cast<int16_t>(length));
-            lastKept = length;
-        }
+    // The stops, visiting the marked lengths only, and the stop of every
+    // length as runs from one kept stop to the next (0 is always the first).
+    q.stops.reserve(gap == 1 ? marked : static_cast<size_t>(last / gap) + 1);
+    q.jsByL.resize(static_cast<size_t>(last) + 1);
+    uint16_t* const js = q.jsByL.data();
+    int lastKept = 0;
+    uint16_t j = 0;
+    // The next stop is the first marked length a gap past the last one.
+    for (int from = 0; from <= last;) {
+        size_t w = static_cast<size_t>(from) / 64;
+        uint64_t bits = r[w] & (~uint64_t{0} << (from % 64));
+        while (bits == 0 && ++w < words) bits = r[w];
+        if (bits == 0) break;
+        const int length = static_cast<int>(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
+        if (!q.stops.empty()) fillRun(js + lastKept, js + length, j);
+        j = static_cast<uint16_t>(q.stops.size());
+        q.stops.push_back(static_cast<int16_t>(length));
+        lastKept = length;
+        from = length + gap;
     }
-    q.jsByL = stopTable(q.stops, cap);
+    fillRun(js + lastKept, js + last + 1, j);
     return q;
 }
 

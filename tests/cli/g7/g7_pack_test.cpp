@@ -16,6 +16,7 @@
 #include "config/settings.h"
 #include "core/orientation.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/dr_memo.h"
 #include "solver/recipes/single_container.h"
 #include "solver/stacks/d_master.h"
 #include "support/time_limit_bound.h"
@@ -198,6 +199,40 @@ TEST_F(G7PackTest, OneMillisecondEndsInTimeLimitPromptly) {
             EXPECT_LT(ms, vuzi_test::timeLimitBoundMs(1));
         }
     }
+}
+
+// Making the box types runs before the budget starts, within a fixed
+// margin: twenty thousand different sizes cannot all be made in it, so the
+// request ends in "time_limit" soon after the margin, however long its own
+// limit, with nothing loaded.
+TEST_F(G7PackTest, MoreSizesThanTheMarginMakesEndInTimeLimit) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.push_back(row("S" + std::to_string(i), 20 + i % 100, 20 + i / 100 % 100, 20 + i / 10000, i % 2 == 0, 1));
+    const std::string text = requestOf(2352, 12032, 2698, rows, 600000);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer = call(text);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(checkG7PackAnswer(text, answer), "");
+    const nlohmann::json a = nlohmann::json::parse(answer);
+    EXPECT_EQ(a["state"], "time_limit");
+    EXPECT_EQ(a["rows"].size(), 20000u);
+    EXPECT_EQ(a["rows"][19999], nlohmann::json::parse(R"({"cargo":"S19999","requested":1,"loaded":0})"));
+    EXPECT_TRUE(a["blocks"].empty());
+    EXPECT_LT(theTMaster.size(), 20000u) << "the types past the margin are not made";
+    // The margin and reading the request, some fifty times over.
+    EXPECT_LT(ms.count(), 50 * (kG7InternLimitMs + 100));
+}
+
+// A G7 solve counts directly and never reads the footprint table of an
+// upright type: making the type leaves the table empty, and the solve too.
+TEST_F(G7PackTest, UprightTypesLeaveTheirFootprintTablesUnfilled) {
+    EXPECT_EQ(solvedState(kExample), "complete");
+    ASSERT_EQ(theTMaster.size(), 1u);
+    const T& t = theTMaster.at(0);
+    ASSERT_GE(t.jdr, 0);
+    EXPECT_EQ(theDrMemo.at(static_cast<uint32_t>(t.jdr)).heldBytes(), 0);
+    EXPECT_EQ(theDrMemo.at(static_cast<uint32_t>(t.jdr)).filledCells(), 0u);
 }
 
 TEST_F(G7PackTest, CargoEscapesComeBackAsUtf8) {

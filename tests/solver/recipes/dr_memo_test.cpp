@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/intern.h"
 #include "core/text.h"
+#include "core/time_budget.h"
 #include "solver/recipes/dr_memo.h"
+#include "support/dr_table_reference.h"
 #include "support/layout_checker.h"
 
 namespace {
@@ -52,7 +57,7 @@ TEST(DrMemo, OneGridBlockReachesTheAreaBound) {
     EXPECT_EQ(e.count(2352, 12032), 110);
     EXPECT_TRUE(cellIsPacking(e, 2352, 12032));
     EXPECT_EQ(e.area, 240000);
-    EXPECT_EQ(e.rows, e.quant.toJ(2650) + 1u);
+    EXPECT_EQ(e.rows(), e.quant().toJ(2650) + 1u);
 }
 
 TEST(DrMemo, RequestsShareEntriesAndRaiseTheLengthCap) {
@@ -81,19 +86,21 @@ TEST(DrMemo, NewEntriesAreNotedInTheCensus) {
 TEST(DrMemo, EveryCellIsAPackingAndMatchesItsTranspose) {
     for (const Xz fp : {Xz(300, 200), Xz(370, 230), Xz(500, 500)}) {
         const DrEntry& e = theDrMemo.at(theDrMemo.findOrAdd(fp, 1500, 2200));
-        for (uint32_t r = 0; r < e.rows; ++r) {
-            for (uint32_t c = 0; c < e.rows; ++c) {
-                const int x = e.quant.toL(r);
-                const int z = e.quant.toL(c);
+        for (uint32_t r = 0; r < e.rows(); ++r) {
+            for (uint32_t c = 0; c < e.rows(); ++c) {
+                const int x = e.quant().toL(r);
+                const int z = e.quant().toL(c);
                 EXPECT_EQ(e.count(x, z), e.count(z, x)) << x << " " << z;
                 EXPECT_EQ(e.pieces(x, z), e.pieces(z, x)) << x << " " << z;
-                if (x != z) EXPECT_EQ(e.cutAt(x, z).first, 1 - e.cutAt(z, x).first) << x << " " << z;
+                if (x != z) {
+                    EXPECT_EQ(e.cutAt(x, z).first, 1 - e.cutAt(z, x).first) << x << " " << z;
+                }
                 EXPECT_LE(int64_t{e.count(x, z)} * e.area, int64_t{x} * z);
             }
         }
-        for (uint32_t r = 0; r < e.rows; r += 3)
-            for (uint32_t c = 0; c < e.cols; c += 5)
-                EXPECT_TRUE(cellIsPacking(e, e.quant.toL(r), e.quant.toL(c))) << fp.x << "x" << fp.z;
+        for (uint32_t r = 0; r < e.rows(); r += 3)
+            for (uint32_t c = 0; c < e.cols(); c += 5)
+                EXPECT_TRUE(cellIsPacking(e, e.quant().toL(r), e.quant().toL(c))) << fp.x << "x" << fp.z;
     }
     // A guillotine layout beats both grids: 370 x 230 on 1000 x 600.
     const DrEntry& odd = theDrMemo.at(theDrMemo.findOrAdd(Xz(370, 230), 1500, 2200));
@@ -118,13 +125,138 @@ TEST(DrMemo, MinimalLength) {
     ASSERT_TRUE(found);
     EXPECT_GE(e.count(1000, length), 60);
     int16_t shortest = 0;
-    for (uint32_t j = 0; j < e.cols; ++j)
-        if (e.count(1000, e.quant.toL(j)) >= 60) {
-            shortest = e.quant.toL(j);
+    for (uint32_t j = 0; j < e.cols(); ++j)
+        if (e.count(1000, e.quant().toL(j)) >= 60) {
+            shortest = e.quant().toL(j);
             break;
         }
     EXPECT_EQ(length, shortest);
     EXPECT_TRUE(cellIsPacking(e, 1000, length));
 }
 
+// The footprints of the table tests: two furniture cartons, an odd one, and
+// two small ones whose stops are thinned to a gap of 8 mm.
+const Xz kTableFootprints[] = {Xz(600, 400), Xz(1037, 563), Xz(310, 230), Xz(30, 25), Xz(7, 11)};
+
+// Every cell of the entry, read by stop index, against the whole table.
+testing::AssertionResult sameAsWhole(const DrEntry& e, const DrWholeTable& whole) {
+    if (e.rows() != whole.rows || e.cols() != whole.cols)
+        return testing::AssertionFailure() << "extent " << e.rows() << "x" << e.cols();
+    for (uint32_t r = 0; r < whole.rows; ++r)
+        for (uint32_t c = 0; c < whole.cols; ++c)
+            if (!(e.cell(r, c) == whole.at(r, c)))
+                return testing::AssertionFailure() << "cell " << r << "," << c << " count " << e.cell(r, c).count
+                                                   << " whole " << whole.at(r, c).count;
+    return testing::AssertionSuccess();
+}
+
+// Cells asked one at a time, in an order that grows, shrinks and turns the
+// extent (each by stop lengths), hold what the whole table holds; so does
+// every cell once all are read.
+TEST(DrMemo, CellsFilledOnDemandEqualTheWholeTable) {
+    for (const Xz fp : kTableFootprints) {
+        const DrWholeTable whole(fp, 2650, 17300);
+        const DrEntry e(fp, 2650, 17300);
+        EXPECT_EQ(e.filledCells(), 0u) << "nothing is filled before it is read";
+        uint32_t seed = 12345;
+        const auto next = [&](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        for (int ask = 0; ask < 200; ++ask) {
+            // Mostly small floors first, a few large ones, both turns.
+            const uint32_t limitR = ask < 100 ? 1 + whole.rows / 8 : whole.rows;
+            const uint32_t limitC = ask < 100 ? 1 + whole.cols / 8 : whole.cols;
+            const uint32_t r = next(limitR);
+            const uint32_t c = next(limitC);
+            ASSERT_EQ(e.cell(r, c), whole.at(r, c)) << fp.x << "x" << fp.z << " cell " << r << "," << c;
+            if (c < whole.rows) {
+                ASSERT_EQ(e.cell(c, r), whole.at(c, r)) << fp.x << "x" << fp.z;
+            }
+            const int x = whole.quant.toL(r);
+            const int z = whole.quant.toL(c);
+            ASSERT_EQ(e.count(x, z), whole.at(r, c).count);
+            ASSERT_EQ(e.pieces(x, z), whole.at(r, c).pieces);
+            ASSERT_EQ(e.cutAt(x, z), std::make_pair(whole.at(r, c).cutDir, whole.at(r, c).cutPos));
+        }
+        // A floor of a 40' container reads far fewer cells than the table has.
+        const DrEntry floor(fp, 2650, 17300);
+        EXPECT_EQ(floor.count(2352, 12032), whole.at(whole.quant.toJ(2352), whole.quant.toJ(12032)).count);
+        EXPECT_LE(floor.filledCells(), size_t{whole.rows} * whole.cols);
+        EXPECT_TRUE(sameAsWhole(e, whole)) << fp.x << "x" << fp.z;
+    }
+}
+
+// A minimal length is the shortest stop along the axis whose floor holds
+// the need, by the whole table's counts. Where the stops are thinned (7 x 11
+// keeps stops at least 8 mm apart: 0, 11, 21, ...) the grid estimate of the
+// length may snap down to a stop that holds fewer; the search still ends on
+// a holding stop: one footprint needs 11 mm, not 0.
+TEST(DrMemo, MinimalLengthIsTheShortestHoldingStop) {
+    const DrEntry thinned(Xz(7, 11), 2650, 17300);
+    EXPECT_EQ(thinned.minLength(Xz(2352, 12032), 0, 1), (std::pair<int16_t, bool>{11, true}));
+    EXPECT_EQ(thinned.minLength(Xz(2352, 12032), 1, 1), (std::pair<int16_t, bool>{11, true}));
+    for (const Xz fp : kTableFootprints) {
+        const DrWholeTable whole(fp, 2650, 17300);
+        const DrEntry e(fp, 2650, 17300);
+        for (const Xz floor : {Xz(2352, 12032), Xz(1000, 17300), Xz(2650, 5898), Xz(700, 2000)}) {
+            const int32_t holds = whole.at(whole.quant.toJ(floor.x), whole.quant.toJ(floor.z)).count;
+            for (const int32_t need : {1, holds / 3, holds / 2 + 1, holds}) {
+                for (int axis = 0; axis < 2; ++axis) {
+                    const auto [length, found] = e.minLength(floor, axis, need);
+                    if (need <= 0) continue;
+                    ASSERT_EQ(found, holds >= need);
+                    if (!found) continue;
+                    // The shortest stop along the axis whose floor holds need,
+                    // read from the whole table.
+                    const uint32_t fixedJ = whole.quant.toJ(axis == 1 ? floor.x : floor.z);
+                    const uint32_t ownJ = whole.quant.toJ(axis == 1 ? floor.z : floor.x);
+                    uint32_t j = 0;
+                    while (j < ownJ && (axis == 1 ? whole.at(fixedJ, j) : whole.at(j, fixedJ)).count < need) ++j;
+                    EXPECT_EQ(length, whole.quant.toL(j)) << fp.x << "x" << fp.z << " need " << need << " axis " << axis;
+                }
+            }
+        }
+    }
+}
+
+// Past the byte budget the table read least recently drops its cells, which
+// come back equal when read again; the table that grows keeps its own cells
+// even when they alone pass the budget.
+TEST(DrMemo, CellsPastTheBudgetAreDroppedAndRebuilt) {
+    struct BudgetScope {
+        int64_t saved = setDrTableBudgetBytes(256 << 10);
+        ~BudgetScope() { setDrTableBudgetBytes(saved); }
+    } budget;
+    const DrWholeTable wholeA(Xz(310, 230), 2650, 17300);
+    const DrWholeTable wholeB(Xz(30, 25), 2650, 17300);
+    const DrEntry a(Xz(310, 230), 2650, 17300);
+    const DrEntry b(Xz(30, 25), 2650, 17300);
+    EXPECT_EQ(a.count(2352, 12032), wholeA.at(wholeA.quant.toJ(2352), wholeA.quant.toJ(12032)).count);
+    ASSERT_GT(a.heldBytes(), 0);
+    EXPECT_EQ(b.count(2352, 12032), wholeB.at(wholeB.quant.toJ(2352), wholeB.quant.toJ(12032)).count);
+    EXPECT_GT(b.heldBytes(), 256 << 10) << "one table larger than the budget is still filled";
+    EXPECT_EQ(a.heldBytes(), 0) << "the table read before gave its cells up";
+    EXPECT_EQ(drTableHeldBytes(), b.heldBytes());
+    EXPECT_TRUE(sameAsWhole(a, wholeA));
+    EXPECT_EQ(b.heldBytes(), 0);
+    EXPECT_TRUE(sameAsWhole(b, wholeB));
+    EXPECT_EQ(a.heldBytes(), 0);
+}
+
+// A spent time budget stops a fill with the search's exception; the cells
+// filled before it stay right and the rest are filled on the next read.
+TEST(DrMemo, ASpentTimeBudgetStopsAFillAndLeavesItWhole) {
+    const DrWholeTable whole(Xz(7, 11), 2650, 17300);
+    const DrEntry e(Xz(7, 11), 2650, 17300);
+    {
+        TimeBudget budget(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_THROW(e.count(2650, 17300), G7SearchTimeLimitExpired);
+    }
+    EXPECT_LT(e.filledCells(), size_t{whole.rows} * whole.cols);
+    EXPECT_TRUE(sameAsWhole(e, whole));
+}
+
 }  // namespace
+

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -36,6 +37,51 @@ TEST(Quant, ManyReachableLengthsAreThinned) {
     EXPECT_EQ(few.stops.size(), 3000u);
     const Quant many = Quant::fromSeeds({1}, 3000);
     EXPECT_EQ(many.stops.size(), 1501u);  // gap 2
+}
+
+// The stops of a set of seeds the plain way: one flag per length, each seed
+// swept upward, then the marked lengths kept a gap apart (beyond 3000 of
+// them), then every length's stop.
+Quant plainQuant(const std::vector<int16_t>& seeds, int16_t cap) {
+    std::vector<uint8_t> reach(static_cast<size_t>(cap) + 1, 0);
+    reach[0] = 1;
+    for (const int16_t seed : seeds)
+        for (int length = seed; seed > 0 && length <= cap; ++length)
+            if (reach[static_cast<size_t>(length - seed)]) reach[static_cast<size_t>(length)] = 1;
+    size_t marked = 0;
+    for (const uint8_t r : reach) marked += r;
+    const int gap = marked > 3000 ? std::max(cap / 2000, 2) : 1;
+    std::vector<int16_t> stops;
+    int lastKept = -gap;
+    for (int length = 0; length <= cap; ++length)
+        if (reach[static_cast<size_t>(length)] && length - lastKept >= gap) {
+            stops.push_back(static_cast<int16_t>(length));
+            lastKept = length;
+        }
+    Quant q;
+    q.cap = cap;
+    q.stops = stops;
+    q.jsByL.assign(static_cast<size_t>(cap) + 1, 0);
+    for (size_t i = 0; i < stops.size(); ++i)
+        for (int length = stops[i]; length <= (i + 1 < stops.size() ? stops[i + 1] - 1 : cap); ++length)
+            q.jsByL[static_cast<size_t>(length)] = static_cast<uint16_t>(i);
+    return q;
+}
+
+// Seeds of box sides and carton footprints, repeated, out of order, past the
+// cap or not positive; caps on and around word boundaries of the builder.
+TEST(Quant, StopsFromSeedsMatchThePlainSweep) {
+    const std::vector<std::vector<int16_t>> seedSets = {
+        {},          {1},          {7, 11},         {30, 25},        {25, 30, 25, 30}, {600, 400},
+        {310, 230},  {1037, 563},  {63, 64, 65},    {120, 20, 57},   {0, -5, 40},      {3000, 17300},
+        {127, 128},  {4000, 9000}, {101, 80, 61},   {2, 3}};
+    for (const int16_t cap : {int16_t{0}, int16_t{1}, int16_t{63}, int16_t{64}, int16_t{65}, int16_t{127},
+                              int16_t{2650}, int16_t{3000}, int16_t{3200}, int16_t{17300}, int16_t{32000}}) {
+        for (const std::vector<int16_t>& seeds : seedSets) {
+            const Quant q = Quant::fromSeeds(seeds, cap);
+            ASSERT_EQ(q, plainQuant(seeds, cap)) << "cap " << cap << " seeds " << testing::PrintToString(seeds);
+        }
+    }
 }
 
 TEST(Quant, ExplicitStops) {
