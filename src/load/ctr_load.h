@@ -128,6 +128,50 @@ struct CtrLoad {
     // width, else 0; zSide 3 for a door-end block, else 2.
     Corner blockSideFlags(const Ba& ba) const;
 
+    // ---- Summary figures (drawing/load_figures.cpp) -------------------------
+
+    // Pieces per article: the blocks' units plus the flat lists' counts.
+    JnMap ncpByJa() const;
+    // Units per article over the blocks (a unit counts 1 whatever its
+    // pieces); the flat lists are not counted.
+    JnMap uaCountByJa() const;
+    // Surplus units per article caused by split units: units less the whole
+    // units its pieces make (pieces / the article's pieces per unit); only
+    // articles with a surplus above 0. Two halves of one article give 1.
+    JnMap extrasByJa() const;
+    // mm3. Per article, pieces x the value of one unit / pieces per unit
+    // (truncated per article). Mode 1 takes the article's own volume where
+    // set; otherwise the box type's (no unit entry) or the unit entry's net
+    // volume. The G7 family divides by 1.
+    int64_t loadedVolume(int32_t mode) const;
+    // Grams, the same rule with the own weight and the unit weight; summed
+    // in 32 bits.
+    int32_t loadedWeight(int32_t mode) const;
+    // Back to a new load: flag byte 0, all-article scope, the default
+    // container, no blocks, flat lists, warnings or order context, placement
+    // levels rebuilt outside G7 and J7, view cache and lights reset.
+    void clear();
+    // Under the reverse-fallback setting: a block of exactly two whole units
+    // in a base of two plain unit elements, two flat layers (the base and the
+    // single slot 0), whose lower unit's section is exactly one above the
+    // upper one's (both known).
+    bool qReverseFallbackPair(const Ba& ba) const;
+    // The block's top (y + its B's base height) is within the height limit
+    // where it stands; past it, it fails above the usable height or when it
+    // reaches the door zone, and otherwise passes only when its units clear
+    // every top corner fitting its footprint lies under.
+    bool qBaHeightOk(const Ba& ba) const;
+    // The check texts of one block: base width, " Stack over height"
+    // (" 托栋超高"), then under the section check setting the stop texts. An
+    // absent id raises std::out_of_range "invalid map<K, T> key".
+    std::vector<WStr> checkStacks(uint32_t iib) const;
+    // " Stops fall back going up" unless the block is the allowed reverse
+    // pair, then " Mixed stops in one layer" (Chinese texts under a Chinese
+    // interface).
+    std::vector<WStr> checkStops(const Ba& ba) const;
+    // checkStacks(iib) is empty; the same error for an absent id.
+    bool qBaStacksOk(uint32_t iib) const;
+
     // ---- Placement levels ---------------------------------------------------
 
     // The placement levels of the present layout.
