@@ -172,6 +172,32 @@ struct CtrLoad {
     // checkStacks(iib) is empty; the same error for an absent id.
     bool qBaStacksOk(uint32_t iib) const;
 
+    // ---- Moving the selected blocks (edit/block_moves.cpp) ------------------
+    // Sides: 0 low x, 1 high x, 2 low z (nose), 3 high z (door). Boxes collide
+    // when they overlap strictly on all three axes.
+
+    // Shifts the footprint of every selected block by the offset; base
+    // heights stay. Ids that name no block are skipped.
+    void moveBlocks(const BaIdSet& selection, Xz offset);
+    // Some selected block's box collides with an unselected block's box.
+    bool selectionCollides(const BaIdSet& selection) const;
+    // A placement level stands at the block's base height (never below 0);
+    // on the floor the footprint lies inside the door outline, above it its
+    // corners 1 mm inward stand strictly on the level's supports; and the
+    // block passes the height check.
+    bool blockSupported(const Ba& ba) const;
+    // Every selected block is supported and collides with no unselected one.
+    // A selected id that names no block raises std::out_of_range
+    // "invalid map<K, T> key".
+    bool selectionPlacementValid(const BaIdSet& selection) const;
+    // The block is supported and collides with no other block; the same
+    // error for an absent id.
+    bool qBlockPlacementValid(uint32_t iib) const;
+    // The selection would stand validly 1 mm further towards the side. The
+    // blocks end where they were, also when the test raises. False for a
+    // side other than 0 to 3.
+    bool canNudgeToSide(const BaIdSet& selection, int side);
+
     // ---- Placement levels ---------------------------------------------------
 
     // The placement levels of the present layout.
