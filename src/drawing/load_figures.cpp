@@ -38,6 +38,7 @@ template <typename ValueOf>
 int64_t loadedSum(const JnMap& ncp, ValueOf valueOf) {
     int64_t sum = 0;
     for (const auto& [ja, n] : ncp) {
+        if (ja >= theArtMaster.arts.size()) continue;  // a placeholder unit has no article
         const Art& art = theArtMaster.arts[ja];
         sum += int64_t{n} * valueOf(art) / piecesPerUnit(art);
     }
@@ -79,13 +80,27 @@ int64_t CtrLoad::loadedVolume(int32_t mode) const {
 int32_t CtrLoad::loadedWeight(int32_t mode) const {
     int32_t sum = 0;
     for (const auto& [ja, n] : ncpByJa()) {
+        if (ja >= theArtMaster.arts.size()) continue;
         const Art& art = theArtMaster.arts[ja];
         sum += static_cast<int32_t>(int64_t{n} * unitWeight(art, mode) / piecesPerUnit(art));
     }
     return sum;
 }
 
-void CtrLoad::clear() { *this = CtrLoad(); }
+void CtrLoad::clear() {
+    // A new load's scope and container; the selection, saved articles, wall
+    // marks and relight statistics stay.
+    const CtrLoad fresh;
+    articleScope = fresh.articleScope;
+    ctr = fresh.ctr;
+    baMap = BaMap();
+    FlatLists().swap(flatLists);
+    stopWarnings.clear();
+    if (!theAccountProfile.isG7 && !theAccountProfile.isJ7) rebuildPvs();
+    viewCache.reset();
+    ctrLit.reset();
+    clearOrderContext();
+}
 
 bool CtrLoad::qReverseFallbackPair(const Ba& ba) const {
     if (!theSettings.qTransitionSectionReverseFallback) return false;

@@ -142,14 +142,16 @@ struct CtrLoad {
     // mm3. Per article, pieces x the value of one unit / pieces per unit
     // (truncated per article). Mode 1 takes the article's own volume where
     // set; otherwise the box type's (no unit entry) or the unit entry's net
-    // volume. The G7 family divides by 1.
+    // volume. The G7 family divides by 1. Units of no article (placeholders)
+    // count nothing.
     int64_t loadedVolume(int32_t mode) const;
     // Grams, the same rule with the own weight and the unit weight; summed
     // in 32 bits.
     int32_t loadedWeight(int32_t mode) const;
-    // Back to a new load: flag byte 0, all-article scope, the default
-    // container, no blocks, flat lists, warnings or order context, placement
-    // levels rebuilt outside G7 and J7, view cache and lights reset.
+    // Back to a new load: all-article scope, the default container, no
+    // blocks, flat lists, warnings or order context, placement levels rebuilt
+    // outside G7 and J7, view cache and lights reset. The selection and the
+    // relight statistics stay.
     void clear();
     // Under the reverse-fallback setting: a block of exactly two whole units
     // in a base of two plain unit elements, two flat layers (the base and the

@@ -100,7 +100,7 @@ TEST_F(LoadFiguresTest, LoadedVolumeAndWeightPerPieceWithOwnValuesInModeOne) {
     // units 1,000,000 mm3 and 5 g a unit.
     struct Case {
         const char* what;
-        std::vector<int> kinds;  // as above
+        std::vector<int> kinds;  // as above, 5 a placeholder UTTOP of no article
         bool ownTopVolume;       // UTTOP's own volume 600,000
         bool ownBaseWeight;      // UTBASE's own weight 12 g
         int64_t volume0, volume1;
@@ -115,6 +115,7 @@ TEST_F(LoadFiguresTest, LoadedVolumeAndWeightPerPieceWithOwnValuesInModeOne) {
         // 3.57, truncated.
         {"a part truncates per article", {3}, false, false, 714285, 714285, 3, 3},
         {"both parts make one whole unit", {3, 4}, false, false, 1000000, 1000000, 5, 5},
+        {"a placeholder unit of no article counts nothing", {1, 5}, false, false, 1000000, 1000000, 5, 5},
     };
     for (const Case& c : cases) {
         theArtMaster.arts[1].qVolOwn = c.ownTopVolume;
@@ -129,7 +130,8 @@ TEST_F(LoadFiguresTest, LoadedVolumeAndWeightPerPieceWithOwnValuesInModeOne) {
                 case 1: uas.push_back(topUnit()); break;
                 case 2: uas.push_back(half()); break;
                 case 3: uas.push_back(asymHigh()); break;
-                default: uas.push_back(asymLow()); break;
+                case 4: uas.push_back(asymLow()); break;
+                default: uas.push_back(unit(f.jueTop, -1)); break;
             }
         }
         if (!uas.empty()) add(load, blockOf(uas));
@@ -151,6 +153,8 @@ TEST_F(LoadFiguresTest, ClearLeavesANewLoad) {
     load.viewCache.qValid = 1;
     load.viewCache.serial = 9;
     load.articleScope = artJeListOf({1});
+    load.nRelight = 3;
+    load.uiState.selectBlock(7);
 
     load.clear();
 
@@ -170,6 +174,9 @@ TEST_F(LoadFiguresTest, ClearLeavesANewLoad) {
     EXPECT_EQ(load.articleScope.jes, fresh.articleScope.jes);
     EXPECT_EQ(load.ncpByJa().size(), 0u);
     EXPECT_EQ(load.loadedVolume(0), 0);
+    EXPECT_EQ(load.nRelight, 3) << "relight statistics only grow";
+    EXPECT_EQ(load.uiState.selectedIibs, std::set<uint32_t>{7});
+    EXPECT_EQ(load.uiState.pvSets.count(0), 1u) << "the floor level rebuilt";
 }
 
 // The world's container with top corner fittings 200 wide, 300 deep and 200
