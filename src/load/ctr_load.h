@@ -128,6 +128,78 @@ struct CtrLoad {
     // width, else 0; zSide 3 for a door-end block, else 2.
     Corner blockSideFlags(const Ba& ba) const;
 
+    // ---- Summary figures (drawing/load_figures.cpp) -------------------------
+
+    // Pieces per article: the blocks' units plus the flat lists' counts.
+    JnMap ncpByJa() const;
+    // Units per article over the blocks (a unit counts 1 whatever its
+    // pieces); the flat lists are not counted.
+    JnMap uaCountByJa() const;
+    // Surplus units per article caused by split units: units less the whole
+    // units its pieces make (pieces / the article's pieces per unit); only
+    // articles with a surplus above 0. Two halves of one article give 1.
+    JnMap extrasByJa() const;
+    // mm3. Per article, pieces x the value of one unit / pieces per unit
+    // (truncated per article). Mode 1 takes the article's own volume where
+    // set; otherwise the box type's (no unit entry) or the unit entry's net
+    // volume. The G7 family divides by 1. Units of no article (placeholders)
+    // count nothing.
+    int64_t loadedVolume(int32_t mode) const;
+    // Grams, the same rule with the own weight and the unit weight; summed
+    // in 32 bits.
+    int32_t loadedWeight(int32_t mode) const;
+    // Back to a new load: all-article scope, the default container, no
+    // blocks, flat lists, warnings or order context, placement levels rebuilt
+    // outside G7 and J7, view cache and lights reset. The selection and the
+    // relight statistics stay.
+    void clear();
+    // Under the reverse-fallback setting: a block of exactly two whole units
+    // in a base of two plain unit elements, two flat layers (the base and the
+    // single slot 0), whose lower unit's section is exactly one above the
+    // upper one's (both known).
+    bool qReverseFallbackPair(const Ba& ba) const;
+    // The block's top (y + its B's base height) is within the height limit
+    // where it stands; past it, it fails above the usable height or when it
+    // reaches the door zone, and otherwise passes only when its units clear
+    // every top corner fitting its footprint lies under.
+    bool qBaHeightOk(const Ba& ba) const;
+    // The check texts of one block: base width, " Stack over height"
+    // (" 托栋超高"), then under the section check setting the stop texts. An
+    // absent id raises std::out_of_range "invalid map<K, T> key".
+    std::vector<WStr> checkStacks(uint32_t iib) const;
+    // " Stops fall back going up" unless the block is the allowed reverse
+    // pair, then " Mixed stops in one layer" (Chinese texts under a Chinese
+    // interface).
+    std::vector<WStr> checkStops(const Ba& ba) const;
+    // checkStacks(iib) is empty; the same error for an absent id.
+    bool qBaStacksOk(uint32_t iib) const;
+
+    // ---- Moving the selected blocks (edit/block_moves.cpp) ------------------
+    // Sides: 0 low x, 1 high x, 2 low z (nose), 3 high z (door). Boxes collide
+    // when they overlap strictly on all three axes.
+
+    // Shifts the footprint of every selected block by the offset; base
+    // heights stay. Ids that name no block are skipped.
+    void moveBlocks(const BaIdSet& selection, Xz offset);
+    // Some selected block's box collides with an unselected block's box.
+    bool selectionCollides(const BaIdSet& selection) const;
+    // A placement level stands at the block's base height (never below 0);
+    // on the floor the footprint lies inside the door outline, above it its
+    // corners 1 mm inward stand strictly on the level's supports; and the
+    // block passes the height check.
+    bool blockSupported(const Ba& ba) const;
+    // Every selected block is supported and collides with no unselected one.
+    // A selected id that names no block raises std::out_of_range
+    // "invalid map<K, T> key".
+    bool selectionPlacementValid(const BaIdSet& selection) const;
+    // The block is supported and collides with no other block; the same
+    // error for an absent id.
+    bool qBlockPlacementValid(uint32_t iib) const;
+    // The selection would stand validly 1 mm further towards the side. The
+    // blocks end where they were, also when the test raises. False for a
+    // side other than 0 to 3.
+    bool canNudgeToSide(const BaIdSet& selection, int side);
+
     // ---- Placement levels ---------------------------------------------------
 
     // The placement levels of the present layout.

@@ -8,6 +8,8 @@
 #include "config/settings.h"
 #include "core/intern.h"
 #include "core/jn_list.h"
+#include "drawing/load_figures.h"
+#include "edit/block_moves.h"
 #include "masters/art_quantities.h"
 #include "masters/ctr_spec_master.h"
 #include "orders/side_avoid_stats.h"
@@ -1024,4 +1026,94 @@ void testSideAvoidCombinedShapeAndShiftRealization() {
                   "EJK7 gske should realize the combined adapted B shape at the shifted floor position");
     unitTestCheck(glbHasBlockAt(x.glb(0, 0), r, j1),
                   "EJK7 glb should realize the combined adapted B shape at the shifted floor position");
+}
+
+namespace {
+
+// b's block in a fresh layout, standing on the rectangle at the elevation;
+// it replaces every block of the load. Answers its id.
+uint32_t placeOnlyTestBa(CtrLoad& load, const B& b, const Rect4& r, int16_t elevation) {
+    Ba ba = makeTestBaFromB(b);
+    ba.setPos(BlockPos::fromRect(r, elevation));
+    load.baMap.clear();
+    return baMapInsert(load.baMap, ba);
+}
+
+bool qBlockWarningFree(const CtrLoad& load, uint32_t iib) { return load.qBaStacksOk(iib); }
+
+// Single placement validation, and the group validation one millimetre
+// toward the door.
+bool qSinglePlacementValid(const CtrLoad& load, uint32_t iib) { return load.qBlockPlacementValid(iib); }
+bool qGroupPlacementValid(CtrLoad& load, uint32_t iib) { return load.canNudgeToSide({iib}, 3); }
+
+}  // namespace
+
+void testSideAvoidBaHeightWarningUsesPlacedShape() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    CtrSpec s = makeSideAvoidTestCtrSpec(420, 1000);
+    s.hcMiddle = 1;
+    s.hcNose = 0;
+    s.hcDoor = 1;
+    s.jRow = 0;
+    s.jCtrSpec = 0;
+    theCtrSpecMaster.heights = {180, 200};
+    theCtrSpecMaster.topHeight = 200;
+    theCtrSpecMaster.specs.assign(1, s);
+    theCtrSpecMaster.count = 1;
+
+    CtrLoad load;
+    const B b30 = makeTopEqOneMemberB(f, 30, 0);
+    const B tall(theEpMemo.intern({unitOf(f.jueBase), unitOf(f.jueBase)}));
+    const B shortB(theEpMemo.internOne(unitOf(f.jueBase)));
+    const Rect4 origin(0, 0, 300, 100);
+
+    const uint32_t id1 = placeOnlyTestBa(load, b30, origin, 0);
+    const Ba& ba1 = load.baMap.at(id1);
+    unitTestCheck(static_cast<int32_t>(s.sideValueAt(ba1.cPos().rect())) < ba1.b().baseHeight,
+                  "Corner warning fixture must fail the old whole-Ba height check");
+    unitTestCheck(qBlockWarningFree(load, id1),
+                  "A placed top touching the casting edge without overlap must not turn the Ba yellow");
+    unitTestCheck(qSinglePlacementValid(load, id1) && qGroupPlacementValid(load, id1),
+                  "A clearing top must also pass single/group placement validation instead of turning purple");
+
+    baMapInsert(load.baMap, makeTestBaFromB(shortB));
+    unitTestCheck(!qSinglePlacementValid(load, id1) && !qGroupPlacementValid(load, id1),
+                  "Shape-aware corner clearance must not hide a collision with another Ba");
+
+    uint32_t id = placeOnlyTestBa(load, b30, Rect4(-1, 0, 299, 100), 0);
+    unitTestCheck(!qSinglePlacementValid(load, id) && !qGroupPlacementValid(load, id),
+                  "Shape-aware corner clearance must not allow the base through a container wall");
+
+    id = placeOnlyTestBa(load, makeTopEqOneMemberB(f, 29, 0), origin, 0);
+    unitTestCheck(!qBlockWarningFree(load, id), "One millimetre of actual top-corner overlap must still warn");
+    unitTestCheck(!qSinglePlacementValid(load, id) && !qGroupPlacementValid(load, id),
+                  "Actual corner overlap must still fail single/group placement validation");
+
+    id = placeOnlyTestBa(load, tall, origin, 0);
+    unitTestCheck(!qBlockWarningFree(load, id), "A full-footprint tall stack under the casting must still warn");
+    id = placeOnlyTestBa(load, shortB, origin, 0);
+    unitTestCheck(qBlockWarningFree(load, id), "A short stack below the casting must remain clear");
+
+    id = placeOnlyTestBa(load, makeTopEqOneMemberB(f, 0, 0), Rect4(120, 0, 420, 100), 0);
+    unitTestCheck(load.blockSideFlags(load.baMap.at(id)).xSide == 1 && qBlockWarningFree(load, id),
+                  "The right-hand Ba must use its actual placed top when checking the right casting");
+    id = placeOnlyTestBa(load, makeTopEqOneMemberB(f, 200, 0), Rect4(120, 0, 420, 100), 0);
+    unitTestCheck(!qBlockWarningFree(load, id), "A top placed into the right casting must still warn");
+
+    id = placeOnlyTestBa(load, tall, Rect4(60, 0, 360, 100), 0);
+    unitTestCheck(qBlockWarningFree(load, id), "A tall Ba centered between both castings must remain clear");
+    id = placeOnlyTestBa(load, tall, Rect4(0, 20, 300, 120), 0);
+    unitTestCheck(qBlockWarningFree(load, id), "A tall Ba shifted behind the nose casting must remain clear");
+
+    id = placeOnlyTestBa(load, b30, origin, 1);
+    unitTestCheck(!qBlockWarningFree(load, id),
+                  "An elevated Ba above the container ceiling must still warn even when its top clears the casting");
+    id = placeOnlyTestBa(load, shortB, origin, 81);
+    unitTestCheck(!qBlockWarningFree(load, id), "Corner checks must include the Ba base elevation");
+
+    CtrSpec& spec0 = theCtrSpecMaster.specs[0];
+    spec0.lyDoor = 180;
+    spec0.hcDoor = 0;
+    id = placeOnlyTestBa(load, b30, Rect4(0, 850, 300, 950), 0);
+    unitTestCheck(!qBlockWarningFree(load, id), "The existing door-height lookahead must still warn for a narrow top");
 }

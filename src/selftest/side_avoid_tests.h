@@ -9,6 +9,10 @@
 void testSideAvoidGeomDvsShifted();
 void testSideAvoidSectionEnd();
 void testSideAvoidBShapeTopCornerGeometry();
+// Sixteen checks of a load judging a block near the top corner castings by
+// its placed units: warnings (checkStacks) and single and group placement
+// validation.
+void testSideAvoidBaHeightWarningUsesPlacedShape();
 void testSideAvoidTopEqPlacedTowardCorner();
 void testSideAvoidTopUeE8PlacedTowardCorner();
 void testSideAvoidBShapeShiftFeasible();

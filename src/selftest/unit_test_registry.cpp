@@ -249,7 +249,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SideAvoidGeomDvsShifted", testSideAvoidGeomDvsShifted},
             {"SideAvoidSectionEnd", testSideAvoidSectionEnd},
             {"SideAvoidBShapeTopCornerGeometry", testSideAvoidBShapeTopCornerGeometry},
-            {"SideAvoidBaHeightWarningUsesPlacedShape", nullptr},
+            {"SideAvoidBaHeightWarningUsesPlacedShape", testSideAvoidBaHeightWarningUsesPlacedShape},
             {"SideAvoidTopEqPlacedTowardCorner", testSideAvoidTopEqPlacedTowardCorner},
             {"SideAvoidTopUeE8PlacedTowardCorner", testSideAvoidTopUeE8PlacedTowardCorner},
             {"SideAvoidBShapeShiftFeasible", testSideAvoidBShapeShiftFeasible},
