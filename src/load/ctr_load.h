@@ -15,6 +15,7 @@
 // (clearOrderContext). The relight statistics only grow.
 //
 // Main thread only; no locks. Block ids come from the atomic nextIib.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -127,6 +128,48 @@ struct CtrLoad {
     // xSide 1 when the footprint's centre is in the far half of the usable
     // width, else 0; zSide 3 for a door-end block, else 2.
     Corner blockSideFlags(const Ba& ba) const;
+
+    // ---- Checks, fill rates and sheet texts (load/load_checks.cpp) -----------
+
+    // Appends the warning unless an equal one (all three fields) is listed.
+    void addStopWarning(int32_t kind, int32_t ja, int32_t count);
+    void clearStopWarnings() { stopWarnings.clear(); }
+    // The list moved out; the load's list is empty afterwards.
+    std::vector<StopWarning> takeStopWarnings();
+
+    // Pieces times the article's unit volume, divided by its pieces per unit
+    // (integer division per article), over the blocks' units and the flat
+    // lists, in mm³. With net set an article's own net volume replaces the
+    // unit type's where it has one.
+    int64_t loadedVolume(bool net) const;
+    // Grams: per article, its whole units (pieces / pieces per unit, integer
+    // division) times Art::gWeight(mode), over the blocks and flat lists.
+    int64_t loadedWeight(int32_t mode) const;
+    // loadedVolume(net) / the container's rated volume, both as float32; 0
+    // when the rated volume is 0 or below.
+    float volumeFillRate(bool net) const;
+    // loadedWeight(mode) / the container's weight limit, both as float32; 0
+    // when the limit is 0 or below.
+    float weightFillRate(int32_t mode) const;
+
+    // The stop-order texts of one block (" Stops fall back going up" when a
+    // flat layer holds a section below one beneath it, unless the block is
+    // the allowed reverse pair; " Mixed stops in one layer" when one layer
+    // holds two sections), Chinese under a Chinese interface.
+    std::vector<WStr> checkStops(const Ba& ba) const;
+    // Under qTransitionSectionReverseFallback: the block holds exactly two
+    // whole units, its base exactly two plain unit elements, its two flat
+    // layers stand one on the other, and the lower unit's section is exactly
+    // one above the upper unit's (both known).
+    bool qReverseFallbackPair(const Ba& ba) const;
+
+    // The articles of the blocks' units, ascending, each once.
+    std::vector<int32_t> splitArticles() const;
+    // The split-unit rows (label, count text, split text) of the load-plan
+    // sheet, one or more per article whose unit type splits.
+    std::vector<std::array<WStr, 3>> splitUnitNotes() const;
+    // The pieces of all blocks' units with "," every three digits, then " 件".
+    WStr totalPiecesText() const;
 
     // ---- Placement levels ---------------------------------------------------
 
