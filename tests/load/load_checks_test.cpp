@@ -294,3 +294,34 @@ TEST_F(LoadChecksTest, TotalPiecesText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit of eight pieces given by its sub-units (a half of 1 step, the whole
+// of 2): its rule text reads "1 + 1", two halves of four pieces, and two half
+// units in two blocks make one pair.
+TEST_F(LoadChecksTest, HalvesOfASubUnitRuleMakeOnePair) {
+    theAccountProfile.isGort = true;
+    const int32_t je = theEMaster.intern(8, 957, 9, 1000, 0, 0, OrientedFootprint(1267, 866, OrientSet(3)), u"",
+                                         {EySubUnit{515, 5, 1}, EySubUnit{957, 9, 2}});
+    theUeMaster.cook();
+    Art a;
+    a.ja = static_cast<int32_t>(theArtMaster.arts.size());
+    a.setCatalogEntry(u"60616726", je);
+    a.codeText = u"60616726";
+    a.nArtNo = 60616726;
+    a.fullNameCn = u"海81玻白AU";
+    theArtMaster.append(a);
+    theArtMaster.refresh();
+    const Art& art = theArtMaster.at(a.ja);
+    ASSERT_EQ(art.unitSplitText(), u"1 + 1");
+    EXPECT_EQ(art.splitRatios().size(), 1u);
+    EXPECT_EQ(art.splitRatios().begin()->first, (std::pair<int32_t, int32_t>{1, 1}));
+
+    Ua half = unitOfPieces(a.ja, 4);
+    CtrLoad load;
+    addUnits(load, {half, half});
+    EXPECT_EQ(load.splitUnitNotes(), (std::vector<std::array<WStr, 3>>{{u"60616726 海81玻白AU", u"1 x", u"4+4"}}));
+}
+
+}  // namespace
