@@ -148,8 +148,8 @@ struct CtrLoad {
     // loadedVolume(net) / the container's rated volume, both as float32; 0
     // when the rated volume is 0 or below.
     float volumeFillRate(bool net) const;
-    // loadedWeight(mode) / the container's weight limit, both as float32; 0
-    // when the limit is 0 or below.
+    // loadedWeight(mode) / the container's effective weight limit, both as
+    // float32; 0 when that limit is 0 or below.
     float weightFillRate(int32_t mode) const;
 
     // The stop-order texts of one block (" Stops fall back going up" when a

@@ -121,8 +121,9 @@ float CtrLoad::volumeFillRate(bool net) const {
 }
 
 float CtrLoad::weightFillRate(int32_t mode) const {
-    if (ctr.weightLimit <= 0) return 0.0f;
-    return static_cast<float>(loadedWeight(mode)) / static_cast<float>(ctr.weightLimit);
+    const int32_t limit = ctr.effectiveWeightLimit();
+    if (limit <= 0) return 0.0f;
+    return static_cast<float>(loadedWeight(mode)) / static_cast<float>(limit);
 }
 
 // ---- Stop checks ------------------------------------------------------------------

@@ -131,6 +131,12 @@ TEST_F(LoadChecksTest, FillRatesDivideByTheRatedVolumeAndWeightLimit) {
     EXPECT_FLOAT_EQ(load.volumeFillRate(true), 0.5f);
     EXPECT_FLOAT_EQ(load.volumeFillRate(false), 0.25f);
     EXPECT_FLOAT_EQ(load.weightFillRate(1), 0.5f);
+
+    // The effective limit: the route's cap when lower, an override over both.
+    load.ctr.weightCap = 30;
+    EXPECT_FLOAT_EQ(load.weightFillRate(0), 0.5f);
+    load.ctr.weightOverride = 150;
+    EXPECT_FLOAT_EQ(load.weightFillRate(0), 0.1f);
 }
 
 TEST_F(LoadChecksTest, FillRatesOfAnUnratedContainerAreZero) {
@@ -139,6 +145,9 @@ TEST_F(LoadChecksTest, FillRatesOfAnUnratedContainerAreZero) {
     load.ctr.ratedVolume = 0;
     load.ctr.weightLimit = 0;
     EXPECT_EQ(load.volumeFillRate(false), 0.0f);
+    EXPECT_EQ(load.weightFillRate(0), 0.0f);
+    load.ctr.weightLimit = 60;
+    load.ctr.weightOverride = 0;  // an override of 0 leaves no limit either
     EXPECT_EQ(load.weightFillRate(0), 0.0f);
     CtrLoad empty;
     empty.ctr.ratedVolume = 0;
