@@ -15,6 +15,7 @@
 // (clearOrderContext). The relight statistics only grow.
 //
 // Main thread only; no locks. Block ids come from the atomic nextIib.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -199,6 +200,29 @@ struct CtrLoad {
     // blocks end where they were, also when the test raises. False for a
     // side other than 0 to 3.
     bool canNudgeToSide(const BaIdSet& selection, int side);
+
+    // ---- Checks, fill rates and sheet texts (load/load_checks.cpp) -----------
+
+    // Appends the warning unless an equal one (all three fields) is listed.
+    void addStopWarning(int32_t kind, int32_t ja, int32_t count);
+    void clearStopWarnings() { stopWarnings.clear(); }
+    // The list moved out; the load's list is empty afterwards.
+    std::vector<StopWarning> takeStopWarnings();
+
+    // loadedVolume (mode 1 with net set, else 0) / the container's rated
+    // volume, both as float32; 0 when the rated volume is 0 or below.
+    float volumeFillRate(bool net) const;
+    // loadedWeight(mode) / the container's effective weight limit, both as
+    // float32; 0 when that limit is 0 or below.
+    float weightFillRate(int32_t mode) const;
+
+    // The articles of the blocks' units, ascending, each once.
+    std::vector<int32_t> splitArticles() const;
+    // The split-unit rows (label, count text, split text) of the load-plan
+    // sheet, one or more per article whose unit type splits.
+    std::vector<std::array<WStr, 3>> splitUnitNotes() const;
+    // The pieces of all blocks' units with "," every three digits, then " 件".
+    WStr totalPiecesText() const;
 
     // ---- Placement levels ---------------------------------------------------
 

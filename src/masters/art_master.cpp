@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "drawing/finish_family.h"
 #include "masters/e_master.h"
+#include "masters/ey.h"
 #include "core/debug_log.h"
 #include "solver/recipes/box_type.h"
 #include "core/id_list_ops.h"
@@ -61,6 +62,18 @@ int32_t Art::resetT() {
 WStr Art::gDisplayName() const { return fullNameCn.empty() ? shortName : fullNameCn; }
 WStr Art::gDisplayNameShortFirst() const { return shortName.empty() ? fullNameCn : shortName; }
 WStr Art::codeTail4() const { return tail4(codeText); }
+
+WStr Art::unitSplitText() const { return je == -1 ? WStr() : gUnitName(*this); }
+
+std::map<std::pair<int32_t, int32_t>, WStr> Art::splitRatios() const {
+    if (je == -1) return {};
+    const WStr rule = gUnitName(*this);
+    // A rule without "+" (a whole unit only, such as "1") splits nothing.
+    if (rule.find(u'+') == WStr::npos) return {};
+    auto parts = splitSpecParts(rule);
+    std::erase_if(parts, [](const auto& part) { return part.second.find(u'+') == WStr::npos; });
+    return parts;
+}
 
 int32_t Art::gWeight(int32_t mode) const {
     if (mode == 1 && qWtOwn) return wtOwn;

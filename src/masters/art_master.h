@@ -71,6 +71,12 @@ struct Art {
     WStr gDisplayNameShortFirst() const;  // shortName, else fullNameCn
     // The last four characters of codeText; std::out_of_range when shorter.
     WStr codeTail4() const;
+    // The split rule text of the unit type (gUnitName); empty for an article
+    // without a unit entry.
+    WStr unitSplitText() const;
+    // The (a, b) ratio pairs of that rule, ascending by a then b, each with
+    // its part text; empty without a unit entry or without a rule.
+    std::map<std::pair<int32_t, int32_t>, WStr> splitRatios() const;
     // The catalog row a tab-local row was made from, else its own ja.
     int32_t baseJaOf() const { return qTabLocal && baseJa != -1 ? baseJa : ja; }
     // Grams per unit: the own weight in mode 1 when given, else the box
