@@ -383,7 +383,7 @@ TEST_F(CtrTest, ObstacleMapFollowsTheSideWhileDentRectsStayTheFlattensView) {
 
 TEST_F(CtrTest, SeedSideAndFloorStep) {
     const Ctr plain(0, Ctr::kDefaultWeight, 0);
-    EXPECT_EQ(plain.k7Seed, k7Root(0, false)) << "an empty floor seeds at the spec's root";
+    EXPECT_EQ(plain.k7Seed, k7Root(0, false)) << "an empty floor seeds at the container type's root";
     EXPECT_EQ(plain.profileSide, 0);
 
     const Ctr left = withDent(300, 2000, 500, 1200, false);
@@ -471,9 +471,9 @@ TEST_F(CtrTest, DegenerateRowsRateWithoutDividingByZero) {
     b.setDent(true, border, false, 0);
     EXPECT_EQ(b.ratedVolume, 0) << "a row of no length rates 0";
     Ctr c(2, Ctr::kDefaultWeight, 0);
-    EXPECT_EQ(c.ratedVolume, 500000000) << "without a row the spec's own volume";
+    EXPECT_EQ(c.ratedVolume, 500000000) << "without a row the container type's own volume";
     c.setDent(true, L2kBorder{1000, 200, 0, 200}, false, 0);
-    EXPECT_EQ(c.ratedVolume, 400000000) << "E = 800 of the spec's length 1000";
+    EXPECT_EQ(c.ratedVolume, 400000000) << "E = 800 of the container type's length 1000";
 }
 
 TEST(CtrDent, ClearZeroesEveryField) {

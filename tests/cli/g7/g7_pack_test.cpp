@@ -210,9 +210,8 @@ TEST_F(G7PackTest, MoreSizesThanTheMarginMakesEndInTimeLimit) {
     for (int i = 0; i < 20000; ++i)
         rows.push_back(row("S" + std::to_string(i), 20 + i % 100, 20 + i / 100 % 100, 20 + i / 10000, i % 2 == 0, 1));
     const std::string text = requestOf(2352, 12032, 2698, rows, 600000);
-    const auto start = std::chrono::steady_clock::now();
-    const std::string answer = call(text);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::string answer;
+    const int64_t ms = vuzi_test::elapsedMsOf([&] { answer = call(text); });
     EXPECT_EQ(checkG7PackAnswer(text, answer), "");
     const nlohmann::json a = nlohmann::json::parse(answer);
     EXPECT_EQ(a["state"], "time_limit");
@@ -221,7 +220,7 @@ TEST_F(G7PackTest, MoreSizesThanTheMarginMakesEndInTimeLimit) {
     EXPECT_TRUE(a["blocks"].empty());
     EXPECT_LT(theTMaster.size(), 20000u) << "the types past the margin are not made";
     // The margin and reading the request, some fifty times over.
-    EXPECT_LT(ms.count(), 50 * (kG7InternLimitMs + 100));
+    EXPECT_LT(ms, vuzi_test::timeLimitBoundMs(kG7InternLimitMs + 100));
 }
 
 // A G7 solve counts directly and never reads the footprint table of an
