@@ -109,18 +109,9 @@ TEST_F(SlotCapacityTest, SplitCapacityOfOpenAndPartlyTakenSlots) {
     EXPECT_EQ(B::slotSplitCapacityAt(dbl, 0, 0, jeAsym), 0);
 }
 
-struct RouteRow {
-    const char* name;
-    std::vector<Jje> stack;
-    uint8_t iv;
-    int16_t cap;
-    int32_t SlotCapacityTest::*je;
-    uint8_t want;
-};
-
 TEST_F(SlotCapacityTest, PlacementRoutesOfferTheSplitSeedOnATopSlotAndThePlainCapacityBeside) {
     // The double base's top is at 200 mm; the parts of "5+2" stand 71 and 28 mm high.
-    const std::vector<RouteRow> rows = {
+    const std::vector<CapacityRow> rows = {
         {"the high part of the asymmetric seed", {base, base}, 0, 4000, &SlotCapacityTest::jeAsym, 5},
         {"the half of a 1+1 seed", {base, base}, 0, 4000, &SlotCapacityTest::jeSplit, 1},
         {"the taller part fits exactly", {base, base}, 0, 271, &SlotCapacityTest::jeAsym, 5},
@@ -133,7 +124,7 @@ TEST_F(SlotCapacityTest, PlacementRoutesOfferTheSplitSeedOnATopSlotAndThePlainCa
         {"a side slot under a low cap offers the part that fits", {base, top}, 1, 172, &SlotCapacityTest::jeAsym, 5},
         {"one millimetre less drops to the next step", {base, top}, 1, 171, &SlotCapacityTest::jeAsym, 2},
     };
-    for (const RouteRow& r : rows) {
+    for (const CapacityRow& r : rows) {
         SCOPED_TRACE(r.name);
         setCap(r.cap);
         const B b = blockOf(r.stack);
