@@ -17,6 +17,7 @@
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "solver/skeleton/ba_world.h"
+#include "support/high_cube_row.h"
 #include "support/layout_checker.h"
 #include "support/world_state_scope.h"
 
@@ -36,11 +37,7 @@ protected:
     }
 
 public:
-    static void useRow(const CtrRow& row) {
-        theCtrMaster.rows = {row};
-        theCtrMaster.count = 1;
-        theCtrSpecMaster.rebuild();
-    }
+    static void useRow(const CtrRow& row) { useOnlyCtrRow(row); }
     static Ctr plainBox() {
         CtrRow row;
         row.id = u"BOX";
@@ -53,18 +50,7 @@ public:
         return Ctr(0, Ctr::kDefaultWeight, 0);
     }
     static Ctr highCube() {
-        CtrRow row;
-        row.id = u"40HQ";
-        row.lz = 12032;
-        row.lx = 2352;
-        row.ly = 2698;
-        row.dzNose = 150;
-        row.dxNose = 50;
-        row.dyNose = 100;
-        row.dzDoor = 80;
-        row.lxb = 2340;
-        row.lyb = 2585;
-        useRow(row);
+        useRow(highCubeRow());
         return Ctr(0, Ctr::kDefaultWeight, 0);
     }
 
