@@ -9,6 +9,22 @@ struct ProcessMemory {
     int64_t workingSetMb = 0, peakWorkingSetMb = 0, privateMb = 0;
 };
 
+// The machine's memory, read from /proc/meminfo, in whole MiB: total and
+// available physical memory (MemTotal, MemAvailable, the available part at
+// most the total), the memory load in percent (used share of the total,
+// truncated), and the page file as the commit limit (CommitLimit) and its
+// uncommitted part (CommitLimit - Committed_AS, at least 0). ok is false, and
+// every figure 0, when the total or the available memory cannot be read.
+struct SystemMemory {
+    bool ok = false;
+    int64_t totalPhysMb = 0, availPhysMb = 0, memoryLoadPercent = 0, totalPageMb = 0, availPageMb = 0;
+};
+
+// Reads /proc/meminfo.
+SystemMemory readSystemMemory();
+// The figures of a /proc/meminfo text.
+SystemMemory systemMemoryFromMeminfo(const std::string& meminfo);
+
 // Reads /proc/self/status.
 ProcessMemory readProcessMemory();
 // The counters of a /proc/self/status text.

@@ -29,7 +29,21 @@ extern bool gSessionClosed;
 // Set when the session's crash record was written.
 extern bool gSessionCrashed;
 // While set, a session begins without session.lock and replay_log.txt.
+// The program never sets it; benchmarks and self-tests save, set and
+// restore it around their sessions.
 extern bool gReplayLogOff;
+inline bool isReplayLogOff() { return gReplayLogOff; }
+inline void setReplayLogOff(bool off) { gReplayLogOff = off; }
+// An append to replay_log.txt failed in this session and was recorded as a
+// capture issue (once per session).
+extern bool gReplayLogWriteFailed;
+// The session's DisplayEnv record was written.
+extern bool gDisplayEnvLogged;
+// Set when a session begins, cleared by its first DisplayEnv record.
+extern bool gStartupPhase;
+// The first screenshot suppressed for low memory was noted (once per
+// session; cleared when a session's manifest is built).
+extern bool gShotSuppressionNoted;
 
 // A fork request: the source bundle's replay_log.txt and the step to fork at.
 struct ReplayForkRequest {

@@ -1,0 +1,25 @@
+#pragma once
+// The start of the process's replay session. The boot begins it with the
+// account's tmp folder text followed by the run stamp; everything the boot
+// and the command do afterwards is recorded in the new bundle folder:
+//
+//   <root>/<replayBundleName>_open/
+//       manifest.json  setting.json  session.lock  debug.log  replay_log.txt
+//       inputs/  outputs/  shots/  state/
+//
+// The command-line program never ends its session: the folder keeps "_open"
+// and the system drops session.lock when the process ends.
+#include "core/wstr.h"
+
+// Begins a new session in a new bundle folder in the parent folder of path
+// ("tmp//20250530_081500" gives root "tmp"; a path without a parent gives
+// the working folder): resets the session state of an earlier session
+// (without a closing record), takes a new gRunStamp, creates the folder with
+// its subfolders, writes the manifest and the settings snapshot, takes
+// session.lock and opens debug.log and replay_log.txt (both left out of the
+// lock and log while gReplayLogOff is set). A folder that cannot be created
+// throws std::runtime_error (makeDirectories) and leaves no session open.
+void logOpen(const WStr& path);
+
+// The boot's name for logOpen.
+inline void beginReplaySession(const WStr& path) { logOpen(path); }
