@@ -40,3 +40,23 @@ std::string readProcText(const char* path) {
 }
 
 ProcessMemory readProcessMemory() { return processMemoryFromStatus(readProcText("/proc/self/status")); }
+
+SystemMemory systemMemoryFromMeminfo(const std::string& meminfo) {
+    SystemMemory m;
+    const int64_t total = procKbField(meminfo, "MemTotal");
+    const int64_t avail = procKbField(meminfo, "MemAvailable");
+    if (total <= 0 || avail < 0) return m;
+    const int64_t availKb = std::min(avail, total);
+    m.ok = true;
+    m.totalPhysMb = procKbToMb(total);
+    m.availPhysMb = procKbToMb(availKb);
+    m.memoryLoadPercent = (total - availKb) * 100 / total;
+    const int64_t commitLimit = procKbField(meminfo, "CommitLimit");
+    const int64_t committed = procKbField(meminfo, "Committed_AS");
+    m.totalPageMb = procKbToMb(commitLimit);
+    m.availPageMb =
+        (commitLimit < 0 || committed < 0) ? 0 : procKbToMb(std::max<int64_t>(commitLimit - committed, 0));
+    return m;
+}
+
+SystemMemory readSystemMemory() { return systemMemoryFromMeminfo(readProcText("/proc/meminfo")); }

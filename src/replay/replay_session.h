@@ -18,8 +18,17 @@
 // its subfolders, writes the manifest and the settings snapshot, takes
 // session.lock and opens debug.log and replay_log.txt (both left out of the
 // lock and log while gReplayLogOff is set). A folder that cannot be created
-// throws std::runtime_error (makeDirectories) and leaves no session open.
+// throws std::runtime_error (makeDirectories) and leaves no session open and
+// no part of the new folder behind.
+//
+// The folder is always a new one: when another session (of this or another
+// process, started within the same second) holds the name, "-2", "-3" ...
+// is added before "_open", so no session ever writes into another's files.
 void logOpen(const WStr& path);
+
+// Closes the session.lock of the session (the lock file goes with it);
+// nothing when none is held.
+void releaseSessionLock();
 
 // The boot's name for logOpen.
 inline void beginReplaySession(const WStr& path) { logOpen(path); }

@@ -1,0 +1,129 @@
+#include "replay/replay_session.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <system_error>
+
+#include "config/settings.h"
+#include "core/clock.h"
+#include "core/text.h"
+#include "platform/path_text.h"
+#include "replay/bundle_files.h"
+#include "replay/debug_log_file.h"
+#include "replay/input_trace.h"
+#include "replay/replay_capture.h"
+#include "replay/replay_manifest.h"
+#include "replay/replay_session_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path gSessionLockPath;
+
+bool anythingAt(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Creates a new bundle folder in root and returns it: the open name, or the
+// name with "-2", "-3" ... before "_open" while a folder of that name, its
+// closed folder or its archive is there already.
+fs::path createBundleFolder(const fs::path& root) {
+    makeDirectories(root);
+    const WStr name = replayBundleName();
+    for (int n = 1;; ++n) {
+        const WStr base = n == 1 ? name : name + u"-" + utf8ToWStr(std::to_string(n));
+        const fs::path folder = root / wstrToUtf8(base + u"_open");
+        if (anythingAt(root / wstrToUtf8(base)) || anythingAt(root / wstrToUtf8(base + u".zip"))) continue;
+        if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+        const int error = errno;
+        if (error == EEXIST && n < 10000) continue;
+        throw std::runtime_error("CreateDirectoryW failed: " + folder.string() + ", error=" + std::to_string(error));
+    }
+}
+
+void takeSessionLock(const fs::path& folder) {
+    const fs::path file = folder / "session.lock";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    gSessionLock = fd;
+    gSessionLockPath = file;
+}
+
+}  // namespace
+
+void releaseSessionLock() {
+    if (gSessionLock < 0) return;
+    // The lock file goes with its handle, as the system does on Windows.
+    std::error_code ec;
+    if (!gSessionLockPath.empty()) fs::remove(gSessionLockPath, ec);
+    ::close(gSessionLock);
+    gSessionLock = -1;
+    gSessionLockPath.clear();
+}
+
+void logOpen(const WStr& path) {
+    gRunStamp = nowCompactStamp();
+    gReplayBundleDir.clear();
+    gReplayManifest = nlohmann::json::object();
+    gCapturedInputs.clear();
+    gCapturedOutputs.clear();
+    gMissingInputs.clear();
+    gReplayLogPath.clear();
+    gReplayStepCounter = 0;
+    gReplayLogWriteFailed = false;
+    gDisplayEnvLogged = false;
+    gStartupPhase = true;
+    gSessionClosed = false;
+    gSessionCrashed = false;
+    closeInputTrace();
+
+    const fs::path root = pathFromText(path).parent_path();
+    fs::path folder;
+    try {
+        folder = createBundleFolder(root);
+        gReplayBundleDir = pathText(folder);
+        openInputTrace();
+        for (const char* sub : {"inputs", "outputs", "shots", "state"}) makeDirectories(folder / sub);
+    } catch (...) {
+        // No session: every writer stays inert, and the new folder goes.
+        closeInputTrace();
+        gReplayBundleDir.clear();
+        if (!folder.empty()) {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+        throw;
+    }
+
+    writeReplayManifest();
+    theSettings.save(gReplayBundleDir + u"/");
+    saveReplayManifest();
+
+    releaseSessionLock();
+    if (!gReplayLogOff) takeSessionLock(folder);
+
+    openDebugLog(folder / "debug.log");
+
+    if (!gReplayLogOff) {
+        const fs::path log = folder / "replay_log.txt";
+        if (writeFileBytes(log, "\xEF\xBB\xBF", false)) {
+            gReplayLogPath = pathText(log);
+        } else {
+            addCaptureIssue(u"replay_log_open_error", pathText(log));
+            saveReplayManifest();
+        }
+    }
+}
