@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "build_identity.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/clock.h"
@@ -16,16 +15,6 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-const std::string& buildCommitId() {
-    static const std::string commit = VUZI_BUILD_COMMIT;
-    return commit;
-}
-
-const std::string& buildTimeUtc() {
-    static const std::string stamp = VUZI_BUILD_TIME_UTC;
-    return stamp;
-}
 
 json replayBuildInfo() {
     json info = json::object();
