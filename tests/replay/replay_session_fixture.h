@@ -58,6 +58,7 @@ protected:
         if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
         return nlohmann::json::parse(text);
     }
+public:
     // The lines of a file (without their "\n"), the byte-order mark removed.
     static std::vector<std::string> lines(const std::filesystem::path& file) {
         std::string text = readText(file);
@@ -73,6 +74,7 @@ protected:
         return out;
     }
 
+protected:
     TestFolder folder;
 
 private:
