@@ -1,7 +1,6 @@
 #include "masterdata/milk_run_master.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <set>
 #include <string>
 
@@ -49,7 +48,15 @@ WStr milkrunSectionHeader(int32_t n) {
 }
 
 WStr trimSpaces(const WStr& text) {
-    const auto space = [](char16_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
+    // White space as the Unicode tables have it (what a wide-character C
+    // library classifies as space): the ASCII controls 9-13 and the blank,
+    // and the no-break, ideographic and typographic spaces that sheets
+    // typed in an Asian or a European office carry.
+    const auto space = [](char16_t c) {
+        return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+               (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+               c == 0x3000;
+    };
     size_t first = 0;
     size_t last = text.size();
     while (first < last && space(text[first])) ++first;
