@@ -23,6 +23,7 @@
 #include "masters/ctr_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
+#include "masters/route_match.h"
 #include "solver/skeleton/global_resets.h"
 #include "support/scoped_state.h"
 #include "workbook/builtin_workbook_table.h"
@@ -169,6 +170,21 @@ TEST_F(SampleDataTest, QuavReceiversAndMilkRuns) {
         std::vector<RcvUnitKey> keys;
         for (int store : stores) keys.push_back(RcvUnitKeys::make(sto(store), false));
         EXPECT_EQ(m.findRoute(keys), std::nullopt) << stores.size();
+    }
+    // The lookup keeps the route rule of the masters: the first route whose
+    // stops are exactly the receivers of the keys.
+    for (const std::vector<int>& stores :
+         std::vector<std::vector<int>>{{603, 236}, {236, 603, 603}, {639, 603, 236, 603}, {689, 610}, {610, 689},
+                                       {236, 236}, {689, 610, 638, 675, 603, 639, 639}}) {
+        std::vector<RcvUnitKey> keys;
+        for (size_t i = 0; i < stores.size(); ++i) keys.push_back(RcvUnitKeys::make(sto(stores[i]), i % 2 == 1));
+        std::optional<int32_t> first;
+        for (size_t i = 0; i < m.routes.size() && !first; ++i) {
+            if (routeMatchesUnits(m.routes[i], keys, [](RcvUnitKey k) { return RcvUnitKeys::rcvName(k); })) {
+                first = static_cast<int32_t>(i);
+            }
+        }
+        EXPECT_EQ(m.findRoute(keys), first) << stores.size();
     }
     const RcvUnitKey e603 = RcvUnitKeys::make(u"603-STO", true);
     const std::vector<RpSequence> withTwin = m.sequencesFor(
