@@ -22,12 +22,14 @@
 #include "selftest/lkn_oracle_tests.h"
 #include "selftest/lkn_route_tests.h"
 #include "selftest/lkn_second_attempt_tests.h"
+#include "selftest/lkn_seed_tests.h"
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/side_avoid_tests.h"
+#include "selftest/split_note_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/ui_state_tests.h"
 #include "selftest/zxt_tests.h"
@@ -314,7 +316,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNQualifyDivergences", testLkNQualifyDivergences},
             {"LkNBeamCheckin", testLkNBeamCheckin},
             {"LkNModeLatch", nullptr},
-            {"LkNRestoredHandle", nullptr},
+            {"LkNRestoredHandle", testLkNRestoredHandle},
             {"LkNParentAnchor", testLkNParentAnchor},
             {"LkNCookCounters", testLkNCookCounters},
             {"LkNNoseDoorPacking", testLkNNoseDoorPacking},
@@ -322,9 +324,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNOracle", testLkNOracle},
             {"LkNOracleOffAtK2", testLkNOracleOffAtK2},
             {"LkNSectionEnd", testLkNSectionEnd},
-            {"LkNSeeds", nullptr},
+            {"LkNSeeds", testLkNSeeds},
             {"LkNN3Handoff", testLkNN3Handoff},
-            {"LkNSeedStarts", nullptr},
+            {"LkNSeedStarts", testLkNSeedStarts},
             {"LkNClearanceCandidate", testLkNClearanceCandidate},
             {"LkNShiftedStart", testLkNShiftedStart},
             {"LkNCutRemainingNul", nullptr},
@@ -839,7 +841,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7ShipmentArtVersionReport", nullptr},
             {"G7UseSavedArtsForDiff", nullptr},
             {"ShipmentArtVersionCompatibility", nullptr},
-            {"GortHalfSplitNotes", nullptr},
+            {"GortHalfSplitNotes", testGortHalfSplitNotes},
             {"VamoShipmentSaveWritesMrwdManifest", nullptr},
             {"VamoShipmentOpenUsesSavedArtTabScope", nullptr},
             {"VamoShipmentOpenRenamedNosePlan", nullptr},

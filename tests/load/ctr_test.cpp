@@ -342,7 +342,7 @@ TEST_F(CtrTest, Equality) {
     EXPECT_TRUE(a == b);
 }
 
-TEST_F(CtrTest, ObstacleMapFollowsTheSideWhileDentRectsStayTheFlattensView) {
+TEST_F(CtrTest, ObstacleMapAndDentRectsBothFollowTheSide) {
     struct Case {
         const char* name;
         L2kBorder border;
@@ -356,11 +356,18 @@ TEST_F(CtrTest, ObstacleMapFollowsTheSideWhileDentRectsStayTheFlattensView) {
          {Rect4(0, 0, 300, 2000), Rect4(300, 0, 800, 1200)}},
         {"two steps, right", {300, 2000, 500, 1200}, true,
          {Rect4(0, 0, 800, 1200), Rect4(500, 1200, 800, 2000)},
-         {Rect4(0, 0, 300, 2000), Rect4(300, 0, 800, 1200)}},
+         {Rect4(500, 0, 800, 2000), Rect4(0, 0, 500, 1200)}},
         {"one step, right", {300, 2000, 0, 1200}, true, {Rect4(0, 0, 300, 2000)}, {Rect4(0, 0, 300, 2000)}},
         {"dent as deep as the deeper part", {300, 2000, 500, 2000}, true,
          {Rect4(0, 0, 800, 2000)},
-         {Rect4(0, 0, 300, 2000), Rect4(300, 0, 800, 2000)}},
+         {Rect4(500, 0, 800, 2000), Rect4(0, 0, 500, 2000)}},
+        // A hand-laid border whose second band is the deeper one.
+        {"shallow first band, right", {100, 50, 150, 100}, true,
+         {Rect4(0, 0, 250, 50)},
+         {Rect4(150, 0, 250, 50), Rect4(0, 0, 150, 100)}},
+        {"shallow first band, left", {100, 50, 150, 100}, false,
+         {Rect4(0, 0, 250, 50)},
+         {Rect4(0, 0, 100, 50), Rect4(100, 0, 250, 100)}},
     };
     for (const Case& k : cases) {
         Ctr c = withDent(k.border.protrudeW, k.border.protrudeZ, k.border.dentW, k.border.dentZ, k.atRight);
