@@ -28,6 +28,7 @@
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
+#include "selftest/section_check_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
 #include "selftest/stack_regression_tests.h"
@@ -660,10 +661,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 26. Edit, run positions 545 to 558.
         {"Edit", false, {
-            {"SectionDropWarningIsAdvisoryAndOffByDefault", nullptr},
-            {"SectionDropFollowsRealSupportChains", nullptr},
+            {"SectionDropWarningIsAdvisoryAndOffByDefault", testSectionDropWarningIsAdvisoryAndOffByDefault},
+            {"SectionDropFollowsRealSupportChains", testSectionDropFollowsRealSupportChains},
             {"BaWarningsFollowAccountLanguage", nullptr},
-            {"SectionMixInOneFlatLayerIsFlagged", nullptr},
+            {"SectionMixInOneFlatLayerIsFlagged", testSectionMixInOneFlatLayerIsFlagged},
             {"GuessUaRolKeepsUaOwnSectionRqe", nullptr},
             {"MixedSectionBaHasNoSingleSection", nullptr},
             {"GuessISectionIgnoresMixedSectionBa", nullptr},
