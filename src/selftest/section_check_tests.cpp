@@ -39,6 +39,12 @@ uint32_t putBlock(CtrLoad& load, const B& b) {
 
 }  // namespace
 
+bool blockWarningsContain(const CtrLoad& load, uint32_t iib, const char16_t* text) {
+    for (const WStr& t : load.checkStacks(iib))
+        if (t.find(text) != WStr::npos) return true;
+    return false;
+}
+
 bool hasSectionDropWarning(const CtrLoad& load, uint32_t iib) {
     return anyTextHolds(load.checkStacks(iib), u"回落");
 }
@@ -129,4 +135,71 @@ void testSectionMixInOneFlatLayerIsFlagged() {
     unitTestCheck(anyTextHolds(load.checkStacks(e), u"同层"),
                   "Sections differing inside one flat layer must be flagged, or a stacked E8 goes unreported");
     theSettings.qTransitionSectionCheck = savedCheck;
+}
+
+namespace {
+
+// Puts the account profile and the two stop-order switches back.
+class ProfileAndSwitchesScope {
+public:
+    ProfileAndSwitchesScope()
+        : profile_(theAccountProfile),
+          check_(theSettings.qTransitionSectionCheck),
+          fallback_(theSettings.qTransitionSectionReverseFallback) {}
+    ~ProfileAndSwitchesScope() {
+        theAccountProfile = profile_;
+        theSettings.qTransitionSectionCheck = check_;
+        theSettings.qTransitionSectionReverseFallback = fallback_;
+    }
+    ProfileAndSwitchesScope(const ProfileAndSwitchesScope&) = delete;
+    ProfileAndSwitchesScope& operator=(const ProfileAndSwitchesScope&) = delete;
+
+private:
+    AccountProfile profile_;
+    bool check_;
+    bool fallback_;
+};
+
+}  // namespace
+
+void testBaWarningsFollowAccountLanguage() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    ProfileAndSwitchesScope scope;
+    theSettings.qTransitionSectionCheck = true;
+    theSettings.qTransitionSectionReverseFallback = false;
+    CtrLoad load;
+    Ba ba = makeTestBaFromB(f.doubleBaseB());
+    BTopologyFixture::bindUaJa(ba, 0);
+    // The stop unloaded first sits below.
+    ba.layout.uas.front().iSection = 1;
+    ba.layout.uas.back().iSection = 0;
+    const uint32_t id = baMapInsert(load.baMap, ba);
+
+    theAccountProfile = AccountProfile();
+    theAccountProfile.chineseUi = false;
+    unitTestCheck(blockWarningsContain(load, id, u"Stops fall back"),
+                  "a non-Chinese account must get the unload-order warning in English");
+    unitTestCheck(!blockWarningsContain(load, id, u"箱段"),
+                  "a non-Chinese account must not be shown the Chinese warning text");
+    theAccountProfile = AccountProfile();
+    theAccountProfile.chineseUi = true;
+    unitTestCheck(blockWarningsContain(load, id, u"箱段自下而上回落"), "a Chinese account must keep the Chinese warning text");
+    unitTestCheck(!blockWarningsContain(load, id, u"Stops fall back"),
+                  "a Chinese account must not be shown the English warning text");
+}
+
+void testMixedSectionBaHasNoSingleSection() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    Ba ba = makeTestBaFromB(f.doubleBaseB());
+    BTopologyFixture::bindUaJa(ba, 3);
+    std::vector<Ua>& uas = ba.layout.uas;
+    unitTestCheck(uas.size() >= 2, "Mixed-section test needs a stack of at least two uas");
+    for (Ua& ua : uas) ua.iSection = 3;
+    unitTestCheck(ba.commonSection() == 3, "A Ba whose uas all share one section should report that section");
+    uas.back().iSection = 4;
+    unitTestCheck(!ba.commonSection().has_value(), "A Ba holding two different sections should report no single section");
+    for (Ua& ua : uas) ua.iSection = -1;
+    unitTestCheck(!ba.commonSection().has_value(), "A Ba with no stamped section should report no single section");
+    uas.back().iSection = 5;
+    unitTestCheck(ba.commonSection() == 5, "Unstamped uas should not hide the one section that is stamped");
 }

@@ -21,3 +21,12 @@ bool hasSectionDropWarning(const CtrLoad& load, uint32_t iib);
 void testSectionDropFollowsRealSupportChains();
 void testSectionDropWarningIsAdvisoryAndOffByDefault();
 void testSectionMixInOneFlatLayerIsFlagged();
+// The stop-order warning speaks the account profile's language only; puts
+// the profile and both switches back, also after a failed check.
+void testBaWarningsFollowAccountLanguage();
+// Ba::commonSection ignores units without a section and answers none when
+// the others differ or none is stamped.
+void testMixedSectionBaHasNoSingleSection();
+
+// CtrLoad::checkStacks of the block has a text holding the given text.
+bool blockWarningsContain(const CtrLoad& load, uint32_t iib, const char16_t* text);

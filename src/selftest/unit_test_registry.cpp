@@ -663,10 +663,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         {"Edit", false, {
             {"SectionDropWarningIsAdvisoryAndOffByDefault", testSectionDropWarningIsAdvisoryAndOffByDefault},
             {"SectionDropFollowsRealSupportChains", testSectionDropFollowsRealSupportChains},
-            {"BaWarningsFollowAccountLanguage", nullptr},
+            {"BaWarningsFollowAccountLanguage", testBaWarningsFollowAccountLanguage},
             {"SectionMixInOneFlatLayerIsFlagged", testSectionMixInOneFlatLayerIsFlagged},
             {"GuessUaRolKeepsUaOwnSectionRqe", nullptr},
-            {"MixedSectionBaHasNoSingleSection", nullptr},
+            {"MixedSectionBaHasNoSingleSection", testMixedSectionBaHasNoSingleSection},
             {"GuessISectionIgnoresMixedSectionBa", nullptr},
             {"BaMapPayloadV1RoundTripEqOnlyTriple", nullptr},
             {"BaMapPayloadV1RoundTripTopEqMemberStack", nullptr},

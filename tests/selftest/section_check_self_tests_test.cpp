@@ -18,6 +18,8 @@ TEST(SectionCheckSelfTests, TheDropAndMixTestsPass) {
     expectSelfTestsPassInOrder(u"SectionDrop", "Edit",
                                {"SectionDropWarningIsAdvisoryAndOffByDefault", "SectionDropFollowsRealSupportChains"});
     expectSelfTestsPassInOrder(u"SectionMix", "Edit", {"SectionMixInOneFlatLayerIsFlagged"});
+    expectSelfTestsPassInOrder(u"BaWarningsFollowAccountLanguage", "Edit", {"BaWarningsFollowAccountLanguage"});
+    expectSelfTestsPassInOrder(u"MixedSectionBaHasNoSingleSection", "Edit", {"MixedSectionBaHasNoSingleSection"});
 }
 
 TEST(SectionCheckSelfTests, TheDropQueryReadsTheChineseWarningAndRefusesAnAbsentBlock) {
@@ -36,6 +38,18 @@ TEST(SectionCheckSelfTests, TheDropQueryReadsTheChineseWarningAndRefusesAnAbsent
     theAccountProfile.chineseUi = false;
     EXPECT_FALSE(hasSectionDropWarning(load, id)) << "the English warning holds no Chinese word";
     EXPECT_THROW(hasSectionDropWarning(load, id + 1000), std::out_of_range);
+}
+
+TEST(SectionCheckSelfTests, TheLanguageTestPutsBackTheWorldsProfileAndSwitches) {
+    MastersScope masters;
+    WorldStateScope world;
+    testBaWarningsFollowAccountLanguage();
+    // The body ends on a fresh Chinese profile with the check on: what the
+    // block-model world set must be back instead.
+    EXPECT_TRUE(theAccountProfile.isUnitLoad);
+    EXPECT_FALSE(theAccountProfile.chineseUi);
+    EXPECT_EQ(theSettings.qTransitionSectionCheck, Settings().qTransitionSectionCheck);
+    EXPECT_EQ(theSettings.qTransitionSectionReverseFallback, Settings().qTransitionSectionReverseFallback);
 }
 
 }  // namespace
