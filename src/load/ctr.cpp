@@ -230,9 +230,16 @@ void Ctr::write(Exl& sheet, int32_t row) const {
 std::map<uint32_t, Rect4> Ctr::dentRects() const {
     std::map<uint32_t, Rect4> out;
     if (qDent == 0) return out;
-    const int16_t x1 = dent.protrudeW;
-    const int16_t x2 = static_cast<int16_t>(dent.protrudeW + dent.dentW);
-    if (dent.protrudeW > 0 && dent.protrudeZ > 0) out.emplace(nextIib(), Rect4(0, 0, x1, dent.protrudeZ));
-    if (dent.dentW > 0 && dent.dentZ > 0) out.emplace(nextIib(), Rect4(x1, 0, x2, dent.dentZ));
+    // The first band stands at x = 0, the second beside it; an obstacle at
+    // the right side wall has them the other way round, as the floor's own
+    // profile key has them.
+    const int16_t total = static_cast<int16_t>(dent.protrudeW + dent.dentW);
+    const bool right = dent.qDentAtRight != 0;
+    const int16_t firstX0 = right ? dent.dentW : 0;
+    const int16_t secondX0 = right ? 0 : dent.protrudeW;
+    if (dent.protrudeW > 0 && dent.protrudeZ > 0)
+        out.emplace(nextIib(), Rect4(firstX0, 0, static_cast<int16_t>(firstX0 + dent.protrudeW), dent.protrudeZ));
+    if (dent.dentW > 0 && dent.dentZ > 0)
+        out.emplace(nextIib(), Rect4(secondX0, 0, right ? dent.dentW : total, dent.dentZ));
     return out;
 }

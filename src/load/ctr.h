@@ -152,10 +152,12 @@ struct Ctr {
     // K7 caches; the container is then kept as theCtrTemplate.
     void use_CtrCap_k7();
 
-    // The flatten's view of the obstacle: its two bands side by side from
-    // x = 0 (the deeper band first, whatever qDentAtRight says), each under
-    // a fresh block id; empty without an obstacle. Bands of no width or
-    // depth are left out.
+    // The flatten's view of the obstacle (the floor the LkN oracle keeps
+    // clear): its two bands side by side across x = 0 to their total width,
+    // each filled from the nose to its own depth and under a fresh block id,
+    // the first band (protrudeW) at x = 0, or at the far end with
+    // qDentAtRight, as the floor's profile key lays them; empty without an
+    // obstacle. Bands of no width or depth are left out.
     std::map<uint32_t, Rect4> dentRects() const;
 };
 

@@ -90,7 +90,9 @@ std::map<int32_t, std::map<WStr, int32_t>> articleConsignmentCounts(const std::v
 
 std::vector<RcvUnitKey> boundRqes(const std::vector<const Ua*>& units) {
     std::set<RcvUnitKey> keys;
+    // A bound row that names no receiver adds none: its key (-1) names no
+    // receiver a heading could show.
     for (const Ua* ua : units)
-        if (!ua->qUnbound()) keys.insert(ua->rqe());
+        if (!ua->qUnbound() && ua->rqe() != kNoRcvUnitKey) keys.insert(ua->rqe());
     return {keys.begin(), keys.end()};
 }

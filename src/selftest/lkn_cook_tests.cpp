@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "load/ctr.h"
+#include "load/ctr_load.h"
 #include "core/jn_list.h"
 #include "masters/ctr_spec_master.h"
 #include "selftest/test_worlds.h"
@@ -12,7 +14,9 @@
 #include "solver/k7dpp/djk7.h"
 #include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/dpp_trace.h"
+#include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/k7_lookups.h"
+#include "solver/k7dpp/k7_table.h"
 #include "solver/k7dpp/solver_thread_state.h"
 #include "solver/stacks/d_master.h"
 
@@ -104,4 +108,20 @@ void testLkNCookCounters() {
     djk7(list, k7Root(0, false), floorArea());
     unitTestCheck(snapshotGeometryTotals() == std::vector<uint64_t>(13, 0),
                   "Two-band cooks, including their tail tasks and merge, should leave every geometry total zero");
+}
+
+void testLkNRestoredHandle() {
+    const DppTestWorld w = makeDppTestWorld(100, 100, 100, 0, 0, 0, 0, 4);
+    const uint32_t spec = static_cast<uint32_t>(w.jCtrSpec);
+    CtrLoadSnapshot saved(Ctr(w.jCtrSpec, 26000000, 0), BaMap(), FlatLists(), CtrLit());
+    // After the reset a seed takes the first index of the emptied table, the
+    // one the saved container's root held before.
+    resetK7Maps();
+    k7Seed(spec, false, Profile{40, 60, 60, 0, 0, 0});
+    Ctr c;
+    BaMap m;
+    FlatLists f;
+    CtrLit lit;
+    saved.restoreTo(c, m, f, lit);
+    unitTestCheck(k7Root(spec, false) == c.k7Seed, "The restored container handle should name its own seed after a reset");
 }

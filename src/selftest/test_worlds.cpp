@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "core/geometry.h"
@@ -124,6 +125,27 @@ BaseStackSeq makeBaseStackBSeq(const BTopologyFixture& f) {
     s.h2 = theBMemo.at((*bc)[1]).baseHeight;
     return s;
 }
+
+int32_t BTopologyFixture::jaByJe(int32_t je) {
+    const std::vector<Art>& arts = theArtMaster.arts;
+    for (size_t ja = 0; ja < arts.size(); ++ja)
+        if (arts[ja].je == je) return static_cast<int32_t>(ja);
+    throw std::runtime_error("BTopologyFixture failed to resolve ja by je");
+}
+
+void BTopologyFixture::bindUaJa(Ba& ba, int32_t first) {
+    int32_t section = first;
+    for (Ua& ua : ba.layout.uas) {
+        ua.ja = jaByJe(static_cast<int32_t>(ueKeyJe(theUeMaster.get(ua.jue).key)));
+        ua.iSection = section++;
+    }
+}
+
+B BTopologyFixture::threeLevelStackB() const {
+    return B(theEpMemo.intern({unitOf(jueBase), unitOf(jueTop), unitOf(jueTiny)}));
+}
+
+B BTopologyFixture::doubleBaseB() const { return B(theEpMemo.intern({unitOf(jueBase), unitOf(jueBase)})); }
 
 B BTopologyFixture::topEqTripleB() const {
     const Jje top = unitOf(jueTop);

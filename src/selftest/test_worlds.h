@@ -30,6 +30,16 @@ struct BTopologyFixture {
     int32_t jueTopSplitHigh = -1, jueTopSplitLow = -1;  // variants 5 and 2 of "5+2"
     int32_t jueTiny = -1, jueTinyAlt = -1;
 
+    // The first article (from ja 0 up) bound to the unit entry je; throws
+    // "BTopologyFixture failed to resolve ja by je" when none is.
+    static int32_t jaByJe(int32_t je);
+    // Each unit of the block in list order gets the article of its unit
+    // entry (as jaByJe, with its failure) and the section first + i.
+    static void bindUaJa(Ba& ba, int32_t first);
+    // The stack UTBASE, UTTOP, UTTINY bottom-up.
+    B threeLevelStackB() const;
+    // UTBASE on UTBASE.
+    B doubleBaseB() const;
     // UTBASE carrying a top layer of three UTTOP members at x 0, 100 and 200.
     B topEqTripleB() const;
     // UTBASE carrying an Eq of two UTTOP members side by side; throws

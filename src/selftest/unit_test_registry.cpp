@@ -22,12 +22,15 @@
 #include "selftest/lkn_oracle_tests.h"
 #include "selftest/lkn_route_tests.h"
 #include "selftest/lkn_second_attempt_tests.h"
+#include "selftest/lkn_seed_tests.h"
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
+#include "selftest/section_check_tests.h"
 #include "selftest/side_avoid_tests.h"
+#include "selftest/split_note_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/ui_state_tests.h"
 #include "selftest/zxt_tests.h"
@@ -314,7 +317,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNQualifyDivergences", testLkNQualifyDivergences},
             {"LkNBeamCheckin", testLkNBeamCheckin},
             {"LkNModeLatch", nullptr},
-            {"LkNRestoredHandle", nullptr},
+            {"LkNRestoredHandle", testLkNRestoredHandle},
             {"LkNParentAnchor", testLkNParentAnchor},
             {"LkNCookCounters", testLkNCookCounters},
             {"LkNNoseDoorPacking", testLkNNoseDoorPacking},
@@ -322,9 +325,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNOracle", testLkNOracle},
             {"LkNOracleOffAtK2", testLkNOracleOffAtK2},
             {"LkNSectionEnd", testLkNSectionEnd},
-            {"LkNSeeds", nullptr},
+            {"LkNSeeds", testLkNSeeds},
             {"LkNN3Handoff", testLkNN3Handoff},
-            {"LkNSeedStarts", nullptr},
+            {"LkNSeedStarts", testLkNSeedStarts},
             {"LkNClearanceCandidate", testLkNClearanceCandidate},
             {"LkNShiftedStart", testLkNShiftedStart},
             {"LkNCutRemainingNul", nullptr},
@@ -658,12 +661,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 26. Edit, run positions 545 to 558.
         {"Edit", false, {
-            {"SectionDropWarningIsAdvisoryAndOffByDefault", nullptr},
-            {"SectionDropFollowsRealSupportChains", nullptr},
-            {"BaWarningsFollowAccountLanguage", nullptr},
-            {"SectionMixInOneFlatLayerIsFlagged", nullptr},
+            {"SectionDropWarningIsAdvisoryAndOffByDefault", testSectionDropWarningIsAdvisoryAndOffByDefault},
+            {"SectionDropFollowsRealSupportChains", testSectionDropFollowsRealSupportChains},
+            {"BaWarningsFollowAccountLanguage", testBaWarningsFollowAccountLanguage},
+            {"SectionMixInOneFlatLayerIsFlagged", testSectionMixInOneFlatLayerIsFlagged},
             {"GuessUaRolKeepsUaOwnSectionRqe", nullptr},
-            {"MixedSectionBaHasNoSingleSection", nullptr},
+            {"MixedSectionBaHasNoSingleSection", testMixedSectionBaHasNoSingleSection},
             {"GuessISectionIgnoresMixedSectionBa", nullptr},
             {"BaMapPayloadV1RoundTripEqOnlyTriple", nullptr},
             {"BaMapPayloadV1RoundTripTopEqMemberStack", nullptr},
@@ -839,7 +842,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7ShipmentArtVersionReport", nullptr},
             {"G7UseSavedArtsForDiff", nullptr},
             {"ShipmentArtVersionCompatibility", nullptr},
-            {"GortHalfSplitNotes", nullptr},
+            {"GortHalfSplitNotes", testGortHalfSplitNotes},
             {"VamoShipmentSaveWritesMrwdManifest", nullptr},
             {"VamoShipmentOpenUsesSavedArtTabScope", nullptr},
             {"VamoShipmentOpenRenamedNosePlan", nullptr},

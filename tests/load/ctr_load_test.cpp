@@ -35,7 +35,9 @@ TEST_F(CtrLoadTest, ANewLoadStartsEmptyWithAFloorLevelOutsideG7AndJ7) {
         EXPECT_EQ(load.scopeMode, 0) << c.edition;
         EXPECT_EQ(load.ctrLit.sectionCount(), 1) << c.edition;
         EXPECT_EQ(load.uiState.pvSets.size(), c.levels) << c.edition;
-        if (c.levels == 1) EXPECT_EQ(load.uiState.pvSets.begin()->first, 0) << c.edition;
+        if (c.levels == 1) {
+            EXPECT_EQ(load.uiState.pvSets.begin()->first, 0) << c.edition;
+        }
         EXPECT_FALSE(load.qOrderCut()) << c.edition;
         ASSERT_NE(load.articleScope.arts, nullptr);
         EXPECT_EQ(load.articleScope.arts->size(), 6u) << c.edition;
@@ -329,6 +331,36 @@ TEST_F(CtrLoadTest, ConsignmentCountsAndBoundReceivers) {
     const auto counts = articleConsignmentCounts({&a, &b, &loose, &c});
     EXPECT_EQ(counts.at(1), (std::map<WStr, int32_t>{{u"C-7", 1}, {u"CsmNo空", 2}, {u"无订单", 1}}));
     EXPECT_EQ(boundRqes({&c, &loose, &a, &c}), (std::vector<RcvUnitKey>{keys[0], keys[2]}));
+}
+
+TEST_F(CtrLoadTest, ABoundRowWithoutReceiverGivesNoKeyAndNoReceiverText) {
+    // Row 1 names no receiver: the heading shows only the receivers there are
+    // and never asks the receivers master for key -1.
+    sheet.rows[1].rcvKey = kNoRcvUnitKey;
+    const Ua a = top(0, 0), b = top(1, 1), c = top(1, 2), d = top(0, 1);
+    EXPECT_EQ(boundRqes({&b, &a, &b}), (std::vector<RcvUnitKey>{keys[0]}));
+    EXPECT_TRUE(boundRqes({&b, &d}).empty());
+
+    struct Case {
+        const char* what;
+        std::vector<const Ua*> units;
+        std::vector<std::u16string> labels;
+    };
+    const Case cases[] = {
+        {"one section, its only bound row without receiver", {&d, &d}, {u"无前后分区"}},
+        {"one section, rows with and without receiver", {&a, &d}, {u"R0"}},
+        {"two sections, one with a receiver", {&a, &b}, {u"分区I: R0", u"分区II: "}},
+        {"two sections, a receiver beside a row without one", {&a, &b, &c}, {u"分区I: R0", u"分区II: R2"}},
+        {"two sections, no receiver at all", {&d, &b}, {u"分区I", u"分区II"}},
+    };
+    for (const Case& k : cases) {
+        std::vector<SectionCargoList> lists;
+        ASSERT_NO_THROW(lists = sectionListsOfUas(k.units, nullptr)) << k.what;
+        ASSERT_EQ(lists.size(), k.labels.size()) << k.what;
+        for (size_t i = 0; i < lists.size(); ++i) EXPECT_EQ(lists[i].label, k.labels[i]) << k.what;
+    }
+    // The receiver operations themselves still refuse key -1 loudly.
+    EXPECT_THROW(RcvUnitKeys::listText({kNoRcvUnitKey}), std::out_of_range);
 }
 
 }  // namespace

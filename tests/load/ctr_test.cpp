@@ -10,6 +10,9 @@
 #include "masters/ctr_fixture.h"
 #include "masters/ctr_spec.h"
 #include "masters/masters_fixture.h"
+#include "core/jn_list.h"
+#include "masters/e_master.h"
+#include "solver/k7dpp/flatten.h"
 #include "solver/k7dpp/k7_table.h"
 #include "support/scoped_state.h"
 #include "workbook/exl.h"
@@ -112,10 +115,23 @@ TEST_F(CtrTest, WeightLimitRule) {
         if (k.override) c.setWeightOverride(*k.override);
         EXPECT_EQ(c.effectiveWeightLimit(), k.expected) << k.name;
         EXPECT_EQ(c.capacity().weight, k.expected) << k.name;
+        EXPECT_EQ(ctrWeightLimit(c), k.expected) << k.name << ": the solvers read the same limit";
     }
     Ctr off(0, 30000000, 0);
     off.dent.weightDeduction = 500000;
     EXPECT_EQ(off.effectiveWeightLimit(), 26000000) << "no deduction while the obstacle does not apply";
+}
+
+TEST_F(CtrTest, TheObstaclesDeductionRefusesALoadTheBareContainerWouldCarryByWeight) {
+    // 20 units of 1.29 t: 25.8 t, under the bare 26 t and over 26 t less 0.5 t.
+    const int32_t je = theEMaster.internPiece(1000, 1000, 1000, 1290000, 100000000);
+    const JnList* list = JnList::one(static_cast<uint32_t>(je), 20);
+    ASSERT_EQ(listWeight(list), 25800000);
+    Ctr c(0, Ctr::kDefaultWeight, 0);
+    c.setDent(true, L2kBorder{1000, 600, 1352, 0}, false, 500000);
+    EXPECT_FALSE(qFitsList(c, list));
+    c.setWeightOverride(26000000);
+    EXPECT_EQ(ctrWeightLimit(c), 26000000) << "an override lifts the deduction for the solvers too";
 }
 
 TEST_F(CtrTest, TargetWeightIsNinetyFivePercentForThreeAccounts) {
@@ -342,7 +358,7 @@ TEST_F(CtrTest, Equality) {
     EXPECT_TRUE(a == b);
 }
 
-TEST_F(CtrTest, ObstacleMapFollowsTheSideWhileDentRectsStayTheFlattensView) {
+TEST_F(CtrTest, ObstacleMapAndDentRectsBothFollowTheSide) {
     struct Case {
         const char* name;
         L2kBorder border;
@@ -356,11 +372,18 @@ TEST_F(CtrTest, ObstacleMapFollowsTheSideWhileDentRectsStayTheFlattensView) {
          {Rect4(0, 0, 300, 2000), Rect4(300, 0, 800, 1200)}},
         {"two steps, right", {300, 2000, 500, 1200}, true,
          {Rect4(0, 0, 800, 1200), Rect4(500, 1200, 800, 2000)},
-         {Rect4(0, 0, 300, 2000), Rect4(300, 0, 800, 1200)}},
+         {Rect4(500, 0, 800, 2000), Rect4(0, 0, 500, 1200)}},
         {"one step, right", {300, 2000, 0, 1200}, true, {Rect4(0, 0, 300, 2000)}, {Rect4(0, 0, 300, 2000)}},
         {"dent as deep as the deeper part", {300, 2000, 500, 2000}, true,
          {Rect4(0, 0, 800, 2000)},
-         {Rect4(0, 0, 300, 2000), Rect4(300, 0, 800, 2000)}},
+         {Rect4(500, 0, 800, 2000), Rect4(0, 0, 500, 2000)}},
+        // A hand-laid border whose second band is the deeper one.
+        {"shallow first band, right", {100, 50, 150, 100}, true,
+         {Rect4(0, 0, 250, 50)},
+         {Rect4(150, 0, 250, 50), Rect4(0, 0, 150, 100)}},
+        {"shallow first band, left", {100, 50, 150, 100}, false,
+         {Rect4(0, 0, 250, 50)},
+         {Rect4(0, 0, 100, 50), Rect4(100, 0, 250, 100)}},
     };
     for (const Case& k : cases) {
         Ctr c = withDent(k.border.protrudeW, k.border.protrudeZ, k.border.dentW, k.border.dentZ, k.atRight);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -215,6 +217,28 @@ const std::vector<LevelCase> kLevelCases{
          const auto levels = t.rebuild(PvLevelCases::plainBox(), blocks, PvWorld::scopeOf({t.sofa}));
          EXPECT_EQ(levels.at(0).weightBudget, 26000000 - 2 * kSofaWeight);
          EXPECT_EQ(PvLevelCases::heights(levels), (std::vector<int16_t>{0, 900, 1800, 2700}));
+     }},
+    // Crates that bear any load: a unit's top holds at most 67,108,863 g
+    // (all ones in its 26-bit load field). 31 of them at one height sum to
+    // 2,080,374,753 g; 33 pass the int32 range, and the level's budget is
+    // held at its limit instead of wrapping round to a negative figure.
+    {"BudgetOfManyUnlimitedTopsIsHeldAtTheInt32Limit",
+     [](PvLevelCases& t) {
+         const int32_t crate = theArtMaster.addCatalogArt(u"crate", 400, 400, 900, 40000, kEyNoCapacityLimit);
+         theArtMaster.rebindJe(crate, theEMaster.intern(1, 900, 40000, kEyNoCapacityLimit, 0, 0,
+                                                        OrientedFootprint(400, 400, OrientSet(3)), u"1", {}));
+         theArtMaster.refresh();
+         theUeMaster.cook();
+         const auto budgetOf = [&](int n) {
+             BaMap blocks;
+             for (int i = 0; i < n; ++i) {
+                 const auto x = static_cast<int16_t>(i % 6 * 400), z = static_cast<int16_t>(i / 6 * 400);
+                 t.put(blocks, {crate}, BlockPos{x, z, static_cast<int16_t>(x + 400), static_cast<int16_t>(z + 400), 0});
+             }
+             return t.rebuild(PvLevelCases::plainBox(), blocks, PvWorld::scopeOf({crate})).at(900).weightBudget;
+         };
+         EXPECT_EQ(budgetOf(31), int32_t{2080374753});
+         EXPECT_EQ(budgetOf(33), std::numeric_limits<int32_t>::max());
      }},
     {"PointsAfterAMoveHaveLargerIds",
      [](PvLevelCases& t) {

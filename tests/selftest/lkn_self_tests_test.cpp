@@ -15,9 +15,11 @@ TEST(LkNSelfTests, BuiltTestsPassInTheirOrder) {
                                 "LkNStepClearance", "LkNStepTwoRowSequences", "LkNStepMonotone", "LkNStepFrame",
                                 "LkNStepRejects", "LkNN0RoutePinned", "LkNN0RouteMatrix", "LkNAnchorsInsets",
                                 "LkNStepDoorRules", "LkNStepAnnotations", "LkNQualifyReachable",
-                                "LkNQualifyDivergences", "LkNBeamCheckin", "LkNParentAnchor", "LkNCookCounters",
+                                "LkNQualifyDivergences", "LkNBeamCheckin", "LkNRestoredHandle", "LkNParentAnchor",
+                                "LkNCookCounters",
                                 "LkNNoseDoorPacking", "LkNExtraction", "LkNOracle", "LkNOracleOffAtK2",
-                                "LkNSectionEnd", "LkNN3Handoff", "LkNClearanceCandidate", "LkNShiftedStart",
+                                "LkNSectionEnd", "LkNSeeds", "LkNN3Handoff", "LkNSeedStarts", "LkNClearanceCandidate",
+                                "LkNShiftedStart",
                                 "LkNSecondAttemptSetting", "LkNSecondAttemptRule"});
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "masters/masters_fixture.h"
@@ -41,6 +43,30 @@ TEST_F(TestWorldsTest, TheBlockModelWorldHoldsSixShapeArticles) {
     }
     EXPECT_EQ(gArtNcp(theArtMaster.at(2)), 20);
     EXPECT_EQ(gArtNcp(theArtMaster.at(3)), 70);
+}
+
+TEST_F(TestWorldsTest, UnitsOfAFixtureBlockTakeTheirArticlesAndConsecutiveSections) {
+    const BTopologyFixture f = makeBModelTestWorld();
+    EXPECT_EQ(BTopologyFixture::jaByJe(f.jeTiny), 4);
+    EXPECT_THROW(BTopologyFixture::jaByJe(99), std::runtime_error);
+
+    Ba ba = makeTestBaFromB(f.threeLevelStackB());
+    BTopologyFixture::bindUaJa(ba, 77);
+    ASSERT_EQ(ba.layout.uas.size(), 3u);
+    // Bottom-up UTBASE, UTTOP, UTTINY: articles 0, 1 and 4.
+    const int32_t jas[] = {0, 1, 4};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(ba.layout.uas[i].ja, jas[i]);
+        EXPECT_EQ(ba.layout.uas[i].iSection, 77 + static_cast<int32_t>(i));
+    }
+    Ba doubled = makeTestBaFromB(f.doubleBaseB());
+    BTopologyFixture::bindUaJa(doubled, 0);
+    ASSERT_EQ(doubled.layout.uas.size(), 2u);
+    EXPECT_EQ(doubled.layout.uas[1].ja, 0);
+    EXPECT_EQ(doubled.layout.uas[1].iSection, 1);
+
+    theArtMaster.clear();
+    EXPECT_THROW(BTopologyFixture::bindUaJa(doubled, 0), std::runtime_error) << "no article for the unit entry";
 }
 
 TEST_F(TestWorldsTest, TheBlockModelContainerAndSpec) {
