@@ -258,7 +258,7 @@ LengthMeta readLengthMeta(const WorkbookManifest& manifest) {
         return LengthMeta{kUnitMm, true, false};
     }
     if (*quantization == kLengthQuantizationLegacy) return LengthMeta{unit, true, true};
-    if (*quantization == u"DualIntegerLatticeV1") throwRetiredLatticeError(WStr());
+    if (*quantization == u"DualIntegerLatticeV1") throwRetiredLatticeError();
     throw std::runtime_error(
         "Unsupported _mrwd_meta LengthQuantization; expected CanonicalMmV1 or legacy ConservativeMmV1.");
 }

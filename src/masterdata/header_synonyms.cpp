@@ -48,21 +48,49 @@ std::vector<WStr> withHeaderAt(std::vector<WStr> list, size_t pos, const WStr& h
 }  // namespace
 
 const std::vector<WStr>& ulLengthHeaders() {
-    static const std::vector<WStr> list = withHeaderAt(palletLengthHeaders(), 1, u"长");
+    static const std::vector<WStr> list = withHeaderAt(unitLengthHeaders(), 1, u"长");
     return list;
 }
 
 const std::vector<WStr>& ulWidthHeaders() {
-    static const std::vector<WStr> list = withHeaderAt(palletWidthHeaders(), 1, u"宽");
+    static const std::vector<WStr> list = withHeaderAt(unitWidthHeaders(), 1, u"宽");
     return list;
 }
 
 const std::vector<WStr>& ulHeightHeaders() {
-    static const std::vector<WStr> list = withHeaderAt(palletHeightHeaders(), 1, u"高");
+    static const std::vector<WStr> list = withHeaderAt(unitHeightHeaders(), 1, u"高");
     return list;
 }
 
 const std::vector<WStr>& ulWeightHeaders() {
-    static const std::vector<WStr> list = withHeaderAt(palletWeightHeaders(), 2, u"重");
+    static const std::vector<WStr> list = withHeaderAt(unitWeightHeaders(), 2, u"重");
+    return list;
+}
+
+const std::vector<WStr>& palletHeightHeaders() {
+    static const std::vector<WStr> list = {u"托盘高", u"Pallet Height", u"pallet height", u"Handling Material Height"};
+    return list;
+}
+
+const std::vector<WStr>& ulQtyHeaders() {
+    static const std::vector<WStr> list = {u"整托件数", u"标托件数", u"件数",     u"qty",
+                                           u"Qty",      u"Quantity", u"quantity", u"个/箱",
+                                           u"Unit load Quantity",    u"Unit Load Quantity"};
+    return list;
+}
+
+const std::vector<WStr>& splitRuleHeaders() {
+    static const std::vector<WStr> list = {u"拆分层数", u"层数", u"托拆分", u"拆托", u"Split", u"split", u"Split Rule"};
+    return list;
+}
+
+const std::vector<WStr>& palletWeightHeaders() {
+    static const std::vector<WStr> list = {u"托盘重", u"Pallet Weight", u"pallet weight", u"Handling Material Weight"};
+    return list;
+}
+
+const std::vector<WStr>& ulCapacityHeaders() {
+    static const std::vector<WStr> list = {u"承重",     u"UL Capacity", u"Unit Load Capacity", u"Capacity",
+                                           u"capacity", u"Stacking Capacity", u"Capacity During Transport"};
     return list;
 }

@@ -18,15 +18,30 @@
 #include "core/wstr.h"
 #include "load/rcv_unit_key.h"
 #include "load/route_points.h"
+#include "workbook/exl_ref.h"
 
 struct MilkRunMaster {
     std::vector<std::vector<WStr>> routes;  // receiver names, nose first
 
-    // Fills the routes for the booted account: benk and gort get the two
-    // fixed routes, every other account none. For quav, whose routes come
-    // from its "Milkrun" sheet, it throws std::logic_error: that reader is
-    // not part of this build, and the routes stay as they are.
+    // Fills the routes for the booted account. quav: loadFromWorkbook on the
+    // workbook of the profile's receiver sheet (the routes are replaced only
+    // by a successful read). benk and gort: the two fixed routes. Every other
+    // account: none. Throws what loadFromWorkbook throws.
     void load();
+    // Reads the first sheet named exactly "Milkrun" of the workbook. A
+    // workbook that does not open throws its workbookOpenProblem text, one
+    // without that sheet the missingSheetText ("主数据文件" / "masterdata
+    // workbook", sheet 0 of the path).
+    void loadFromWorkbook(const WStr& workbookPath);
+    // Validates the sheet and, when it is valid, replaces the routes with its
+    // rows in sheet order. Row 0 holds the section headers (milkrunSectionHeader
+    // of 1, 2, ... from column 0; at least 2, at most 100); rows 1 to 1000 hold
+    // one route each, receivers from column 0 without gaps, every receiver in
+    // theRcvMaster, none twice in a row, no receiver set twice; blank rows
+    // only after the last route. The first problem throws throwMilkrunError's
+    // text and leaves the routes as they were. Reads theRcvMaster, which must
+    // be loaded first.
+    void readSheet(const ExlRef& ref);
     // Appends the route [a, b].
     void addRoute(const WStr& a, const WStr& b);
     // Removes every route.
@@ -43,6 +58,20 @@ struct MilkRunMaster {
     // sequences equal to an earlier one are left out. Empty when no route
     // matches.
     std::vector<RpSequence> sequencesFor(const std::vector<RcvUnitKey>& rps) const;
+
+    // For the memory report: routes times the size of one route record.
+    int64_t memoryBytes() const;
 };
+
+// "箱段 " + n in Roman numerals + "（柜头）" for n = 1 only.
+WStr milkrunSectionHeader(int32_t n);
+// The text without leading and trailing white space (iswspace).
+WStr trimSpaces(const WStr& text);
+// Throws the milk-run reader's failure in the UI language: English "Failed to
+// read the Milkrun sheet: " + ("row " + (row + 1) + ": " when a row is given)
+// + detail + "\nFile: " + the reference's path; Chinese "读取 Milkrun
+// 工作表失败：" + ("第 " + (row + 1) + " 行：") + detail + "\n文件：" + path.
+[[noreturn]] void throwMilkrunError(const ExlRef& ref, std::optional<int32_t> row, const WStr& detailZh,
+                                    const WStr& detailEn);
 
 extern MilkRunMaster theMilkRunMaster;

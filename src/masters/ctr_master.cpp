@@ -12,7 +12,7 @@
 
 CtrMaster theCtrMaster;
 
-bool isCtrCommentId(const WStr& id) {
+bool isCommentId(const WStr& id) {
     return contains(id, u"注释") || contains(id, u"备注") || contains(id, u"Comment");
 }
 
@@ -44,7 +44,7 @@ bool CtrMaster::import(const ExlRef& ref) {
         CtrRow row;
         row.readCells(headers);
         const WStr id = row.cols[kCtrColId] >= 0 ? book.getText(r, row.cols[kCtrColId]) : WStr();
-        if (isCtrCommentId(id)) continue;
+        if (isCommentId(id)) continue;
         row.jRow = static_cast<int32_t>(read.size());
         row.sheetRow = r;
         row.readRow(book, r, false, unit);

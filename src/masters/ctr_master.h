@@ -66,7 +66,7 @@ public:
 extern CtrMaster theCtrMaster;
 
 // "注释", "备注" or "Comment" in an ID marks a comment row.
-bool isCtrCommentId(const WStr& id);
+bool isCommentId(const WStr& id);
 
 // The data rows of the current sheet: rows 0, 1, ... while column 0 holds
 // data.

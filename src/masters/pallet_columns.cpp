@@ -5,51 +5,29 @@
 
 #include "config/account_profile.h"
 #include "core/text.h"
+#include "masterdata/header_synonyms.h"
 #include "workbook/exl.h"
 
 PalletColumnSlots thePalletColumns;
 
-const std::vector<WStr>& qtyHeaders() {
-    static const std::vector<WStr> h = {u"整托件数", u"标托件数", u"件数",  u"qty", u"Qty", u"Quantity", u"quantity",
-                                        u"个/箱",    u"Unit load Quantity", u"Unit Load Quantity"};
-    return h;
-}
-const std::vector<WStr>& palletLengthHeaders() {
+const std::vector<WStr>& unitLengthHeaders() {
     static const std::vector<WStr> h = {u"标托长", u"UL Length", u"Unit Load Length", u"Gross Length", u"Length",
                                         u"length"};
     return h;
 }
-const std::vector<WStr>& palletWidthHeaders() {
+const std::vector<WStr>& unitWidthHeaders() {
     static const std::vector<WStr> h = {u"标托宽", u"UL Width", u"Unit Load Width", u"Gross Width", u"Width",
                                         u"width"};
     return h;
 }
-const std::vector<WStr>& palletHeightHeaders() {
+const std::vector<WStr>& unitHeightHeaders() {
     static const std::vector<WStr> h = {u"标托高", u"UL Height", u"Unit Load Height", u"Gross Height", u"Height",
                                         u"height", u"Heigth",    u"heigth"};
     return h;
 }
-const std::vector<WStr>& palletWeightHeaders() {
+const std::vector<WStr>& unitWeightHeaders() {
     static const std::vector<WStr> h = {u"标托重", u"质量", u"UL Weight", u"Unit Load Weight", u"Gross Weight",
                                         u"Weight", u"weight", u"Wt", u"wt"};
-    return h;
-}
-const std::vector<WStr>& capacityHeaders() {
-    static const std::vector<WStr> h = {u"承重",     u"UL Capacity",       u"Unit Load Capacity",
-                                        u"Capacity", u"capacity",          u"Stacking Capacity",
-                                        u"Capacity During Transport"};
-    return h;
-}
-const std::vector<WStr>& basePalletHeightHeaders() {
-    static const std::vector<WStr> h = {u"托盘高", u"Pallet Height", u"pallet height", u"Handling Material Height"};
-    return h;
-}
-const std::vector<WStr>& basePalletWeightHeaders() {
-    static const std::vector<WStr> h = {u"托盘重", u"Pallet Weight", u"pallet weight", u"Handling Material Weight"};
-    return h;
-}
-const std::vector<WStr>& splitRuleHeaders() {
-    static const std::vector<WStr> h = {u"拆分层数", u"层数", u"托拆分", u"拆托", u"Split", u"split", u"Split Rule"};
     return h;
 }
 const std::vector<WStr>& allowThreeRowUprightHeaders() {
@@ -66,14 +44,14 @@ void readSplitPalletColumns(const std::vector<WStr>& headers) {
     PalletColumnSlots& s = thePalletColumns;
     if (headers == s.lastHeaders) return;
     const auto find = [&headers](const std::vector<WStr>& synonyms) { return findColContaining(headers, synonyms); };
-    s.qtyCol = find(qtyHeaders());
-    s.lengthCol = find(palletLengthHeaders());
-    s.widthCol = find(palletWidthHeaders());
-    s.heightCol = find(palletHeightHeaders());
-    s.weightCol = find(palletWeightHeaders());
-    s.capacityCol = find(capacityHeaders());
-    s.palletHeightCol = find(basePalletHeightHeaders());
-    s.palletWeightCol = find(basePalletWeightHeaders());
+    s.qtyCol = find(ulQtyHeaders());
+    s.lengthCol = find(unitLengthHeaders());
+    s.widthCol = find(unitWidthHeaders());
+    s.heightCol = find(unitHeightHeaders());
+    s.weightCol = find(unitWeightHeaders());
+    s.capacityCol = find(ulCapacityHeaders());
+    s.palletHeightCol = find(palletHeightHeaders());
+    s.palletWeightCol = find(palletWeightHeaders());
     s.splitRuleCol = find(splitRuleHeaders());
     s.allowThreeRowCol = find(allowThreeRowUprightHeaders());
     s.isSplitCol = find({u"是否拆托"});

@@ -44,16 +44,13 @@ struct PalletColumnSlots {
 
 extern PalletColumnSlots thePalletColumns;
 
-// The synonyms of each slot, in the order the slots are filled.
-const std::vector<WStr>& qtyHeaders();
-const std::vector<WStr>& palletLengthHeaders();
-const std::vector<WStr>& palletWidthHeaders();
-const std::vector<WStr>& palletHeightHeaders();  // the unit's height, "标托高" first
-const std::vector<WStr>& palletWeightHeaders();  // the unit's weight, "标托重" first
-const std::vector<WStr>& capacityHeaders();
-const std::vector<WStr>& basePalletHeightHeaders();  // "托盘高": the pallet under the pieces
-const std::vector<WStr>& basePalletWeightHeaders();  // "托盘重"
-const std::vector<WStr>& splitRuleHeaders();
+// The synonyms of the unit's own sizes and weight, in the order the slots are
+// filled; the quantity, capacity, pallet and split-rule slots take the
+// master data header tables (masterdata/header_synonyms.h).
+const std::vector<WStr>& unitLengthHeaders();  // "标托长", "UL Length", ...
+const std::vector<WStr>& unitWidthHeaders();   // "标托宽", "UL Width", ...
+const std::vector<WStr>& unitHeightHeaders();  // the unit's height, "标托高" first
+const std::vector<WStr>& unitWeightHeaders();  // the unit's weight, "标托重" first
 // "允许三排竖装", "Allow 3 Row Upright", "Allow Three Row Upright".
 const std::vector<WStr>& allowThreeRowUprightHeaders();
 

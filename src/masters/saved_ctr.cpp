@@ -48,7 +48,7 @@ bool readSavedCtrRows(const WStr& path, std::vector<CtrRow>& out) {
         CtrRow row;
         row.jRow = r - 1;
         row.readCells(headers);
-        if (row.cols[kCtrColId] >= 0 && isCtrCommentId(book.getText(r, row.cols[kCtrColId]))) continue;
+        if (row.cols[kCtrColId] >= 0 && isCommentId(book.getText(r, row.cols[kCtrColId]))) continue;
         row.readRow(book, r, false, kUnitMm);
         out.push_back(std::move(row));
     }

@@ -1,6 +1,6 @@
 #include "core/workbook_manifest.h"
 
-#include "core/retired_lattice.h"
+#include "masterdata/error_texts.h"
 #include "workbook/exl.h"
 
 bool findManifestSheet(Exl& book) {
@@ -26,6 +26,6 @@ WorkbookManifest WorkbookManifest::read(Exl& book) {
         manifest.pairs.emplace_back(std::move(key), book.getText(row, 1));
     }
     book.selectSheetIndex(previous);
-    if (manifest.value(u"LengthQuantization") == u"DualIntegerLatticeV1") throwRetiredLatticeError(book.path());
+    if (manifest.value(u"LengthQuantization") == u"DualIntegerLatticeV1") throwLatticeFileError(book.path());
     return manifest;
 }

@@ -76,6 +76,9 @@ public:
     // A sheet is loaded, and a writer is present or the workbook is legacy.
     bool isOpen() const;
     bool hasWriter() const { return writer_ != nullptr; }
+    // The workbook can be written back through the .xlsx patch writer: an
+    // open .xlsx workbook (its writer always exists); never a legacy .xls.
+    bool hasPatchWriter() const { return !legacy_ && writer_ != nullptr; }
     bool hasSheet() const { return sheet_ != nullptr; }
     bool isNative() const { return native_; }
     bool isLegacy() const { return legacy_; }
