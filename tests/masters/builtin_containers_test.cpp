@@ -61,13 +61,22 @@ TEST_F(BuiltinContainersTest, TheG7SheetHoldsEveryRoleAndTheCommonContainers) {
 }
 
 TEST_F(BuiltinContainersTest, UnitLoadSheetsCarryTheCommonContainersToo) {
-    const WStr path = materializeBuiltinWorkbook(u"data/quav/masterdata.xlsx");
-    theAccountProfile.isQuav = true;
-    ASSERT_TRUE(theCtrMaster.import(ExlRef::fromSheetName(path, u"集装箱")));
+    const WStr benk = materializeBuiltinWorkbook(u"data/benk/masterdata.xlsx");
+    theAccountProfile.isBenk = true;
+    ASSERT_TRUE(theCtrMaster.import(ExlRef::fromSheetName(benk, u"集装箱")));
     ASSERT_EQ(theCtrMaster.count, 5u);
     EXPECT_EQ(theCtrMaster.row(3).id, u"TRL136");
-    EXPECT_EQ(theCtrMaster.row(4).rcvs, (std::vector<WStr>{u"605", u"607"}));
-    EXPECT_EQ(theCtrMaster.specForReceiver(u"607"), theCtrMaster.row(4).jCtrSpec);
+    EXPECT_EQ(theCtrMaster.row(4).rcvs, (std::vector<WStr>{u"258-DT", u"319-DT"}));
+    EXPECT_EQ(theCtrMaster.specForReceiver(u"319-DT"), theCtrMaster.row(4).jCtrSpec);
+
+    // The quav store deliveries go in the three ISO boxes.
+    const WStr quav = materializeBuiltinWorkbook(u"data/quav/masterdata.xlsx");
+    theAccountProfile.isBenk = false;
+    theAccountProfile.isQuav = true;
+    ASSERT_TRUE(theCtrMaster.import(ExlRef::fromSheetName(quav, u"集装箱")));
+    ASSERT_EQ(theCtrMaster.count, 3u);
+    EXPECT_EQ(theCtrMaster.row(2).id, u"40HQ");
+    EXPECT_TRUE(theCtrMaster.row(2).rcvs.empty());
 }
 
 }  // namespace

@@ -75,12 +75,17 @@ def main():
         "总件数", "净体积", "收货方港口限重", "货重", "重量装载率", "OTD", "内销/外销", "DateOrig 范围", "箱数合计"]
 
     quav = books[15]
-    assert [c.value for c in quav["Milkrun"][1]] == ["箱段 I（柜头）", "箱段 II", "箱段 III"]
+    milkrun = quav["Milkrun"]
+    assert [c.value for c in milkrun[1]] == ["箱段 I（柜头）", "箱段 II", "箱段 III", "箱段 IV", "箱段 V", "箱段 VI",
+                                            "填写说明"]
+    routes = [[c.value for c in row[:6] if c.value] for row in milkrun.iter_rows(min_row=2)]
+    assert len(routes) == 53 and routes[0] == ["236-STO", "639-STO"], routes[:2]
+    assert routes[40] == ["689-STO", "610-STO", "638-STO", "675-STO", "603-STO", "639-STO"], routes[40]
+    receivers = {row[0].value for row in quav["收货方"].iter_rows(min_row=2)}
+    assert {r for route in routes for r in route} == receivers, receivers
     containers = quav["集装箱"]
-    rcv = [c.value for c in containers[1]].index("Rcv")
-    # After the four common containers: quav's own one with its receivers.
-    assert containers[6][0].value == "40HQ-CN"
-    assert [c.value for c in containers[6]][rcv:] == ["605", "607"]
+    assert "Rcv" in [c.value for c in containers[1]]
+    assert [r[0].value for r in containers.iter_rows(min_row=2)] == ["20GP", "40GP", "40HQ"]
     return 0
 
 

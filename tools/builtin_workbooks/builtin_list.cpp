@@ -68,3 +68,13 @@ std::vector<BuiltinWorkbookSource> builtinWorkbookSources() {
         sharing(u"data/j7/template.j7.xlsx", 35),                                     // 38
     };
 }
+
+std::vector<SampleDataSource> sampleDataSources() {
+    return {
+        {u"data/h7/masterdata.xlsx", h7Masterdata},
+        {u"data/h7/en/masterdata.xlsx", h7EnglishMasterdata},
+        {u"data/g7/masterdata.xlsx", g7Masterdata},
+        {u"data/vamo0/masterdata.xlsx", masterdata(u"vamo0")},
+        {u"data/quav/masterdata.xlsx", masterdata(u"quav")},
+    };
+}

@@ -14,3 +14,14 @@ struct BuiltinWorkbookSource {
 };
 
 std::vector<BuiltinWorkbookSource> builtinWorkbookSources();
+
+// The sample data files committed below data/: each path relative to the
+// project folder with its workbook's description. Those that are built-in
+// workbooks too share the built-in entry's description, so that the two
+// give the same bytes.
+struct SampleDataSource {
+    WStr path;  // "data/" + account folder + "/" ... + file name
+    std::function<WorkbookSpec()> describe;
+};
+
+std::vector<SampleDataSource> sampleDataSources();

@@ -13,3 +13,13 @@ add_custom_command(
   DEPENDS vuzi_builtin_workbooks
   COMMENT "Writing the built-in workbook table"
   VERBATIM)
+
+# The sample data workbooks below data/ are written by the same generator
+# (`cmake --build build --target sample_data` rewrites the committed files);
+# CTest writes them into the build folder and compares them with the
+# committed ones, so the two cannot drift apart.
+add_custom_target(sample_data
+  COMMAND vuzi_builtin_workbooks --write-data ${CMAKE_SOURCE_DIR}
+  DEPENDS vuzi_builtin_workbooks
+  COMMENT "Writing the sample data workbooks below data/"
+  VERBATIM)

@@ -4,6 +4,10 @@
 // bytes and the same tags.
 //
 // Usage: vuzi_builtin_workbooks <output .cpp>
+//        vuzi_builtin_workbooks --write-data <project folder>
+// The second form writes the sample data workbooks (sampleDataSources) below
+// the folder, with the same entry time, so that a committed sample file and
+// its built-in copy are the same bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -139,16 +143,35 @@ int run(const std::filesystem::path& output) {
     return 0;
 }
 
+int writeData(const std::filesystem::path& folder) {
+    const ZipEntryTimeOverride entryTime(kEntryTime);
+    for (const SampleDataSource& source : sampleDataSources()) {
+        const std::filesystem::path target = folder / wstrToUtf8(source.path);
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::path scratch = target;
+        scratch += ".work.xlsx";
+        const std::vector<uint8_t> bytes = buildWorkbook(source.describe(), scratch);
+        WStr error;
+        if (!saveFileAtomic(target, bytes.data(), bytes.size(), error)) {
+            reportError(wstrToUtf8(error));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        console::errLine(std::string("usage: vuzi_builtin_workbooks <output .cpp>"));
+    const bool dataMode = argc == 3 && std::string(argv[1]) == "--write-data";
+    if (argc != 2 && !dataMode) {
+        console::errLine(std::string("usage: vuzi_builtin_workbooks <output .cpp> | --write-data <project folder>"));
         return 2;
     }
     setenv("TZ", "UTC0", 1);
     tzset();
     try {
+        if (dataMode) return writeData(argv[2]);
         return run(argv[1]);
     } catch (const std::exception& e) {
         reportError(e.what());

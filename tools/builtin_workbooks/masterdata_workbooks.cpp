@@ -1,8 +1,11 @@
 #include "masterdata_workbooks.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "core/text.h"
 
 namespace {
 
@@ -54,6 +57,34 @@ const std::vector<Furniture>& furnitureCatalogue() {
         // A sideboard pallet of 14 cartons that splits into 4 and 10.
         {u"餐边柜", u"两门餐边柜", u"Two-door sideboard, black-brown", 14, 1600, 1000, 1950, 420, 900, 150, 25,
          u"5+2", 28, 0.21, 4, 10, 650, 1450, false},
+        // Marble tops are heavier than the pallet may carry on top: nothing
+        // stands on this one, which wants a base of its own.
+        {u"大理石茶几", u"大理石面茶几", u"Marble-top coffee table", 4, 1200, 1000, 900, 380, 200, 150, 25, u"1",
+         88, 0.21, 0, 0, 0, 0, false},
+        {u"转角沙发", u"L形转角布艺沙发", u"L-shaped fabric corner sofa", 2, 2300, 1100, 1700, 150, 200, 150, 22,
+         u"1", 64, 1.9, 0, 0, 0, 0, false},
+        {u"单人床架", u"0.9米实木单人床架", u"Solid wood single bed frame 90", 10, 2000, 1000, 1200, 290, 600, 150,
+         25, u"2", 26, 0.3, 0, 0, 0, 0, false},
+        {u"儿童书桌", u"儿童学习书桌", u"Children's study desk", 12, 1200, 1000, 1400, 310, 700, 150, 25, u"2", 24,
+         0.12, 0, 0, 0, 0, false},
+        {u"五斗柜", u"五抽斗柜", u"Five-drawer chest", 8, 1200, 1000, 1600, 330, 700, 150, 25, u"2", 38, 0.2, 0, 0,
+         0, 0, false},
+        {u"鞋柜", u"两层翻斗鞋柜", u"Two-compartment shoe cabinet", 16, 1200, 1000, 1500, 300, 800, 150, 22, u"2",
+         17, 0.09, 0, 0, 0, 0, false},
+        {u"梳妆台", u"带镜梳妆台", u"Dressing table with mirror", 10, 1200, 1000, 1450, 280, 700, 150, 25, u"2", 26,
+         0.14, 0, 0, 0, 0, false},
+        {u"吧台凳", u"吧台凳（两把装）", u"Bar stool, 2-pack", 30, 1200, 1000, 1800, 240, 500, 150, 22, u"3", 7.5,
+         0.07, 0, 0, 0, 0, false},
+        {u"办公椅", u"人体工学办公椅", u"Ergonomic office chair", 12, 1200, 1000, 1900, 230, 400, 150, 22, u"2", 17,
+         0.16, 0, 0, 0, 0, false},
+        {u"储物柜纸箱", u"四格储物柜（单箱）", u"Four-cube storage unit, carton", 1, 800, 400, 160, 21, 120, 0, 0,
+         u"1", 21, 0.05, 0, 0, 0, 0, false},
+        {u"茶几纸箱", u"钢化玻璃茶几（单箱）", u"Tempered glass coffee table, carton", 1, 1150, 650, 150, 24, 100, 0,
+         0, u"1", 24, 0.11, 0, 0, 0, 0, false},
+        {u"床垫卷包", u"1.5米弹簧床垫（卷包）", u"Spring mattress 150, rolled", 1, 1550, 450, 450, 32, 150, 0, 0,
+         u"1", 32, 0.31, 0, 0, 0, 0, false},
+        {u"衣帽架纸箱", u"实木衣帽架（单箱）", u"Solid wood coat stand, carton", 1, 1800, 300, 120, 9, 80, 0, 0, u"1",
+         9, 0.03, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -143,19 +174,18 @@ const std::vector<UnitLoadAccount>& unitLoadAccounts() {
          {{2, 20450013}, {3, 20450020}, {4, 20450037}, {5, 20450044}},
          {{u"R01-DEL", u"德里仓", u"IN", u"Mundra", 24000}, {u"R02-BOM", u"孟买仓", u"IN", u"Nhava Sheva", 24000}}},
         {u"quav",
-         {{0, 70378683},
-          {6, 50378684},
-          {1, 70412213},
-          {2, 70412220},
-          {3, 70412237},
-          {4, 70412244},
-          {5, 70412251},
-          {7, 70412268}},
-         {{u"603", u"汉堡仓", u"DE", u"Hamburg", 26000},
-          {u"604", u"不来梅仓", u"DE", u"Bremerhaven", 26000},
-          {u"605", u"上海内销仓", u"CN", u"Shanghai", 22000},
-          {u"606", u"鹿特丹仓", u"NL", u"Rotterdam", 26000},
-          {u"607", u"广州内销仓", u"CN", u"Guangzhou", 22000}}},
+         {{0, 70378683},  {6, 50378684},  {1, 70412213},  {2, 70412220},  {3, 70412237},  {4, 70412244},
+          {5, 70412251},  {7, 70412268},  {8, 70412275},  {9, 70412282},  {10, 70412299}, {11, 70412305},
+          {12, 70412312}, {13, 70412329}, {14, 70412336}, {15, 70412343}, {16, 70412350}, {17, 70412367},
+          {18, 70412374}, {19, 70412381}, {20, 70412398}, {21, 70412404}, {22, 70412411}, {23, 70412428},
+          {24, 70412435}},
+         {{u"236-STO", u"乌普萨拉门店", u"SE", u"Gothenburg", 24000},
+          {u"603-STO", u"哥德堡门店", u"SE", u"Gothenburg", 24000},
+          {u"610-STO", u"马尔默门店", u"SE", u"Helsingborg", 22000},
+          {u"638-STO", u"延雪平门店", u"SE", u"Gothenburg", 24000},
+          {u"639-STO", u"韦斯特罗斯门店", u"SE", u"Gothenburg", 24000},
+          {u"675-STO", u"厄勒布鲁门店", u"SE", u"Gothenburg", 24000},
+          {u"689-STO", u"林雪平门店", u"SE", u"Gothenburg", 26000}}},
         {u"wadu",
          {{0, 80120019}, {3, 80120026}, {4, 80120033}, {7, 80120040}},
          {{u"W-SYD", u"悉尼仓", u"AU", u"Sydney", 24000},
@@ -234,8 +264,8 @@ SheetSpec unitLoadContainerSheet(const WStr& account) {
     const bool rcvColumn = account == u"quav" || account == u"benk";
     std::vector<Container> containers = standardContainers();
     if (account == u"quav") {
-        containers.push_back({u"40HQ-CN", u"40尺高柜（内销）", u"40ft high cube, domestic", 12032, 2352, 2698, 76.3,
-                              2585, 22000, {u"605", u"607"}});
+        // The store deliveries go in ISO boxes only, any of them to any store.
+        containers.resize(3);
     } else if (account == u"benk") {
         containers.push_back({u"40HQ-DT", u"40尺高柜（DT仓）", u"40ft high cube, DT depots", 12032, 2352, 2698, 76.3,
                               2585, 24000, {u"258-DT", u"319-DT"}});
@@ -276,17 +306,48 @@ SheetSpec receiverSheet(const std::vector<Receiver>& receivers) {
     return sheet;
 }
 
-// Loading orders of receivers that share one container, section by section
-// from the container head.
+// The store milk runs of the current shipping guide: which stores may share
+// one container, and in which order their goods are loaded, section by
+// section from the container head. Store numbers, head to tail.
+const std::vector<std::vector<int>>& quavMilkRuns() {
+    static const std::vector<std::vector<int>> runs = {
+        // Two stores.
+        {236, 639}, {236, 603}, {236, 675}, {610, 236}, {610, 639}, {610, 603}, {610, 638}, {610, 675}, {610, 689},
+        {638, 639}, {638, 603}, {638, 236}, {639, 603}, {675, 639}, {675, 603}, {689, 639}, {689, 603}, {689, 638},
+        {689, 675},
+        // Three stores.
+        {236, 603, 639}, {610, 638, 675}, {610, 639, 603}, {610, 675, 639}, {610, 675, 603}, {610, 638, 639},
+        {610, 638, 603}, {610, 638, 236}, {638, 603, 639}, {675, 639, 603}, {689, 610, 638}, {689, 638, 675},
+        {689, 639, 603}, {689, 610, 639}, {689, 675, 639}, {689, 610, 603}, {689, 675, 603}, {689, 610, 675},
+        {689, 638, 639}, {689, 638, 603}, {689, 638, 236},
+        // Four to six stores.
+        {689, 610, 638, 675, 603, 639}, {610, 638, 675, 603, 639}, {689, 638, 675, 603, 639},
+        {689, 610, 638, 603, 639}, {689, 610, 638, 675, 639}, {610, 638, 675, 639}, {689, 638, 675, 639},
+        {689, 610, 638, 639}, {689, 610, 638, 675, 603}, {610, 638, 675, 603}, {689, 638, 675, 603},
+        {689, 610, 638, 675}, {689, 610, 638, 603},
+    };
+    return runs;
+}
+
+// The "Milkrun" sheet: the headers of sections I to VI, one milk run per
+// row, and the filling instructions beside them.
 SheetSpec milkrunSheet() {
     SheetSpec sheet(u"Milkrun");
-    sheet.putTable({
-        {u"箱段 I（柜头）", u"箱段 II", u"箱段 III"},
-        {u"603", u"604"},
-        {u"606", u"603", u"604"},
-        {u"605", u"607"},
-    });
-    for (int32_t c = 0; c < 3; ++c) sheet.width(c, 16);
+    sheet.putRow(0, {u"箱段 I（柜头）", u"箱段 II", u"箱段 III", u"箱段 IV", u"箱段 V", u"箱段 VI", u"填写说明"});
+    const std::vector<const char16_t*> notes = {
+        u"每行一个箱段顺序：从柜头（箱段 I）起依次填写收货方，不留空格。",
+        u"收货方须在“收货方”工作表中；同一组收货方只保留一种装柜顺序。",
+        u"顺序之间不能有空行；最多 1000 行。",
+    };
+    for (size_t i = 0; i < notes.size(); ++i) sheet.put(static_cast<int32_t>(i) + 1, 6, notes[i]);
+    int32_t r = 1;
+    for (const std::vector<int>& run : quavMilkRuns()) {
+        Row row;
+        for (int store : run) row.push_back(Cell(utf8ToWStr(std::to_string(store)) + u"-STO"));
+        sheet.putRow(r++, row);
+    }
+    for (int32_t c = 0; c < 6; ++c) sheet.width(c, 16);
+    sheet.width(6, 60);
     return sheet;
 }
 
@@ -450,6 +511,42 @@ WorkbookSpec h7Masterdata() {
         {u"ArticleIdentity", u"Art.id"},
         {u"ContainerIdentity", u"Ctr.id"},
     }));
+    return book;
+}
+
+// The English twin of the H7 master data: the same rows, ASCII cargo names
+// and English headers.
+WorkbookSpec h7EnglishMasterdata() {
+    WorkbookSpec chinese = h7Masterdata();
+    SheetSpec cargos(u"cargos");
+    cargos.putRow(0, {u"Name", u"Length/mm", u"Width/mm", u"Height/mm", u"Weight/kg", u"Capacity/kg"});
+    const std::vector<const char16_t*> names = {
+        u"Std Pallet A Full", u"Std Pallet A Half", u"Std Pallet B Full", u"Std Pallet B Half", u"Std Pallet C",
+        u"Std Pallet D",      u"Std Pallet E",      u"Std Pallet F",      u"Std Pallet G",      u"Std Pallet H",
+        u"Std Pallet I",      u"Std Pallet J",      u"Std Pallet K",      u"Odd Pallet A Full", u"Odd Pallet A Half",
+        u"Odd Pallet B",      u"Odd Pallet C",      u"Odd Pallet D",      u"Odd Pallet E",      u"Odd Pallet F"};
+    for (const auto& [position, cell] : chinese.sheets[0].cells) {
+        const auto [row, col] = position;
+        if (row == 0) continue;
+        cargos.put(row, col, col == 0 ? Cell(names.at(static_cast<size_t>(row - 1))) : cell);
+    }
+    cargos.width(0, 20);
+    for (int32_t c = 1; c <= 5; ++c) cargos.width(c, 12);
+
+    SheetSpec containers(u"containers");
+    containers.putRow(0, {u"ID", u"Length/mm", u"Width/mm", u"Height/mm", u"Corner fitting length/mm",
+                          u"Corner fitting width/mm", u"Corner fitting height/mm", u"Door frame depth/mm",
+                          u"DoorHeight/mm", u"Length margin/mm", u"Width margin/mm", u"Height margin/mm",
+                          u"MaxCargoWeight/kg"});
+    for (const auto& [position, cell] : chinese.sheets[1].cells) {
+        if (position.first > 0) containers.put(position.first, position.second, cell);
+    }
+    for (int32_t c = 1; c <= 12; ++c) containers.width(c, 14);
+
+    WorkbookSpec book;
+    book.sheets.push_back(cargos);
+    book.sheets.push_back(containers);
+    book.sheets.push_back(chinese.sheets[2]);
     return book;
 }
 

@@ -10,6 +10,8 @@ WorkbookSpec unitLoadMasterdata(const WStr& account);
 // The separate article master of the account gort ("pmsGORT.xlsx").
 WorkbookSpec gortArticleMaster();
 WorkbookSpec h7Masterdata();
+// The same H7 master data with English headers and ASCII cargo names.
+WorkbookSpec h7EnglishMasterdata();
 WorkbookSpec g7Masterdata();
 // The article master ("cargos.xlsx") and pallet master ("pallets.xlsx") of
 // the pallet edition.
