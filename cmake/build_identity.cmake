@@ -1,5 +1,6 @@
 # Writes the build's identity (source revision and its UTC commit time) into
-# OUT, a small header, rewriting it only when the identity changed. Run at
+# OUT, a small source that defines buildCommitId and buildTimeUtc, rewriting
+# it only when the identity changed. Run at
 # every build by the build_identity target.
 set(commit "")
 set(stamp "")
@@ -16,7 +17,7 @@ if(GIT_PROGRAM)
     set(stamp "")
   endif()
 endif()
-set(text "#pragma once\n// Generated at build time: the source revision and its UTC commit time.\n#define VUZI_BUILD_COMMIT \"${commit}\"\n#define VUZI_BUILD_TIME_UTC \"${stamp}\"\n")
+set(text "// Generated at build time: the source revision and its UTC commit time.\n#include <string>\n\nconst std::string& buildCommitId() {\n    static const std::string commit = \"${commit}\";\n    return commit;\n}\n\nconst std::string& buildTimeUtc() {\n    static const std::string stamp = \"${stamp}\";\n    return stamp;\n}\n")
 set(old "")
 if(EXISTS ${OUT})
   file(READ ${OUT} old)

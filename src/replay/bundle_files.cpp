@@ -52,9 +52,10 @@ bool writeFileBytes(const fs::path& path, const std::string& bytes, bool append)
         }
         done += static_cast<size_t>(n);
     }
-    const bool flushed = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    return flushed && closed;
+    // Every byte is with the system once written: another process reads it
+    // at once and a crash of this one loses nothing. No sync to the disk
+    // itself: a boot appends dozens of lines, and each sync costs milliseconds.
+    return ::close(fd) == 0;
 }
 
 bool readFileToString(const fs::path& path, std::string& bytes) {

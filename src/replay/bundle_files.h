@@ -20,9 +20,10 @@
 // error=<errno>" when a folder cannot be created for another reason.
 void makeDirectories(const std::filesystem::path& path);
 
-// Writes (append clear: replaces) or appends the bytes and flushes them to
-// disk. False when the file cannot be opened, a write fails or the flush
-// fails; never throws. An empty byte string creates or keeps the file.
+// Writes (append clear: replaces) or appends the bytes, handed to the system
+// before it returns (visible to other processes, kept when this one
+// crashes; not synced to the disk). False when the file cannot be opened, a
+// write fails or writes nothing, or the close fails; never throws. An empty byte string creates or keeps the file.
 bool writeFileBytes(const std::filesystem::path& path, const std::string& bytes, bool append);
 
 // The whole file as bytes. False (bytes untouched) when it cannot be read;

@@ -1,9 +1,13 @@
 #include "replay/replay_manifest.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "build_identity.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/clock.h"
@@ -16,16 +20,6 @@
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-const std::string& buildCommitId() {
-    static const std::string commit = VUZI_BUILD_COMMIT;
-    return commit;
-}
-
-const std::string& buildTimeUtc() {
-    static const std::string stamp = VUZI_BUILD_TIME_UTC;
-    return stamp;
-}
 
 json replayBuildInfo() {
     json info = json::object();
@@ -105,9 +99,26 @@ void saveReplayManifest() {
     if (!fs::is_directory(folder, ec)) return;
     try {
         const std::string text = replayManifestFileText(gReplayManifest);
-        WStr error;
-        // Replaced whole, so a reader never sees a half-written manifest.
-        saveFileAtomic(folder / "manifest.json", text.data(), text.size(), error);
+        // Replaced whole by a rename, so a reader never sees a half-written
+        // manifest. It is saved after every record: it is not synced to
+        // disk each time (a crash of the process loses nothing written).
+        const fs::path target = folder / "manifest.json";
+        const fs::path temporary = chooseTempSibling(target);
+        if (temporary.empty()) return;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) return;
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        const bool closed = ::close(fd) == 0;
+        if (done != text.size() || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+            std::error_code ec;
+            fs::remove(temporary, ec);
+        }
     } catch (...) {
         // The next save writes the whole object again.
     }

@@ -17,7 +17,8 @@ inline constexpr const char* kReplayBundleVersion = "1.1";
 // "buildTimeUtc" (constants of the build; the commit's UTC time,
 // "2025-05-30T06:15:00Z", or empty outside a git checkout).
 nlohmann::json replayBuildInfo();
-// The build's source revision and UTC time, as above.
+// The build's source revision and UTC time, as above (defined in the
+// source the build generates at every build).
 const std::string& buildCommitId();
 const std::string& buildTimeUtc();
 

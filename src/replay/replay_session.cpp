@@ -98,9 +98,12 @@ void logOpen(const WStr& path) {
         openInputTrace();
         for (const char* sub : {"inputs", "outputs", "shots", "state"}) makeDirectories(folder / sub);
     } catch (...) {
-        // No session: every writer stays inert, and the new folder goes.
+        // No session: every writer stays inert (an earlier session's lock and
+        // debug log are let go too), and the new folder goes.
         closeInputTrace();
         gReplayBundleDir.clear();
+        releaseSessionLock();
+        closeDebugLog();
         if (!folder.empty()) {
             std::error_code ec;
             fs::remove_all(folder, ec);
