@@ -2,8 +2,9 @@
 
 Runs the built program in a fresh working folder below the build tree (the
 data folders are found by walking up to the project folder) and checks:
-- "--boot h7" prints exactly one BootProfile line with ok=1, account h7 and
-  cache mode, exits 0, and the session's debug.log below tmp/ lists the
+- "--boot h7" ends its output with exactly one BootProfile line with ok=1,
+  account h7 and cache mode (the master reset's cache report may come
+  first), exits 0, and the session's debug.log below tmp/ lists the
   Excel files in Chinese and the manifest reader mode of the H7 workbook,
   with no unit-load sheet values after it;
 - "--boot quav" prints ok=1 for account quav and exits 0;
@@ -43,7 +44,7 @@ def debug_log_text(folder):
 
 
 def main():
-    program, scratch = sys.argv[1], sys.argv[2]
+    program, scratch = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     # The scratch folder must lie three levels or fewer below the project
     # folder for the data folders to be found; the caller passes one.
     shutil.rmtree(scratch, ignore_errors=True)
@@ -54,7 +55,9 @@ def main():
         r = run(program, folder, account)
         out = r.stdout.decode("utf-8", "replace")
         err = r.stderr.decode("utf-8", "replace")
-        m = LINE.fullmatch(out)
+        m = LINE.search(out)
+        if m and (m.end() != len(out) or out.count("[BootProfile]") != 1):
+            m = None
         if r.returncode != 0:
             failures.append(f"--boot {account} exit {r.returncode}")
         if not m or m.group("account") != account:

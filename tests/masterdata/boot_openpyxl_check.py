@@ -80,7 +80,7 @@ def write_interop(path):
 
 
 def main():
-    tests, scratch = sys.argv[1], sys.argv[2]
+    tests, scratch = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     write_interop(os.path.join(scratch, "data", "quav", "masterdata.xlsx"))

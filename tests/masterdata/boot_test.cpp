@@ -12,6 +12,9 @@
 #include "core/text.h"
 #include "load/rcv_master.h"
 #include "masterdata/boot.h"
+#include "masterdata/dunnage_master.h"
+#include "masterdata/gap_fill_masters.h"
+#include "masterdata/honeycomb_master.h"
 #include "masterdata/milk_run_master.h"
 #include "masters/art_master.h"
 #include "masters/ctr_master.h"
@@ -57,6 +60,8 @@ protected:
         theCtrSpecMaster.clear();
         theRcvMaster = RcvMaster();
         theMilkRunMaster.clear();
+        theDunnageMaster.clear();
+        theHoneycombMaster.clear();
     }
 
     void bootFrom(const WStr& dataRoot, uint32_t id) {
@@ -69,6 +74,21 @@ protected:
     ScopedRestore<AccountProfile> profile_;
     ScopedRestore<Settings> settings_;
 };
+
+// A new workbook at target holding the named sheets of the source, cell by
+// cell (20 columns, rows until the first empty one).
+void copySheets(const WStr& source, const WStr& target, const std::vector<WStr>& sheets) {
+    ASSERT_TRUE(Exl::createNew(target, sheets.front()));
+    Exl out(ExlRef(target, 0));
+    for (const WStr& name : sheets) {
+        const int32_t index = ExlRef::fromSheetName(source, name).sheet;
+        Exl in(ExlRef(source, index));
+        ASSERT_EQ(in.currentSheetName(), name);
+        out.selectSheet(name);
+        for (int32_t row = 0; !in.rowIsEnd(row, 20); ++row) in.copyRow(row, 20, out, ExlStyle(), row);
+    }
+    ASSERT_TRUE(out.save());
+}
 
 std::vector<WStr> articleNames() {
     std::vector<WStr> names;
@@ -217,6 +237,10 @@ TEST_F(BootTest, QuavBootsItsUnitLoadMasters) {
         if (a.je >= 0 && theEyMaster.eys[theEMaster.at(a.je).jey].wantsBase()) ++wantBase;
     }
     EXPECT_EQ(wantBase, 1);
+    EXPECT_TRUE(theSettings.gapFill.enabled);
+    EXPECT_EQ(theDunnageMaster.count(), 3);
+    EXPECT_EQ(theHoneycombMaster.count(), 3);
+    EXPECT_TRUE(hasGapFillMasters());
     EXPECT_TRUE(Boot::gapFillWarning().empty());
 }
 
@@ -255,6 +279,8 @@ TEST_F(BootTest, GapFillWarningNamesTheEmptyMastersDunnageFirst) {
     theAccountProfile.setUp(7, false);
     theSettings = Settings();
     theSettings.gapFill.enabled = true;
+    theDunnageMaster.clear();
+    theHoneycombMaster.clear();
     EXPECT_EQ(Boot::gapFillWarning(),
               u"masterdata 缺少或无法读取空隙填充工作表：充气袋, 蜂窝块，本次启动已禁用充气袋/蜂窝块计算与导出。");
     theAccountProfile.chineseUi = false;
@@ -263,6 +289,23 @@ TEST_F(BootTest, GapFillWarningNamesTheEmptyMastersDunnageFirst) {
               u"Dunnage and honeycomb compute/export will be skipped.");
     theSettings.gapFill.enabled = false;
     EXPECT_EQ(Boot::gapFillWarning(), u"");
+}
+
+// Gap fill on, and a quav workbook without the "充气袋" and "蜂窝块" sheets:
+// the boot goes on and debug.log names both, the air bags first.
+TEST_F(BootTest, MissingGapFillSheetsOnlyWarn) {
+    const fs::path data = folder_.path() / "data";
+    fs::create_directories(data / "quav");
+    const WStr path = pathText(data / "quav" / "masterdata.xlsx");
+    copySheets(projectData() + u"/quav/masterdata.xlsx", path, {u"产品表", u"集装箱", u"收货方", u"Milkrun", u"_mrwd_meta"});
+    bootFrom(pathText(data), 7);
+    EXPECT_EQ(theDunnageMaster.count(), 0);
+    EXPECT_EQ(theHoneycombMaster.count(), 0);
+    EXPECT_FALSE(hasGapFillMasters());
+    theDebugLog.flush();
+    const std::string log = readText(pathFromText(gReplayBundleDir) / "debug.log");
+    const size_t at = log.find("masterdata 缺少或无法读取空隙填充工作表：充气袋, 蜂窝块，本次启动已禁用充气袋/蜂窝块计算与导出。");
+    EXPECT_NE(at, std::string::npos) << log;
 }
 
 TEST(PlanShipmentLoads, FlagsWhatTheRegisteredSourceOffersAndNothingWithoutOne) {
