@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "cli/run_cli.h"
 #include "cli/run_guarded.h"
@@ -52,4 +53,22 @@ TEST(AccountFromArg, KnownCodesGiveTheirIdAndUnknownOnesOneLine) {
     EXPECT_FALSE(accountFromArg(u"nosuch", id));
     EXPECT_EQ(id, 7);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[VuziCli] Unknown account: nosuch\n");
+}
+
+TEST(RunCliBoot, UnknownAccountsExitOneWithOneLineAndNoUsage) {
+    const std::vector<std::vector<WStr>> commands = {
+        {u"VuziCli", u"--boot", u"nosuch"},
+        {u"VuziCli", u"--2d-algo-bench", u"nosuch"},
+        {u"VuziCli", u"--2d-algo-bench", u"nosuch", u"100", u"3"},
+    };
+    for (const std::vector<WStr>& args : commands) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = runCli(static_cast<int>(args.size()), args.data());
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(err, "[VuziCli] Unknown account: nosuch\n");
+        EXPECT_EQ(out.find("Usage:"), std::string::npos) << out;
+    }
 }
