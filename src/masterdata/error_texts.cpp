@@ -43,13 +43,17 @@ WStr noDataRowsText(const ExlRef& ref, const WStr& subjectZh, const WStr& subjec
 }
 
 WStr workbookOpenProblem(const ExlRef& ref, const WStr& subjectZh, const WStr& subjectEn) {
+    return workbookOpenProblem(ref, subjectZh, subjectEn, [](const ExlRef& r) { return Exl(r).isOpen(); });
+}
+
+WStr workbookOpenProblem(const ExlRef& ref, const WStr& subjectZh, const WStr& subjectEn,
+                         bool (*opensOnSheet)(const ExlRef& ref)) {
     const WStr unreadable = pick(u"无法读取 Excel 内容。", u"cannot read the Excel content.");
     try {
         if (!pathExists(ref.path)) {
             return masterdataReadFailure(ref, subjectZh, subjectEn, pick(u"找不到文件。", u"file was not found."));
         }
-        const Exl book(ref);
-        if (book.isOpen()) return WStr();
+        if (opensOnSheet(ref)) return WStr();
         return masterdataReadFailure(ref, subjectZh, subjectEn,
                                      pick(u"无法打开 Excel 文件或工作表。", u"cannot open the Excel file or sheet."));
     } catch (const std::exception& e) {

@@ -37,6 +37,10 @@ WStr noDataRowsText(const ExlRef& ref, const WStr& subjectZh, const WStr& subjec
 // "cannot read the Excel content." followed, for a standard exception, by a
 // line feed and the exception's text. Never throws.
 WStr workbookOpenProblem(const ExlRef& ref, const WStr& subjectZh, const WStr& subjectEn);
+// The same with the opening step given (true: the workbook opens on the
+// referenced sheet); whatever it throws is turned into text as above.
+WStr workbookOpenProblem(const ExlRef& ref, const WStr& subjectZh, const WStr& subjectEn,
+                         bool (*opensOnSheet)(const ExlRef& ref));
 // Empty when the workbook can be written back as an output template: the
 // open problem when there is one; else the .xlsx rule when the extension
 // (after the last dot) is neither "xlsx" nor "XLSX"; else the patch-writer

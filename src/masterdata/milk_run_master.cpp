@@ -1,7 +1,6 @@
 #include "masterdata/milk_run_master.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <set>
 #include <string>
 
@@ -9,16 +8,48 @@
 #include "core/text.h"
 #include "load/rcv_master.h"
 #include "masterdata/error_texts.h"
-#include "masters/route_match.h"
 #include "workbook/exl.h"
 
 MilkRunMaster theMilkRunMaster;
 
 namespace {
 
-bool qMatches(const std::vector<WStr>& route, const std::vector<RcvUnitKey>& rps) {
-    return routeMatchesUnits(route, rps, [](RcvUnitKey k) { return RcvUnitKeys::rcvName(k); });
-}
+// The receivers of a set of route points, looked up once for all routes.
+// A route matches when its stops are exactly these receivers, order and
+// repetition aside: the rule of routeMatchesUnits, which builds both sets
+// for every route it is asked about.
+class RouteNames {
+public:
+    explicit RouteNames(const std::vector<RcvUnitKey>& rps) {
+        names_.reserve(rps.size());
+        for (RcvUnitKey k : rps) names_.push_back(&RcvUnitKeys::rcvName(k));
+        std::sort(names_.begin(), names_.end(), [](const WStr* a, const WStr* b) { return *a < *b; });
+        names_.erase(std::unique(names_.begin(), names_.end(), [](const WStr* a, const WStr* b) { return *a == *b; }),
+                     names_.end());
+        seen_.resize(names_.size());
+    }
+
+    bool matches(const std::vector<WStr>& route) {
+        if (names_.empty() || route.size() < names_.size()) return false;
+        std::fill(seen_.begin(), seen_.end(), 0);
+        size_t distinct = 0;
+        for (const WStr& stop : route) {
+            const auto it = std::lower_bound(names_.begin(), names_.end(), stop,
+                                             [](const WStr* name, const WStr& s) { return *name < s; });
+            if (it == names_.end() || **it != stop) return false;
+            char& seen = seen_[static_cast<size_t>(it - names_.begin())];
+            if (!seen) {
+                seen = 1;
+                ++distinct;
+            }
+        }
+        return distinct == names_.size();
+    }
+
+private:
+    std::vector<const WStr*> names_;  // distinct, ascending
+    std::vector<char> seen_;
+};
 
 // Sections at most, and route rows at most (sheet rows 2 to 1001).
 constexpr int32_t kMaxSections = 100;
@@ -49,7 +80,15 @@ WStr milkrunSectionHeader(int32_t n) {
 }
 
 WStr trimSpaces(const WStr& text) {
-    const auto space = [](char16_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
+    // White space as the Unicode tables have it (what a wide-character C
+    // library classifies as space): the ASCII controls 9-13 and the blank,
+    // and the no-break, ideographic and typographic spaces that sheets
+    // typed in an Asian or a European office carry.
+    const auto space = [](char16_t c) {
+        return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+               (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+               c == 0x3000;
+    };
     size_t first = 0;
     size_t last = text.size();
     while (first < last && space(text[first])) ++first;
@@ -82,16 +121,18 @@ void MilkRunMaster::addRoute(const WStr& a, const WStr& b) { routes.push_back({a
 
 std::optional<int32_t> MilkRunMaster::findRoute(const std::vector<RcvUnitKey>& rps) const {
     if (rps.size() < 2) return std::nullopt;
+    RouteNames names(rps);
     for (size_t i = 0; i < routes.size(); ++i) {
-        if (qMatches(routes[i], rps)) return static_cast<int32_t>(i);
+        if (names.matches(routes[i])) return static_cast<int32_t>(i);
     }
     return std::nullopt;
 }
 
 std::vector<RpSequence> MilkRunMaster::sequencesFor(const std::vector<RcvUnitKey>& rps) const {
     std::vector<RpSequence> out;
+    RouteNames names(rps);
     for (const std::vector<WStr>& route : routes) {
-        if (!qMatches(route, rps)) continue;
+        if (!names.matches(route)) continue;
         RpSequence sequence;
         for (const WStr& name : route) {
             for (Rp& section : RoutePoints::receiverSections(rps, name)) sequence.push_back(std::move(section));

@@ -65,7 +65,9 @@ struct MilkRunMaster {
 
 // "箱段 " + n in Roman numerals + "（柜头）" for n = 1 only.
 WStr milkrunSectionHeader(int32_t n);
-// The text without leading and trailing white space (iswspace).
+// The text without leading and trailing white space: the Unicode white
+// space characters (ASCII 9-13 and blank, U+0085, U+00A0, U+1680,
+// U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
 WStr trimSpaces(const WStr& text);
 // Throws the milk-run reader's failure in the UI language: English "Failed to
 // read the Milkrun sheet: " + ("row " + (row + 1) + ": " when a row is given)

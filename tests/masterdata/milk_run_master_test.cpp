@@ -41,9 +41,10 @@ TEST_F(MilkRunMasterTest, LoadGivesBenkAndGortTheirFixedRoutes) {
         EXPECT_EQ(m.routes, k.routes ? fixed : std::vector<std::vector<WStr>>{}) << wstrToUtf8(k.account);
     }
     MastersScope::useAccount(u"quav");
+    theAccountProfile.receiverSheet = ExlRef(u"no_such_folder/masterdata.xlsx", 0);
     MilkRunMaster m;
     m.addRoute(u"A", u"B");
-    EXPECT_THROW(m.load(), std::logic_error);
+    EXPECT_THROW(m.load(), std::runtime_error) << "quav needs its Milkrun sheet";
     EXPECT_EQ(m.routes, (std::vector<std::vector<WStr>>{{u"A", u"B"}})) << "the routes stay as they were";
     m.clear();
     EXPECT_TRUE(m.routes.empty());

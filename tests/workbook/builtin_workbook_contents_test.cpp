@@ -438,10 +438,10 @@ TEST(BuiltinWorkbookContents, QuavMilkRunsAreValidLoadingOrders) {
     for (int32_t row = 1; receivers.hasData(row, 0); ++row) known.insert(receivers.getText(row, 0));
 
     Exl sheet(ExlRef(Books::pathOf(key), sheetNamed(key, u"Milkrun")));
-    const Texts headers = {u"箱段 I（柜头）", u"箱段 II", u"箱段 III", u"箱段 IV"};
+    const Texts headers = {u"箱段 I（柜头）", u"箱段 II", u"箱段 III", u"箱段 IV", u"箱段 V", u"箱段 VI", u"箱段 VII"};
     int32_t sections = 0;
-    while (sections < 4 && sheet.getText(0, sections) == headers[sections]) ++sections;
-    EXPECT_EQ(sections, 3);
+    while (sections < 7 && sheet.getText(0, sections) == headers[sections]) ++sections;
+    EXPECT_EQ(sections, 6) << "sections I to VI; the filling instructions stand beside them";
     std::set<std::set<WStr>> routes;
     int32_t row = 1;
     for (; !sheet.isEmpty(row, 0); ++row) {
@@ -456,7 +456,7 @@ TEST(BuiltinWorkbookContents, QuavMilkRunsAreValidLoadingOrders) {
         EXPECT_GE(n, 2) << "row " << row;
         EXPECT_TRUE(routes.insert(route).second) << "row " << row << ": the same receivers as an earlier route";
     }
-    EXPECT_GE(row, 3);
+    EXPECT_EQ(row, 54) << "53 routes";
 }
 
 TEST(BuiltinWorkbookContents, GapFillSheetsAreFoundByTheirHeaderCells) {
