@@ -69,7 +69,7 @@ std::vector<std::string> bootFrom(const std::string& dataRoot) {
 
 TEST(BootInterop, OpenpyxlWorkbookBootsToTheShippedMasters) {
     const char* scratch = std::getenv("VUZI_BOOT_INTEROP_DIR");
-    ASSERT_NE(scratch, nullptr) << "run by boot_openpyxl_check.py";
+    if (scratch == nullptr || *scratch == '\0') GTEST_SKIP() << "run by boot_openpyxl_check.py";
     TestFolder folder;
     WorkingFolderScope cwd(folder.path());
     ScopedRestore<AccountProfile> profile(theAccountProfile);
