@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/run_cli.h"
 #include "cli/run_guarded.h"
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "core/debug_log.h"
+#include "replay/replay_session_state.h"
+#include "support/scoped_state.h"
+#include "workbook/test_folder.h"
 
 namespace {
 
@@ -71,4 +79,56 @@ TEST(RunCliBoot, UnknownAccountsExitOneWithOneLineAndNoUsage) {
         EXPECT_EQ(err, "[VuziCli] Unknown account: nosuch\n");
         EXPECT_EQ(out.find("Usage:"), std::string::npos) << out;
     }
+}
+
+namespace {
+
+struct CliResult {
+    int code;
+    std::string out, err;
+};
+
+// "--boot h7" in an empty folder below the temporary folder: no data folder
+// is found from it.
+CliResult bootH7In(const std::filesystem::path& folder) {
+    ScopedRestore<AccountProfile> profile(theAccountProfile);
+    ScopedRestore<Settings> settings(theSettings);
+    WorkingFolderScope cwd(folder);
+    const std::vector<WStr> args = {u"VuziCli", u"--boot", u"h7"};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    CliResult r;
+    r.code = runCli(static_cast<int>(args.size()), args.data());
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    theDebugLog.close();
+    gSessionClosed = true;
+    return r;
+}
+
+}  // namespace
+
+TEST(RunCliBoot, AFailedBootPrintsOkZeroAndStillExitsZero) {
+    TestFolder folder;
+    const CliResult r = bootH7In(folder.path());
+    EXPECT_EQ(r.code, 0);
+    const std::regex line(
+        "\n\\[BootProfile\\] ok=0 account=h7 tMode=cache initMs=[0-9]+ workingSetMb=[0-9]+ peakWorkingSetMb=[0-9]+ "
+        "privateMb=[0-9]+ nT=[0-9]+ tMasterMb=[0-9]+ pairRecipeCombos=[0-9]+ z33Count=0 z33Mb=0\n$");
+    EXPECT_TRUE(std::regex_search(r.out, line)) << r.out;
+    // The reason: the container sheet of the missing master data workbook.
+    EXPECT_EQ(r.err.rfind("[VuziCli] 读取集装箱表失败：找不到文件。\n文件：data/h7/masterdata.xlsx, 表2", 0), 0u) << r.err;
+}
+
+TEST(RunCliBoot, ACensusThatCannotWalkTheTmpFolderExitsOne) {
+    TestFolder folder;
+    // A link to itself: neither the boot nor the census can tell what it is.
+    std::filesystem::create_symlink("tmp", folder / "tmp");
+    const CliResult r = bootH7In(folder.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.find("[BootProfile]"), std::string::npos) << r.out;
+    // The boot's own failure (the tmp folder cannot be made), then the
+    // census's, each on a line of its own.
+    EXPECT_EQ(r.err.rfind("[VuziCli] ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\n[VuziCli] "), std::string::npos) << r.err;
 }
