@@ -1,11 +1,17 @@
 #include "cli/run_cli.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
 #include "cli/bench/bhr_candidate_bench.h"
 #include "cli/bench/dpp_memo_bench.h"
+#include "cli/run_guarded.h"
+#include "audits/boot_profile.h"
+#include "config/account_profile.h"
+#include "masterdata/boot.h"
+#include "solver/deck2d/algo_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
 #include "cli/reports/cpu_info.h"
@@ -41,6 +47,48 @@ int runSelfTests(const char* filter) {
     return 0;
 }
 
+// The integer prefix of an argument (leading blanks and a sign allowed; 0
+// without a digit).
+int32_t intPrefixArg(const WStr& text) { return static_cast<int32_t>(std::strtol(wstrToUtf8(text).c_str(), nullptr, 10)); }
+
+// "--2d-algo-bench [acct] [nodeCap] [dppNjdMax] [comboCap] [scenario]
+// [nTypes] [order] [twoDentBeamWidth] [twoDentDepthParentCap] [algoFilter]":
+// the account defaults to teql; a missing value or one below 1 takes its
+// default. A boot that throws reports its text and counts as a failed boot.
+int runTwoDAlgoBenchCommand(int argc, const WStr* argv) {
+    const WStr code = argc >= 3 ? argv[2] : WStr(u"teql");
+    int32_t id = 0;
+    if (!accountIdFromCode(code, id)) {
+        console::errLine(u"[VuziCli] Unknown account: " + code);
+        return 1;
+    }
+    const auto value = [&](int index, int32_t fallback) {
+        if (index >= argc) return fallback;
+        const int32_t v = intPrefixArg(argv[index]);
+        return v < 1 ? fallback : v;
+    };
+    TwoDAlgoBenchArgs a;
+    a.account = id;
+    a.nodeCap = value(3, 50000);
+    a.njdMax = value(4, 7);
+    a.comboCap = value(5, 200000);
+    a.scenarioFilter = value(6, 0);
+    a.nTypesFilter = value(7, 0);
+    a.order = value(8, 0);
+    a.twoDentBeamWidth = value(9, 0);
+    a.twoDentDepthParentCap = value(10, 0);
+    a.algoFilterMode = value(11, 0);
+    runTwoDAlgoBench(a, [](int32_t account) {
+        try {
+            return initSolver(static_cast<uint32_t>(account));
+        } catch (const std::exception& e) {
+            console::errLine("[VuziCli] " + std::string(e.what()));
+            return false;
+        }
+    });
+    return 0;
+}
+
 int writeReport(const std::string& text) {
     console::outLine(text);
     console::flush();
@@ -50,6 +98,13 @@ int writeReport(const std::string& text) {
 }  // namespace
 
 std::string narrowFilterArg(const WStr& text) { return toAsciiNarrow(text); }
+
+bool accountFromArg(const WStr& code, int32_t& accountId) {
+    if (accountIdFromCode(code, accountId)) return true;
+    console::errLine(u"[VuziCli] Unknown account: " + code);
+    console::flush();
+    return false;
+}
 
 // The integer value of a count argument; 0 when it is no number.
 int32_t countArg(const WStr& text) {
@@ -167,8 +222,20 @@ int runCli(int argc, const WStr* argv) {
             return g4Batch(std::cin);
         }
     }
+    // Step 3: the 2-D algorithm benchmark, with up to ten arguments.
+    if (argc >= 2 && argc <= 12 && argv[1] == u"--2d-algo-bench") return runTwoDAlgoBenchCommand(argc, argv);
     // Step 4: an option and one argument.
     if (argc == 3) {
+        if (argv[1] == u"--boot") {
+            int32_t id = 0;
+            if (!accountFromArg(argv[2], id)) return 1;
+            // A failed boot prints ok=0 and still ends with 0; only a failure
+            // of the cache census ends with 1.
+            return runGuarded("Boot profile failed", 1, [id] {
+                BootProfile(id);
+                return 0;
+            });
+        }
         if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
         if (argv[1] == u"--bhr-candidate-bench") {
             runBhrCandidateBench(std::max(countArg(argv[2]), 1), 120);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's entry: one command chosen from the arguments, its exit code
 // returned.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ int runCli(int argc, const WStr* argv);
 // A filter argument as bytes: each UTF-16 code unit below 128 is kept, every
 // other unit becomes "?".
 std::string narrowFilterArg(const WStr& text);
+
+// The account id of an account code; false after writing
+// "[VuziCli] Unknown account: <code>" to standard error for a code that no
+// account has.
+bool accountFromArg(const WStr& code, int32_t& accountId);
 
 // Writes the usage text to standard output; the caller returns 1.
 void printUsage();

@@ -24,6 +24,13 @@ struct WorkbookManifest {
         return v ? *v : WStr();
     }
 
+    // Found, and its "FileKind", "CargoKind" and "PackingModel" values equal
+    // the three texts exactly.
+    bool isKind(const WStr& fileKind, const WStr& cargoKind, const WStr& packingModel) const {
+        return found && value(u"FileKind") == fileKind && value(u"CargoKind") == cargoKind &&
+               value(u"PackingModel") == packingModel;
+    }
+
     // The manifest of an open workbook: the key/value rows 2..100 (columns A
     // and B, rows with an empty key skipped) of its manifest sheet, the
     // current sheet selected again afterwards. Without a manifest sheet: not

@@ -341,7 +341,12 @@ void ArtMaster::appendNewByCode(const std::vector<Art>& rows) {
 }
 
 void ArtMaster::readArticleWorkbook(std::vector<Art>& rows, const WStr& path) {
-    Exl book(ExlRef(path, 0));
+    readArticleWorkbook(rows, ExlRef(path, 0));
+}
+
+void ArtMaster::readArticleWorkbook(std::vector<Art>& rows, const ExlRef& ref) {
+    const WStr& path = ref.path;
+    Exl book(ref);
     if (!book.isOpen()) throw std::runtime_error("Article workbook does not open: " + wstrToUtf8(path));
     const std::vector<WStr> headers = book.getTexts(0, 0);
     const AccountProfile& p = theAccountProfile;

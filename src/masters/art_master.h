@@ -24,6 +24,7 @@
 
 #include "core/vol_wt.h"
 #include "core/wstr.h"
+#include "workbook/exl_ref.h"
 
 struct D;
 struct E;
@@ -206,6 +207,8 @@ public:
     // the workbook does not open, and whatever the reader throws for a bad
     // cell; rows is then left as it was.
     static void readArticleWorkbook(std::vector<Art>& rows, const WStr& path);
+    // The same from the referenced sheet (the path form reads sheet 0).
+    static void readArticleWorkbook(std::vector<Art>& rows, const ExlRef& ref);
 
     // ---- Tab-local rows and catalog edits ------------------------------------
 

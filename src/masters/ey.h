@@ -97,6 +97,11 @@ struct Ey {
     mutable std::map<std::pair<int16_t, int32_t>, int16_t> wholeLayersMemo;
     mutable std::map<std::pair<int16_t, int32_t>, int16_t> halfLayersMemo;
 
+    // The unit cannot bear itself and asks for a base under it: its top-load
+    // capacity is below its weight, it has one full variant only and it is
+    // lower than 1600 mm.
+    bool wantsBase() const { return capacity < weight && nq == 1 && height < 1600; }
+
     // Builds the unit type. Without sub-units the steps come from the rule
     // text; with them the name is made from their pieces and each sub-unit is
     // one step. Throws std::invalid_argument for a bad rule and for a height

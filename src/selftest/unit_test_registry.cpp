@@ -24,6 +24,7 @@
 #include "selftest/lkn_second_attempt_tests.h"
 #include "selftest/lkn_seed_tests.h"
 #include "selftest/lkn_section_end_tests.h"
+#include "selftest/masterdata_boot_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
@@ -679,21 +680,21 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 27. Masterdata, run positions 559 to 587.
         {"Masterdata", false, {
             {"ExcelFileLegacyChoice", nullptr},
-            {"H7MasterdataSourceOverride", nullptr},
-            {"H7DefaultMasterdataWorkbookShape", nullptr},
-            {"H7EmbeddedMasterdataWorkbookShape", nullptr},
+            {"H7MasterdataSourceOverride", testH7MasterdataSourceOverride},
+            {"H7DefaultMasterdataWorkbookShape", testH7DefaultMasterdataWorkbookShape},
+            {"H7EmbeddedMasterdataWorkbookShape", testH7EmbeddedMasterdataWorkbookShape},
             {"H7EnglishMasterdataReadsLikeChinese", nullptr},
-            {"EmbeddedWorkbookRecreatesDeletedCacheFile", nullptr},
+            {"EmbeddedWorkbookRecreatesDeletedCacheFile", testEmbeddedWorkbookRecreatesDeletedCacheFile},
             {"MrwdWorkbookManifestClassifier", nullptr},
-            {"VamoManifestRoutesMasterdataSheets", nullptr},
-            {"VamoReloadSelectedManifestMasterdataCopy", nullptr},
-            {"SeedMasterdataManifests", nullptr},
+            {"VamoManifestRoutesMasterdataSheets", testVamoManifestRoutesMasterdataSheets},
+            {"VamoReloadSelectedManifestMasterdataCopy", testVamoReloadSelectedManifestMasterdataCopy},
+            {"SeedMasterdataManifests", testSeedMasterdataManifests},
             {"VamoCustomerLegacyMasterdataBoot", nullptr},
             {"QuavLegacyShipmentFixtureOpen", nullptr},
             {"QuavFillMaterialSummary", nullptr},
             {"VamoCustomerLegacyShipmentFixturesOpen", nullptr},
-            {"H7MasterdataWorkbookValueValidation", nullptr},
-            {"H7InvalidMasterdataLoadPreservesActiveSource", nullptr},
+            {"H7MasterdataWorkbookValueValidation", testH7MasterdataWorkbookValueValidation},
+            {"H7InvalidMasterdataLoadPreservesActiveSource", testH7InvalidMasterdataLoadPreservesActiveSource},
             {"CtrGeometryIssue", nullptr},
             {"CtrMasterSyncPreservesArtMaster", nullptr},
             {"ArtScopedLookupWrappers", nullptr},
@@ -795,8 +796,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 35. G7, run positions 652 to 684.
         {"G7", false, {
-            {"G7ReloadSelectedMasterdataCopy", nullptr},
-            {"G7MasterdataRejectsNonPositiveDimension", nullptr},
+            {"G7ReloadSelectedMasterdataCopy", testG7ReloadSelectedMasterdataCopy},
+            {"G7MasterdataRejectsNonPositiveDimension", testG7MasterdataRejectsNonPositiveDimension},
             {"G7WeightDoesNotClampLayersWithoutWvConstraint", testG7WeightDoesNotClampLayersWithoutWvConstraint},
             {"G7GeometryLookupKeepsDefaultWeight", testG7GeometryLookupKeepsDefaultWeight},
             {"G7SmallCartonT8OCountNotTruncated", testG7SmallCartonT8OCountNotTruncated},
@@ -847,7 +848,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoShipmentOpenUsesSavedArtTabScope", nullptr},
             {"VamoShipmentOpenRenamedNosePlan", nullptr},
             {"VamoOrderReadUsesSavedArtTabScope", nullptr},
-            {"MilkRunWorksheetRequiredOnlyForQuav", nullptr},
+            {"MilkRunWorksheetRequiredOnlyForQuav", testMilkRunWorksheetRequiredOnlyForQuav},
         }},
         // 37. SavedOrderSnapshot, run positions 702 to 719.
         {"SavedOrderSnapshot", false, {
@@ -875,14 +876,14 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7ShipmentSaveRoundTrip", nullptr},
             {"G7ShipmentOpenUsesSavedArtTabScope", nullptr},
             {"G7ShipmentOpenRefusesOtherFiles", nullptr},
-            {"QuavMilkRunReceiversInMasterdata", nullptr},
-            {"QuavMilkRunSequences", nullptr},
-            {"QuavMilkRunMasterdataValidation", nullptr},
+            {"QuavMilkRunReceiversInMasterdata", testQuavMilkRunReceiversInMasterdata},
+            {"QuavMilkRunSequences", testQuavMilkRunSequences},
+            {"QuavMilkRunMasterdataValidation", testQuavMilkRunMasterdataValidation},
             {"QuavChineseReceiverShipsTwoWorkdaysAhead", testQuavChineseReceiverShipsTwoWorkdaysAhead},
         }},
         // 39. Masterdata, run positions 727 to 728.
         {"Masterdata", false, {
-            {"H7ReloadSelectedMasterdataCopy", nullptr},
+            {"H7ReloadSelectedMasterdataCopy", testH7ReloadSelectedMasterdataCopy},
             {"RcvMasterReloadKeepsCountryPerReceiver", testRcvMasterReloadKeepsCountryPerReceiver},
         }},
     };

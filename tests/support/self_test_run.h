@@ -1,6 +1,7 @@
 #pragma once
 // "VuziCli --test <filter>" run in this process as the program runs it, in a
-// fresh working folder (some self-tests unpack built-in workbooks there),
+// fresh working folder (some self-tests unpack built-in workbooks there) that
+// links the project's data/ folder,
 // with its exit code and what it wrote to standard error. What the run
 // changes (the account profile, the settings, the containers, the footprint
 // master) is put back afterwards.
@@ -28,6 +29,9 @@ inline CliRun runSelfTests(const WStr& filter) {
     WorldStateScope world;
     ScopedRestore profile(theAccountProfile);
     TestFolder folder;
+    // The self-tests that read the shipped master data find it by walking up
+    // to a data/ folder, as they do from the project's build tree.
+    std::filesystem::create_directory_symlink(std::filesystem::path(VUZI_SOURCE_DIR) / "data", folder / "data");
     WorkingFolderScope cwd(folder.path());
     std::vector<WStr> args = {u"VuziCli", u"--test", filter};
     testing::internal::CaptureStdout();

@@ -107,7 +107,9 @@ void cookArticleDependents() {
     theE8Memo.sync();
 }
 
-void loadArticlesAndCook(const WStr& path) {
-    ArtMaster::readArticleWorkbook(theArtMaster.arts, path);
+void loadArticlesAndCook(const WStr& path) { loadArticlesAndCook(ExlRef(path, 0)); }
+
+void loadArticlesAndCook(const ExlRef& ref) {
+    ArtMaster::readArticleWorkbook(theArtMaster.arts, ref);
     cookArticleDependents();
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/wstr.h"
+#include "workbook/exl_ref.h"
 
 enum class ResetStep : uint8_t {
     SkuQtyMaster,    // 1  the SKU quantity master (and the SKU master)
@@ -77,3 +78,7 @@ void cookArticleDependents();
 // that does not open or a bad cell throws the reader's error before anything
 // is cooked; the article master then holds what it held.
 void loadArticlesAndCook(const WStr& path);
+// The same from the referenced sheet of the workbook (the article sheet that
+// the account profile names, which a workbook manifest may route elsewhere
+// than sheet 0); the path form reads sheet 0.
+void loadArticlesAndCook(const ExlRef& ref);

@@ -1,0 +1,47 @@
+#include "selftest/test_files.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <stdexcept>
+
+#include "platform/path_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first of the candidate paths below each folder from the current one up
+// to the root that exists; empty when none does. A probe that fails for
+// another reason than absence throws the file system's error.
+fs::path walkUp(const std::initializer_list<fs::path>& below) {
+    fs::path dir = fs::current_path();
+    for (;;) {
+        for (const fs::path& candidate : below) {
+            const fs::path p = dir / candidate;
+            if (fs::exists(p)) return p;
+        }
+        const fs::path parent = dir.parent_path();
+        if (parent.empty() || parent == dir) return fs::path();
+        dir = parent;
+    }
+}
+
+}  // namespace
+
+WStr findTestDataWorkbook(const WStr& accountFolder, const WStr& fileName) {
+    const fs::path tail = fs::path("data") / pathFromText(accountFolder) / pathFromText(fileName);
+    const fs::path found = walkUp({fs::path("QX5") / tail, tail});
+    if (found.empty()) throw std::runtime_error("data workbook not found from current test directory");
+    return pathText(found);
+}
+
+WStr findTestFixturesDir(const WStr& relative) {
+    const fs::path tail = fs::path("test") / "fixtures" / pathFromText(relative);
+    const fs::path found = walkUp({fs::path("QX5") / "Vuzi" / tail, fs::path("Vuzi") / tail, tail});
+    if (found.empty()) throw std::runtime_error("Vuzi fixture not found from current test directory");
+    return pathText(found);
+}
+
+void expectTrue(bool condition, const std::string& message) {
+    if (!condition) throw std::runtime_error(message);
+}

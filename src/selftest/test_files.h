@@ -1,0 +1,23 @@
+#pragma once
+// Locating the data workbooks and fixtures the self-tests read, walking up
+// from the current folder, and the one-line check helper of the masterdata
+// and shipment tests. Failures are std::runtime_error with one English
+// sentence, as every self-test fails.
+#include <string>
+
+#include "core/wstr.h"
+
+// data/<accountFolder>/<fileName> found from the current folder or one of its
+// parents (at each level first below a "QX5" folder, then directly). The
+// file name may hold "/" or "\" (e.g. "en/masterdata.xlsx"). Throws "data
+// workbook not found from current test directory" after the root was tried.
+WStr findTestDataWorkbook(const WStr& accountFolder, const WStr& fileName);
+
+// The fixture at test/fixtures/<relative> found from the current folder or
+// one of its parents (at each level QX5/Vuzi/test/fixtures, Vuzi/test/fixtures
+// and test/fixtures, in that order). Throws "Vuzi fixture not found from
+// current test directory" after the root was tried.
+WStr findTestFixturesDir(const WStr& relative);
+
+// Throws std::runtime_error(message) when the condition is false.
+void expectTrue(bool condition, const std::string& message);

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/path_text.h"
+#include "selftest/test_files.h"
+#include "support/scoped_state.h"
+#include "workbook/test_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string whatOf(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(FindTestDataWorkbook, PrefersTheSolutionFolderAtEachLevel) {
+    TestFolder root;
+    writeText(root / "QX5" / "data" / "h7" / "masterdata.xlsx", "q");
+    writeText(root / "data" / "h7" / "masterdata.xlsx", "d");
+    WorkingFolderScope cwd(root.path());
+    EXPECT_EQ(findTestDataWorkbook(u"h7", u"masterdata.xlsx"),
+              pathText(fs::current_path() / "QX5" / "data" / "h7" / "masterdata.xlsx"));
+}
+
+TEST(FindTestDataWorkbook, WalksUpAndTakesBothSeparatorsInTheFileName) {
+    TestFolder root;
+    writeText(root / "data" / "h7" / "en" / "masterdata.xlsx", "e");
+    fs::create_directories(root / "a" / "b");
+    WorkingFolderScope cwd(root / "a" / "b");
+    const WStr want = pathText(fs::current_path().parent_path().parent_path() / "data" / "h7" / "en" / "masterdata.xlsx");
+    EXPECT_EQ(findTestDataWorkbook(u"h7", u"en\\masterdata.xlsx"), want);
+    EXPECT_EQ(findTestDataWorkbook(u"h7", u"en/masterdata.xlsx"), want);
+}
+
+TEST(FindTestDataWorkbook, NothingUpToTheRootThrowsItsSentence) {
+    TestFolder root;
+    WorkingFolderScope cwd(root.path());
+    EXPECT_EQ(whatOf([] { findTestDataWorkbook(u"no_such_account_here", u"masterdata.xlsx"); }),
+              "data workbook not found from current test directory");
+}
+
+TEST(FindTestFixturesDir, ProjectFolderBeforePlainTestFolder) {
+    TestFolder root;
+    writeText(root / "Vuzi" / "test" / "fixtures" / "f" / "x.json", "v");
+    writeText(root / "test" / "fixtures" / "f" / "x.json", "t");
+    WorkingFolderScope cwd(root.path());
+    EXPECT_EQ(findTestFixturesDir(u"f/x.json"),
+              pathText(fs::current_path() / "Vuzi" / "test" / "fixtures" / "f" / "x.json"));
+    EXPECT_EQ(whatOf([] { findTestFixturesDir(u"f/none.json"); }), "Vuzi fixture not found from current test directory");
+}
