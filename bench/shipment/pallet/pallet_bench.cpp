@@ -1,7 +1,7 @@
 // The pallet plans of the J7 edition: the whole plan of the teql customer's
-// four SKUs (demands 60, 40, 30, 30 on 1200 x 1000 x 2000), cold (DPP memo
-// and K7 seeds emptied before every plan) and warm (the memo kept from the
-// plans before); a top layer of a four-type residual; and the two-type
+// four SKUs (demands 60, 40, 30, 30 on 1200 x 1000 x 2000), cold (DPP memo,
+// K7 seeds and the pallet deck memo emptied before every plan) and warm (the
+// memos kept from the plans before); a top layer of a four-type residual; and the two-type
 // combinations of a pair that passes 5000 pairs.
 #include <benchmark/benchmark.h>
 
@@ -53,6 +53,7 @@ public:
     static void emptyMemos() {
         theK7SeedTable.clear();
         theDppMemo.reset();
+        clearPalletDeckMemo();
     }
 
 private:
