@@ -48,6 +48,10 @@ public:
     int32_t size = 0;  // kept equal to the vector's length
 
     void clear();
+    // The row of index jSku, unchecked: an index outside 0 .. size - 1 is
+    // the caller's to refuse (skuGeomKey and the pallet plans test first).
+    const Sku& at(int32_t jSku) const { return skus[static_cast<size_t>(jSku)]; }
+    Sku& at(int32_t jSku) { return skus[static_cast<size_t>(jSku)]; }
     // Appends a copy; a jSku of -1 becomes the index it lands at.
     void push(const Sku& sku);
     // The first SKU whose full name equals the text exactly; -1 when none.
