@@ -10,6 +10,8 @@
 #include "masters/art_master.h"
 #include "masters/ctr_spec.h"
 #include "masters/e_master.h"
+#include "shipment/pallet/pallet.h"
+#include "solver/recipes/box_type.h"
 #include "solver/blocks/block_type.h"
 #include "solver/stacks/d_master.h"
 #include "solver/recipes/fill_records.h"
@@ -329,6 +331,114 @@ testing::AssertionResult checkPvLevel(const PvSet& level) {
     }
     if (problems == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "placement level y=" << level.y << ": " << problems << " problem(s)" << out.str();
+}
+
+// ---- The pallet view ----------------------------------------------------------
+
+namespace {
+
+// The kinds of the box types of a sequence's layers, by jt, in first-seen
+// order; expected counts from the map where given.
+struct PalletKinds {
+    std::vector<Kind> kinds;
+    std::map<uint32_t, int> index;
+
+    int of(uint32_t jt) {
+        const auto it = index.find(jt);
+        if (it != index.end()) return it->second;
+        Kind k;
+        if (jt < theTMaster.size()) {
+            const T& t = theTMaster.at(jt);
+            k.lwh = Xzy(t.l, t.w, t.h);
+            k.allowed = t.orientSet;
+        } else {
+            k.allowed = OrientSet(0);  // an unknown type: every box of it is reported
+        }
+        kinds.push_back(k);
+        return index[jt] = static_cast<int>(kinds.size() - 1);
+    }
+};
+
+std::vector<Box> layerBoxes(const PltLayer& layer, PalletKinds& kinds) {
+    std::vector<Box> out;
+    for (const TBox& block : layer.boxes) {
+        const int kind = kinds.of(block.placement.jt);
+        const Xzy counts(block.placement.nx, block.placement.nz, block.placement.ny);
+        std::vector<Cuboid> units = unitsOfBlock(block.box, counts);
+        if (units.empty()) units.push_back(block.box);  // a block that does not divide: its extents are reported
+        for (const Cuboid& u : units) out.push_back(Box{u, kind, block.placement.orientation});
+    }
+    return out;
+}
+
+Cuboid palletSpace(const PltSpec& spec) {
+    constexpr int16_t kFar = 30000;
+    return Cuboid(spec.overhangX ? -kFar : 0, spec.overhangZ ? -kFar : 0, 0, spec.overhangX ? kFar : spec.x,
+                  spec.overhangZ ? kFar : spec.z, spec.hMax);
+}
+
+}  // namespace
+
+std::vector<Box> palletLayerBoxes(const PltLayer& layer) {
+    PalletKinds kinds;
+    return layerBoxes(layer, kinds);
+}
+
+testing::AssertionResult checkPalletLayer(const PltSpec& spec, const PltLayer& layer, int64_t expectedTotal) {
+    PalletKinds kinds;
+    const std::vector<Box> boxes = layerBoxes(layer, kinds);
+    Expectation e;
+    e.space = palletSpace(spec);
+    e.kinds = kinds.kinds;
+    e.expectedTotal = expectedTotal;
+    return check(e, boxes);
+}
+
+testing::AssertionResult checkPalletSeq(const PltLayerSeq& seq, int64_t expectedTotal,
+                                        const std::map<uint32_t, int64_t>& expectedPerType) {
+    PalletKinds kinds;
+    std::vector<Box> boxes;
+    std::ostringstream stacking;
+    int32_t top = 0;
+    for (size_t k = 0; k < seq.layers.size(); ++k) {
+        const std::vector<Box> layer = layerBoxes(seq.layers[k], kinds);
+        if (layer.empty()) {
+            stacking << "\n  layer " << k << " holds no carton";
+            continue;
+        }
+        int32_t lo = layer.front().box.y0;
+        int32_t hi = layer.front().box.y1;
+        for (const Box& b : layer) {
+            lo = std::min<int32_t>(lo, b.box.y0);
+            hi = std::max<int32_t>(hi, b.box.y1);
+        }
+        if (lo != top) stacking << "\n  layer " << k << " starts at y " << lo << ", the layers below end at " << top;
+        top = hi;
+        boxes.insert(boxes.end(), layer.begin(), layer.end());
+    }
+    if (!stacking.str().empty()) return testing::AssertionFailure() << "pallet layers not stacked:" << stacking.str();
+    for (const auto& [jt, n] : expectedPerType) kinds.kinds[static_cast<size_t>(kinds.of(jt))].expectedCount = n;
+    Expectation e;
+    e.space = palletSpace(seq.spec);
+    e.kinds = kinds.kinds;
+    e.expectedTotal = expectedTotal;
+    return check(e, boxes);
+}
+
+testing::AssertionResult checkPalletPlan(const PltLoadPlan& plan, int64_t expectedTotal) {
+    if (!plan.layerSeqs.empty() && plan.layerSeqs.size() != plan.pltLoads.size())
+        return testing::AssertionFailure() << plan.pltLoads.size() << " pallet loads for " << plan.layerSeqs.size()
+                                           << " layer sequences";
+    int64_t total = 0;
+    for (size_t i = 0; i < plan.layerSeqs.size(); ++i) {
+        const testing::AssertionResult r = checkPalletSeq(plan.layerSeqs[i]);
+        if (!r) return testing::AssertionFailure() << "pallet " << i << ": " << r.message();
+        for (const PltLayer& l : plan.layerSeqs[i].layers)
+            for (const Box& b : palletLayerBoxes(l)) total += b.box.isNonEmpty() ? 1 : 0;
+    }
+    if (expectedTotal >= 0 && total != expectedTotal)
+        return testing::AssertionFailure() << "the plan holds " << total << " cartons, not " << expectedTotal;
+    return testing::AssertionSuccess();
 }
 
 }  // namespace layout

@@ -26,6 +26,10 @@
 
 struct Ba;
 struct PvSet;
+struct PltLayer;
+struct PltLayerSeq;
+struct PltLoadPlan;
+struct PltSpec;
 
 namespace layout {
 
@@ -107,5 +111,20 @@ testing::AssertionResult checkBaMap(const Cuboid& space, const std::map<uint32_t
 // floor outline on the floor; the union of the support rectangles above it,
 // by area) and overlaps no obstacle.
 testing::AssertionResult checkPvLevel(const PvSet& level);
+
+// ---- The pallet view: layers and layer sequences of a J7 pallet plan -------
+// Every carton of a layer as a box: each placed block cut into its units, the
+// block's box type the kind (its l, w, h and allowed orientations read from
+// theTMaster) and the block's orientation the one each unit claims. The space
+// is the pallet's (0, 0, 0)-(x, z, hMax); an axis whose overhang flag is set
+// is not bounded. Besides the problems above, a sequence's layers must stand
+// bottom-up: the first on the floor, each next one where the one below ends.
+// Counts are checked when not negative: cartons in all, and per box type jt.
+std::vector<Box> palletLayerBoxes(const PltLayer& layer);
+testing::AssertionResult checkPalletLayer(const PltSpec& spec, const PltLayer& layer, int64_t expectedTotal = -1);
+testing::AssertionResult checkPalletSeq(const PltLayerSeq& seq, int64_t expectedTotal = -1,
+                                        const std::map<uint32_t, int64_t>& expectedPerType = {});
+// Every sequence of the plan, one load per sequence, and the plan's cartons.
+testing::AssertionResult checkPalletPlan(const PltLoadPlan& plan, int64_t expectedTotal = -1);
 
 }  // namespace layout

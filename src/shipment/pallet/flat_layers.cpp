@@ -1,6 +1,9 @@
 // The flat, same-height, deck and two-type layer makers.
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "core/jn_list.h"
@@ -23,6 +26,41 @@ constexpr int32_t kComboTailCounts = 5;
 
 bool validT(int64_t jT) { return jT >= 0 && static_cast<uint64_t>(jT) < theTMaster.size(); }
 
+// The answers of the brute2d deck, by deck, request and options, for as
+// long as theDMaster is not reset (its reset epoch is part of the memo):
+// brute2d reads nothing but the deck, the footprints of the request and the
+// options, so a plan asked again (a warm plan) finds its mixed layers here
+// instead of searching 50000 nodes a layer once more. Main thread only.
+class DeckMemo {
+public:
+    const TwoDResult& run(Xz deck, const JnList* list, const TwoDOptions& o) {
+        if (epoch_ != theDMaster.resetEpoch() || answers_.size() >= kLimit) {
+            answers_.clear();
+            epoch_ = theDMaster.resetEpoch();
+        }
+        const Key key{deck.x, deck.z, list->serial, o.algo, o.nodeCap,
+                      o.comboCap, o.twoDentBeamWidth, o.twoDentDepthParentCap, o.order, o.keepPartial};
+        const auto it = answers_.find(key);
+        if (it != answers_.end()) return it->second;
+        return answers_.emplace(key, run2dAlgo(deck, list, o)).first->second;
+    }
+
+    void clear() { answers_.clear(); }
+
+private:
+    // The list's creation serial names it: interned lists live as long as
+    // the process, one serial each.
+    using Key = std::tuple<int16_t, int16_t, uint64_t, uint8_t, int32_t, int32_t, int32_t, int32_t, uint8_t, uint8_t>;
+    static constexpr size_t kLimit = 4096;
+    std::map<Key, TwoDResult> answers_;
+    uint32_t epoch_ = 0;
+};
+
+DeckMemo& deckMemo() {
+    static DeckMemo memo;
+    return memo;
+}
+
 // jT of the first box when every box shares its geometry key, else -1.
 int32_t commonType(const TBoxes& boxes) {
     if (boxes.empty()) return -1;
@@ -33,6 +71,8 @@ int32_t commonType(const TBoxes& boxes) {
 }
 
 }  // namespace
+
+void clearPalletDeckMemo() { deckMemo().clear(); }
 
 TwoDOptions mixedDeckOptions() {
     TwoDOptions o;
@@ -134,7 +174,8 @@ PltLayer makeDeckLayer(const PltSpec& spec, const std::vector<LayerCand>& cands,
         if (c.jd != -1 && c.qty > 0) wanted[static_cast<uint32_t>(c.jd)] += c.qty;
     if (wanted.empty()) return {};
     const JnList* list = JnList::fromMap(wanted);
-    const TwoDResult r = run2dAlgo(Xz(spec.x, spec.z), list, request);
+    const TwoDResult& r = request.algo == kTwoDBrute ? deckMemo().run(Xz(spec.x, spec.z), list, request)
+                                                     : run2dAlgo(Xz(spec.x, spec.z), list, request);
     const std::vector<DvFootprint>& placements = r.extraction.footprints;
     if (!r.fit || placements.empty() || !JnList::isWithin(r.placed, list)) return {};
 

@@ -98,6 +98,11 @@ PltLayer makeTopLayer(const PltSpec& spec, const GeomCounts& residual, const Rep
 // full.
 PltLayer makeDppLayer(const PltSpec& spec, const GeomCounts& selected, const RepTypes& types);
 
+// The mixed deck's brute2d answers are kept by deck, request and options
+// until theDMaster is reset (a plan asked again finds its mixed layers
+// there); this forgets them now.
+void clearPalletDeckMemo();
+
 // Box type jT exists, allows the orientation, and its oriented x and z sizes
 // are the box's x and z sizes.
 bool orientFits(int32_t jT, uint8_t orientation, const Cuboid& box);
