@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/intern.h"
 #include "core/jn_list.h"
 #include "masters/art_master.h"
 #include "masters/dd_master.h"
 #include "masters/e_master.h"
+#include "masters/ey.h"
 #include "masters/tt_master.h"
+#include "shipfiles/sku_master.h"
+#include "solver/recipes/box_type.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/bc_list.h"
 #include "solver/k7dpp/dpp_memo.h"
@@ -278,6 +282,66 @@ void setTestContainer40H(int16_t width, int16_t length, int16_t height) {
     row.vol = xzyVolume(width, length, height);
     row.wv = 26000000;
     theCtrSpecMaster.rebuild();
+}
+
+void resetTestMasters() {
+    theAccountProfile = AccountProfile();
+    theSettings = Settings();
+    theSettings.t.setComputeMode(kComputeDirect);
+    theSkuMaster.clear();
+    theTMaster.clear();
+    theTTMaster.reset();
+    theDMaster.reset();
+    theDDMaster.clear();
+    theEyMaster.clear();
+    theEMaster.clear();
+    theUeMaster.reset();
+    theArtMaster.clear();
+}
+
+void setTestPalletContainer(int16_t width, int16_t length, int16_t height) {
+    CtrRow& row = onlyCtrRow();
+    row.jCtrSpec = 0;
+    row.id = u"UT_PLT";
+    row.lx = width;
+    row.lz = length;
+    row.ly = height;
+    row.vol = xzyVolume(width, length, height);
+    row.wv = 26000000;
+
+    theCtrSpecMaster.clear();
+    CtrSpec spec;
+    spec.jRow = 0;
+    spec.jCtrSpec = 0;
+    spec.lx = width;
+    spec.lz = length;
+    spec.ly = height;
+    spec.lyNose = height;
+    spec.lyDoor = height;
+    spec.lxDoor = width;
+    spec.derive();
+    theCtrSpecMaster.specs.push_back(spec);
+    theCtrSpecMaster.count = 1;
+    theCtrSpecMaster.maxLx = width;
+    theCtrSpecMaster.maxLz = length;
+    theCtrSpecMaster.maxLy = height;
+    theCtrSpecMaster.maxFloorArea = spec.floorArea;
+    theCtrSpecMaster.heights = {0, height};
+    theCtrSpecMaster.topHeight = height;
+
+    theK7SeedTable.clear();
+    theDppMemo.reset();
+    theArtMaster.mJac = gic({});
+}
+
+int32_t addTestSkuRow(int16_t length, int16_t width, int16_t height, int32_t weight, uint8_t uprightFlag,
+                      const WStr& fullName, const WStr& shortName) {
+    Sku sku;
+    sku.jT = static_cast<int32_t>(internTKey(tKeyOf(length, width, height, weight, uprightFlag != 0)));
+    sku.id9cn = fullName;
+    sku.id5cn = shortName;
+    theSkuMaster.push(sku);
+    return theSkuMaster.size - 1;
 }
 
 Ctr40HWorldGuard::Ctr40HWorldGuard()

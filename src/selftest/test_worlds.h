@@ -104,6 +104,32 @@ void setTestCtrSpecHeights(int16_t main, int16_t secondary);
 // limit of 26 t, and the container types are rebuilt from it.
 void setTestContainer40H(int16_t width, int16_t length, int16_t height);
 
+// The account profile and the settings back to their defaults (compute mode
+// direct, so the recipe cache is off) and the article-side masters empty:
+// the SKU master, box types and their pair table, footprints and their
+// pairs, the Ey and shape masters, the unit master (down to its reserved
+// entry) and the article master, in that order. The container masters, the
+// receivers and the stack, block, K7 and DPP memos keep what they hold; no
+// container is installed. Ids those memos still hold refer to the emptied
+// masters until their own reset.
+void resetTestMasters();
+
+// theCtrMaster becomes one row "UT_PLT" (row and spec 0) of the given inner
+// size (width lx across x, length lz along z: a pallet's x and z) with a 26 t
+// weight limit and the default door, theCtrSpecMaster one plain spec of that
+// size (maxima from it, heights {0, height}, the spec's height codes left at
+// 0); the K7 seed table and the DPP memo are emptied and the article master's
+// default catalog becomes the empty list. Gives the pallet planner's deck a
+// container of the pallet's size.
+void setTestPalletContainer(int16_t width, int16_t length, int16_t height);
+
+// Appends a SKU of the given carton (millimetres, grams; a weight of 0 means
+// none given; upright when the flag is not 0) with its full and short name
+// to theSkuMaster; its box type is interned in theTMaster, so SKUs of equal
+// sizes, weight and flag share one. Returns the new SKU's index.
+int32_t addTestSkuRow(int16_t length, int16_t width, int16_t height, int32_t weight, uint8_t uprightFlag,
+                      const WStr& fullName, const WStr& shortName);
+
 // The default profile in the G7 family, default settings and one "40H"
 // container 2350 x 12000 x 2600, for the guard's life.
 class Ctr40HWorldGuard {

@@ -25,6 +25,7 @@
 #include "selftest/lkn_seed_tests.h"
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/masterdata_boot_tests.h"
+#include "selftest/pallet_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
@@ -47,7 +48,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"Serialize", testSerialize},
             {"AccountKeyParsing", testAccountKeyParsing},
             {"AccountOutputFlags", testAccountOutputFlags},
-            {"SpcSpecAdapters", nullptr},
+            {"SpcSpecAdapters", testSpcSpecAdapters},
             {"ReplayTmpWarningSettingsPersist", nullptr},
             {"SettingsInitRestoresDeclaredDefaults", testSettingsInitRestoresDeclaredDefaults},
             {"HistoryLogCleanupPlanAndRetention", nullptr},
@@ -347,20 +348,20 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"J7SkuQtyImportAppendsMissingSku", nullptr},
             {"J7CmMasterdataDimsCeilToMm", nullptr},
             {"EModelReadersRejectInvalidRowsAndZeroOmsOverrides", nullptr},
-            {"PltLayerSeqSameSkuPartialTop", nullptr},
-            {"PltLayerSeqSameSkuStopsAtHeightLimit", nullptr},
-            {"PltLoadPlanLayerSeqSameSkuSplitsPalletLoads", nullptr},
-            {"PltLoadPlanLayerSeqsSplitsByWeightCap", nullptr},
-            {"PltLoadPlanLayerSeqsConsolidatesSameT", nullptr},
-            {"PltLoadPlanLayerSeqsConsolidatesSameGeometryDifferentWeight", nullptr},
-            {"PltLoadPlanLayerSeqsMixesSameHeightFootprintsWithDpp", nullptr},
-            {"PltLoadPlanLayerSeqsTeqlFourSkuHangRegression", nullptr},
-            {"PltLoadPlanLayerSeqsTeqlReducedOilKeepsMixedLayer", nullptr},
-            {"PltLoadPlanLayerSeqsCombinesDifferentHeightFlatLayers", nullptr},
-            {"PltLoadPlanLayerSeqsBuildsMixedHeightTopLayer", nullptr},
-            {"PltLoadPlanLayerSeqsStacksThreeBoxFlatLayers", nullptr},
-            {"PltLoadPlanLayerSeqsRejectsSparseMultiBoxFlatLayer", nullptr},
-            {"PltLoadPlanLayerSeqsFillsTopLayerLoadsWithFlatBases", nullptr},
+            {"PltLayerSeqSameSkuPartialTop", testPltLayerSeqSameSkuPartialTop},
+            {"PltLayerSeqSameSkuStopsAtHeightLimit", testPltLayerSeqSameSkuStopsAtHeightLimit},
+            {"PltLoadPlanLayerSeqSameSkuSplitsPalletLoads", testPltLoadPlanLayerSeqSameSkuSplitsPalletLoads},
+            {"PltLoadPlanLayerSeqsSplitsByWeightCap", testPltLoadPlanLayerSeqsSplitsByWeightCap},
+            {"PltLoadPlanLayerSeqsConsolidatesSameT", testPltLoadPlanLayerSeqsConsolidatesSameT},
+            {"PltLoadPlanLayerSeqsConsolidatesSameGeometryDifferentWeight", testPltLoadPlanLayerSeqsConsolidatesSameGeometryDifferentWeight},
+            {"PltLoadPlanLayerSeqsMixesSameHeightFootprintsWithDpp", testPltLoadPlanLayerSeqsMixesSameHeightFootprintsWithDpp},
+            {"PltLoadPlanLayerSeqsTeqlFourSkuHangRegression", testPltLoadPlanLayerSeqsTeqlFourSkuHangRegression},
+            {"PltLoadPlanLayerSeqsTeqlReducedOilKeepsMixedLayer", testPltLoadPlanLayerSeqsTeqlReducedOilKeepsMixedLayer},
+            {"PltLoadPlanLayerSeqsCombinesDifferentHeightFlatLayers", testPltLoadPlanLayerSeqsCombinesDifferentHeightFlatLayers},
+            {"PltLoadPlanLayerSeqsBuildsMixedHeightTopLayer", testPltLoadPlanLayerSeqsBuildsMixedHeightTopLayer},
+            {"PltLoadPlanLayerSeqsStacksThreeBoxFlatLayers", testPltLoadPlanLayerSeqsStacksThreeBoxFlatLayers},
+            {"PltLoadPlanLayerSeqsRejectsSparseMultiBoxFlatLayer", testPltLoadPlanLayerSeqsRejectsSparseMultiBoxFlatLayer},
+            {"PltLoadPlanLayerSeqsFillsTopLayerLoadsWithFlatBases", testPltLoadPlanLayerSeqsFillsTopLayerLoadsWithFlatBases},
             {"TeqlJ7LayerPlanUsesAnbQuantity", nullptr},
         }},
         // 16. BModel, run positions 278 to 297.
@@ -494,8 +495,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 21. J7, run positions 392 to 394.
         {"J7", false, {
-            {"PackageLoadContracts", nullptr},
-            {"PltLoadPlanMixedSpecCells", nullptr},
+            {"PackageLoadContracts", testPackageLoadContracts},
+            {"PltLoadPlanMixedSpecCells", testPltLoadPlanMixedSpecCells},
             {"J7CookUsesLayerPlanWithoutCtrBaMap", nullptr},
         }},
         // 22. Edit, run positions 395 to 428 (a group).

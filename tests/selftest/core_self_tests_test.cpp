@@ -38,7 +38,8 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
     const CliRun run = runSelfTests(u"core");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, passLines("core", "Core",
-                                 {"Base32", "Serialize", "AccountKeyParsing", "AccountOutputFlags", "SettingsInitRestoresDeclaredDefaults",
+                                 {"Base32", "Serialize", "AccountKeyParsing", "AccountOutputFlags", "SpcSpecAdapters",
+                                  "SettingsInitRestoresDeclaredDefaults",
                                   "ZxtEmfDefaultsAndOverrides", "GapFillBackdoorRowDefaultsAndOverrides",
                                   "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking", "SIMD"}));
 }

@@ -7,6 +7,13 @@
 #include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "masters/masters_fixture.h"
+#include "masters/tt_master.h"
+#include "shipfiles/sku_master.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/k7dpp/dpp_memo.h"
+#include "solver/k7dpp/k7_table.h"
+#include "solver/recipes/box_type.h"
+#include "solver/stacks/ep_memo.h"
 #include "solver/stacks/d_master.h"
 #include "support/world_state_scope.h"
 
@@ -138,6 +145,112 @@ TEST_F(TestWorldsTest, TheGuardsPutBackWhatTheyChange) {
     }
     EXPECT_EQ(theAccountProfile, before);
     EXPECT_EQ(theCtrSpecMaster.specs.size(), specs.specs.size());
+}
+
+TEST_F(TestWorldsTest, ResettingTheTestMastersEmptiesTheArticleSideOnly) {
+    const BTopologyFixture f = makeBModelTestWorld();
+    theBMemo.intern(B(theEpMemo.internOne(makeJje(kJjeUe, static_cast<uint32_t>(f.jueBase)))));
+    addTestSkuRow(500, 500, 100, 1000, 1, u"Kept until reset", u"K");
+    theAccountProfile.isJ7 = true;
+    theSettings.dpp.njdMax.value = 3;
+    const uint32_t stacks = theEpMemo.size();
+    const uint32_t blocks = theBMemo.size();
+    ASSERT_GT(blocks, 0u);
+
+    resetTestMasters();
+
+    EXPECT_EQ(theAccountProfile, AccountProfile());
+    Settings expected;
+    expected.t.computeMode = kComputeDirect;
+    expected.t.qUseRecipeCache.value = false;
+    EXPECT_EQ(theSettings, expected);
+    EXPECT_EQ(theSkuMaster.size, 0);
+    EXPECT_TRUE(theSkuMaster.skus.empty());
+    EXPECT_EQ(theTMaster.size(), 0u);
+    EXPECT_EQ(theEMaster.count(), 0);
+    EXPECT_TRUE(theArtMaster.arts.empty());
+    // The container masters and the stack and block memos keep what they held.
+    ASSERT_EQ(theCtrMaster.count, 1u);
+    EXPECT_EQ(theCtrMaster.rows[0].lz, 24000);
+    EXPECT_EQ(theCtrSpecMaster.at(0).lz, 24000);
+    EXPECT_EQ(theEpMemo.size(), stacks);
+    EXPECT_EQ(theBMemo.size(), blocks);
+}
+
+TEST_F(TestWorldsTest, ThePalletContainerIsOneRowAndOnePlainSpec) {
+    makeBModelTestWorld();
+    theDppMemo.findOrAddBase(k7Root(0, false));
+    ASSERT_GT(theK7SeedTable.count(), 0u);
+    ASSERT_GT(theDppMemo.baseCount(), 0u);
+
+    setTestPalletContainer(1200, 1000, 1500);
+
+    ASSERT_EQ(theCtrMaster.count, 1u);
+    ASSERT_EQ(theCtrMaster.rows.size(), 1u);
+    const CtrRow& row = theCtrMaster.rows[0];
+    EXPECT_EQ(row.id, u"UT_PLT");
+    EXPECT_EQ(row.jRow, 0);
+    EXPECT_EQ(row.jCtrSpec, 0);
+    EXPECT_EQ(row.lx, 1200);
+    EXPECT_EQ(row.lz, 1000);
+    EXPECT_EQ(row.ly, 1500);
+    EXPECT_EQ(row.vol, int64_t{1800000000});
+    EXPECT_EQ(row.wv, 26000000);
+    EXPECT_EQ(row.lxb, 10000);
+    EXPECT_EQ(row.lyb, 10000);
+
+    ASSERT_EQ(theCtrSpecMaster.count, 1u);
+    ASSERT_EQ(theCtrSpecMaster.specs.size(), 1u);
+    const CtrSpec& spec = theCtrSpecMaster.at(0);
+    EXPECT_EQ(spec.jRow, 0);
+    EXPECT_EQ(spec.jCtrSpec, 0);
+    EXPECT_EQ(spec.lx, 1200);
+    EXPECT_EQ(spec.lz, 1000);
+    EXPECT_EQ(spec.ly, 1500);
+    EXPECT_EQ(spec.lyNose, 1500);
+    EXPECT_EQ(spec.lyDoor, 1500);
+    EXPECT_EQ(spec.lxDoor, 1200);
+    EXPECT_EQ(spec.dzDoor, 0);
+    EXPECT_EQ(spec.dxCorner + spec.dyCorner + spec.dzCorner, 0);
+    EXPECT_EQ(spec.floorArea, 1200000);
+    EXPECT_EQ(spec.hcMiddle, 0);
+    EXPECT_EQ(theCtrSpecMaster.maxLx, 1200);
+    EXPECT_EQ(theCtrSpecMaster.maxLz, 1000);
+    EXPECT_EQ(theCtrSpecMaster.maxLy, 1500);
+    EXPECT_EQ(theCtrSpecMaster.maxFloorArea, 1200000);
+    EXPECT_EQ(theCtrSpecMaster.heights, (std::vector<Len>{0, 1500}));
+    EXPECT_EQ(theCtrSpecMaster.topHeight, 1500);
+
+    EXPECT_EQ(theK7SeedTable.count(), 0u);
+    EXPECT_EQ(theK7SeedTable.keyEntries(), 0u);
+    EXPECT_EQ(theDppMemo.baseCount(), 0u);
+    ASSERT_NE(theArtMaster.mJac, nullptr);
+    EXPECT_TRUE(theArtMaster.mJac->empty());
+}
+
+TEST_F(TestWorldsTest, SkuRowsCountFromZeroAndShareTheBoxTypeOfEqualCartons) {
+    resetTestMasters();
+    const int32_t a = addTestSkuRow(500, 500, 100, 1000, 1, u"Same T A", u"A");
+    const int32_t b = addTestSkuRow(500, 500, 100, 1000, 1, u"Same T B", u"B");
+    const int32_t heavier = addTestSkuRow(500, 500, 100, 1200, 1, u"Same Geo B", u"GB");
+    const int32_t lying = addTestSkuRow(500, 500, 100, 1000, 0, u"Lying", u"L");
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(heavier, 2);
+    EXPECT_EQ(lying, 3);
+    ASSERT_EQ(theSkuMaster.size, 4);
+    const Sku& first = theSkuMaster.skus[0];
+    EXPECT_EQ(first.jSku, 0);
+    EXPECT_EQ(first.id9cn, u"Same T A");
+    EXPECT_EQ(first.id5cn, u"A");
+    EXPECT_EQ(theSkuMaster.skus[1].jSku, 1);
+    EXPECT_EQ(theSkuMaster.skus[1].jT, first.jT);
+    EXPECT_NE(theSkuMaster.skus[2].jT, first.jT);
+    EXPECT_NE(theSkuMaster.skus[3].jT, first.jT);
+    const T& t = theTMaster.at(static_cast<uint32_t>(first.jT));
+    EXPECT_EQ(tKeyOfT(t), tKeyOf(500, 500, 100, 1000, true));
+    EXPECT_TRUE(t.gUprightOnly());
+    EXPECT_FALSE(theTMaster.at(static_cast<uint32_t>(theSkuMaster.skus[3].jT)).gUprightOnly());
 }
 
 }  // namespace
