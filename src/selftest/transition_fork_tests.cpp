@@ -255,10 +255,12 @@ void testTransitionForkConsolidatesArticlesBySpecAndSection() {
 void testTransitionForkSelectableLoopWinner() {
     makeBModelTestWorld();
     const ForkComparisonWorld w = makeForkComparisonWorld(0);
-    const TransitionForkList k = TransitionFork::enumerate(w.sections, 3, 96, TransitionForkCand::kHouYaQian);
-    const SectionLists req = forkTestSectionsByArticle(w.sections);
+    // The load is made before the UTFORK articles exist: a default load
+    // built over articles appended without a refresh reads a stale scope.
     CtrLoad load;
     load.ctr = w.ctr;
+    const TransitionForkList k = TransitionFork::enumerate(w.sections, 3, 96, TransitionForkCand::kHouYaQian);
+    const SectionLists req = forkTestSectionsByArticle(w.sections);
     SwitchFrame frame(true, true, false);
     TransitionFork::clearObservations();
     const int32_t result = TransitionFork::solve(load, req);
@@ -279,9 +281,11 @@ void testTransitionForkSelectableLoopWinner() {
 void testTransitionForkSelectableLoopNoWinner() {
     makeBModelTestWorld();
     const ForkComparisonWorld w = makeForkComparisonWorld(2);
-    const SectionLists req = forkTestSectionsByArticle(w.sections);
+    // The load is made before the UTFORK articles exist: a default load
+    // built over articles appended without a refresh reads a stale scope.
     CtrLoad load;
     load.ctr = w.ctr;
+    const SectionLists req = forkTestSectionsByArticle(w.sections);
     SwitchFrame frame(true, true, false);
     TransitionFork::clearObservations();
     const int32_t result = TransitionFork::solve(load, req);

@@ -105,9 +105,11 @@ TransitionForkEval TransitionFork::evaluate(const Ctr& c, const SectionLists& eL
     ev.nBaFork = fork.nBa;
     ev.lzSectionIFork = Ctr::floorLength(c, fl, cand.border + 2);
     ev.plus1 = theSideAvoidStats.plus1 - plus1Before;
-    // 6. The placeholder section is one block with a base.
+    // 6. The placeholder section is one block with a base. A floor that
+    // laid one unit more (a side-avoid plus-one round) has a second floor
+    // footprint without a block of its own: widened as well.
     const Ske& ph = skes.at(static_cast<size_t>(cand.border) + 1);
-    if (ph.placements.size() != 1) return finish(TransitionEvalReason::PlaceholderWidened);
+    if (ph.placements.size() != 1 || ph.footprints.size() > 1) return finish(TransitionEvalReason::PlaceholderWidened);
     const BaHead& head = ph.placements.begin()->second;
     if (!theBMemo.at(head.jb).hasBase()) return finish(TransitionEvalReason::PlaceholderWidened);
     // 7. The front section's face and the placeholder's footprint.

@@ -168,7 +168,7 @@ bool TransitionFork::realize(CtrLoad& load, const SectionLists& requests, const 
     // 5.
     if (phIndex >= planned.size()) return reject(Reason::PlaceholderNotSingleBase);
     const BaMap& phBlocks = planned[phIndex].blocks;
-    if (phBlocks.size() != 1 || !phBlocks.begin()->second.b().hasBase())
+    if (phBlocks.size() != 1 || planned[phIndex].ske.footprints.size() > 1 || !phBlocks.begin()->second.b().hasBase())
         return reject(Reason::PlaceholderNotSingleBase);
     // 6.
     const Ba& phBa = phBlocks.begin()->second;
