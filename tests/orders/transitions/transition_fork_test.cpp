@@ -425,3 +425,205 @@ TEST(TransitionForkSolve, WinnerIsRealisedAndLogged) {
     EXPECT_NE(findTwoLevelForkBa(wl.load, 0), nullptr);
     EXPECT_TRUE(layout::checkBaMap(spaceOf(wl.load), wl.load.baMap));
 }
+
+namespace {
+
+// Switches of a solve test, put back at the end.
+struct SolveSwitches {
+    bool check = theSettings.qTransitionSectionCheck;
+    bool reverse = theSettings.qTransitionSectionReverseFallback;
+    bool three = theSettings.qTransitionThreeLevel;
+    bool unitLoad = theAccountProfile.isUnitLoad;
+    SolveSwitches(bool reverseOn, bool threeOn) {
+        theSettings.qTransitionSectionCheck = true;
+        theSettings.qTransitionSectionReverseFallback = reverseOn;
+        theSettings.qTransitionThreeLevel = threeOn;
+        theAccountProfile.isUnitLoad = true;
+    }
+    ~SolveSwitches() {
+        theSettings.qTransitionSectionCheck = check;
+        theSettings.qTransitionSectionReverseFallback = reverse;
+        theSettings.qTransitionThreeLevel = three;
+        theAccountProfile.isUnitLoad = unitLoad;
+    }
+};
+
+// A load of the je sections (one article per je) with its normal plan.
+SectionLists planLoad(CtrLoad& load, const SectionLists& byJe) {
+    load.ctr = Ctr(0, 26000000, 0);
+    const SectionLists req = forkTestSectionsByArticle(byJe);
+    theArtMaster.refresh();
+    applyNormalPlan(load, req);
+    return req;
+}
+
+}  // namespace
+
+TEST(TransitionForkSolve, DeepForkOutranksAShorterTwoLevelForkAndIsRealised) {
+    makeBModelTestWorld();
+    setTestCtrDims(1000, 5000, 1000);
+    const int32_t b = addTestPieceE(1000, 600, 400, 10, 1000);
+    const int32_t u = addTestPieceE(900, 200, 300, 10, 1000);
+    const int32_t t = addTestPieceE(800, 200, 200, 10, 1000);
+    JnMap s1 = m1(u, 1);
+    s1[static_cast<uint32_t>(t)] = 4;
+    CtrLoad load;
+    const SectionLists req = planLoad(load, {m1(b, 1), s1});
+    SolveSwitches sw(false, true);
+    TransitionFork::clearObservations();
+    ASSERT_EQ(TransitionFork::solve(load, req), 3);
+    const TransitionObservation& obs = theTransitionObservations.back();
+    bool shorterTwoLevel = false;
+    for (const TransitionForkEval& ev : obs.evals) shorterTwoLevel = shorterTwoLevel || (!ev.cand.hasTop() && ev.shortens());
+    EXPECT_TRUE(shorterTwoLevel);
+    ASSERT_GE(obs.winner, 0);
+    EXPECT_TRUE(obs.evals[static_cast<size_t>(obs.winner)].cand.hasTop());
+    EXPECT_GT(obs.nThreeLevel, 0);
+    EXPECT_TRUE(obs.realized) << obs.realizeReason;
+    EXPECT_NE(findThreeLevelForkBa(load, 0), nullptr);
+    EXPECT_TRUE(layout::checkBaMap(spaceOf(load), load.baMap));
+    std::vector<JnMap> tally;
+    ASSERT_TRUE(tallyTestLoadBySection(load, 2, tally));
+    EXPECT_EQ(tally, req);
+    const MixedBaTransition mixed = findMixedBaTransition(load);
+    EXPECT_TRUE(mixed.found);
+    EXPECT_EQ(mixed.cand.topKind, 1);
+}
+
+TEST(TransitionForkSolve, ThreeLevelOffCountsNoDeepCandidate) {
+    makeBModelTestWorld();
+    setTestCtrDims(1000, 5000, 1000);
+    const int32_t b = addTestPieceE(1000, 600, 400, 10, 1000);
+    const int32_t u = addTestPieceE(900, 200, 300, 10, 1000);
+    const int32_t t = addTestPieceE(800, 200, 200, 10, 1000);
+    JnMap s1 = m1(u, 1);
+    s1[static_cast<uint32_t>(t)] = 4;
+    CtrLoad load;
+    const SectionLists req = planLoad(load, {m1(b, 1), s1});
+    SolveSwitches sw(false, false);
+    TransitionFork::clearObservations();
+    ASSERT_EQ(TransitionFork::solve(load, req), 3);
+    const TransitionObservation& obs = theTransitionObservations.back();
+    EXPECT_EQ(obs.nThreeLevel, 0);
+    EXPECT_EQ(obs.viable, 0);
+    ASSERT_GE(obs.winner, 0);
+    EXPECT_FALSE(obs.evals[static_cast<size_t>(obs.winner)].cand.hasTop());
+    EXPECT_TRUE(obs.realized) << obs.realizeReason;
+}
+
+TEST(TransitionForkSolve, WinnerAtTheLaterBorderWhenTheFirstHasNone) {
+    makeBModelTestWorld();
+    setTestCtrDims(1000, 5000, 2000);
+    const int32_t s = addTestPieceE(900, 200, 200, 10, 100);
+    const int32_t p = addTestPieceE(1000, 600, 400, 10, 1000);
+    const int32_t s2 = addTestPieceE(900, 200, 200, 10, 100);
+    CtrLoad load;
+    const SectionLists req = planLoad(load, {m1(s, 1), m1(p, 1), m1(s2, 1)});
+    SolveSwitches sw(false, false);
+    TransitionFork::clearObservations();
+    ASSERT_EQ(TransitionFork::solve(load, req), 3);
+    const TransitionObservation& obs = theTransitionObservations.back();
+    ASSERT_GE(obs.winner, 0);
+    EXPECT_EQ(obs.evals[static_cast<size_t>(obs.winner)].cand.border, 1);
+    EXPECT_EQ(obs.evals[0].reason, 1);  // the big piece does not stand on the small one
+    EXPECT_TRUE(obs.realized) << obs.realizeReason;
+    EXPECT_TRUE(layout::checkBaMap(spaceOf(load), load.baMap));
+}
+
+TEST(TransitionForkSolve, ReverseFallbackRetriesTheBorderOnlyWhenOn) {
+    for (bool on : {false, true}) {
+        makeBModelTestWorld();
+        setTestCtrDims(1000, 5000, 2000);
+        const int32_t s = addTestPieceE(900, 200, 200, 10, 100);
+        const int32_t p = addTestPieceE(1000, 600, 400, 10, 1000);
+        CtrLoad load;
+        const SectionLists req = planLoad(load, {m1(s, 1), m1(p, 1)});
+        const WStr before = forkTestLayoutText(load);
+        SolveSwitches sw(on, true);
+        TransitionFork::clearObservations();
+        ASSERT_EQ(TransitionFork::solve(load, req), 3);
+        const TransitionObservation& obs = theTransitionObservations.back();
+        bool anyReverse = false;
+        for (const TransitionForkEval& ev : obs.evals) anyReverse = anyReverse || ev.cand.isQianYaHou();
+        EXPECT_EQ(anyReverse, on);
+        if (!on) {
+            EXPECT_EQ(obs.winner, -1);
+            EXPECT_EQ(forkTestLayoutText(load), before);
+            continue;
+        }
+        ASSERT_GE(obs.winner, 0);
+        EXPECT_TRUE(obs.evals[static_cast<size_t>(obs.winner)].cand.isQianYaHou());
+        EXPECT_TRUE(obs.realized) << obs.realizeReason;
+        const MixedBaTransition mixed = findMixedBaTransition(load);
+        EXPECT_TRUE(mixed.found);
+        EXPECT_TRUE(mixed.cand.isQianYaHou());
+        EXPECT_TRUE(layout::checkBaMap(spaceOf(load), load.baMap));
+    }
+}
+
+TEST(TransitionForkMixed, ThreeUnitsWithTheBaseInTheLaterSectionAreNoFork) {
+    makeBModelTestWorld();
+    setTestCtrDims(1000, 5000, 1000);
+    const int32_t b = addTestPieceE(1000, 600, 400, 10, 1000);
+    const int32_t u = addTestPieceE(900, 200, 300, 10, 1000);
+    const int32_t t = addTestPieceE(800, 200, 200, 10, 1000);
+    JnMap s1 = m1(u, 1);
+    s1[static_cast<uint32_t>(t)] = 1;
+    CtrLoad load;
+    const SectionLists req = planLoad(load, {m1(b, 1), s1});
+    SolveSwitches sw(false, true);
+    TransitionFork::clearObservations();
+    ASSERT_EQ(TransitionFork::solve(load, req), 3);
+    const Ba* deep = findThreeLevelForkBa(load, 0);
+    ASSERT_NE(deep, nullptr);
+    CtrLoad later = load;
+    Ba& ba = later.baMap.at(deep->iib);
+    ba.layout.uas[0].iSection = 1;
+    ba.layout.uas[1].iSection = 0;
+    ba.layout.uas[2].iSection = 0;
+    EXPECT_FALSE(findMixedBaTransition(later).found);
+    EXPECT_TRUE(findMixedBaTransition(load).found);
+}
+
+TEST(TransitionForkSideAvoid, UnknownQBrKindCountsAsNone) {
+    SideAvoidStats s;
+    s.addQBr(7);
+    s.addQBr(2);
+    EXPECT_EQ(s.qBr(0), 1);
+    EXPECT_EQ(s.qBr(7), 1);
+    EXPECT_EQ(s.qBr(2), 1);
+}
+
+TEST(TransitionForkSolve, EqualLengthDeepHalfForkSplitsTheRemainderInTheToppersSection) {
+    makeBModelTestWorld();
+    setTestCtrDims(1000, 5000, 700);
+    const int32_t b = addTestPieceE(1000, 600, 250, 10, 1000);
+    const int32_t u = addTestPieceE(900, 200, 250, 10, 1000);
+    const int32_t h = addTestSplitE(800, 200, 400, 20, 1000);
+    JnMap s1 = m1(u, 1);
+    s1[static_cast<uint32_t>(h)] = 1;
+    CtrLoad load;
+    const SectionLists req = planLoad(load, {m1(b, 1), s1});
+    const int16_t lz0 = maxTestLoadZ1(load);
+    SolveSwitches sw(false, true);
+    TransitionFork::clearObservations();
+    ASSERT_EQ(TransitionFork::solve(load, req), 3);
+    const TransitionObservation& obs = theTransitionObservations.back();
+    ASSERT_GE(obs.winner, 0);
+    const TransitionForkEval& win = obs.evals[static_cast<size_t>(obs.winner)];
+    EXPECT_EQ(win.cand.topKind, 2);
+    EXPECT_TRUE(win.winsLevel());
+    ASSERT_TRUE(obs.realized) << obs.realizeReason;
+    EXPECT_EQ(maxTestLoadZ1(load), lz0);
+    const Ba* deep = findThreeLevelForkBa(load, 0);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_FALSE(deep->layout.uas[2].qWhole());
+    int32_t halves = 0;
+    for (const auto& [iib, ba] : load.baMap)
+        for (const Ua& ua : ba.layout.uas) halves += (static_cast<int32_t>(ua.je()) == h && !ua.qWhole()) ? 1 : 0;
+    EXPECT_EQ(halves, 2);
+    const MixedBaTransition mixed = findMixedBaTransition(load);
+    EXPECT_TRUE(mixed.found);
+    EXPECT_EQ(mixed.cand.topKind, 2);
+    EXPECT_TRUE(layout::checkBaMap(spaceOf(load), load.baMap));
+}
