@@ -384,7 +384,9 @@ TEST(TransitionForkMixed, SectionPairsTable) {
         copy.baMap.at(id).layout.uas[1].iSection = r.upper;
         const MixedBaTransition t = findMixedBaTransition(copy);
         EXPECT_EQ(t.found, r.found) << r.lower << "," << r.upper;
-        if (t.found) EXPECT_EQ(t.cand.direction, r.direction);
+        if (t.found) {
+            EXPECT_EQ(t.cand.direction, r.direction);
+        }
     }
     // A second mixed block makes the load's fork undefined.
     CtrLoad twice = wl.load;
