@@ -629,3 +629,28 @@ TEST(TransitionForkSolve, EqualLengthDeepHalfForkSplitsTheRemainderInTheToppersS
     EXPECT_EQ(mixed.cand.topKind, 2);
     EXPECT_TRUE(layout::checkBaMap(spaceOf(load), load.baMap));
 }
+
+TEST(TransitionForkRealize, PlaceholderPlannedWiderThanOneBlockIsRejectedAndTheLoadStays) {
+    // The corner world of the widened evaluation: the placeholder section's
+    // floor lays a second footprint (a plus-one round) beside its one block.
+    const BTopologyFixture f = makeBModelTestWorld();
+    setTestCtrSpecCorners(200, 99);
+    const bool saved = theSettings.qSideAvoid;
+    theSettings.qSideAvoid = false;
+    CtrLoad load;
+    load.ctr = Ctr(0, 26000000, 0);
+    const SectionLists req = {m1(BTopologyFixture::jaByJe(f.jeBase), 1), m1(BTopologyFixture::jaByJe(f.jeTop), 1)};
+    applyNormalPlan(load, req);
+    const TransitionForkCand key{0, f.jeBase, f.jeTop, 0, -1, 0};
+    TransitionForkEval ev = TransitionFork::evaluate(load.ctr, TransitionFork::jeLists(req), key, FloorScore{}, 0);
+    ASSERT_EQ(ev.reason, 7);
+    ev.reason = 0;  // handed over as if it had won
+    const WStr before = forkTestLayoutText(load);
+    std::string reason;
+    const bool realised = TransitionFork::realize(load, req, ev, reason);
+    theSettings.qSideAvoid = saved;
+    EXPECT_FALSE(realised);
+    EXPECT_EQ(reason, "PlaceholderNotSingleBase");
+    EXPECT_EQ(forkTestLayoutText(load), before);
+    EXPECT_TRUE(layout::checkBaMap(spaceOf(load), load.baMap));
+}
