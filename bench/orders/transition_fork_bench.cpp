@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "config/account_profile.h"
@@ -44,7 +45,10 @@ void BM_TransitionForkSolveAtCaps(benchmark::State& state) {
     theSettings.qTransitionSectionCheck = true;
     theAccountProfile.isUnitLoad = true;
     TransitionFork::clearObservations();
+    const auto t0 = std::chrono::steady_clock::now();
     TransitionFork::solve(load, req);  // warms the K7 table
+    const double coldMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::vector<double> perEval;
     int32_t twoLevel = 0, threeLevel = 0, alive = 0;
     for (auto _ : state) {
@@ -63,6 +67,7 @@ void BM_TransitionForkSolveAtCaps(benchmark::State& state) {
     state.counters["twoLevel"] = twoLevel;
     state.counters["threeLevel"] = threeLevel;
     state.counters["alive"] = alive;
+    state.counters["coldSolveMs"] = coldMs;
     state.counters["medianMsPerEval"] = perEval.empty() ? 0.0 : perEval[perEval.size() / 2];
 }
 BENCHMARK(BM_TransitionForkSolveAtCaps)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -81,8 +81,10 @@ SectionLists TransitionFork::jeLists(const SectionLists& requests) {
                                    ? theArtMaster.at(static_cast<int32_t>(ja)).je
                                    : -1;
             if (je < 0) {
+                const bool known = static_cast<int32_t>(ja) < static_cast<int32_t>(theArtMaster.arts.size());
                 debugLog(u"[Transition] article without unit entry left out of the fork lists: ja=" +
-                         utf8ToWStr(std::to_string(ja)));
+                         utf8ToWStr(std::to_string(ja)) + u" name=" +
+                         (known ? theArtMaster.at(static_cast<int32_t>(ja)).gDisplayName() : WStr()));
                 continue;
             }
             list[static_cast<uint32_t>(je)] += count;

@@ -654,3 +654,18 @@ TEST(TransitionForkRealize, PlaceholderPlannedWiderThanOneBlockIsRejectedAndTheL
     EXPECT_EQ(forkTestLayoutText(load), before);
     EXPECT_TRUE(layout::checkBaMap(spaceOf(load), load.baMap));
 }
+
+TEST(TransitionForkEnumerate, ArticleWithoutUnitEntryIsLeftOutOfTheELists) {
+    makeBModelTestWorld();
+    const int32_t e = piece(500, 400, 300);
+    const int32_t withE = addForkTestArticle(e);
+    const int32_t without = addForkTestArticle(e);
+    theArtMaster.at(without).je = -1;
+    JnMap s0;
+    s0[static_cast<uint32_t>(withE)] = 2;
+    s0[static_cast<uint32_t>(without)] = 5;
+    const SectionLists lists = TransitionFork::jeLists({s0, JnMap{}});
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0], m1(e, 2));
+    EXPECT_TRUE(lists[1].empty());
+}
