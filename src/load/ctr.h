@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "core/geometry.h"
 #include "core/length.h"
@@ -33,6 +34,7 @@
 
 class Exl;
 struct CtrSpec;
+struct JnMap;
 
 struct Ctr {
     static constexpr int32_t kDefaultWeight = 26000000;  // grams (26 t)
@@ -159,6 +161,12 @@ struct Ctr {
     // qDentAtRight, as the floor's profile key lays them; empty without an
     // obstacle. Bands of no width or depth are left out.
     std::map<uint32_t, Rect4> dentRects() const;
+
+    // The floor length of the first n E lists (je -> units per section; n -1
+    // all of them) on the container: the K7 handle of those lists from the
+    // container's seed, its minimum floor length, 30000 when it has no
+    // solution (orders/transitions/fork_evaluate.cpp).
+    static int16_t floorLength(const Ctr& c, const std::vector<JnMap>& eLists, int32_t n);
 };
 
 // The container the K7 caches were last used for; blank at start-up.

@@ -390,3 +390,24 @@ GortArtGuard::~GortArtGuard() {
     setOwnVolume(second_, volSecond_);
     theAccountProfile = profile_;
 }
+
+void setTestCtrDims(int16_t width, int16_t length, int16_t height) {
+    CtrRow& row = onlyCtrRow();
+    row.jCtrSpec = 0;
+    row.lx = width;
+    row.lz = length;
+    row.ly = height;
+    row.lxb = width;
+    row.lyb = height;
+    row.vol = xzyVolume(width, length, height);
+    theCtrSpecMaster.heights = {height};
+    theCtrSpecMaster.topHeight = height;
+    CtrSpec& spec = theCtrSpecMaster.specs.at(0);
+    spec.lx = width;
+    spec.lz = length;
+    spec.ly = height;
+    spec.lyNose = height;
+    spec.lxDoor = width;
+    spec.lyDoor = height;
+    spec.derive();
+}

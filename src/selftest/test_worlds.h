@@ -176,3 +176,8 @@ struct H7MasterdataRows {
     int16_t ctrLength = 12000, ctrWidth = 2340, ctrHeight = 2690;
     int32_t ctrMaxCargoWeight = 26000000;
 };
+
+// Container row 0 and container type 0 become width x length x height (the
+// usable size; nose, door and cap heights all the height). Call it right
+// after a world reset, before the K7 tables hold entries of type 0.
+void setTestCtrDims(int16_t width, int16_t length, int16_t height);
