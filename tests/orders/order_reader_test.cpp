@@ -234,6 +234,25 @@ TEST_F(OrderReader, OutOfRangeNumbersKeepToTheirBounds) {
     EXPECT_EQ(rows[2].orderSeq, 9);
 }
 
+TEST_F(OrderReader, CountsOnlyAddUp) {
+    const WStr p = writeTable("k.xlsx", {{u"Art_No", u"Bkd_Qty"}, {49999999, 10}, {40000010, 0}, {40000010, 5}});
+    OrderImportCounts counts{10, 20, 30};
+    readOrderRows(ExlRef(p, 0), 0, false, &counts);
+    readOrderRows(ExlRef(p, 0), 0, false, &counts);
+    EXPECT_EQ(counts, (OrderImportCounts{12, 22, 32}));
+}
+
+TEST_F(OrderReader, OutOfRangeValuesAndVolumesKeepToTheirBounds) {
+    useAccount(u"quav");
+    const int32_t ja = addArticle(70000001, 10);
+    const auto rows = read({{u"Art_No", u"Bkd_Qty", u"Bal_Val", u"BalNetVol", u"BalGroWei"},
+                            {70000001, 10, 1e300, 1e300, 1e300}});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].unitPrice, std::numeric_limits<int32_t>::max() / 10);
+    EXPECT_EQ(theArtMaster.at(ja).volOwn, std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(theArtMaster.at(ja).wtOwn, std::numeric_limits<int32_t>::max());
+}
+
 TEST_F(OrderReader, OrderGivenVolumesAndWeightsUpdateTheArticleWhileTheSwitchesAreOn) {
     useAccount(u"quav");
     const int32_t ja = addArticle(70000001, 10);
