@@ -225,7 +225,7 @@ VolWt OrderSheet::wholeUnitVolWt(const std::vector<RcvUnitKey>& keys, int32_t mo
         for (const auto& [ja, rl] : lookup(byRcvJa, k)) {
             if (ja < 0 || ja >= static_cast<int32_t>(theArtMaster.arts.size())) continue;
             const int32_t units = sumBal(rl, mode) / ncpOfJa(ja);
-            total.add(VolWt::scaled(theArtMaster.at(ja).gVolWt(), units));
+            total.add(VolWt::scaled(theArtMaster.at(ja).volWt(), units));
         }
     return total;
 }

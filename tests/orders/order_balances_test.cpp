@@ -151,6 +151,26 @@ TEST_F(OrderBalancesTest, OrigDatesSkipSyntheticRows) {
     EXPECT_EQ(s_.origDaysOpen({k_}, BalMode::kBal), (std::vector<int32_t>{day(1), day(4)}));  // bal 0 rows out
 }
 
+TEST_F(OrderBalancesTest, WholeUnitVolWtTakesOrderGivenValuesWhenSwitchedOn) {
+    // a: 25 + 17 open pieces of k, ncp 10: (42 / 10) = 4 units; b: 9 of k, ncp 4: 2 units.
+    build(s_, {row(a_, k_, 25, day(0)), row(a_, k_, 17, day(1)), row(b_, k_, 9, day(0))});
+    const int64_t unit = int64_t{1000} * 1000 * 1350;
+    EXPECT_EQ(s_.wholeUnitVolWt({k_}, BalMode::kBal), VolWt(6 * unit, 6 * 240000));
+    Art& a = theArtMaster.at(a_);
+    a.volOwn = 2000000000;
+    a.qVolOwn = 1;
+    a.wtOwn = 300000;
+    a.qWtOwn = 1;
+    EXPECT_EQ(s_.wholeUnitVolWt({k_}, BalMode::kBal), VolWt(6 * unit, 6 * 240000));  // switches off (vamo0)
+    theAccountProfile.qOrderNetVol = 1;
+    theAccountProfile.qOrderGroWei = 1;
+    EXPECT_EQ(s_.wholeUnitVolWt({k_}, BalMode::kBal),
+              VolWt(4 * int64_t{2000000000} + 2 * unit, 4 * 300000 + 2 * 240000));
+    // Row by row from the unit entry: 2 + 1 units of a, 2 of b.
+    EXPECT_EQ(s_.wholeUnitVolume({k_}, BalMode::kBal), 5 * unit);
+    EXPECT_THROW(s_.wholeUnitVolWt({kN_}, BalMode::kBal), std::out_of_range);
+}
+
 TEST_F(OrderBalancesTest, SumsPerArticle) {
     // a: 25 + 17 pieces of k (ncp 10), b: 9 of k and 6 of kE (ncp 4).
     build(s_, {row(a_, k_, 25, day(0)), row(a_, k_, 17, day(1)), row(b_, k_, 9, day(0)), row(b_, kE_, 6, day(0)),
