@@ -17,6 +17,10 @@
 
 namespace {
 
+void dropTrailingEmpty(std::vector<WStr>& headers) {
+    while (!headers.empty() && headers.back().empty()) headers.pop_back();
+}
+
 void suffixFirstMatch(std::vector<WStr>& headers, const std::vector<WStr>& synonyms, int32_t unit) {
     const int32_t col = findColContaining(headers, synonyms);
     if (col >= 0 && static_cast<size_t>(col) < headers.size()) setHeaderLengthUnit(headers[static_cast<size_t>(col)], unit);
@@ -58,6 +62,7 @@ bool writeMasterArticleSheet(Exl& book, int32_t unit) {
         suffixFirstMatch(headers, ulLengthHeaders(), unit);
         suffixFirstMatch(headers, ulWidthHeaders(), unit);
         suffixFirstMatch(headers, ulHeightHeaders(), unit);
+        dropTrailingEmpty(headers);
         book.setRowTexts(0, headers);
     }
     return writeH7ArtsSheet(book, theArtMaster.arts, currentCatalogJas(), unit);
@@ -66,6 +71,7 @@ bool writeMasterArticleSheet(Exl& book, int32_t unit) {
 bool writeMasterCargoSheet(Exl& book, bool freshHeaders, int32_t unit) {
     std::vector<WStr> headers = freshHeaders ? articleHeadersWithUnit(unit) : book.getTexts(0, 0);
     for (const std::vector<WStr>& list : dimensionSynonymLists()) suffixFirstMatch(headers, list, unit);
+    dropTrailingEmpty(headers);
     if (freshHeaders && theAccountProfile.isDorvek) headers.push_back(heavyFirstHeader(theAccountProfile.chineseUi));
     book.setRowTexts(0, headers);
     const G7CargoColumns columns = findG7CargoColumns(book);

@@ -22,6 +22,7 @@ bool hasH7CargoHeaders(const std::vector<WStr>& headers) {
 bool writeH7ArtsSheet(Exl& book, const std::vector<Art>& arts, const std::vector<int32_t>& indexes, int32_t unit) {
     std::vector<WStr> headers = book.getTexts(0, 0);
     if (!hasH7CargoHeaders(headers)) headers = defaultArticleHeaders(unit);
+    while (!headers.empty() && headers.back().empty()) headers.pop_back();
     book.setRowTexts(0, headers);
     readH7UnitColumns(headers);
     int32_t row = 1;

@@ -2,6 +2,7 @@
 // the shipped sample data in a scratch folder, so that files may change.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -241,6 +242,35 @@ TEST_F(SaveTest, UnitLoadSaveAsWritesACopyWithItsManifest) {
     EXPECT_EQ(m.value(u"ReopenCargoSpecMode"), u"SavedTabLocalOnDiff");
     // The source is untouched.
     EXPECT_NE(fileStateSnapshot(source).size, -1);
+}
+
+// Run by masterdata_save_openpyxl_check.py: save-as copies of the three
+// sample accounts into the folder it names, for openpyxl to read.
+class SaveInterop : public SaveTest {};
+
+TEST_F(SaveInterop, WritesSaveAsCopiesOfTheSampleAccounts) {
+    const char* out = std::getenv("VUZI_SAVE_INTEROP_DIR");
+    if (out == nullptr || *out == '\0') GTEST_SKIP() << "run by masterdata_save_openpyxl_check.py";
+    const std::string dir(out);
+    boot("h7");
+    Boot::saveMasterdataAsFile(utf8ToWStr(dir + "/h7.xlsx"));
+    // The boot carries the selection over: the next account starts without one.
+    theAccountProfile.clearSelectedMasterdataFile();
+    resetAllMasters();
+    theCtrMaster = CtrMaster();
+    boot("g7");
+    Boot::saveMasterdataAsFile(utf8ToWStr(dir + "/g7.xlsx"));
+    resetAllMasters();
+    theCtrMaster = CtrMaster();
+    theRcvMaster = RcvMaster();
+    theAccountProfile.clearSelectedMasterdataFile();
+    boot("vamo0");
+    // One owned cell changes: the first container's height, 10 mm more.
+    ASSERT_GT(theCtrMaster.count, 0u);
+    theCtrMaster.rows[0].ly = static_cast<Len>(theCtrMaster.rows[0].ly + 10);
+    std::ofstream(dir + "/vamo0-container.txt") << wstrToUtf8(theCtrMaster.rows[0].id) << "\n"
+                                               << theCtrMaster.rows[0].ly << "\n";
+    Boot::saveMasterdataAsFile(utf8ToWStr(dir + "/vamo0.xlsx"));
 }
 
 }  // namespace
