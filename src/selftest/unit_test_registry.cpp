@@ -25,6 +25,7 @@
 #include "selftest/lkn_seed_tests.h"
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/masterdata_boot_tests.h"
+#include "selftest/masterdata_save_tests.h"
 #include "selftest/pallet_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
@@ -791,9 +792,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"H7SaveActiveMasterdataUsesSelectedWorkbook", nullptr},
             {"H7LegacyMmGoldenParity", nullptr},
             {"H7SaveActiveMasterdataRejectsInvalidRuntimeData", nullptr},
-            {"MasterdataFileWritesDisabledSetting", nullptr},
-            {"H7SaveMasterdataAsFreshWorkbook", nullptr},
-            {"H7SaveMasterdataAsRejectsInvalidRuntimeData", nullptr},
+            {"MasterdataFileWritesDisabledSetting", testMasterdataFileWritesDisabledSetting},
+            {"H7SaveMasterdataAsFreshWorkbook", testH7SaveMasterdataAsFreshWorkbook},
+            {"H7SaveMasterdataAsRejectsInvalidRuntimeData", testH7SaveMasterdataAsRejectsInvalidRuntimeData},
         }},
         // 35. G7, run positions 652 to 684.
         {"G7", false, {

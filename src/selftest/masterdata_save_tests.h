@@ -1,0 +1,9 @@
+#pragma once
+// Self-tests of saving master data back (category Masterdata): the write
+// switch of the settings, and an H7 account's Save As into a fresh workbook
+// and its refusal of inconsistent runtime data. Each works in a fresh folder
+// below the system's temporary folder and leaves the masters empty and the
+// profile and settings as it found them.
+void testMasterdataFileWritesDisabledSetting();
+void testH7SaveMasterdataAsFreshWorkbook();
+void testH7SaveMasterdataAsRejectsInvalidRuntimeData();
