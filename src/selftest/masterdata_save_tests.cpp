@@ -10,6 +10,8 @@
 
 #include "config/account_profile.h"
 #include "config/settings.h"
+#include "core/length.h"
+#include "core/workbook_manifest.h"
 #include "masterdata/article_sheets.h"
 #include "masterdata/boot.h"
 #include "masters/art_master.h"
@@ -189,5 +191,60 @@ void testH7SaveMasterdataAsRejectsInvalidRuntimeData() {
               "H7 Save As should reject duplicate runtime cargo names");
         check(!fs::exists(target), "H7 rejected Save As should not create the target workbook");
         check(theAccountProfile.masterdataPath == active, "H7 rejected Save As should keep the active masterdata workbook");
+    });
+}
+
+namespace {
+
+// F/selected_masterdata.xlsx, a copy of the h7 account's workbook, loaded as
+// the account's selected master data.
+WStr loadSelectedH7Copy(const fs::path& folder) {
+    const WStr source = findTestDataWorkbook(u"h7", u"masterdata.xlsx");
+    const fs::path selected = folder / "selected_masterdata.xlsx";
+    fs::copy_file(pathFromText(source), selected, fs::copy_options::overwrite_existing);
+    theAccountProfile = AccountProfile();
+    theAccountProfile.setUp(1, false);
+    resetAllMasters();
+    Boot::loadSelectedMasterdata(pathText(selected));
+    return pathText(selected);
+}
+
+}  // namespace
+
+void testH7SaveActiveMasterdataRejectsInvalidRuntimeData() {
+    runInTempFolder("qx5_h7_reject_invalid_save_active_", [](const fs::path& folder) {
+        const WStr selected = loadSelectedH7Copy(folder);
+        check(theArtMaster.arts.size() >= 2, "H7 invalid Save test needs two cargo rows");
+        WStr before;
+        {
+            Exl book(ExlRef(selected, 0));
+            before = book.getText(2, 0);
+        }
+        theArtMaster.at(1).setName(theArtMaster.at(0).name);
+        check(throwsStd([] { Boot::saveActiveMasterdata(); }), "H7 Save should reject duplicate runtime cargo names");
+        check(theAccountProfile.masterdataPath == selected,
+              "H7 rejected Save should keep the selected masterdata source active");
+        Exl book(ExlRef(selected, 0));
+        check(book.getText(2, 0) == before, "H7 rejected Save should leave selected workbook cargo rows unchanged");
+    });
+}
+
+void testH7SaveActiveMasterdataUsesSelectedWorkbook() {
+    runInTempFolder("qx5_h7_save_active_", [](const fs::path& folder) {
+        const WStr selected = loadSelectedH7Copy(folder);
+        theArtMaster.at(0).setName(u"H7SaveActiveProbe");
+        theSettings.ui.qUseInches.value = true;
+        Boot::saveActiveMasterdata();
+        {
+            Exl book(ExlRef(selected, 0));
+            check(book.getText(1, 0) == u"H7SaveActiveProbe", "H7 active masterdata save should write selected workbook");
+            check(readLengthMeta(WorkbookManifest::read(book)).unit == 0,
+                  "existing legacy millimetre workbook should retain millimetres when the UI displays inches");
+        }
+        check(readWorkbookMetaValue(selected, u"LengthQuantization") == u"CanonicalMmV1",
+              "active masterdata save should write the canonical-mm contract");
+        Exl original(ExlRef(findTestDataWorkbook(u"h7", u"masterdata.xlsx"), 0));
+        check(original.getText(1, 0) != u"H7SaveActiveProbe",
+              "H7 active masterdata save should not write default workbook when a selected source is active");
     });
 }

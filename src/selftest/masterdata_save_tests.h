@@ -7,3 +7,8 @@
 void testMasterdataFileWritesDisabledSetting();
 void testH7SaveMasterdataAsFreshWorkbook();
 void testH7SaveMasterdataAsRejectsInvalidRuntimeData();
+// In-place saves of a selected copy of the h7 workbook: a refusal of
+// duplicate runtime names changes nothing; a save writes the copy in
+// millimetres and leaves the account's own workbook alone.
+void testH7SaveActiveMasterdataRejectsInvalidRuntimeData();
+void testH7SaveActiveMasterdataUsesSelectedWorkbook();

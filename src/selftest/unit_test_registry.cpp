@@ -789,9 +789,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 34. Masterdata, run positions 645 to 651.
         {"Masterdata", false, {
             {"H7MasterdataSaveE6SkipsWhatIfRows", nullptr},
-            {"H7SaveActiveMasterdataUsesSelectedWorkbook", nullptr},
+            {"H7SaveActiveMasterdataUsesSelectedWorkbook", testH7SaveActiveMasterdataUsesSelectedWorkbook},
             {"H7LegacyMmGoldenParity", nullptr},
-            {"H7SaveActiveMasterdataRejectsInvalidRuntimeData", nullptr},
+            {"H7SaveActiveMasterdataRejectsInvalidRuntimeData", testH7SaveActiveMasterdataRejectsInvalidRuntimeData},
             {"MasterdataFileWritesDisabledSetting", testMasterdataFileWritesDisabledSetting},
             {"H7SaveMasterdataAsFreshWorkbook", testH7SaveMasterdataAsFreshWorkbook},
             {"H7SaveMasterdataAsRejectsInvalidRuntimeData", testH7SaveMasterdataAsRejectsInvalidRuntimeData},
