@@ -14,6 +14,7 @@
 #include "core/workbook_manifest.h"
 #include "masterdata/article_sheets.h"
 #include "masterdata/boot.h"
+#include "masterdata/header_synonyms.h"
 #include "masters/art_master.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
@@ -21,6 +22,7 @@
 #include "platform/path_text.h"
 #include "selftest/masterdata_fixtures.h"
 #include "selftest/test_files.h"
+#include "solver/recipes/box_type.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/stacks/d_master.h"
 #include "workbook/exl.h"
@@ -246,5 +248,154 @@ void testH7SaveActiveMasterdataUsesSelectedWorkbook() {
         Exl original(ExlRef(findTestDataWorkbook(u"h7", u"masterdata.xlsx"), 0));
         check(original.getText(1, 0) != u"H7SaveActiveProbe",
               "H7 active masterdata save should not write default workbook when a selected source is active");
+    });
+}
+
+namespace {
+
+// The legacy selected G7 workbook: no manifest, no units in its headers.
+void writeLegacyG7Workbook(const WStr& path) {
+    check(Exl::createNew(path, u"货物Cargo"), "failed to create legacy G7 selected masterdata workbook");
+    Exl book(ExlRef(path, 0));
+    book.setRowTexts(0, {u"Name", u"Length", u"Width", u"Height", u"Upright"});
+    const struct {
+        const char16_t* name;
+        int16_t l, w, h;
+    } cargos[] = {{u"A", 1200, 1000, 500}, {u"B", 1100, 1100, 700}};
+    for (int32_t i = 0; i < 2; ++i) {
+        book.setText(i + 1, 0, cargos[i].name);
+        book.setShort(i + 1, 1, cargos[i].l);
+        book.setShort(i + 1, 2, cargos[i].w);
+        book.setShort(i + 1, 3, cargos[i].h);
+        book.setYesNo(i + 1, 4, false);
+    }
+    book.selectSheet(u"集装箱Container");
+    book.setRowTexts(0, {u"ID", u"Length", u"Width", u"Height"});
+    const struct {
+        const char16_t* id;
+        int16_t l, w, h;
+    } containers[] = {{u"40HC", 11850, 2320, 2670}, {u"20GP", 5660, 2320, 2320}};
+    for (int32_t i = 0; i < 2; ++i) {
+        book.setText(i + 1, 0, containers[i].id);
+        book.setShort(i + 1, 1, containers[i].l);
+        book.setShort(i + 1, 2, containers[i].w);
+        book.setShort(i + 1, 3, containers[i].h);
+    }
+    book.save();
+}
+
+void runG7InTempFolder(const std::string& prefix, const std::function<void(const fs::path&)>& body) {
+    runInTempFolder(prefix, [&](const fs::path& folder) {
+        struct BoxTypesCleared {
+            ~BoxTypesCleared() { theTMaster.clear(); }
+        } cleared;
+        body(folder);
+    });
+}
+
+}  // namespace
+
+void testG7SaveActiveMasterdataPreservesSelectedWorkbookShape() {
+    runG7InTempFolder("qx5_g7_save_active_", [](const fs::path& folder) {
+        const WStr defaultBook = findTestDataWorkbook(u"g7", u"masterdata.xlsx");
+        const WStr selected = pathText(folder / "selected_masterdata.xlsx");
+        writeLegacyG7Workbook(selected);
+        theAccountProfile.setUp(2, false);
+        theSettings = Settings();
+        theSettings.load(theAccountProfile.dataDir);
+        theTMaster.clear();
+        resetAllMasters();
+        Boot::loadSelectedMasterdata(selected);
+        const T& t = gArtT(theArtMaster.at(0));
+        check(theArtMaster.mutateCatalogT(0, 1231, t.w, t.h, 0, tKeyOfT(t).uprightOnly != 0, false),
+              "G7 Save test should mutate the first cargo row");
+        Boot::saveActiveMasterdata();
+        {
+            Exl book(ExlRef(selected, 0));
+            check(!book.findColumnAny(g7WeightHeaders()).has_value(),
+                  "G7 active masterdata save should preserve the source no-weight column shape");
+            check(book.getShort(1, 1) == 1231, "G7 active masterdata save should write selected workbook cargo edits");
+        }
+        Exl original(ExlRef(defaultBook, 0));
+        check(original.getShort(1, 1) != 1231,
+              "G7 active masterdata save should not write the default workbook when a selected source is active");
+    });
+}
+
+void testG7SaveMasterdataAsFreshWorkbook() {
+    runG7InTempFolder("qx5_g7_save_as_", [](const fs::path& folder) {
+        check(initSolver(2), "G7 Save As test should initialize G7 solver");
+        check(!theArtMaster.arts.empty(), "G7 Save As test needs a cargo row");
+        check(theCtrMaster.count > 0, "G7 Save As test needs a container row");
+        {
+            const T& t = gArtT(theArtMaster.at(0));
+            check(theArtMaster.mutateCatalogT(0, 1231, t.w, t.h, 7500, true, true),
+                  "G7 Save As test should mutate the first cargo row");
+        }
+        CtrRow& row0 = theCtrMaster.row(0);
+        row0.lz = 11910;
+        row0.lx = 2350;
+        row0.ly = 2700;
+        row0.vol = 75568950000;
+        row0.wv = 26100000;
+        ctrMasterSync();
+        theSettings.ui.qUseInches.value = true;
+        const fs::path target = folder / "saved_as_masterdata.xlsx";
+        const WStr a = pathText(target);
+        Boot::saveMasterdataAsFile(a);
+        check(theAccountProfile.hasSelectedMasterdataFile(), "G7 Save As should switch to selected masterdata source");
+        check(fs::weakly_canonical(target) == fs::weakly_canonical(pathFromText(theAccountProfile.masterdataPath)),
+              "G7 Save As should activate the saved workbook");
+        {
+            Exl book(ExlRef(a, 0));
+            check(book.sheetCount() == 3,
+                  "G7 Save As masterdata workbook should contain cargo, container, and metadata sheets");
+            check(book.sheetName(0) == u"货物Cargo", "G7 Save As first sheet should be 货物Cargo");
+            check(book.sheetName(1) == u"集装箱Container", "G7 Save As second sheet should be 集装箱Container");
+            check(book.sheetName(2) == u"_mrwd_meta", "G7 Save As third sheet should be metadata");
+        }
+        check(readWorkbookMetaValue(a, u"FileKind") == u"Masterdata", "G7 Save As should write masterdata manifest file kind");
+        check(readWorkbookMetaValue(a, u"CargoKind") == u"G7", "G7 Save As should write G7 manifest cargo kind");
+        check(readWorkbookMetaValue(a, u"PackingModel") == u"LooseCargo", "G7 Save As should write loose-cargo manifest model");
+        check(readWorkbookMetaValue(a, u"WeightPolicy") == u"Optional", "G7 Save As should write optional weight policy");
+        check(readWorkbookMetaValue(a, u"LengthUnit") == u"mm",
+              "fresh G7 Save As should persist millimetres even when the UI displays inches");
+        check(readWorkbookMetaValue(a, u"LengthQuantization") == u"CanonicalMmV1",
+              "fresh G7 Save As should declare canonical-mm quantization");
+        Boot::checkSelectedMasterdata(a);
+        std::vector<Art> rows;
+        {
+            Exl book(ExlRef(a, 0));
+            check(book.getText(0, 1).find(u"/mm") != WStr::npos, "fresh G7 cargo headers should state millimetres");
+            check(book.getRawText(1, 1) == u"1231", "fresh G7 cargo length should be stored as canonical mm");
+            check(book.findColumnAny(g7WeightHeaders()).has_value(),
+                  "G7 Save As canonical cargo sheet should include optional Weight");
+            readG7CargoSheet(book, rows);
+        }
+        check(!rows.empty(), "G7 Save As should write cargo rows");
+        const Art& current = theArtMaster.at(0);
+        check(rows.front().name == current.name, "G7 Save As should write current catalog cargo data");
+        const T& saved = gArtT(rows.front());
+        const T& now = gArtT(current);
+        check(saved.l == now.l && saved.w == now.w && saved.h == now.h && saved.weight == now.weight &&
+                  tKeyOfT(saved).uprightOnly == tKeyOfT(now).uprightOnly && rows.front().qWtGiven == current.qWtGiven,
+              "G7 Save As should write edited catalog cargo specs");
+        CtrMaster written;
+        written.import(ExlRef(a, 1));
+        check(written.count == theCtrMaster.count, "G7 Save As should write all current container rows");
+        const CtrRow& w = written.row(0);
+        const CtrRow& c = theCtrMaster.row(0);
+        check(w.id == c.id, "G7 Save As should write current catalog container data");
+        check(w.lz == c.lz, "G7 Save As should write edited container length");
+        check(w.lx == c.lx, "G7 Save As should write edited container width");
+        check(w.ly == c.ly, "G7 Save As should write edited container height");
+        check(w.wv == c.wv, "G7 Save As should write edited container capacity: saved=" + std::to_string(w.wv) +
+                                ", current=" + std::to_string(c.wv));
+        // The shipped g7 sheet carries its names in columns 1 and 2, so the
+        // length header is the one bound to the length column.
+        Exl containers(ExlRef(a, 1));
+        const int32_t lengthCol = w.cols[kCtrColLength];
+        check(lengthCol >= 0 && containers.getText(0, lengthCol).find(u"/mm") != WStr::npos,
+              "fresh G7 container headers should state millimetres");
     });
 }

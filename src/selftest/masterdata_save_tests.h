@@ -12,3 +12,8 @@ void testH7SaveMasterdataAsRejectsInvalidRuntimeData();
 // millimetres and leaves the account's own workbook alone.
 void testH7SaveActiveMasterdataRejectsInvalidRuntimeData();
 void testH7SaveActiveMasterdataUsesSelectedWorkbook();
+// G7: an in-place save into a selected legacy workbook keeps its shape (no
+// weight column added) and writes only it; a Save As writes a fresh
+// workbook with the edited cargo and container values in millimetres.
+void testG7SaveActiveMasterdataPreservesSelectedWorkbookShape();
+void testG7SaveMasterdataAsFreshWorkbook();

@@ -829,8 +829,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"E8BlockAnchorsToLayTowardCorner", testE8BlockAnchorsToLayTowardCorner},
             {"G7QBaseDorVekOrAccumulatesOnSharedT", testG7QBaseDorVekOrAccumulatesOnSharedT},
             {"G7ComputeModeAutoPolicy", testG7ComputeModeAutoPolicy},
-            {"G7SaveActiveMasterdataPreservesSelectedWorkbookShape", nullptr},
-            {"G7SaveMasterdataAsFreshWorkbook", nullptr},
+            {"G7SaveActiveMasterdataPreservesSelectedWorkbookShape", testG7SaveActiveMasterdataPreservesSelectedWorkbookShape},
+            {"G7SaveMasterdataAsFreshWorkbook", testG7SaveMasterdataAsFreshWorkbook},
         }},
         // 36. Shipment, run positions 685 to 701.
         {"Shipment", false, {
