@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "config/account_profile.h"
 #include "core/text.h"
@@ -14,6 +15,12 @@
 #include "solver/recipes/box_type.h"
 #include "solver/skeleton/global_resets.h"
 #include "workbook/exl.h"
+#include "masterdata/article_sheets.h"
+#include "masterdata/saved_art_specs.h"
+#include "masters/e_master.h"
+#include "masters/ey.h"
+#include "masters/pallet_columns.h"
+#include "solver/stacks/d_master.h"
 
 namespace {
 
@@ -66,5 +73,73 @@ void BM_WriteMasterCargoSheet(benchmark::State& state) {
     theTMaster.clear();
 }
 BENCHMARK(BM_WriteMasterCargoSheet)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The artnos sheet of a unit-load shipment: 1,000 articles written, then
+// read back from the saved workbook.
+
+namespace {
+
+std::vector<Art> unitArticles() {
+    const std::vector<WStr> headers = {u"货号",   u"中文简称", u"中文全称", u"英文全称", u"标托件数", u"标托长", u"标托宽",
+                                       u"标托高", u"标托重",   u"承重",     u"托盘高",   u"托盘重",   u"托拆分"};
+    theArtColumns = ArtColumnSlots();
+    findArtColumns(headers);
+    thePalletColumns = PalletColumnSlots();
+    readSplitPalletColumns(headers);
+    std::vector<Art> arts;
+    for (int i = 0; i < kArticles; ++i) {
+        Art a;
+        const int16_t h = static_cast<int16_t>(600 + i % 900);
+        const std::vector<EySubUnit> subUnits = {{static_cast<int16_t>(h / 2), 12000, 2}, {h, 24000, 4}};
+        a.je = theEMaster.intern(4, h, 24000, 100000, 150, 20000,
+                                 OrientedFootprint(static_cast<int16_t>(800 + i % 400), 1000, OrientSet(3)), WStr(),
+                                 subUnits);
+        a.codeText = a.name = intText(10230000 + i, false, 1);
+        a.shortName = u"Wardrobe " + intText(i, false, 1);
+        a.fullNameCn = a.fullNameEn = a.shortName;
+        a.ja = i;
+        arts.push_back(a);
+    }
+    return arts;
+}
+
+void BM_WriteVamoArtsSheet(benchmark::State& state) {
+    resetAllMasters();
+    useAccount(0);
+    const std::vector<Art> arts = unitArticles();
+    const WStr path = benchPath("_artnos_w.xlsx");
+    for (auto _ : state) {
+        Exl::createNew(path, u"data");
+        Exl book(ExlRef(path, 0));
+        book.selectSheet(u"artnos");
+        benchmark::DoNotOptimize(writeAllVamoArts(book, arts));
+    }
+    std::filesystem::remove(std::filesystem::path(wstrToUtf8(path)));
+    resetAllMasters();
+}
+BENCHMARK(BM_WriteVamoArtsSheet)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSavedArtSpecs(benchmark::State& state) {
+    resetAllMasters();
+    useAccount(0);
+    const std::vector<Art> arts = unitArticles();
+    const WStr path = benchPath("_artnos_r.xlsx");
+    {
+        Exl::createNew(path, u"data");
+        Exl book(ExlRef(path, 0));
+        book.selectSheet(u"artnos");
+        writeAllVamoArts(book, arts);
+    }
+    for (auto _ : state) {
+        std::vector<Art> read;
+        benchmark::DoNotOptimize(readSavedArtSpecs(path, read));
+        if (read.size() != arts.size()) state.SkipWithError("not every saved article was read");
+    }
+    std::filesystem::remove(std::filesystem::path(wstrToUtf8(path)));
+    resetAllMasters();
+}
+BENCHMARK(BM_ReadSavedArtSpecs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
