@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -240,4 +241,52 @@ TEST_F(SavedArtSpecsTest, GortReadsOnlyFormatVersionsThreeAndFour) {
     }
 }
 
+// Run by saved_art_specs_openpyxl_check.py, which writes openpyxl.xlsx with
+// the same two articles as this test writes.
+class SavedArtsInterop : public SavedArtSpecsTest {};
+
+TEST_F(SavedArtsInterop, OpenpyxlSheetReadsIntoTheSameArticles) {
+    const char* dir = std::getenv("VUZI_ARTNOS_INTEROP_DIR");
+    if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "run by saved_art_specs_openpyxl_check.py";
+    Art sofa;
+    sofa.je = theEMaster.intern(6, 900, 24000, 100000, 150, 20000, OrientedFootprint(1200, 1000, OrientSet(3)), u"3+3",
+                                {{450, 12000, 3}, {900, 24000, 6}});
+    sofa.codeText = sofa.name = u"10230011";
+    sofa.shortName = u"三人沙发";
+    sofa.fullNameCn = u"三人位布艺沙发";
+    sofa.fullNameEn = u"Three-seat fabric sofa";
+    sofa.volOwn = 1234567890;
+    sofa.qVolOwn = 1;
+    sofa.wtOwn = 31500;
+    sofa.qWtOwn = 1;
+    Art table;
+    table.je = theEMaster.intern(4, 450, 12500, 50000, 120, 15000, OrientedFootprint(800, 600, OrientSet(3)), u"2+2", {});
+    table.codeText = table.name = u"10230012";
+    table.shortName = table.fullNameCn = table.fullNameEn = u"茶几";
+    writeSheet({sofa, table});
+    std::vector<Art> ours;
+    std::vector<Art> theirs;
+    ASSERT_TRUE(readSavedArtSpecs(path_, ours));
+    ASSERT_TRUE(readSavedArtSpecs(utf8ToWStr(std::string(dir) + "/openpyxl.xlsx"), theirs));
+    ASSERT_EQ(ours.size(), 2u);
+    ASSERT_EQ(theirs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const Art& a = ours[i];
+        const Art& b = theirs[i];
+        EXPECT_EQ(a.codeText, b.codeText);
+        EXPECT_EQ(a.nArtNo, b.nArtNo);
+        EXPECT_EQ(a.shortName, b.shortName);
+        EXPECT_EQ(a.fullNameCn, b.fullNameCn);
+        EXPECT_EQ(a.fullNameEn, b.fullNameEn);
+        EXPECT_EQ(a.je, b.je) << "one interned unit for both";
+        EXPECT_EQ(a.qVolOwn, b.qVolOwn);
+        EXPECT_EQ(a.volOwn, b.volOwn);
+        EXPECT_EQ(a.qWtOwn, b.qWtOwn);
+        EXPECT_EQ(a.wtOwn, b.wtOwn);
+    }
+    EXPECT_EQ(ours[0].je, sofa.je);
+    EXPECT_EQ(ours[1].je, table.je);
+}
+
 }  // namespace
+
