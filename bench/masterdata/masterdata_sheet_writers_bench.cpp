@@ -17,6 +17,7 @@
 #include "workbook/exl.h"
 #include "masterdata/article_sheets.h"
 #include "masterdata/saved_art_specs.h"
+#include "masterdata/saved_load_arts.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
 #include "masters/pallet_columns.h"
@@ -141,5 +142,36 @@ void BM_ReadSavedArtSpecs(benchmark::State& state) {
     resetAllMasters();
 }
 BENCHMARK(BM_ReadSavedArtSpecs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A legacy data sheet of 2,000 rows, each with a block's cells and two unit
+// texts, scanned for the articles of the saved load.
+void BM_SavedLoadArtNcps(benchmark::State& state) {
+    const WStr path = benchPath("_data.xlsx");
+    Exl::createNew(path, u"data");
+    {
+        Exl book(ExlRef(path, 0));
+        for (int32_t r = 0; r < 2000; ++r) {
+            book.setInt(r, 0, r);
+            book.setInt(r, 1, 1200);
+            book.setInt(r, 2, 1000);
+            book.setText(r, 5, u"R" + intText(r % 7, false, 1) + u";" + intText(10230000 + r % 300, false, 1) +
+                                   u";" + intText(1 + r % 6, false, 1) + u";x");
+            book.setText(r, 9, intText(10230000 + r % 200, false, 1) + u";" + intText(2 + r % 4, false, 1));
+        }
+        book.save();
+    }
+    Exl book(ExlRef(path, 0));
+    for (auto _ : state) {
+        const auto ncps = savedLoadArtNcps(book);
+        if (ncps.size() != 300) state.SkipWithError("not every article of the load was found");
+        benchmark::DoNotOptimize(ncps);
+    }
+    std::filesystem::remove(std::filesystem::path(wstrToUtf8(path)));
+}
+BENCHMARK(BM_SavedLoadArtNcps)->Unit(benchmark::kMillisecond);
 
 }  // namespace

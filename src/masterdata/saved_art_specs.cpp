@@ -8,6 +8,7 @@
 #include "core/workbook_manifest.h"
 #include "masterdata/article_sheets.h"
 #include "masterdata/header_synonyms.h"
+#include "masterdata/saved_load_arts.h"
 #include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
@@ -327,7 +328,7 @@ bool readSavedArtSpecs(const WStr& path, std::vector<Art>& arts) {
         if (!looksLikeLegacyArticleRow(book)) return false;
         cols = legacyColumns();
     }
-    if (!has(cols, kSavedArtNo)) return false;
+    if (!has(cols, kSavedArtNo)) return readSavedArtsByLoadPlan(book, cols, arts);
     const int32_t keyCol = col(cols, kSavedArtNo);
     bool added = false;
     for (int32_t r = 1; book.hasData(r, keyCol); ++r)
