@@ -39,6 +39,14 @@ struct WorkbookManifest {
     static WorkbookManifest read(Exl& book);
 };
 
+// Writes a manifest into the open workbook: selects the first sheet whose
+// name contains "_mrwd_meta" (appending one of that name when none does),
+// clears it, writes the title "Mrwd File Manifest" into A1 and the pairs in
+// order from row 2 (key in column A, value in column B, as text), and saves
+// the workbook to its own path. The manifest sheet stays selected. Returns
+// the save's result.
+bool writeFileManifest(Exl& book, const std::vector<std::pair<WStr, WStr>>& pairs);
+
 // Selects the first sheet whose name contains "_mrwd_meta", else the first
 // containing "_qx5_meta"; false, selection unchanged, when there is none.
 bool findManifestSheet(Exl& book);

@@ -61,4 +61,12 @@ struct CtrDent {
     // the weight deduction read. Cells are read as rounded numbers.
     int32_t read(const Exl& sheet, int32_t row, int32_t c);
     void write(Exl& sheet, int32_t row, int32_t c) const;
+
+    // Stores the side flag, the further yes/no setting and the weight
+    // deduction (grams).
+    void setExtras(bool dentAtRight, bool extra, int32_t weight) {
+        qDentAtRight = dentAtRight ? 1 : 0;
+        qDentExtra = extra ? 1 : 0;
+        weightDeduction = weight;
+    }
 };

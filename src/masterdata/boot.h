@@ -153,4 +153,68 @@ void requireH7MasterdataShape(const WStr& path);       // H7 family only
 // Stores the masterdata workbook's file state as the load-time snapshot.
 void snapshotMasterdataFile();
 
+// ---- Saving master data -------------------------------------------------------
+// Every save refuses first, in this order: the write switch of the settings
+// (qAllowMasterdataFileWrites), the pre-save checks below (naming the path
+// being saved), then the family's own rules. Refusals are std::runtime_error
+// in the UI language; folder creation and copying fail with
+// std::filesystem::filesystem_error. A failed save leaves the profile, the
+// masters and the snapshot unchanged; files already written stay.
+
+// Replay note "Save active masterdata to " + path, the save into the
+// profile's masterdata workbook, and a new load-time snapshot.
+void saveActiveMasterdata();
+// Replay note "Save active masterdata as " + path, the save as a new
+// workbook, which becomes the selected masterdata file (workbook list
+// rebuilt, manifest routing applied), and a new snapshot.
+void saveMasterdataAsFile(const WStr& path);
+// The shared body. Unit-load: saveVamoMasterdataCopy. H7/G7: a save-as
+// creates the workbook, a save checks the selected one; the article sheet
+// (sheet 0) is written in millimetres (G7 cargo sheet with fresh headers
+// exactly for a save-as), then the container sheet ("集装箱Container" or
+// "containers" for a save-as, else sheet index 1; a capacity column added
+// only for a G7 save-as; "/mm" on every length header), then the family's
+// manifest.
+void saveMasterdataTo(const WStr& path, bool saveAs);
+// The unit-load copy: single-workbook rule, save-as only, an .xlsx target,
+// a valid load-time snapshot that the masterdata file on disk still matches
+// (path, time, size), the article and container sheets open; then the target
+// folder is created, the file copied over the target, the copy's two sheets
+// checked as writable and their owned cells rewritten, and the unit-load
+// manifest written into it.
+void saveVamoMasterdataCopy(const WStr& target, bool saveAs);
+// The five accounts vamo0, quav, forp, benk and wadu only, and only when the
+// article, container and receiver references all lie in the masterdata
+// workbook (normalised paths compared).
+void requireSingleWorkbookMasterdata();
+// H7/G7 only, an .xlsx path; its folder is created, and a workbook whose
+// first sheet is "货物Cargo" (G7) or "cargos" (H7).
+void createMasterdataWorkbook(const WStr& path);
+// H7/G7 only, an .xlsx path of the family's shape, whose sheets 0 and 1 can
+// be written back.
+void requireSelectedMasterdataSavable(const WStr& path);
+
+// ---- Pre-save checks ---------------------------------------------------------
+// Each article check acts in its own family only (doing nothing elsewhere),
+// walks the catalog articles in master order and throws the "runtime row"
+// text (throwRuntimeRowError on the path) of the first failing item; when
+// the articles pass it runs the container check. Keys: the article number
+// text (unit-load), the name (H7, G7), the container ID.
+//   unit-load  "Art_No" empty / not unique; "Geometry" no unit entry, or
+//              pieces, footprint length, width or height below 1; "Weight"
+//              and "Capacity" negative while the profile requires them.
+//   H7         the same keyed by "Name", without the pieces rule.
+//   G7         "Name" empty / not unique; "Geometry" no box type or a size
+//              below 1; "Weight" negative, or positive and not provided.
+// No article passing the first five rules: "must have at least one article
+// row" ("Art_No", unit-load) or "... cargo row" ("Name"), with an empty key.
+void checkVamoArticlesForSave(const WStr& path);
+void checkH7ArticlesForSave(const WStr& path);
+void checkG7ArticlesForSave(const WStr& path);
+// Every container row that is neither runtime-only nor deleted: "ID" empty
+// or repeated (uniqueIdReason), "Geometry" (geometryReasonText of the row's
+// geometry issue), "Capacity" a negative weight limit; none counted: "must
+// have at least one container row".
+void checkContainerRowsForSave(const WStr& path);
+
 }  // namespace Boot

@@ -25,6 +25,7 @@
 #include "selftest/lkn_seed_tests.h"
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/masterdata_boot_tests.h"
+#include "selftest/masterdata_save_tests.h"
 #include "selftest/order_read_tests.h"
 #include "selftest/pallet_tests.h"
 #include "selftest/rcv_master_tests.h"
@@ -790,12 +791,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 34. Masterdata, run positions 645 to 651.
         {"Masterdata", false, {
             {"H7MasterdataSaveE6SkipsWhatIfRows", nullptr},
-            {"H7SaveActiveMasterdataUsesSelectedWorkbook", nullptr},
+            {"H7SaveActiveMasterdataUsesSelectedWorkbook", testH7SaveActiveMasterdataUsesSelectedWorkbook},
             {"H7LegacyMmGoldenParity", nullptr},
-            {"H7SaveActiveMasterdataRejectsInvalidRuntimeData", nullptr},
-            {"MasterdataFileWritesDisabledSetting", nullptr},
-            {"H7SaveMasterdataAsFreshWorkbook", nullptr},
-            {"H7SaveMasterdataAsRejectsInvalidRuntimeData", nullptr},
+            {"H7SaveActiveMasterdataRejectsInvalidRuntimeData", testH7SaveActiveMasterdataRejectsInvalidRuntimeData},
+            {"MasterdataFileWritesDisabledSetting", testMasterdataFileWritesDisabledSetting},
+            {"H7SaveMasterdataAsFreshWorkbook", testH7SaveMasterdataAsFreshWorkbook},
+            {"H7SaveMasterdataAsRejectsInvalidRuntimeData", testH7SaveMasterdataAsRejectsInvalidRuntimeData},
         }},
         // 35. G7, run positions 652 to 684.
         {"G7", false, {
@@ -830,8 +831,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"E8BlockAnchorsToLayTowardCorner", testE8BlockAnchorsToLayTowardCorner},
             {"G7QBaseDorVekOrAccumulatesOnSharedT", testG7QBaseDorVekOrAccumulatesOnSharedT},
             {"G7ComputeModeAutoPolicy", testG7ComputeModeAutoPolicy},
-            {"G7SaveActiveMasterdataPreservesSelectedWorkbookShape", nullptr},
-            {"G7SaveMasterdataAsFreshWorkbook", nullptr},
+            {"G7SaveActiveMasterdataPreservesSelectedWorkbookShape", testG7SaveActiveMasterdataPreservesSelectedWorkbookShape},
+            {"G7SaveMasterdataAsFreshWorkbook", testG7SaveMasterdataAsFreshWorkbook},
         }},
         // 36. Shipment, run positions 685 to 701.
         {"Shipment", false, {

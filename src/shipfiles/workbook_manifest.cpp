@@ -29,3 +29,15 @@ WorkbookManifest WorkbookManifest::read(Exl& book) {
     if (manifest.value(u"LengthQuantization") == u"DualIntegerLatticeV1") throwLatticeFileError(book.path());
     return manifest;
 }
+
+bool writeFileManifest(Exl& book, const std::vector<std::pair<WStr, WStr>>& pairs) {
+    book.selectSheet(u"_mrwd_meta");
+    book.clearSheet();
+    book.setText(0, 0, u"Mrwd File Manifest");
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const int32_t row = static_cast<int32_t>(i) + 1;
+        book.setText(row, 0, pairs[i].first);
+        book.setText(row, 1, pairs[i].second);
+    }
+    return book.save();
+}

@@ -187,6 +187,9 @@ public:
     bool isTextCell(int32_t row, int32_t col) const;
     // Every cell of columns 0..n-1 of the row is empty or ends data.
     bool rowIsEnd(int32_t row, int32_t n) const;
+    // The row of the last stored cell of the current sheet; -1 for an empty
+    // or unloaded sheet.
+    int32_t lastRow() const;
     // The cell's format index as a style (index only).
     ExlStyle cellStyle(int32_t row, int32_t col) const;
 

@@ -155,6 +155,11 @@ const XlsxProbeCell* Exl::storedCell(int32_t row, int32_t col) const {
     return it == sheet_->cells.end() ? nullptr : &it->second;
 }
 
+int32_t Exl::lastRow() const {
+    if (!sheet_ || sheet_->cells.empty()) return -1;
+    return XlsxProbeSheet::keyRow(sheet_->cells.rbegin()->first);
+}
+
 WStr Exl::getText(int32_t row, int32_t col) const {
     const XlsxProbeCell* cell = storedCell(row, col);
     if (!cell || cell->empty || cell->isBool) return WStr();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -551,4 +552,78 @@ TEST(CtrDent, EqualityComparesTheShapeButNotProtrudeW) {
     EXPECT_FALSE(a == b);
 }
 
+CtrDent sampleDent() {
+    CtrDent d;
+    d.protrudeW = 300;
+    d.protrudeZ = 2000;
+    d.dentW = 500;
+    d.dentZ = 1200;
+    d.setExtras(false, true, 150000);
+    return d;
+}
+
+TEST(CtrDent, WrittenCellsReadBackToTheSameRecord) {
+    TestFolder folder;
+    const WStr path = utf8ToWStr((folder / "dent.xlsx").string());
+    ASSERT_TRUE(Exl::createNew(path, u"data"));
+    Exl book(ExlRef(path, 0));
+    const CtrDent d = sampleDent();
+    d.write(book, 1, 4);
+    CtrDent back;
+    EXPECT_EQ(back.read(book, 1, 4), 150000);
+    EXPECT_EQ(back.protrudeW, 300);  // rebuilt from the area 1,200,000
+    EXPECT_EQ(back.protrudeZ, 2000);
+    EXPECT_EQ(back.dentW, 500);
+    EXPECT_EQ(back.dentZ, 1200);
+    EXPECT_EQ(back.qDentAtRight, 0);
+    EXPECT_EQ(back.qDentExtra, 1);
+    EXPECT_TRUE(back == d);
+}
+
+TEST(CtrDent, AreaCellsPastThirtyTwoBitsStillGiveTheWidth) {
+    TestFolder folder;
+    const WStr path = utf8ToWStr((folder / "dent.xlsx").string());
+    ASSERT_TRUE(Exl::createNew(path, u"data"));
+    Exl book(ExlRef(path, 0));
+    // protrudeZ 30000, depth 30000, dentW 30000: the product alone is
+    // 900,000,000 and the sum with an area of 2,000,000,000 passes 2^31.
+    book.setInt(1, 0, 30000);
+    book.setInt(1, 1, 30000);
+    book.setInt(1, 2, 30000);
+    book.setInt(1, 4, 2000000000);
+    CtrDent d;
+    d.read(book, 1, 0);
+    // (2,000,000,000 + 900,000,000) / 30000 - 30000 = 96,666 - 30,000 = 66,666,
+    // kept in 16 bits: 66,666 - 65,536 = 1,130.
+    EXPECT_EQ(d.protrudeW, 1130);
+    EXPECT_EQ(d.dentZ, 0);
+}
+
+TEST(CtrDent, FloorRectanglesByShapeAndSide) {
+    struct Case {
+        const char* what;
+        int16_t dentW;
+        bool atRight;
+        std::vector<Rect4> rects;
+    };
+    const std::vector<Case> cases = {
+        {"two-step, narrow part at the left", 500, false, {Rect4(0, 0, 800, 1200), Rect4(0, 1200, 300, 2000)}},
+        {"two-step, narrow part at the right", 500, true, {Rect4(0, 0, 800, 1200), Rect4(500, 1200, 800, 2000)}},
+        {"no notch: one rectangle", 0, false, {Rect4(0, 0, 300, 2000)}},
+    };
+    for (const Case& c : cases) {
+        CtrDent d = sampleDent();
+        d.dentW = c.dentW;
+        d.qDentAtRight = c.atRight ? 1 : 0;
+        const std::map<uint32_t, Rect4> first = d.obstacles();
+        std::vector<Rect4> rects;
+        for (const auto& [serial, rect] : first) rects.push_back(rect);
+        EXPECT_EQ(rects, c.rects) << c.what;
+        // Fresh, ascending serials on every call.
+        const std::map<uint32_t, Rect4> second = d.obstacles();
+        EXPECT_GT(second.begin()->first, first.rbegin()->first) << c.what;
+    }
+}
+
 }  // namespace
+

@@ -271,7 +271,9 @@ int L2kBorder::readLegacyColumns(L2kBorder& b, const Exl& sheet, int32_t row, in
     const int16_t dentDepth = static_cast<int16_t>(sheet.getShort(row, c + 1));
     const int16_t dentW = static_cast<int16_t>(sheet.getShort(row, c + 2));
     const int32_t area = sheet.getInt(row, c + 4);
-    const int32_t w = protrudeZ == 0 ? 0 : (area + int32_t{dentDepth} * dentW) / protrudeZ;
+    // Cells come from a file: the product and the sum are worked out in 64
+    // bits, so no cell values overflow before the 16-bit result.
+    const int64_t w = protrudeZ == 0 ? 0 : (int64_t{area} + int64_t{dentDepth} * dentW) / protrudeZ;
     b.protrudeZ = protrudeZ;
     b.dentZ = static_cast<int16_t>(protrudeZ - dentDepth);
     b.dentW = dentW;
