@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "core/wstr.h"
+#include "core/vol_wt.h"
 #include "load/rcv_unit_key.h"
+#include "orders/order_balances.h"
+#include "orders/order_lists.h"
 #include "orders/order_row.h"
 #include "workbook/exl_ref.h"
 
@@ -18,6 +21,114 @@ class Exl;
 using OrderRowList = std::vector<uint32_t>;
 
 struct OrderSheet {
+    // ---- Balances and row groups (order_balances.cpp) ----
+    // Lookups by a receiver unit key or receiver index without a group throw
+    // std::out_of_range (the map lookup error); callers give keys of the
+    // sheet or keys registered with ensureRcvKeys. A row list names rows
+    // below nRow.
+
+    // bal resized to nRow: 0 for synthetic rows, qty for the others.
+    void resetBal();
+    // Each key without one gets an empty group in rowsByRcv, byRcvDateJa
+    // and byRcvJa.
+    void ensureRcvKeys(const std::vector<RcvUnitKey>& keys);
+    // The column of the mode (BalMode), changed in place by callers.
+    std::vector<int32_t>& balColumn(int32_t mode);
+    const std::vector<int32_t>& balColumn(int32_t mode) const;
+    // Sum of the column over the rows (32-bit, as the columns are).
+    int32_t sumBal(const OrderRowList& rowList, int32_t mode) const;
+    // Rows of the list whose bal is above 0.
+    int32_t countOpenRows(const OrderRowList& rowList) const;
+    // For each (row, pieces): both bal and bal2 of the row grow (shrink) by
+    // the pieces; bal1 is never touched. Rows not below the size of a column
+    // are left out of that column. The inventory postings use them.
+    void addToBal(const std::map<int32_t, int32_t>& rowQty);
+    void subFromBal(const std::map<int32_t, int32_t>& rowQty);
+    // Every receiver unit key of the receiver switched off (qRcvKeyOn 0);
+    // qRcvOn: any of its keys still on. Both throw std::out_of_range for a
+    // receiver index without rows.
+    void disableRcv(uint32_t rcvIndex);
+    bool qRcvOn(uint32_t rcvIndex) const;
+
+    // The key's article -> row list map (byRcvJa) and day -> article -> row
+    // list map (byRcvDateJa); std::out_of_range without a group.
+    const std::map<int32_t, OrderRowList>& rowsOfRcvKey(RcvUnitKey key) const;
+    const std::map<int32_t, std::map<int32_t, OrderRowList>>& datesOfRcvKey(RcvUnitKey key) const;
+    // Pieces per unit of the row's article.
+    int32_t ncpOfRow(uint32_t i) const;
+    // The distinct rcvKey of the rows (map keys) below nRow, ascending.
+    std::vector<RcvUnitKey> rcvKeysOfRows(const std::map<int32_t, int32_t>& rowQty) const;
+    // Each key's short text followed by ", ", without the last ", ".
+    static WStr rcvKeysText(const std::vector<RcvUnitKey>& keys);
+    // Over the non-synthetic rows: the largest origDate (0 when none), the
+    // smallest (starting from today + 1000), and both over a pair list
+    // (earliest from today + 1000, latest from day 1000).
+    int32_t latestOrigDate(const OrderRowList& rowList) const;
+    int32_t earliestOrigDate(const OrderRowList& rowList) const;
+    std::pair<int32_t, int32_t> origDateSpan(const OrderPairList& pairs) const;
+    // The distinct origDate of the keys' rows (rowsByRcv) whose balance is
+    // above 0, ascending; std::out_of_range for a key without a group.
+    std::vector<int32_t> origDaysOpen(const std::vector<RcvUnitKey>& keys, int32_t mode) const;
+    // article -> sum of the balances of its rows (0 sums kept); over groups,
+    // added up.
+    std::map<int32_t, int32_t> balByJa(const std::map<int32_t, OrderRowList>& jaRows, int32_t mode) const;
+    std::map<int32_t, int32_t> balByJaOver(const std::map<RcvUnitKey, std::map<int32_t, OrderRowList>>& groups,
+                                           int32_t mode) const;
+    // article -> sum of bal over every non-synthetic row.
+    std::map<int32_t, int32_t> openByJa() const;
+    // article -> sum of the non-negative bal2 entries of its rows, over all
+    // groups.
+    std::map<int32_t, int32_t> positiveBal2ByJa(
+        const std::map<RcvUnitKey, std::map<int32_t, OrderRowList>>& groups) const;
+    // article -> (sum of balances) / ncp, non-zero results only.
+    std::map<int32_t, int32_t> unitsByJa(const std::map<int32_t, OrderRowList>& jaRows, int32_t mode) const;
+    // article -> (row, balance) in row order.
+    std::map<int32_t, OrderPairList> rowBalsByJa(const std::map<int32_t, OrderRowList>& jaRows, int32_t mode) const;
+    // article -> the pairs (whole) whose row is below the row count and whose
+    // rcvKey is one of the keys.
+    std::map<int32_t, OrderPairList> pairsByJa(const OrderPairList& pairs, const std::vector<RcvUnitKey>& keys) const;
+    // mm³ of the open whole units of the RP's rows (byRcvJa), row by row:
+    // (balance / ncp) x the unit volume of the row's E.
+    int64_t wholeUnitVolume(const std::vector<RcvUnitKey>& keys, int32_t mode) const;
+    // Per key and article: the article's unit volume and weight (order-given
+    // values when switched on) x (sum of its balances / ncp), summed.
+    VolWt wholeUnitVolWt(const std::vector<RcvUnitKey>& keys, int32_t mode) const;
+    // The row to bind a unit of q pieces of article ja to, preferring the
+    // key (-1: none): a part unit (q < ncp) first looks for bal mod ncp = q
+    // (with the key, then any), then bal >= q (with the key, then any); -1
+    // when the article has no rows or none fits.
+    int32_t pickRowForUnit(int32_t ja, int32_t q, int32_t key) const;
+    // The same inside a route point on the mode's column, days ascending
+    // over the keys' byRcvDateJa groups: a part unit by remainder, then a
+    // whole-multiple balance >= q, then any balance >= q; -1 when none.
+    // std::out_of_range for a key without a group.
+    int32_t pickRowInRp(int32_t ja, int32_t q, const std::vector<RcvUnitKey>& keys, int32_t mode) const;
+
+    // ---- Route-point quantities, order lists, shipping day (order_lists.cpp) ----
+    // Units per RP and article: per key and day each article's units are
+    // floored on their own, added over the RP's keys, and the positive day
+    // totals added up; RPs without a positive total get no entry.
+    // std::out_of_range for a key without a group.
+    RpQtyMap rpManulQty(const std::vector<Rp>& rps, int32_t mode) const;
+    // rpManulQty plus the whole units of the synthetic rows (qty / ncp per
+    // key and article).
+    RpQtyMap rpQtyWithSynthetic(const std::vector<Rp>& rps, int32_t mode) const;
+    // Per day of byDateRcvJa: RP -> article -> units of that day.
+    RpQtyByDay rpManulByDay(const std::vector<Rp>& rps, int32_t mode) const;
+    // The rows and pieces that serve the units, days ascending, the RP's keys
+    // in list order, rows ascending, whole units from a working copy of the
+    // mode's column; merged to one pair per row in row order (0-piece pairs
+    // kept). The balances are not changed.
+    OrderPairList orderList(const RpQtyMap& rpUnits, int32_t mode) const;
+    // Value-weighted on-time score of shipping the pairs on the day; 0 when
+    // the value sum is 0.
+    float otdByValue(const OrderPairList& pairs, int32_t day) const;
+    // The working day of best score from startDay on (ties keep the earlier
+    // day) up to the later of today and the rows' last day; the account quav
+    // then moves later while the score is above 0.93. (day, score).
+    std::pair<int32_t, float> bestShipDay(const OrderPairList& pairs, int32_t startDay) const;
+
+    // ---- Fields ----
     ExlRef ref;               // the order workbook and worksheet
     WStr csmNo;               // consolidated shipment number of the sheet
     int32_t csmPlanDate = 0;  // plan date, day number; 0 when not given
