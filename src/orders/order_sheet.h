@@ -41,9 +41,10 @@ struct OrderSheet {
     int32_t countOpenRows(const OrderRowList& rowList) const;
     // For each (row, pieces): both bal and bal2 of the row grow (shrink) by
     // the pieces; bal1 is never touched. Rows not below the size of a column
-    // are left out of that column. The inventory postings use them.
-    void addToBal(const std::map<int32_t, int32_t>& rowQty);
-    void subFromBal(const std::map<int32_t, int32_t>& rowQty);
+    // are left out of that column (the key 0xFFFFFFFF of unbound units among
+    // them). The inventory postings use them.
+    void addToBal(const std::map<uint32_t, int32_t>& rowQty);
+    void subFromBal(const std::map<uint32_t, int32_t>& rowQty);
     // Every receiver unit key of the receiver switched off (qRcvKeyOn 0);
     // qRcvOn: any of its keys still on. Both throw std::out_of_range for a
     // receiver index without rows.
@@ -72,14 +73,30 @@ struct OrderSheet {
     // article -> sum of the balances of its rows (0 sums kept); over groups,
     // added up.
     std::map<int32_t, int32_t> balByJa(const std::map<int32_t, OrderRowList>& jaRows, int32_t mode) const;
-    std::map<int32_t, int32_t> balByJaOver(const std::map<RcvUnitKey, std::map<int32_t, OrderRowList>>& groups,
-                                           int32_t mode) const;
+    // (The groups may be keyed by receiver unit key or by day.)
+    template <class K>
+    std::map<int32_t, int32_t> balByJaOver(const std::map<K, std::map<int32_t, OrderRowList>>& groups,
+                                           int32_t mode) const {
+        std::map<int32_t, int32_t> out;
+        for (const auto& g : groups)
+            for (const auto& [ja, s] : balByJa(g.second, mode)) out[ja] += s;
+        return out;
+    }
     // article -> sum of bal over every non-synthetic row.
     std::map<int32_t, int32_t> openByJa() const;
     // article -> sum of the non-negative bal2 entries of its rows, over all
     // groups.
-    std::map<int32_t, int32_t> positiveBal2ByJa(
-        const std::map<RcvUnitKey, std::map<int32_t, OrderRowList>>& groups) const;
+    template <class K>
+    std::map<int32_t, int32_t> positiveBal2ByJa(const std::map<K, std::map<int32_t, OrderRowList>>& groups) const {
+        std::map<int32_t, int32_t> out;
+        for (const auto& g : groups)
+            for (const auto& [ja, rl] : g.second) {
+                int32_t& s = out[ja];
+                for (uint32_t i : rl)
+                    if (i < bal2.size() && bal2[i] > 0) s += bal2[i];
+            }
+        return out;
+    }
     // article -> (sum of balances) / ncp, non-zero results only.
     std::map<int32_t, int32_t> unitsByJa(const std::map<int32_t, OrderRowList>& jaRows, int32_t mode) const;
     // article -> (row, balance) in row order.
