@@ -82,6 +82,10 @@ struct AccountProfile {
     bool loadLengthTarget = false;       // containers get a load-length target of 95 % of their usable length
     int32_t artVolumeMode = 0;           // 1: an article's own volume override is used where set
     int32_t artWeightMode = 0;           // 1: an article's own weight override is used where set
+    // 1: the order reader stores order-given net volumes (gross weights) in
+    // the articles, and the article volume and weight getters prefer them.
+    int32_t qOrderNetVol = 0;
+    int32_t qOrderGroWei = 0;
     bool plan2dSequenceNumbers = false;  // the 2-D load plan numbers the units
 
     // Fills the profile for an account id; callers run it on a freshly

@@ -105,6 +105,8 @@ void AccountProfile::setUp(int32_t id, bool englishUi) {
     loadLengthTarget = isQuav || isLemo || isDape;
     if (isQuav || isGort) {
         artVolumeMode = 1;
+        qOrderNetVol = 1;
+        qOrderGroWei = 1;
         artWeightMode = 1;
     }
 }

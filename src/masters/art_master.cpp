@@ -94,6 +94,28 @@ VolWt Art::gVolWt() const {
     return VolWt(volume, weight);
 }
 
+int64_t Art::volumeForQty(int32_t quantity) const {
+    if (je == -1) return int64_t{quantity} * gArtT(*this).volume;
+    return int64_t{quantity} * gArtE(*this).volNet / gArtNcp(*this);
+}
+
+VolWt Art::volWt() const {
+    const AccountProfile& p = theAccountProfile;
+    int64_t volume;
+    if (p.qOrderNetVol && qVolOwn)
+        volume = volOwn;
+    else if (je == -1)
+        volume = gArtT(*this).volume;
+    else
+        volume = gArtE(*this).volNet;
+    int32_t weight;
+    if (p.qOrderGroWei && qWtOwn)
+        weight = wtOwn;
+    else
+        weight = gWeight(0);
+    return VolWt(volume, weight);
+}
+
 uint8_t Art::variantStepFor(int32_t pieces) const {
     const Ey& ey = gArtEy(*this);
     const float ncp = static_cast<float>(gArtNcp(*this));
@@ -205,7 +227,8 @@ void ArtMaster::rebuildIndexes() {
         codeTexts[static_cast<size_t>(i)] = a.codeText;
         artNames[static_cast<size_t>(i)] = a.name;
         if (a.qDeleted) continue;
-        if (!a.qTabLocal) artNoIndex[a.nArtNo] = i;
+        // A row without a number (the unset marker) is not found by number.
+        if (!a.qTabLocal && a.nArtNo != kArtUnset) artNoIndex[a.nArtNo] = i;
         if (a.nArtKey != kArtUnset && !a.name.empty()) {
             nameIds[a.name] = a.nArtKey;
             tabKeyIndex[makeArtTabKey(a.nArtKey, a.qTabLocal ? a.tabScope : 0)] = i;
@@ -575,6 +598,12 @@ int32_t ArtMaster::copyIntoTabRow(int32_t ja, int32_t tab, const Art& row) {
     a.qDeleted = 0;
     if (a.name.empty()) a.name = a.codeText;
     rebindJe(ja2, row.je);
+    return ja2;
+}
+
+int32_t ArtMaster::applyTabLocalPayload(int32_t ja, int32_t tab, const Art& payload) {
+    const int32_t ja2 = copyIntoTabRow(ja, tab, payload);
+    refresh();
     return ja2;
 }
 

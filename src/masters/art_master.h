@@ -92,6 +92,13 @@ struct Art {
     uint8_t variantStepFor(int32_t pieces) const;
     // count x the entry's net volume / ncp.
     int64_t volNetFor(int32_t count) const;
+    // quantity (pieces) x the unit entry's net volume (the box type's without
+    // one) / the pieces per unit (1 in the G7 family), mm³, integer division.
+    int64_t volumeForQty(int32_t quantity) const;
+    // The unit volume and weight, taking the order-given values (volOwn,
+    // wtOwn) where the profile's qOrderNetVol / qOrderGroWei are on and the
+    // value is set, else the unit entry's (the box type's without one).
+    VolWt volWt() const;
     void markTabLocal(int32_t tab, int32_t base);
 };
 
@@ -233,6 +240,12 @@ public:
     int32_t addSavedCopyT(const Art& row, int32_t tab);
     // Overwrites the tab's row of ja with a saved row, keeping its identity.
     int32_t copyIntoTabRow(int32_t ja, int32_t tab, const Art& row);
+    // The tab-local row of catalog row ja in the tab (found by nArtKey x
+    // 10000 + tab, else added as a copy carrying the tab and ja as its base)
+    // after copying the payload's texts and fields into it, keeping the
+    // row's own ja, nArtNo, nArtKey and tab; marked tab-local, on the
+    // payload's unit entry; refreshes. Answers the row's ja.
+    int32_t applyTabLocalPayload(int32_t ja, int32_t tab, const Art& payload);
     // Unmaps an actively mapped tab row (the row stays); false otherwise.
     bool revertTabRow(int32_t ja);
     bool softDelete(int32_t ja);

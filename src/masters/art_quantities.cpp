@@ -1,5 +1,7 @@
 #include "masters/art_quantities.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 
@@ -237,4 +239,16 @@ VolWt listsGrossVolWt(const std::vector<JnVec>& lists) {
             sum.add(VolWt::scaled(VolWt(gArtE(a).volGross, a.gWeight(mode)), p.count));
         }
     return sum;
+}
+
+VolWt artListVolWt(const JnVec& articleQuantities) {
+    int64_t volume = 0;
+    int64_t weight = 0;
+    for (const JnPair& p : articleQuantities) {
+        const VolWt one = art(p.id).volWt();
+        volume += int64_t{p.count} * one.volume;
+        weight += int64_t{p.count} * one.weight;
+    }
+    const int64_t held = std::clamp<int64_t>(weight, INT32_MIN, INT32_MAX);
+    return VolWt(volume, static_cast<int32_t>(held));
 }

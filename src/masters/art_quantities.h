@@ -89,3 +89,6 @@ int32_t boxWeightSum(const JnMap& articleCounts);
 VolWt articleVolWt(const JnVec& articleCounts);
 VolWt listsVolWt(const std::vector<JnVec>& lists);
 VolWt listsGrossVolWt(const std::vector<JnVec>& lists);
+// Over the (ja, quantity) pairs: quantity x Art::volWt of the article,
+// summed (volume in 64 bits, weight held to 32 bits).
+VolWt artListVolWt(const JnVec& articleQuantities);

@@ -25,6 +25,7 @@
 #include "selftest/lkn_seed_tests.h"
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/masterdata_boot_tests.h"
+#include "selftest/order_read_tests.h"
 #include "selftest/pallet_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
@@ -848,7 +849,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoShipmentSaveWritesMrwdManifest", nullptr},
             {"VamoShipmentOpenUsesSavedArtTabScope", nullptr},
             {"VamoShipmentOpenRenamedNosePlan", nullptr},
-            {"VamoOrderReadUsesSavedArtTabScope", nullptr},
+            {"VamoOrderReadUsesSavedArtTabScope", testVamoOrderReadUsesSavedArtTabScope},
             {"MilkRunWorksheetRequiredOnlyForQuav", testMilkRunWorksheetRequiredOnlyForQuav},
         }},
         // 37. SavedOrderSnapshot, run positions 702 to 719.

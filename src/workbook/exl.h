@@ -183,6 +183,8 @@ public:
     bool isEnd(int32_t row, int32_t col) const;
     bool hasData(int32_t row, int32_t col) const { return !isEnd(row, col); }
     bool isEmpty(int32_t row, int32_t col) const;
+    // The cell holds a text (not a number, boolean or nothing).
+    bool isTextCell(int32_t row, int32_t col) const;
     // Every cell of columns 0..n-1 of the row is empty or ends data.
     bool rowIsEnd(int32_t row, int32_t n) const;
     // The cell's format index as a style (index only).

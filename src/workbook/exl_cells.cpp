@@ -290,6 +290,11 @@ int32_t Exl::getDateMerged(int32_t row, int32_t col) const {
     return getDate(row, col);
 }
 
+bool Exl::isTextCell(int32_t row, int32_t col) const {
+    const XlsxProbeCell* cell = storedCell(row, col);
+    return cell && !cell->empty && !cell->isNumber && !cell->isBool;
+}
+
 bool Exl::getBool(int32_t row, int32_t col) const {
     const XlsxProbeCell* cell = storedCell(row, col);
     if (!cell) return false;

@@ -1,6 +1,7 @@
 #include "builtin_list.h"
 
 #include "masterdata_workbooks.h"
+#include "sample_orders.h"
 #include "template_workbooks.h"
 
 namespace {
@@ -76,5 +77,6 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"data/g7/masterdata.xlsx", g7Masterdata},
         {u"data/vamo0/masterdata.xlsx", masterdata(u"vamo0")},
         {u"data/quav/masterdata.xlsx", masterdata(u"quav")},
+        {u"data/quav/orders/sample-order.xlsx", quavSampleOrder},
     };
 }

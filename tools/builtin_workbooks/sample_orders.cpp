@@ -1,0 +1,141 @@
+#include "sample_orders.h"
+
+#include <vector>
+
+namespace {
+
+// One order line of the sample: the article, how many whole pallets of it,
+// the order weekday (0 Monday .. 4 Friday) and the days the needed
+// dispatch date lies after the planned one (0: none given).
+struct SampleLine {
+    int artNo;
+    int pallets;
+    int weekday;
+    int needLater;
+};
+
+struct SampleOrder {
+    double orderNo;
+    const char16_t* receiver;
+    int eReceiver;
+    std::vector<SampleLine> lines;
+};
+
+// The quav articles of the sample with their pieces per pallet and the price
+// of one piece.
+struct SampleArticle {
+    int artNo;
+    int piecesPerPallet;
+    double price;
+};
+
+const std::vector<SampleArticle>& sampleArticles() {
+    static const std::vector<SampleArticle> articles = {
+        {70378683, 2, 389.00},  {50378684, 4, 459.50},  {70412213, 6, 219.90},  {70412220, 8, 149.00},
+        {70412237, 24, 39.95},  {70412244, 10, 69.90},  {70412251, 20, 45.00},  {70412268, 12, 99.00},
+        {70412305, 14, 129.00}, {70412312, 4, 259.00},  {70412329, 2, 549.00},  {70412336, 10, 119.00},
+        {70412343, 12, 89.90},  {70412350, 8, 139.00},  {70412367, 16, 35.50},
+    };
+    return articles;
+}
+
+const SampleArticle& sampleArticle(int artNo) {
+    for (const SampleArticle& a : sampleArticles()) {
+        if (a.artNo == artNo) return a;
+    }
+    return sampleArticles().front();
+}
+
+// The week of 2026-03-09 (Monday) to 2026-03-13 (Friday).
+const char16_t* const kWeek[] = {u"2026-03-09", u"2026-03-10", u"2026-03-11", u"2026-03-12", u"2026-03-13"};
+// Receipt dates: 14 to 20 days before the order day, by the line's place.
+const char16_t* const kReceipt[5][7] = {
+    {u"2026-02-23", u"2026-02-22", u"2026-02-21", u"2026-02-20", u"2026-02-19", u"2026-02-18", u"2026-02-17"},
+    {u"2026-02-24", u"2026-02-23", u"2026-02-22", u"2026-02-21", u"2026-02-20", u"2026-02-19", u"2026-02-18"},
+    {u"2026-02-25", u"2026-02-24", u"2026-02-23", u"2026-02-22", u"2026-02-21", u"2026-02-20", u"2026-02-19"},
+    {u"2026-02-26", u"2026-02-25", u"2026-02-24", u"2026-02-23", u"2026-02-22", u"2026-02-21", u"2026-02-20"},
+    {u"2026-02-27", u"2026-02-26", u"2026-02-25", u"2026-02-24", u"2026-02-23", u"2026-02-22", u"2026-02-21"},
+};
+// Needed dispatch dates 2 and 3 days after a weekday (the weekend counted).
+const char16_t* needDate(int weekday, int later) {
+    static const char16_t* const kLater[5][4] = {
+        {nullptr, u"2026-03-10", u"2026-03-11", u"2026-03-12"},
+        {nullptr, u"2026-03-11", u"2026-03-12", u"2026-03-13"},
+        {nullptr, u"2026-03-12", u"2026-03-13", u"2026-03-14"},
+        {nullptr, u"2026-03-13", u"2026-03-14", u"2026-03-15"},
+        {nullptr, u"2026-03-14", u"2026-03-15", u"2026-03-16"},
+    };
+    return kLater[weekday][later];
+}
+
+// 236-STO orders 30 pallets, more than one 40HQ holds; 603-STO 20, 639-STO
+// 15 and its E twin 5.
+const std::vector<SampleOrder>& sampleOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4500120101, u"236-STO", 0,
+         {{70378683, 4, 0, 0},
+          {70412213, 3, 0, 0},
+          {70412220, 4, 1, 2},
+          {70412237, 3, 1, 0},
+          {70412244, 4, 2, 0},
+          {70412251, 3, 2, 0},
+          {70412268, 3, 3, 0},
+          {50378684, 2, 3, 0},
+          {70412305, 2, 4, 0},
+          {70412336, 2, 4, 0}}},
+        {4500120102, u"603-STO", 0,
+         {{70412343, 3, 0, 0},
+          {70412350, 3, 1, 0},
+          {70412367, 4, 2, 3},
+          {70412220, 2, 2, 0},
+          {70412329, 3, 3, 0},
+          {70412312, 2, 4, 0},
+          {70412213, 3, 4, 0}}},
+        {4500120103, u"639-STO", 0,
+         {{70412244, 3, 0, 0},
+          {70412251, 2, 1, 0},
+          {50378684, 2, 1, 0},
+          {70412268, 3, 2, 0},
+          {70412237, 2, 3, 2},
+          {70378683, 3, 4, 0}}},
+        {4500120104, u"639-STO", 1, {{70412305, 2, 2, 0}, {70412336, 3, 3, 0}}},
+    };
+    return orders;
+}
+
+}  // namespace
+
+WorkbookSpec quavSampleOrder() {
+    SheetSpec sheet(u"sample-order");
+    const Row header = {u"Order",     u"Order_Seq",     u"Art_No", u"Rcv",        u"ERcv",
+                        u"PM_Code",   u"Bkd_Qty",       u"Price",  u"Rcv_Date",   u"Orig_Date",
+                        u"Need_Dsp_Date", u"Csm_No",    u"CsmPlanDate"};
+    sheet.putRow(0, header);
+    int32_t r = 1;
+    for (const SampleOrder& order : sampleOrders()) {
+        int seq = 1;
+        for (const SampleLine& line : order.lines) {
+            const SampleArticle& art = sampleArticle(line.artNo);
+            Row row = {order.orderNo,
+                       seq,
+                       line.artNo,
+                       order.receiver,
+                       order.eReceiver,
+                       1,
+                       art.piecesPerPallet * line.pallets,
+                       art.price,
+                       kReceipt[line.weekday][(r - 1) % 7],
+                       kWeek[line.weekday],
+                       line.needLater > 0 ? Cell(needDate(line.weekday, line.needLater)) : Cell(),
+                       u"CSM2603-0917",
+                       u"2026-03-11"};
+            sheet.putRow(r, row);
+            ++r;
+            ++seq;
+        }
+    }
+    for (int32_t c = 0; c < static_cast<int32_t>(header.size()); ++c) sheet.width(c, c == 0 ? 14 : 12);
+    WorkbookSpec book;
+    book.sheets.push_back(sheet);
+    return book;
+}
