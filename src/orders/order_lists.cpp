@@ -96,3 +96,37 @@ OrderPairList OrderSheet::orderList(const RpQtyMap& rpUnits, int32_t mode) const
         }
     return {merged.begin(), merged.end()};
 }
+float OrderSheet::otdByValue(const OrderPairList& pairs, int32_t day) const {
+    float s = 0.0f;
+    float w = 0.0f;
+    for (const auto& [r, q] : pairs) {
+        if (r >= rows.size() || r >= nRow || rows[r].qSynthetic) continue;
+        const auto v = static_cast<float>(rows[r].value(q));
+        s += v;
+        w += v * rows[r].otdOnDay(day);
+    }
+    return s == 0.0f ? 0.0f : w / s;
+}
+
+std::pair<int32_t, float> OrderSheet::bestShipDay(const OrderPairList& pairs, int32_t startDay) const {
+    int32_t last = today();
+    for (const auto& p : pairs)
+        if (p.first < rows.size() && !rows[p.first].qSynthetic) last = std::max(last, rows[p.first].lastDay());
+    int32_t d = startDay;
+    while (!isWorkdayAt(d, 0)) ++d;
+    float s = otdByValue(pairs, d);
+    for (int32_t x = startDay + 1; x <= last; ++x) {
+        if (!isWorkdayAt(x, 0)) continue;
+        const float sx = otdByValue(pairs, x);
+        if (sx > s) {
+            d = x;
+            s = sx;
+        }
+    }
+    if (theAccountProfile.isQuav)
+        while (static_cast<double>(s) > 0.93) {
+            ++d;
+            if (isWorkdayAt(d, 0)) s = otdByValue(pairs, d);
+        }
+    return {d, s};
+}

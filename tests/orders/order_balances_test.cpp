@@ -31,6 +31,21 @@ protected:
     RcvUnitKey k_ = 0, kE_ = 0, kN_ = 0;
 };
 
+TEST_F(OrderBalancesTest, ASheetOfOneSyntheticRow) {
+    s_.rows = {row(a_, k_, 20, day(0), 100, true)};
+    s_.rebuild();
+    s_.splitByPlanDate();
+    EXPECT_EQ(s_.bal, (std::vector<int32_t>{0}));
+    for (int32_t q : s_.orderedByJa) EXPECT_EQ(q, 0);
+    EXPECT_EQ(s_.totalNetVol, 0);
+    EXPECT_EQ(s_.rowsOfRcvKey(k_).at(a_), (OrderRowList{0}));
+    EXPECT_EQ(s_.datesOfRcvKey(k_).at(day(0)).at(a_), (OrderRowList{0}));
+    EXPECT_EQ(s_.rowsByJa.at(a_), (OrderRowList{0}));
+    s_.bal = {9};
+    s_.resetBal();
+    EXPECT_EQ(s_.bal, (std::vector<int32_t>{0}));
+}
+
 TEST_F(OrderBalancesTest, ResetBalGivesSyntheticRowsNothing) {
     build(s_, {row(a_, k_, 7, day(0), 100, true)});
     s_.bal = {55, 9};

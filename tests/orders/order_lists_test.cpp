@@ -85,4 +85,48 @@ TEST_F(OrderListsTest, OrderListWalksTheRpKeysInListOrderAndMergesRows) {
     EXPECT_EQ(s_.orderList(units, BalMode::kBal), (OrderPairList{{0, 20}, {1, 20}, {2, 4}}));
 }
 
+// ---- On-time score and shipping day ------------------------------------------------
+
+// A row ordered for day o, received 20 days before: lead time 20 (capped 10),
+// on time from o - 1 to o + 1.
+OrderRow timedRow(int32_t ja, RcvUnitKey key, int32_t qty, int32_t o, int32_t price) {
+    OrderRow r = row(ja, key, qty, o, price);
+    r.rcvDate = o - 20;
+    r.leadTime = 20;
+    r.leadTimeCap = 10;
+    r.onTimeFrom = o - 1;
+    r.onTimeTo = o + 1;
+    return r;
+}
+
+TEST_F(OrderListsTest, OtdByValueWeightsEachRowByItsValue) {
+    build(s_, {timedRow(a_, k_, 10, day(0), 100), timedRow(a_, k_, 10, day(5), 300),
+               timedRow(a_, k_, 10, day(0), 500), timedRow(a_, k_, 10, day(0), 0)});
+    s_.rows[2].qSynthetic = 1;
+    // On day + 5: row 0 scores 1 - 5/20 = 0.75 on 1000, row 1 is on time on 3000.
+    EXPECT_FLOAT_EQ(s_.otdByValue({{0, 10}, {1, 10}}, day(5)), 3750.0f / 4000.0f);
+    EXPECT_FLOAT_EQ(s_.otdByValue({{0, 10}, {1, 10}, {9, 10}}, day(5)), 3750.0f / 4000.0f);  // no row 9
+    EXPECT_EQ(s_.otdByValue({{2, 10}}, day(0)), 0.0f);  // synthetic rows only
+    EXPECT_EQ(s_.otdByValue({{3, 10}}, day(0)), 0.0f);  // priced 0
+    EXPECT_EQ(s_.otdByValue({}, day(0)), 0.0f);
+}
+
+TEST_F(OrderListsTest, BestShipDay) {
+    MastersScope::useAccount(u"vamo0");
+    const int32_t tue = day(0), wed = day(1), thu = day(2), sat = day(4), mon = day(6);
+    // Scores all 0 (no receipt date): the first working day from the start.
+    build(s_, {row(a_, k_, 10, thu, 100)});
+    EXPECT_EQ(s_.bestShipDay({{0, 10}}, sat), std::make_pair(mon, 0.0f));
+    EXPECT_EQ(s_.bestShipDay({{0, 10}}, tue), std::make_pair(tue, 0.0f));
+    // On time from Wednesday: the earliest best day.
+    build(s_, {timedRow(a_, k_, 10, thu, 100)});
+    EXPECT_EQ(s_.bestShipDay({{0, 10}}, tue), std::make_pair(wed, 1.0f));
+    // quav moves on while the score is above 0.93: Thursday and Friday are
+    // on time, the weekend is skipped, Monday scores 1 - 4/20.
+    MastersScope::useAccount(u"quav");
+    const auto best = s_.bestShipDay({{0, 10}}, tue);
+    EXPECT_EQ(best.first, mon);
+    EXPECT_FLOAT_EQ(best.second, 0.8f);
+}
+
 }  // namespace

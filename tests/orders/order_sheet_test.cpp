@@ -271,3 +271,18 @@ TEST_F(OrderSheetRead, UnsetArticleNumbersAreNotFoundByNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OrderSheetRead, LogOfAWorkbookThatDoesNotOpenWritesOneConsoleLine) {
+    OrderSheet s = twoArticleSheet(art10, art8);
+    s.ref = ExlRef(path("missing.xlsx"), 0);
+    theAccountProfile.outputDir = utf8ToWStr((folder_ / "out3").string()) + u"/";
+    testing::internal::CaptureStdout();
+    s.Log({u"S1"}, {{{0, 1}}});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "OrderSheet::Log(), Excel 文件读写错。\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out3"));
+}
+
+}  // namespace
