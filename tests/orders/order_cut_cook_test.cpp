@@ -276,3 +276,24 @@ TEST_F(OrderCutCookTest, APackWithoutOrderRowsScoresZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A day whose open pieces make no whole unit has no quantities for the
+// sequence, yet it is offered (as an empty day): with everything fitting,
+// each offered day costs one start test, each of the six reorder fills one
+// (one chunk of two articles).
+TEST_F(OrderCutCookTest, AnOriginDayWithoutUnitsIsOfferedEmpty) {
+    std::vector<OrderRow> rows = sheet.rows;
+    rows.push_back(orderfix::row(a0, r0, 1, kMonday + 11, 1000));  // half a unit
+    orderfix::build(sheet, rows);
+    OrderCut c = cutOf(100);
+    ASSERT_EQ(c.origDays.size(), 4u);
+    ASSERT_EQ(sheet.rpManulByDay(c.routePoints.sequences[0], 0).count(kMonday + 11), 0u);
+    testing::internal::CaptureStdout();
+    c.Cook();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(c.startTests, 4u + 6u);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "core/date.h"
 #include "orders/order_ref.h"
 #include "orders/orders_fixture.h"
+#include "platform/console.h"
 #include "workbook/exl.h"
 
 namespace {
@@ -278,6 +279,7 @@ TEST_F(OrderSheetRead, LogOfAWorkbookThatDoesNotOpenWritesOneConsoleLine) {
     OrderSheet s = twoArticleSheet(art10, art8);
     s.ref = ExlRef(path("missing.xlsx"), 0);
     theAccountProfile.outputDir = utf8ToWStr((folder_ / "out3").string()) + u"/";
+    console::flush();  // what the set-up printed (a K7 reset) stays out of the capture
     testing::internal::CaptureStdout();
     s.Log({u"S1"}, {{{0, 1}}});
     const std::string out = testing::internal::GetCapturedStdout();
