@@ -40,15 +40,18 @@ void BM_OrderCutCookSampleOrder(benchmark::State& state) {
         warm.Cook();
         uint64_t tests = 0;
         size_t packs = 0;
+        int32_t candidates = 0;
         for (auto _ : state) {
             OrderCut cut(sheet, keys, 0, today() + 2);
             cut.Cook();
             tests = cut.startTests;
             packs = cut.packSet.size();
+            candidates = cut.orderPacksComputed;
         }
         std::cout.clear();
         state.counters["qCanStart"] = static_cast<double>(tests);
         state.counters["packs"] = static_cast<double>(packs);
+        state.counters["candidates"] = static_cast<double>(candidates);
         clearDataRootOverride();
     }
     std::error_code ec;
