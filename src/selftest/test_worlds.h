@@ -117,7 +117,7 @@ void resetTestMasters();
 // theCtrMaster becomes one row "UT_PLT" (row and spec 0) of the given inner
 // size (width lx across x, length lz along z: a pallet's x and z) with a 26 t
 // weight limit and the default door, theCtrSpecMaster one plain spec of that
-// size (maxima from it, heights {0, height}, the spec's height codes left at
+// size (maxima from it, heights {0, height}, the container type's height codes left at
 // 0); the K7 seed table and the DPP memo are emptied and the article master's
 // default catalog becomes the empty list. Gives the pallet planner's deck a
 // container of the pallet's size.

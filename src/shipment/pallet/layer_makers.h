@@ -60,7 +60,7 @@ TwoDOptions twoTypeDeckOptions();
 std::vector<LayerCand> layerCandidates(const GeomCounts& demand, const RepTypes& types);
 
 // A layer of up to n cartons of one upright-only box type resting at height
-// bottom, as many as one layer of the footprint takes; empty when the spec is
+// bottom, as many as one layer of the footprint takes; empty when the pallet envelope is
 // invalid, n < 1, bottom < 0, the type is not upright-only, the layer would
 // pass hMax or no carton fits.
 PltLayer makeFlatLayer(const PltSpec& spec, int32_t jT, int32_t n, int bottom);
@@ -94,7 +94,7 @@ PltLayer makeTopLayer(const PltSpec& spec, const GeomCounts& residual, const Rep
 
 // The DPP memo's best layout of exactly the selected cartons on a plain
 // container spec of (x, z, hMax); empty when it cannot place all of them,
-// when the spec is invalid or allows overhang, or when the spec master is
+// when the pallet envelope is invalid or allows overhang, or when the container type master is
 // full.
 PltLayer makeDppLayer(const PltSpec& spec, const GeomCounts& selected, const RepTypes& types);
 

@@ -69,7 +69,7 @@ struct PltLayer {
     // The check, first failing test false: the layer has boxes; the units
     // number count and the SKU quantities' sum (and are above 0); the counts
     // per geometry key of skuQty and of boxes agree; no two boxes overlap;
-    // the spec's SpcSpec fits the boxes and, with a positive cap, weight()
+    // the pallet's SpcSpec fits the boxes and, with a positive cap, weight()
     // does not exceed it.
     bool isValid(const PltSpec& spec) const;
     // One record per carton of the boxes, in box order and each box's grid

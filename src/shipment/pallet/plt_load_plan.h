@@ -4,7 +4,7 @@
 // with at most one top layer on top; plus its summary rows and the display
 // layout that puts every pallet side by side on one plane.
 //
-// A plan built from layer sequences holds one PltLoad (the spec, an empty
+// A plan built from layer sequences holds one PltLoad (the pallet envelope, an empty
 // BaMap) and one PltLayerSeq per pallet, at equal positions. A plan may also
 // hold loads with blocks and no sequences (reopened or hand-built plans).
 // The plan owns everything it holds. Building reads theSkuMaster,
@@ -29,7 +29,7 @@ struct PltCell {
     PltSpec spec;            // a copy of that load's spec
     Xz offset;               // where the load's origin lies on the display plane (mm)
 
-    // The floor rectangle from the offset over the spec's x and z sizes.
+    // The floor rectangle from the offset over the pallet's x and z sizes.
     Rect4 frame() const;
 };
 
