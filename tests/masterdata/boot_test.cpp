@@ -29,6 +29,7 @@
 #include "workbook/biff_test_writer.h"
 #include "workbook/exl.h"
 #include "workbook/test_folder.h"
+#include "support/boot_scope.h"
 
 namespace fs = std::filesystem;
 
@@ -45,34 +46,12 @@ std::string whatOf(const std::function<void()>& body) {
 
 WStr projectData() { return utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"); }
 
-// Boots in a scratch working folder (the boot creates its output and tmp
-// folders there) with a data root, and leaves the profile, settings, data
-// root, masters and replay session as a test without a boot finds them.
-class BootTest : public testing::Test {
+class BootTest : public BootScopeTest {
 protected:
-    BootTest() : cwd_(folder_.path()), profile_(theAccountProfile), settings_(theSettings) {}
-    ~BootTest() override {
-        theDebugLog.close();
-        gSessionClosed = true;
-        clearDataRootOverride();
-        resetAllMasters();
-        theCtrMaster = CtrMaster();
-        theCtrSpecMaster.clear();
-        theRcvMaster = RcvMaster();
-        theMilkRunMaster.clear();
-        theDunnageMaster.clear();
-        theHoneycombMaster.clear();
-    }
-
     void bootFrom(const WStr& dataRoot, uint32_t id) {
         setDataRootOverride(dataRoot);
         ASSERT_TRUE(initSolver(id));
     }
-
-    TestFolder folder_;
-    WorkingFolderScope cwd_;
-    ScopedRestore<AccountProfile> profile_;
-    ScopedRestore<Settings> settings_;
 };
 
 // A new workbook at target holding the named sheets of the source, cell by

@@ -29,6 +29,7 @@
 #include "support/scoped_state.h"
 #include "workbook/exl.h"
 #include "workbook/test_folder.h"
+#include "support/boot_scope.h"
 
 namespace fs = std::filesystem;
 
@@ -45,20 +46,9 @@ std::string whatOf(const std::function<void()>& body) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class SaveTest : public testing::Test {
+class SaveTest : public BootScopeTest {
 protected:
-    SaveTest() : cwd_(folder_.path()), profile_(theAccountProfile), settings_(theSettings) {}
     ~SaveTest() override {
-        theDebugLog.close();
-        gSessionClosed = true;
-        clearDataRootOverride();
-        resetAllMasters();
-        theCtrMaster = CtrMaster();
-        theCtrSpecMaster.clear();
-        theRcvMaster = RcvMaster();
-        theMilkRunMaster.clear();
-        theDunnageMaster.clear();
-        theHoneycombMaster.clear();
         theMasterdataLoadSnapshot = FileStateSnapshot();
     }
 
@@ -76,11 +66,6 @@ protected:
         theSettings.dataMgmt.qAllowMasterdataFileWrites.value = true;
     }
     WStr scratch(const std::string& relative) const { return pathText(folder_.path() / relative); }
-
-    TestFolder folder_;
-    WorkingFolderScope cwd_;
-    ScopedRestore<AccountProfile> profile_;
-    ScopedRestore<Settings> settings_;
 };
 
 const std::string kSwitchText =

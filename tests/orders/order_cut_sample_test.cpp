@@ -24,31 +24,15 @@
 #include "solver/skeleton/ska.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
+#include "support/boot_scope.h"
 
 namespace {
 
-class SampleOrderCut : public testing::Test {
+class SampleOrderCut : public BootScopeTest {
 protected:
-    SampleOrderCut() : cwd_(folder_.path()), profile_(theAccountProfile), settings_(theSettings) {
+    SampleOrderCut() {
         setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
     }
-    ~SampleOrderCut() override {
-        theDebugLog.close();
-        gSessionClosed = true;
-        clearDataRootOverride();
-        resetAllMasters();
-        theCtrMaster = CtrMaster();
-        theCtrSpecMaster.clear();
-        theRcvMaster = RcvMaster();
-        theMilkRunMaster.clear();
-        theDunnageMaster.clear();
-        theHoneycombMaster.clear();
-    }
-
-    TestFolder folder_;
-    WorkingFolderScope cwd_;
-    ScopedRestore<AccountProfile> profile_;
-    ScopedRestore<Settings> settings_;
 };
 
 TEST_F(SampleOrderCut, CookGivesAtMostFivePacksThatCanStart) {

@@ -23,33 +23,17 @@
 #include "solver/skeleton/global_resets.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
+#include "support/boot_scope.h"
 
 namespace {
 
 WStr sampleOrderPath() { return utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx"); }
 
-class SampleOrder : public testing::Test {
+class SampleOrder : public BootScopeTest {
 protected:
-    SampleOrder() : cwd_(folder_.path()), profile_(theAccountProfile), settings_(theSettings) {
+    SampleOrder() {
         setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
     }
-    ~SampleOrder() override {
-        theDebugLog.close();
-        gSessionClosed = true;
-        clearDataRootOverride();
-        resetAllMasters();
-        theCtrMaster = CtrMaster();
-        theCtrSpecMaster.clear();
-        theRcvMaster = RcvMaster();
-        theMilkRunMaster.clear();
-        theDunnageMaster.clear();
-        theHoneycombMaster.clear();
-    }
-
-    TestFolder folder_;
-    WorkingFolderScope cwd_;
-    ScopedRestore<AccountProfile> profile_;
-    ScopedRestore<Settings> settings_;
 };
 
 TEST_F(SampleOrder, ReadsWithTheQuavMasterData) {
