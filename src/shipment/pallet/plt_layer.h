@@ -99,8 +99,8 @@ struct PltLayerSeq {
     std::vector<Cuboid> boxes() const;
     // 0 without layers, else y1 - y0 of the bounding box of boxes().
     int16_t height() const;
-    // At least one layer and a valid spec; every layer valid against the
-    // spec; the boxes of all layers without overlap, fitting the spec's
+    // At least one layer and a valid envelope; every layer valid against the
+    // envelope; the boxes of all layers without overlap, fitting the envelope's
     // SpcSpec, and with a positive cap the weight within it (reaching the cap
     // is allowed).
     bool isValid() const;

@@ -8,7 +8,7 @@
 // Units: lengths in whole millimetres (int16), weights in grams (int32 in the
 // records, summed in 64 bits so that no cap check can wrap). Boxes are
 // Cuboids in the (x, z, y) order with y upward and the pallet floor at
-// y = 0; x runs along the spec's x size, z along its z size.
+// y = 0; x runs along the envelope's x size, z along its z size.
 //
 // Every record here is a plain value. A load owns its BaMap; the constructors
 // that take a map move it in. Nothing here throws for ordinary input. Main
@@ -57,7 +57,7 @@ struct SpcSpec {
     // (x, z, hMax, weightCap when above 0, else WvCtrMax).
     L3v maxL3v() const;
     // True for an empty list. Otherwise every box must pass, in this order:
-    // the spec is valid; the box is proper (x0 < x1, z0 < z1, y0 < y1);
+    // the envelope is valid; the box is proper (x0 < x1, z0 < z1, y0 < y1);
     // y0 >= 0; y1 <= hMax; overhangX or 0 <= x0, x1 <= x; overhangZ or
     // 0 <= z0, z1 <= z. hMin is not compared with the boxes.
     bool fits(const std::vector<Cuboid>& boxes) const;
@@ -88,7 +88,7 @@ struct PltSpec {
 
     // The envelope of a pallet plan for the container of a load: x and z the
     // usable width and length of its container spec, hMax its height limit
-    // (the height override when set, else the spec's usable height),
+    // (the height override when set, else the container type's usable height),
     // weightCap its weightLimit, hMin 0, no overhang. A container without a
     // valid spec index (a blank Ctr has -1) gives the all-zero, invalid spec,
     // so a plan built on it has no pallets.
@@ -145,7 +145,7 @@ struct PltLoad {
     // Takes the map over (pass a copy, or move one in).
     PltLoad(const PltSpec& spec_, BaMap map) : spec(spec_), baMap(std::move(map)) {}
 
-    // The spec's SpcSpec accepts the map.
+    // The envelope's SpcSpec accepts the map.
     bool isValid() const;
     bool isEmpty() const { return baMap.empty(); }
     // baMapBaseWeight of the map (grams).
@@ -163,6 +163,6 @@ struct CaseLoad {
     // Takes the map over (pass a copy, or move one in).
     CaseLoad(const CaseSpec& spec_, BaMap map) : spec(spec_), baMap(std::move(map)) {}
 
-    // The spec's SpcSpec accepts the map.
+    // The envelope's SpcSpec accepts the map.
     bool isValid() const;
 };

@@ -129,7 +129,7 @@ TEST(SpcSpecFits, ChecksEachBoxAgainstTheEnvelope) {
 TEST(PltSpecFromCtr, UsesTheContainerSpecAndRefusesABlankContainer) {
     WorldStateScope world;
     // A blank container has no spec: the all-zero envelope, on which a plan
-    // has no pallets (nothing is read outside the spec master).
+    // has no pallets (nothing is read outside the container type master).
     const PltSpec blank = PltSpec::fromCtr(Ctr());
     EXPECT_EQ(blank, PltSpec());
     EXPECT_FALSE(blank.isValid());
