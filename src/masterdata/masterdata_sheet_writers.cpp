@@ -74,26 +74,7 @@ bool writeMasterCargoSheet(Exl& book, bool freshHeaders, int32_t unit) {
     dropTrailingEmpty(headers);
     if (freshHeaders && theAccountProfile.isDorvek) headers.push_back(heavyFirstHeader(theAccountProfile.chineseUi));
     book.setRowTexts(0, headers);
-    const G7CargoColumns columns = findG7CargoColumns(book);
-    const std::optional<int32_t> heavyCol = book.findColumnAny(heavyFirstSynonyms());
-    const TKeyCols keyCols{columns.cols[0], columns.cols[1], columns.cols[2], columns.cols[3], columns.cols[4]};
-    int32_t row = 1;
-    for (int32_t ja : currentCatalogJas()) {
-        const Art& art = theArtMaster.at(ja);
-        bool keepText = false;
-        if (columns.name >= 0) {
-            keepText = book.getText(row, columns.name) == art.name;
-            book.setText(row, columns.name, art.name);
-        }
-        if (art.jt >= 0) {
-            const T& t = gArtT(art);
-            TKey key = tKeyOfT(t);
-            key.hasWeight = art.qWtGiven || t.weight != 0 ? 1 : 0;
-            writeTKeyCells(book, row, keyCols, key, unit, keepText);
-            if (heavyCol) book.setYesNo(row, *heavyCol, t.qBaseDorVek != 0);
-        }
-        ++row;
-    }
+    const int32_t row = writeG7CargoRows(book, theArtMaster.arts, currentCatalogJas(), unit);
     book.clearRange(row, row, 0, 50);
     return book.save();
 }

@@ -49,16 +49,10 @@ std::vector<WStr> g7SavedCargoHeaders() {
     return headers;
 }
 
-void writeG7ArtsSheet(Exl& book, const std::vector<Art>& arts, const std::vector<int32_t>& indexes, int32_t mode,
-                      const std::vector<WStr>& headers) {
-    book.setRowTexts(0, headers);
+int32_t writeG7CargoRows(Exl& book, const std::vector<Art>& arts, const std::vector<int32_t>& order, int32_t mode) {
     const G7CargoColumns columns = findG7CargoColumns(book);
     const std::optional<int32_t> heavyCol = book.findColumnAny(heavyFirstSynonyms());
     const TKeyCols keyCols{columns.cols[0], columns.cols[1], columns.cols[2], columns.cols[3], columns.cols[4]};
-    std::vector<int32_t> order = indexes;
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        return arts[static_cast<size_t>(a)].name < arts[static_cast<size_t>(b)].name;
-    });
     int32_t row = 1;
     for (int32_t ja : order) {
         const Art& art = arts[static_cast<size_t>(ja)];
@@ -76,6 +70,17 @@ void writeG7ArtsSheet(Exl& book, const std::vector<Art>& arts, const std::vector
         }
         ++row;
     }
+    return row;
+}
+
+void writeG7ArtsSheet(Exl& book, const std::vector<Art>& arts, const std::vector<int32_t>& indexes, int32_t mode,
+                      const std::vector<WStr>& headers) {
+    book.setRowTexts(0, headers);
+    std::vector<int32_t> order = indexes;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return arts[static_cast<size_t>(a)].name < arts[static_cast<size_t>(b)].name;
+    });
+    writeG7CargoRows(book, arts, order, mode);
 }
 
 bool selectFirstSheetNamed(Exl& book, const std::vector<WStr>& texts) {

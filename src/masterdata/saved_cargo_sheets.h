@@ -28,6 +28,12 @@ bool hasH7CargoHeaders(const std::vector<WStr>& headers);
 // result.
 bool writeH7ArtsSheet(Exl& book, const std::vector<Art>& arts, const std::vector<int32_t>& indexes, int32_t unit);
 
+// The G7 cargo rows from row 1 under the sheet's existing header row, one
+// per index of order in that order: the name and the box-type key (weight
+// when given or not 0; lengths in the mode as unit) and the heavy-first flag
+// where the sheet has that column. Returns the row after the last.
+int32_t writeG7CargoRows(Exl& book, const std::vector<Art>& arts, const std::vector<int32_t>& order, int32_t mode);
+
 // G7: writes the header texts into row 0 and the listed articles sorted by
 // name (ascending UTF-16 comparison) from row 1: the name, the box-type key
 // (weight in kg when given or not 0, else an empty cell; upright "YES"/"NO";
