@@ -228,6 +228,26 @@ struct CtrLoad {
 
     // The placement levels of the present layout.
     void rebuildPvs();
+
+    // ---- Realising requests (load/realise.cpp) -------------------------------
+
+    // ---- Order context operations (load/order_context.cpp) -------------------
+
+    // ---- Section ranges (edit/sections.cpp) ----------------------------------
+
+    // ---- After-edit pass (edit/post_edit.cpp) --------------------------------
+
+    // ---- Placing the selection (edit/placement.cpp) --------------------------
+
+    // ---- Selection and add choices (edit/add_choices.cpp) --------------------
+
+    // ---- Planned unit adds (edit/planned_adds.cpp) ---------------------------
+
+    // ---- Cooking light options (edit/cook_lights.cpp) ------------------------
+
+    // ---- Edit-time search (edit/edit_search.cpp) -----------------------------
+
+    // ---- Article scope (edit/article_scope.cpp) ------------------------------
 };
 
 // The layout's requests (zero counts dropped), cut or padded to n sections,
