@@ -36,8 +36,11 @@ WStr findTestDataWorkbook(const WStr& accountFolder, const WStr& fileName) {
 }
 
 WStr findTestFixturesDir(const WStr& relative) {
-    const fs::path tail = fs::path("test") / "fixtures" / pathFromText(relative);
-    const fs::path found = walkUp({fs::path("QX5") / "Vuzi" / tail, fs::path("Vuzi") / tail, tail});
+    const fs::path rel = pathFromText(relative);
+    const fs::path tail = fs::path("test") / "fixtures" / rel;
+    // The project keeps its fixtures in tests/fixtures, beside its tests.
+    const fs::path projectTail = fs::path("tests") / "fixtures" / rel;
+    const fs::path found = walkUp({fs::path("QX5") / "Vuzi" / tail, fs::path("Vuzi") / tail, tail, projectTail});
     if (found.empty()) throw std::runtime_error("Vuzi fixture not found from current test directory");
     return pathText(found);
 }

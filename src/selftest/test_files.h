@@ -14,8 +14,8 @@
 WStr findTestDataWorkbook(const WStr& accountFolder, const WStr& fileName);
 
 // The fixture at test/fixtures/<relative> found from the current folder or
-// one of its parents (at each level QX5/Vuzi/test/fixtures, Vuzi/test/fixtures
-// and test/fixtures, in that order). Throws "Vuzi fixture not found from
+// one of its parents (at each level QX5/Vuzi/test/fixtures, Vuzi/test/fixtures,
+// test/fixtures and the project's own tests/fixtures, in that order). Throws "Vuzi fixture not found from
 // current test directory" after the root was tried.
 WStr findTestFixturesDir(const WStr& relative);
 

@@ -25,10 +25,12 @@
 #include "selftest/lkn_seed_tests.h"
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/masterdata_boot_tests.h"
+#include "selftest/masterdata_edition_tests.h"
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_read_tests.h"
 #include "selftest/pallet_tests.h"
 #include "selftest/rcv_master_tests.h"
+#include "selftest/saved_art_version_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -687,7 +689,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"H7MasterdataSourceOverride", testH7MasterdataSourceOverride},
             {"H7DefaultMasterdataWorkbookShape", testH7DefaultMasterdataWorkbookShape},
             {"H7EmbeddedMasterdataWorkbookShape", testH7EmbeddedMasterdataWorkbookShape},
-            {"H7EnglishMasterdataReadsLikeChinese", nullptr},
+            {"H7EnglishMasterdataReadsLikeChinese", testH7EnglishMasterdataReadsLikeChinese},
             {"EmbeddedWorkbookRecreatesDeletedCacheFile", testEmbeddedWorkbookRecreatesDeletedCacheFile},
             {"MrwdWorkbookManifestClassifier", nullptr},
             {"VamoManifestRoutesMasterdataSheets", testVamoManifestRoutesMasterdataSheets},
@@ -718,8 +720,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ArtCatalogG7Mutation", nullptr},
             {"ArtWhatIfG7Mutation", nullptr},
             {"ArtPromoteWhatIfG7ToCatalog", nullptr},
-            {"G7WeightFlagScansAllRows", nullptr},
-            {"G7CatalogSavePreservesWeightColumnShape", nullptr},
+            {"G7WeightFlagScansAllRows", testG7WeightFlagScansAllRows},
+            {"G7CatalogSavePreservesWeightColumnShape", testG7CatalogSavePreservesWeightColumnShape},
         }},
         // 29. Masterdata, run positions 593 to 603.
         {"Masterdata", false, {
@@ -785,14 +787,14 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 33. Shipment, run positions 643 to 644.
         {"Shipment", false, {
-            {"ShipmentArtFieldDiffE", nullptr},
-            {"H7SavedArtsE6RoundTrip", nullptr},
+            {"ShipmentArtFieldDiffE", testShipmentArtFieldDiffE},
+            {"H7SavedArtsE6RoundTrip", testH7SavedArtsE6RoundTrip},
         }},
         // 34. Masterdata, run positions 645 to 651.
         {"Masterdata", false, {
-            {"H7MasterdataSaveE6SkipsWhatIfRows", nullptr},
+            {"H7MasterdataSaveE6SkipsWhatIfRows", testH7MasterdataSaveE6SkipsWhatIfRows},
             {"H7SaveActiveMasterdataUsesSelectedWorkbook", testH7SaveActiveMasterdataUsesSelectedWorkbook},
-            {"H7LegacyMmGoldenParity", nullptr},
+            {"H7LegacyMmGoldenParity", testH7LegacyMmGoldenParity},
             {"H7SaveActiveMasterdataRejectsInvalidRuntimeData", testH7SaveActiveMasterdataRejectsInvalidRuntimeData},
             {"MasterdataFileWritesDisabledSetting", testMasterdataFileWritesDisabledSetting},
             {"H7SaveMasterdataAsFreshWorkbook", testH7SaveMasterdataAsFreshWorkbook},
@@ -840,13 +842,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"H7ShipmentManifestDoesNotBlockSavedSpecs", nullptr},
             {"H7MasterdataSaveSkipsDeletedContainers", nullptr},
             {"H7ShipmentOpenAppliesSavedContainerSpec", nullptr},
-            {"H7ShipmentArtVersionReport", nullptr},
-            {"H7UseSavedArtsForDiff", nullptr},
+            {"H7ShipmentArtVersionReport", testH7ShipmentArtVersionReport},
+            {"H7UseSavedArtsForDiff", testH7UseSavedArtsForDiff},
             {"H7ShipmentOpenUsesSavedArtTabScope", nullptr},
             {"H7ShipmentOpenUsesSavedOnlyArt", nullptr},
-            {"G7ShipmentArtVersionReport", nullptr},
-            {"G7UseSavedArtsForDiff", nullptr},
-            {"ShipmentArtVersionCompatibility", nullptr},
+            {"G7ShipmentArtVersionReport", testG7ShipmentArtVersionReport},
+            {"G7UseSavedArtsForDiff", testG7UseSavedArtsForDiff},
+            {"ShipmentArtVersionCompatibility", testShipmentArtVersionCompatibility},
             {"GortHalfSplitNotes", testGortHalfSplitNotes},
             {"VamoShipmentSaveWritesMrwdManifest", nullptr},
             {"VamoShipmentOpenUsesSavedArtTabScope", nullptr},

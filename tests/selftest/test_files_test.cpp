@@ -59,3 +59,13 @@ TEST(FindTestFixturesDir, ProjectFolderBeforePlainTestFolder) {
               pathText(fs::current_path() / "Vuzi" / "test" / "fixtures" / "f" / "x.json"));
     EXPECT_EQ(whatOf([] { findTestFixturesDir(u"f/none.json"); }), "Vuzi fixture not found from current test directory");
 }
+
+TEST(FindTestFixturesDir, ProjectTestsFolderFoundFromBelow) {
+    TestFolder root;
+    writeText(root / "tests" / "fixtures" / "length_units" / "x.xlsx", "p");
+    fs::create_directories(root / "build" / "selftest");
+    WorkingFolderScope cwd(root / "build" / "selftest");
+    EXPECT_EQ(findTestFixturesDir(u"length_units/x.xlsx"),
+              pathText(fs::current_path().parent_path().parent_path() / "tests" / "fixtures" / "length_units" /
+                       "x.xlsx"));
+}

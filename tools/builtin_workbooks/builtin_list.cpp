@@ -78,5 +78,6 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"data/vamo0/masterdata.xlsx", masterdata(u"vamo0")},
         {u"data/quav/masterdata.xlsx", masterdata(u"quav")},
         {u"data/quav/orders/sample-order.xlsx", quavSampleOrder},
+        {u"tests/fixtures/length_units/h7_legacy_mm_pre_imperial.xlsx", h7LegacyMmMasterdata},
     };
 }

@@ -20,7 +20,7 @@ std::vector<BuiltinWorkbookSource> builtinWorkbookSources();
 // workbooks too share the built-in entry's description, so that the two
 // give the same bytes.
 struct SampleDataSource {
-    WStr path;  // "data/" + account folder + "/" ... + file name
+    WStr path;  // "data/" + account folder + "/" ... + file name, or a test fixture below "tests/fixtures/"
     std::function<WorkbookSpec()> describe;
 };
 

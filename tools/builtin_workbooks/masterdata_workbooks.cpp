@@ -550,6 +550,17 @@ WorkbookSpec h7EnglishMasterdata() {
     return book;
 }
 
+// The H7 master data as workbooks were written before lengths carried a
+// unit: the same cargo and container sheets, and no manifest, so nothing
+// declares the length unit.
+WorkbookSpec h7LegacyMmMasterdata() {
+    WorkbookSpec current = h7Masterdata();
+    WorkbookSpec book;
+    book.sheets.push_back(current.sheets[0]);
+    book.sheets.push_back(current.sheets[1]);
+    return book;
+}
+
 WorkbookSpec g7Masterdata() {
     SheetSpec cargos(u"货物Cargo");
     cargos.putTable({

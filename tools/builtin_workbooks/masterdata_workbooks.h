@@ -12,6 +12,9 @@ WorkbookSpec gortArticleMaster();
 WorkbookSpec h7Masterdata();
 // The same H7 master data with English headers and ASCII cargo names.
 WorkbookSpec h7EnglishMasterdata();
+// The H7 cargo and container sheets without a manifest: a workbook from
+// before lengths declared their unit (a test fixture).
+WorkbookSpec h7LegacyMmMasterdata();
 WorkbookSpec g7Masterdata();
 // The article master ("cargos.xlsx") and pallet master ("pallets.xlsx") of
 // the pallet edition.
