@@ -5,8 +5,8 @@
 //
 // Usage: vuzi_builtin_workbooks <output .cpp>
 //        vuzi_builtin_workbooks --write-data <project folder>
-// The second form writes the sample data workbooks (sampleDataSources) below
-// the folder, with the same entry time, so that a committed sample file and
+// The second form writes the sample data workbooks and the workbook fixtures
+// of the tests (sampleDataSources) below the folder, with the same entry time, so that a committed sample file and
 // its built-in copy are the same bytes.
 #include <cstdio>
 #include <cstdlib>
