@@ -250,6 +250,27 @@ TEST_F(VamoSavedVersionsTest, OtherFamiliesAndUnreadableFilesGiveNothing) {
     EXPECT_FALSE(collectVamoSavedArtVersions(path_, true).any());
 }
 
+// gort's article sheets have no weight, capacity or pallet weight columns:
+// its master gives every unit the weight pieces + 1, capacity 1000 kg and a
+// 1 g pallet, and so does the saved reader, so an unchanged article shows no
+// difference whatever weight the saved sheet carries.
+TEST_F(VamoSavedVersionsTest, GortPlaceholderWeightsMatchTheMasters) {
+    useAccount(u"gort");
+    theAccountProfile.chineseUi = false;
+    Art current = unitArticle(u"10230011", u"沙发", 900, 24000);
+    current.je = theEMaster.intern(6, 900, 7, 1000000, 150, 1, OrientedFootprint(1200, 1000, OrientSet(3)), u"1", {});
+    catalog({current});
+    shipment({unitArticle(u"10230011", u"沙发", 900, 24000)}, {{u"10230011", 6}}, {});
+    EXPECT_FALSE(collectVamoSavedArtVersions(path_, true).any());
+    theArtMaster.clear();
+    Art taller = current;
+    taller.je = theEMaster.intern(6, 950, 7, 1000000, 150, 1, OrientedFootprint(1200, 1000, OrientSet(3)), u"1", {});
+    catalog({taller});
+    const SavedArtVersions changed = collectVamoSavedArtVersions(path_, true);
+    ASSERT_EQ(changed.entries.size(), 1u);
+    EXPECT_EQ(wstrToUtf8(changed.entries[0].diff), "h: saved=900, current=950");
+}
+
 TEST(SavedArtVersionLabel, NameAfterOneBlank) {
     EXPECT_EQ(savedArtVersionLabel({u"10230011", u"沙发", 1, u"", u"", u""}), u"10230011 沙发");
     EXPECT_EQ(savedArtVersionLabel({u"10230011", u"", 1, u"", u"", u""}), u"10230011");
