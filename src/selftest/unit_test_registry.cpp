@@ -1,5 +1,6 @@
 #include "selftest/unit_test_registry.h"
 
+#include "selftest/auto_color_tests.h"
 #include "selftest/b_topology_add_tests.h"
 #include "selftest/ba_tests.h"
 #include "selftest/etob_tests.h"
@@ -227,13 +228,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 9. AutoColor, run positions 157 to 163.
         {"AutoColor", false, {
-            {"AutoColorClassifier", nullptr},
-            {"AutoColorVectors", nullptr},
-            {"AutoColorDerivations", nullptr},
-            {"AutoColorMixerProperties", nullptr},
+            {"AutoColorClassifier", testAutoColorClassifier},
+            {"AutoColorVectors", testAutoColorVectors},
+            {"AutoColorDerivations", testAutoColorDerivations},
+            {"AutoColorMixerProperties", testAutoColorMixerProperties},
             {"AutoColorRenderSeam", nullptr},
             {"AutoColorStampGuards", nullptr},
-            {"AutoColorSettingsRoundTrip", nullptr},
+            {"AutoColorSettingsRoundTrip", testAutoColorSettingsRoundTrip},
         }},
         // 10. Core, run positions 164 to 164.
         {"Core", false, {
