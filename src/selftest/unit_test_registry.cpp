@@ -34,6 +34,7 @@
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
+#include "selftest/share_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
 #include "selftest/transition_fork_tests.h"
@@ -110,22 +111,22 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 4. LoadPlanShare, run positions 54 to 70.
         {"LoadPlanShare", false, {
-            {"HandVector", nullptr},
-            {"IndependentFixtures", nullptr},
-            {"RepeatMaskRawBits", nullptr},
-            {"IBaRecovery", nullptr},
-            {"ColourModes", nullptr},
-            {"DerivedWidths", nullptr},
-            {"Rejections", nullptr},
-            {"Determinism", nullptr},
-            {"SingleEntryZeroWidth", nullptr},
-            {"SingleAndMechanicalYRepeat", nullptr},
-            {"Utf8Labels", nullptr},
+            {"HandVector", testShareHandVector},
+            {"IndependentFixtures", testShareIndependentFixtures},
+            {"RepeatMaskRawBits", testShareRepeatMaskRawBits},
+            {"IBaRecovery", testShareIBaRecovery},
+            {"ColourModes", testShareColourModes},
+            {"DerivedWidths", testShareDerivedWidths},
+            {"Rejections", testShareRejections},
+            {"Determinism", testShareDeterminism},
+            {"SingleEntryZeroWidth", testShareSingleEntryZeroWidth},
+            {"SingleAndMechanicalYRepeat", testShareSingleAndMechanicalYRepeat},
+            {"Utf8Labels", testShareUtf8Labels},
             {"DocFromCtrLoad", nullptr},
             {"DocWidensSpace", nullptr},
             {"DocMixedFill", nullptr},
-            {"QrPngRaster", nullptr},
-            {"QrPngCapacity", nullptr},
+            {"QrPngRaster", testShareQrPngRaster},
+            {"QrPngCapacity", testShareQrPngCapacity},
             {"QrSaveSettingGate", nullptr},
         }},
         // 5. Replay, run positions 71 to 109 (a group).
