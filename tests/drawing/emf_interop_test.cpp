@@ -19,7 +19,7 @@ namespace {
 // with its five flap lines), one line, one triangle, one text.
 TEST(EmfInterop, WritesPlanPage) {
     const char* dir = std::getenv("VUZI_EMF_CHECK_DIR");
-    ASSERT_NE(dir, nullptr);
+    if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "run by emf_check.py";
     ScopedRestore<AccountProfile> profile(theAccountProfile);
     ScopedRestore<Settings> settings(theSettings);
     theAccountProfile.version = u"V7.3";

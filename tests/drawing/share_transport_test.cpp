@@ -203,7 +203,7 @@ TEST_F(ShareQrFiles, QrPngCapacity) {
 // per module.
 TEST(QrInterop, WritesSharePicture) {
     const char* dirText = std::getenv("VUZI_QR_CHECK_DIR");
-    ASSERT_NE(dirText, nullptr);
+    if (dirText == nullptr || *dirText == '\0') GTEST_SKIP() << "run by qr_check.py";
     const fs::path dir(dirText);
     const SharePlanDoc d = sampleDoc(300);
     const WStr url = makeShareUrl(d, u"share.vuzi.example");
