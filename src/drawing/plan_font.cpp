@@ -205,3 +205,35 @@ void drawPlanText(EmfWriter* dc, int32_t x, int32_t y, const WStr& text) {
     if (!f) return;
     dc->extTextOut(x, y, text, textAdvances(*f, text));
 }
+
+WStr drawPlanTextInRect(EmfWriter* dc, const PageRect& rect, const WStr& text, uint32_t flags) {
+    if (!dc) return {};
+    const LogFontW* f = dc->fontOf(dc->selectedFont());
+    if (!f) return {};
+    const int32_t width = rect.right - rect.left;
+    WStr shown = text;
+    if ((flags & kDtEndEllipsis) && textExtent(*f, text).cx > width) {
+        shown = u"...";
+        for (size_t k = text.size(); k-- > 0;) {
+            if (k > 0 && text[k - 1] >= 0xD800 && text[k - 1] <= 0xDBFF) continue;  // keep a pair whole
+            const WStr candidate = text.substr(0, k) + u"...";
+            if (textExtent(*f, candidate).cx <= width) {
+                shown = candidate;
+                break;
+            }
+        }
+    }
+    const TextSize ext = textExtent(*f, shown);
+    int32_t x = rect.left;
+    if (flags & kDtCenter)
+        x = rect.left + (width - ext.cx) / 2;
+    else if (flags & kDtRight)
+        x = rect.right - ext.cx;
+    int32_t y = rect.top;
+    if (flags & kDtVCenter)
+        y = rect.top + (rect.bottom - rect.top - ext.cy) / 2;
+    else if (flags & kDtBottom)
+        y = rect.bottom - ext.cy;
+    dc->extTextOut(x, y, shown, textAdvances(*f, shown), (flags & kDtNoClip) ? nullptr : &rect);
+    return shown;
+}

@@ -73,3 +73,17 @@ uint32_t textRunsWidth(EmfWriter* dc, const std::vector<std::pair<WStr, bool>>& 
 // One text record at (x, y) in the selected font, with the measured
 // advances; nothing without a drawing or a selected font of ours.
 void drawPlanText(EmfWriter* dc, int32_t x, int32_t y, const WStr& text);
+
+// DrawTextW flags the drawings use.
+inline constexpr uint32_t kDtCenter = 0x1, kDtRight = 0x2, kDtVCenter = 0x4, kDtBottom = 0x8;
+inline constexpr uint32_t kDtSingleLine = 0x20, kDtNoClip = 0x100, kDtNoPrefix = 0x800, kDtEndEllipsis = 0x8000;
+
+// The text as DrawTextW draws one line into a rectangle, in the selected
+// font: placed left, centred or right (kDtCenter, kDtRight) and top,
+// centred or at the bottom (kDtVCenter, kDtBottom); with kDtEndEllipsis a
+// text wider than the rectangle loses code units from its end (never half
+// a surrogate pair) until it fits with "..." after it; clipped to the
+// rectangle unless kDtNoClip. Written as one text record whose reference
+// point is the text's top left (the default alignment TA_LEFT | TA_TOP).
+// Returns the text drawn; nothing without a drawing or a font of ours.
+WStr drawPlanTextInRect(EmfWriter* dc, const PageRect& rect, const WStr& text, uint32_t flags);

@@ -2,7 +2,7 @@
 
 Runs EmfInterop.WritesPlanPage, which writes plan_page.emf (the white page, a
 hollow and a filled rectangle with its five flap lines, one line, a green
-triangle and one text) and walks its records with our own walker; converts it
+triangle, a text at a point and one centred in the footer) and walks its records with our own walker; converts it
 with emf2svg-conv (package emf2svg, a parser built on libuemf) and expects the
 scene's rectangles, lines, polygon and text in the SVG; reads the header here
 too: frame, description, byte and record counts.
@@ -71,9 +71,10 @@ def main():
             failures.append(f"{len(lines)} lines")
         if len(polygons) != 1:
             failures.append(f"{len(polygons)} polygons")
-        if len(texts) != 1 or "".join(texts[0].itertext()) != "Load 1 \u88c5\u7bb1":
-            failures.append("text")
-        elif texts[0].get("font-family") != "DengXian":
+        contents = sorted("".join(t.itertext()) for t in texts)
+        if contents != ["Load 1 \u88c5\u7bb1", "V7.3"]:
+            failures.append(f"texts {contents}")
+        elif any(t.get("font-family") != "DengXian" for t in texts):
             failures.append("font face")
         fills = sorted(r.get("fill") for r in rects)
         if fills != ["#FFC080", "#FFFFFF", "none"]:

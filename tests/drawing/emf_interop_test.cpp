@@ -16,7 +16,8 @@
 namespace {
 
 // The scene: the white page, a hollow and a filled rectangle (the filled one
-// with its five flap lines), one line, one triangle, one text.
+// with its five flap lines), one line, one triangle, two texts (one at a
+// point, one centred in a footer rectangle).
 TEST(EmfInterop, WritesPlanPage) {
     const char* dir = std::getenv("VUZI_EMF_CHECK_DIR");
     if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "run by emf_check.py";
@@ -42,6 +43,8 @@ TEST(EmfInterop, WritesPlanPage) {
         const uint32_t oldFont = dc->selectObject(font);
         dc->setTextColor(0);
         drawPlanText(dc, 50, 550, u"Load 1 \u88C5\u7BB1");
+        drawPlanTextInRect(dc, PageRect{225, 570, 575, 590}, u"V7.3",
+                           kDtCenter | kDtVCenter | kDtSingleLine | kDtNoClip);
         dc->selectObject(oldFont);
         dc->deleteObject(font);
     }
@@ -50,7 +53,7 @@ TEST(EmfInterop, WritesPlanPage) {
     EXPECT_EQ(w.count(kEmrRectangle), 3u);
     EXPECT_EQ(w.count(kEmrLineTo), 6u);
     EXPECT_EQ(w.count(kEmrPolygon16), 1u);
-    EXPECT_EQ(w.count(kEmrExtTextOutW), 1u);
+    EXPECT_EQ(w.count(kEmrExtTextOutW), 2u);
 }
 
 }  // namespace

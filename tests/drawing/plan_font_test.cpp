@@ -6,6 +6,7 @@
 
 #include "config/account_profile.h"
 #include "drawing/plan_canvas.h"
+#include "support/emf_walk.h"
 #include "support/scoped_state.h"
 
 namespace {
@@ -98,6 +99,51 @@ TEST(PlanFontFile, MeasuresGlyphsByTheirShapes) {
     const auto adv = textAdvances(f, u"a\U0001F600");
     ASSERT_EQ(adv.size(), 3u);
     EXPECT_EQ(adv[2], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Fixed ratio, height 20: 10 per code unit, cell 20. The rectangle is
+// 100 wide (x 10..110) and 40 high (y 5..45).
+TEST_F(FixedMetrics, DrawTextPlacesAndCutsOneLine) {
+    const struct {
+        const char* name;
+        const char16_t* text;
+        uint32_t flags;
+        const char16_t* shown;
+        int32_t x, y;
+        bool clipped;
+    } rows[] = {
+        {"left top", u"ABCD", kDtSingleLine, u"ABCD", 10, 5, true},
+        {"centred", u"ABCD", kDtCenter | kDtVCenter | kDtSingleLine | kDtNoClip, u"ABCD", 40, 15, false},
+        {"right bottom", u"ABCD", kDtRight | kDtBottom | kDtSingleLine, u"ABCD", 70, 25, true},
+        // 14 units (140) do not fit: 7 units and "..." are 100.
+        {"end ellipsis", u"ABCDEFGHIJKLMN", kDtEndEllipsis | kDtSingleLine, u"ABCDEFG...", 10, 5, true},
+        {"fits exactly", u"ABCDEFGHIJ", kDtEndEllipsis | kDtSingleLine, u"ABCDEFGHIJ", 10, 5, true},
+        // A pair is never cut in half: "ABCDEF" + the pair would be 9 units.
+        {"pair kept whole", u"ABCDEF\U0001F600GHIJ", kDtEndEllipsis, u"ABCDEF...", 10, 5, true},
+    };
+    for (const auto& r : rows) {
+        PlanDc dc = createPlanEmf(200, 100);
+        const uint32_t font = makePlanFont(dc.get(), 20, 0, 0);
+        dc->selectObject(font);
+        EXPECT_EQ(drawPlanTextInRect(dc.get(), PageRect{10, 5, 110, 45}, r.text, r.flags), r.shown) << r.name;
+        dc->selectObject(kStockSystemFont);
+        dc->deleteObject(font);
+        const auto bytes = dc->finish();
+        const EmfWalk w = walkEmf(bytes);
+        ASSERT_TRUE(w.ok) << w.error;
+        for (const auto& rec : w.records) {
+            if (rec.type != kEmrExtTextOutW) continue;
+            EXPECT_EQ(static_cast<int32_t>(emfU32(bytes, rec.offset + 36)), r.x) << r.name;
+            EXPECT_EQ(static_cast<int32_t>(emfU32(bytes, rec.offset + 40)), r.y) << r.name;
+            EXPECT_EQ(emfU32(bytes, rec.offset + 52), r.clipped ? 4u : 0u) << r.name;
+        }
+        EXPECT_EQ(w.count(kEmrExtTextOutW), 1u);
+    }
+    EXPECT_TRUE(drawPlanTextInRect(nullptr, PageRect{}, u"A", 0).empty());
 }
 
 }  // namespace
