@@ -18,6 +18,7 @@
 #include "cli/reports/hardware.h"
 #include "cli/serve/base32.h"
 #include "cli/serve/serve.h"
+#include "cli/viz3d_demo.h"
 #include "core/text.h"
 #include "platform/console.h"
 #include "solver/recipes/recipe_cache_file.h"
@@ -202,6 +203,7 @@ int runCli(int argc, const WStr* argv) {
             console::flush();
             return 0;
         }
+        if (isOption(opt, u"--viz3d", u"-viz3d")) return runViz3dDemo();
         if (isOption(opt, u"--serve")) {
             console::unsyncStdio();
             // A client that hangs up must not end the loop: writes then fail quietly.

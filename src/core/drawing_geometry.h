@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "core/geometry.h"
+
 // A point on a drawing page. Both coordinates are rounded to whole numbers
 // (halves away from zero) whenever a point is made or summed.
 struct PtF {
@@ -20,3 +22,10 @@ struct PtF {
 // The unit vector, in (x, z, y) order with y upward, of a view from the
 // azimuth and elevation in degrees: (sin az * cos el, cos az * cos el, sin el).
 std::array<double, 3> viewDirection(float azimuth, float elevation);
+
+// The carton-top mark of a floor rectangle: with L its longer side and
+// e = L / 15 (integer), two points on the middle line parallel to L, e in
+// from each short side (a square takes the line along x). Five segments:
+// the corners (x0, z0), (x1, z0), (x1, z1), (x0, z1), each joined to the
+// nearer point, then the two points joined.
+std::array<std::array<Xz, 2>, 5> flapLines(const Rect4& r);

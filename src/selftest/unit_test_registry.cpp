@@ -1,5 +1,6 @@
 #include "selftest/unit_test_registry.h"
 
+#include "selftest/auto_color_tests.h"
 #include "selftest/b_topology_add_tests.h"
 #include "selftest/ba_tests.h"
 #include "selftest/etob_tests.h"
@@ -35,6 +36,7 @@
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
+#include "selftest/share_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
 #include "selftest/transition_fork_tests.h"
@@ -111,22 +113,22 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 4. LoadPlanShare, run positions 54 to 70.
         {"LoadPlanShare", false, {
-            {"HandVector", nullptr},
-            {"IndependentFixtures", nullptr},
-            {"RepeatMaskRawBits", nullptr},
-            {"IBaRecovery", nullptr},
-            {"ColourModes", nullptr},
-            {"DerivedWidths", nullptr},
-            {"Rejections", nullptr},
-            {"Determinism", nullptr},
-            {"SingleEntryZeroWidth", nullptr},
-            {"SingleAndMechanicalYRepeat", nullptr},
-            {"Utf8Labels", nullptr},
+            {"HandVector", testShareHandVector},
+            {"IndependentFixtures", testShareIndependentFixtures},
+            {"RepeatMaskRawBits", testShareRepeatMaskRawBits},
+            {"IBaRecovery", testShareIBaRecovery},
+            {"ColourModes", testShareColourModes},
+            {"DerivedWidths", testShareDerivedWidths},
+            {"Rejections", testShareRejections},
+            {"Determinism", testShareDeterminism},
+            {"SingleEntryZeroWidth", testShareSingleEntryZeroWidth},
+            {"SingleAndMechanicalYRepeat", testShareSingleAndMechanicalYRepeat},
+            {"Utf8Labels", testShareUtf8Labels},
             {"DocFromCtrLoad", nullptr},
             {"DocWidensSpace", nullptr},
             {"DocMixedFill", nullptr},
-            {"QrPngRaster", nullptr},
-            {"QrPngCapacity", nullptr},
+            {"QrPngRaster", testShareQrPngRaster},
+            {"QrPngCapacity", testShareQrPngCapacity},
             {"QrSaveSettingGate", nullptr},
         }},
         // 5. Replay, run positions 71 to 109 (a group).
@@ -229,13 +231,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 9. AutoColor, run positions 157 to 163.
         {"AutoColor", false, {
-            {"AutoColorClassifier", nullptr},
-            {"AutoColorVectors", nullptr},
-            {"AutoColorDerivations", nullptr},
-            {"AutoColorMixerProperties", nullptr},
+            {"AutoColorClassifier", testAutoColorClassifier},
+            {"AutoColorVectors", testAutoColorVectors},
+            {"AutoColorDerivations", testAutoColorDerivations},
+            {"AutoColorMixerProperties", testAutoColorMixerProperties},
             {"AutoColorRenderSeam", nullptr},
             {"AutoColorStampGuards", nullptr},
-            {"AutoColorSettingsRoundTrip", nullptr},
+            {"AutoColorSettingsRoundTrip", testAutoColorSettingsRoundTrip},
         }},
         // 10. Core, run positions 164 to 164.
         {"Core", false, {

@@ -1,0 +1,28 @@
+#pragma once
+// Bodies of the LoadPlanShare self-tests (category "LoadPlanShare") whose
+// documents are built by hand: the bitstream's worked vector, repeats,
+// block numbers, colours, widths, refusals, determinism, labels, and the QR
+// picture. Each throws std::runtime_error with one English sentence at the
+// first failed check.
+#include <cstdint>
+#include <vector>
+
+struct SharePlanDoc;
+
+// Encodes, decodes and re-encodes doc: the decoded document must equal doc
+// and the second stream the first. Returns the stream.
+std::vector<uint8_t> expectShareDocRoundTrip(const SharePlanDoc& doc);
+
+void testShareHandVector();
+void testShareIndependentFixtures();
+void testShareRepeatMaskRawBits();
+void testShareIBaRecovery();
+void testShareColourModes();
+void testShareDerivedWidths();
+void testShareRejections();
+void testShareDeterminism();
+void testShareSingleEntryZeroWidth();
+void testShareSingleAndMechanicalYRepeat();
+void testShareUtf8Labels();
+void testShareQrPngRaster();
+void testShareQrPngCapacity();
