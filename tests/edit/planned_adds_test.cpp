@@ -30,6 +30,7 @@ class PlannedAddsTest : public LoadWorldTest {
 protected:
     void SetUp() override {
         LoadWorldTest::SetUp();
+        load = CtrLoad();  // the scope of the world's articles
         load.ctr = Ctr(0, CtrLoad::kDefaultWeight, 0);
     }
 
@@ -267,11 +268,11 @@ TEST_F(PlannedAddsTest, CreateBaAtPvPutsTheUnitAtThePointOrRefusesWithoutChange)
     EXPECT_EQ(ba.cPos().y, pv.y);
     EXPECT_TRUE(layout::checkBaMap(kWorldSpace, load.baMap));
 
-    // A unit taller than the container stands in no orientation: -1, and
-    // the load keeps its one block.
-    const int32_t jeTall = theEMaster.internPiece(100, 100, 5000, 5, 40);
+    // A unit wider and longer than the floor stands in no orientation: -1,
+    // and the load keeps its one block.
+    const int32_t jeTall = theEMaster.internPiece(25000, 13000, 100, 5, 40);
     theUeMaster.cook();
-    const int32_t tall = addTestArticle(jeTall, u"UTTALL");
+    const int32_t tall = addTestArticle(jeTall, u"UTHUGE");
     const Ua tallUa(tall, gEFullVariant(theEMaster.get(jeTall)), -1, nullptr);
     EXPECT_EQ(load.createBaAtPv(p, tallUa), -1);
     EXPECT_EQ(load.baMap.size(), 1u);
