@@ -1,8 +1,11 @@
 #include "edit/sections.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 #include "config/account_profile.h"
+#include "solver/blocks/b_layout.h"
 
 namespace {
 
@@ -70,4 +73,76 @@ bool layoutMatches(const CtrLoad& load, int32_t n, const SectionMaps& expected) 
             if (!got[s].empty()) return false;
     got.resize(count);
     return got == expected;
+}
+
+SectionRanges CtrLoad::sectionRanges() const {
+    SectionRanges ranges;
+    for (const auto& [iib, ba] : baMap) {
+        const std::optional<int32_t> s = ba.commonSection();
+        if (!s) continue;
+        const LRange r(ba.cPos().z0, ba.cPos().z1);
+        auto [it, fresh] = ranges.emplace(*s, r);
+        if (!fresh) {
+            it->second.lo = std::min(it->second.lo, r.lo);
+            it->second.hi = std::max(it->second.hi, r.hi);
+        }
+    }
+    return ranges;
+}
+
+int32_t CtrLoad::sectionForRange(LRange r, const SectionRanges& ranges) {
+    for (const auto& [s, range] : ranges)
+        if (range.lo <= r.lo && r.hi <= range.hi) return s;
+    if (ranges.empty()) return 0;
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
+        if (it->second.lo <= r.lo) return it->first;
+    for (const auto& [s, range] : ranges)
+        if (range.hi >= r.hi) return s;
+    return 0;
+}
+
+RcvUnitKey CtrLoad::nearestKeyedBlockRqe(uint32_t iib) const {
+    const auto found = baMap.find(iib);
+    if (found == baMap.end()) throw std::out_of_range("invalid map<K, T> key");
+    const BlockPos& pos = found->second.cPos();
+    // Gap -> the block asked for it; a later block at the same gap replaces
+    // the earlier one.
+    std::map<int16_t, const Ba*> byGap;
+    for (const auto& [id, ba] : baMap) {
+        if (id == iib) continue;
+        const BlockPos& p = ba.cPos();
+        int32_t gap = 0;
+        if (p.z1 < pos.z0)
+            gap = pos.z0 - p.z1;
+        else if (pos.z1 < p.z0)
+            gap = p.z0 - pos.z1;
+        byGap[static_cast<int16_t>(gap)] = &ba;
+    }
+    for (const auto& [gap, ba] : byGap) {
+        const RcvUnitKey key = ba->firstRqe();
+        if (key != kNoRcvUnitKey) return key;
+    }
+    return kNoRcvUnitKey;
+}
+
+int32_t CtrLoad::rpIndexOfKey(RcvUnitKey key) const {
+    for (size_t i = 0; i < rpLists.size(); ++i)
+        for (RcvUnitKey k : rpLists[i])
+            if (equalU32(k, key)) return static_cast<int32_t>(i);
+    return static_cast<int32_t>(rpLists.size());
+}
+
+bool CtrLoad::qPathInSection(const Ba& ba, const SlotPath& path, int32_t section) const {
+    if (section == -1) return true;
+    if (!path.qValid()) return false;
+    const std::vector<int32_t> flats = gJpathLayerFlats(ba.layout, path);
+    if (flats.empty()) return false;
+    const bool orderCutMode = qOrderCut();
+    for (int32_t i : flats) {
+        // A flat layer past the unit list has no unit in the section.
+        if (i < 0 || static_cast<size_t>(i) >= ba.layout.uas.size()) return false;
+        const Ua& ua = ba.layout.uas[static_cast<size_t>(i)];
+        if ((orderCutMode ? sectionOfUa(ua) : ua.iSection) != section) return false;
+    }
+    return true;
 }

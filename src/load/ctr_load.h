@@ -20,12 +20,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
 #include "drawing/load_view_cache.h"
 #include "edit/art_choices.h"
 #include "edit/part_box_option.h"
+#include "edit/section_ranges.h"
 #include "load/ctr.h"
 #include "load/route_points.h"
 #include "load/stop_warning.h"
@@ -39,6 +41,7 @@
 
 struct CtrSpec;
 struct OrderCut;
+struct Ska;
 struct OrderSheet;
 
 struct CtrLoad {
@@ -233,11 +236,93 @@ struct CtrLoad {
 
     // ---- Realising requests (load/realise.cpp) -------------------------------
 
+    // Realises per-section unit requests (ja -> units, section 0 first)
+    // through the skeleton solver: the blocks and flat lists are replaced, the
+    // units carry their section index unbound, and the transition solve runs
+    // over the result. True when the container can start the requests and the
+    // blocks hold exactly the requested pieces per section (zero counts
+    // asking for nothing); otherwise the load ends with no blocks and no flat
+    // lists (an overlap or a quantity mismatch is written to the debug log; a
+    // container that cannot start logs nothing). Always ends with the
+    // selection cleared and refreshAfterEdit.
+    bool zBaMap(const std::vector<JnMap>& requests);
+    // The blocks and flat lists become the skeletons': one skeleton's units
+    // all take section 0; of several, skeleton i's units take section i, a
+    // block id already taken keeps its first block, and the flat lists are
+    // appended in order. No skeleton: the load is left empty.
+    void applySkas(const std::vector<Ska>& skas);
+    // applySkas of a one-entry list holding a copy of the skeleton.
+    void applySka(const Ska& ska);
+
     // ---- Order context operations (load/order_context.cpp) -------------------
+    // The cut itself is the member orderCut and the applied pack the member
+    // orderPackIndex; both are read directly.
+
+    // Points the load to the cut (null clears it); nothing else changes.
+    void setOrderCut(OrderCut* cut);
+    // Order row index -> pieces over every unit of every block; unbound units
+    // count under -1.
+    std::map<int32_t, int32_t> ncpByJo() const;
+    // (row index, pieces) of the bound rows, ascending row index (never -1).
+    std::vector<std::pair<int32_t, int32_t>> loadedJos() const;
+    // Article -> pieces of the units bound to no order row.
+    std::map<int32_t, int32_t> unboundNcpByJa() const;
+    // The distinct receiver unit keys of the rows the units are bound to,
+    // ascending as unsigned values; empty outside order-cut mode.
+    std::vector<RcvUnitKey> boundReceivers() const;
+    // In order-cut mode: every unit's section (sectionOfUa) frozen into its
+    // iSection, then every unit unbound (pieces given back to the rows, both
+    // remembered fields -1). Outside order-cut mode nothing happens.
+    void unbindAll();
 
     // ---- Section ranges (edit/sections.cpp) ----------------------------------
 
+    // Per section, the z range of the blocks whose sectioned units agree on
+    // it (Ba::commonSection), blocks in id order, each widening the range;
+    // blocks with units of two sections (or none) do not count.
+    SectionRanges sectionRanges() const;
+    // The section of a z range: the lowest section whose range contains it;
+    // 0 when there are no ranges; the highest whose range starts at or before
+    // it; the lowest whose range ends at or after it; else 0.
+    static int32_t sectionForRange(LRange r, const SectionRanges& ranges);
+    // The receiver key of the first bound unit of the block nearest along z
+    // to the block (gap 0 when the z ranges overlap or touch; of blocks at
+    // one gap only the highest id is asked), trying gaps in ascending order;
+    // kNoRcvUnitKey when no block gives one. An absent id raises
+    // std::out_of_range "invalid map<K, T> key".
+    RcvUnitKey nearestKeyedBlockRqe(uint32_t iib) const;
+    // The first RP list holding the key; the number of RP lists when none.
+    int32_t rpIndexOfKey(RcvUnitKey key) const;
+    // Section -1: true. Otherwise the path is valid, selects at least one
+    // flat layer of the block, and the unit of each has the section
+    // (sectionOfUa in order-cut mode, its iSection otherwise).
+    bool qPathInSection(const Ba& ba, const SlotPath& path, int32_t section) const;
+
     // ---- After-edit pass (edit/post_edit.cpp) --------------------------------
+
+    // The pass every edit ends with: sections (or order rows) for the units
+    // of the selected blocks that have none, the selected blocks' jb synced
+    // to their layouts and their footprints refitted when the extent is no
+    // footprint of their base, partial units paired again, the light options
+    // taken from the layout and relit, the placement levels rebuilt (not in
+    // the G7 and J7 editions), the view cache reset and the lights kept to
+    // the article scope. qSectionGiven: a unit edit set a unit's section
+    // itself (order-cut mode then binds and sections nothing). Selected ids
+    // that name no block are skipped. Never fails; keeps the selection.
+    void postEdit(bool qSectionGiven);
+    // Plain mode: every unit without a section in a selected block takes the
+    // block's common section, else the section of the block's z range.
+    void postEditGuessISection();
+    // Order-cut mode, unless qSectionGiven or nothing is selected: units of
+    // the selected blocks with no remembered key that are unbound get an
+    // order row (within their section's receivers when their iSection is a
+    // section; else by the block's key) or a section from the RP lists.
+    void postEditGuessRqe(bool qSectionGiven);
+    // After the whole layout was replaced: selection cleared, placement
+    // levels rebuilt (not in the G7 and J7 editions), view cache reset.
+    void refreshAfterEdit();
+    // refreshAfterEdit without clearing the selection.
+    void refreshPvs();
 
     // ---- Placing the selection (edit/placement.cpp) --------------------------
     // Boxes are (x0, z0, y0, x1, z1, y1); two collide when they overlap
@@ -360,7 +445,66 @@ struct CtrLoad {
 
     // ---- Edit-time search (edit/edit_search.cpp) -----------------------------
 
+    // The G7 cook: takes the light options (copied in unless they are the
+    // load's own), solves the container again for exactly the cartons the
+    // first section requests and stores the result as the flat lists, then
+    // answers (and stores as qOk) whether every requested carton was loaded
+    // (true for no request). Each light of the first section that is not
+    // negative becomes 2 when one more carton of its article still fits with
+    // all requested ones, else 0; later sections are copied, neither solved
+    // nor lit. The view cache is reset.
+    // The whole call runs under the thread's time budget, or one of 1000 ms
+    // installed for the call when the thread has none. A solve cut short
+    // leaves empty flat lists and false; once the budget is spent the lights
+    // left untested stay 0. No exception leaves the call. Light options
+    // without a section leave the load unchanged and answer false.
+    bool editSearch(const CtrLit& lit);
+
     // ---- Article scope (edit/article_scope.cpp) ------------------------------
+    // The scope is the ordered article list the board offers (with its E and
+    // D lists). Every change of it ends alike: qAddUnit and qPvSelected
+    // cleared, the add choices refreshed and every placement level's grid
+    // rebuilt for the new scope. Tab 0 is the account's main scope.
+
+    // Recomputes the scope: loaded articles; under search-first (the
+    // qAnbSearchFirst switch, no order cut) the articles requested above 0;
+    // the extra articles (which in mode 0 under search-first take in the
+    // whole result); the order's articles in order-cut mode (mode 1, or mode
+    // 0 with the source selector hidden); the tab's catalog in mode 2; under
+    // search-first the family filter on articles neither loaded nor
+    // requested. Each article becomes its tab-local row; tab 0 lists them
+    // ascending, another tab in its catalog order, the rest ascending after.
+    void refreshArticleScope(int32_t tab);
+    // Adds the article to the extra articles, then refreshArticleScope.
+    void addScopeArticle(int32_t ja, int32_t tab);
+    // No extra articles, scope mode 0 (brief), then refreshArticleScope.
+    void resetArticleScope(int32_t tab);
+    // The list, order kept, becomes the scope (left as it is when it is the
+    // list the scope holds); then the common ending.
+    void setArticleScope(const std::vector<uint32_t>& arts);
+    // The scope mapped article by article to the tab's rows (first
+    // occurrence kept). Nothing at all for tab 0 or a load without a scope
+    // list.
+    void rescopeArticlesToTab(int32_t tab);
+    // Outside the G7 and J7 editions: every section's lights and requests
+    // kept to exactly the loaded, scoped and section-set articles, then the
+    // relight pass over the sections (the RP lists' count in order-cut mode).
+    // No section means nothing to light.
+    void syncLightsToScope();
+    // Order-cut mode: the number of RP lists. Otherwise the larger of the
+    // light options' section count and 1 + the highest section of a unit.
+    int32_t sectionCount() const;
+    // Outside order-cut mode: a default light section at the index, and every
+    // unit of a section at or above it moves up by one. An index past the
+    // light options' end throws std::out_of_range "invalid vector subscript"
+    // and changes nothing.
+    void insertSection(uint32_t index);
+    // Outside order-cut mode: the light section at the index removed, and
+    // every unit of a section above it moves down by one (the units of the
+    // removed section now belong to the section that takes its place). An
+    // index that is no light section throws as insertSection does and changes
+    // nothing.
+    void removeSection(uint32_t index);
 };
 
 // The layout's requests (zero counts dropped), cut or padded to n sections,

@@ -1,0 +1,165 @@
+// The after-edit pass and the two refreshes of a load.
+#include <gtest/gtest.h>
+
+#include "config/account_profile.h"
+#include "edit/post_edit.h"
+#include "load/load_world.h"
+
+namespace {
+
+class PostEditTest : public LoadWorldTest {
+protected:
+    void TearDown() override {
+        theAccountProfile = savedProfile_;
+        LoadWorldTest::TearDown();
+    }
+    void setEdition(const char* edition) {
+        theAccountProfile.isUnitLoad = std::string(edition) == "unit-load";
+        theAccountProfile.isG7 = std::string(edition) == "G7";
+        theAccountProfile.isJ7 = std::string(edition) == "J7";
+        theAccountProfile.isH7 = std::string(edition) == "H7";
+    }
+
+    // The sheet rebuilt with one UTTOP row per receiver (row i for R<i>),
+    // each of the given open pieces, so that the pickers find them.
+    void indexedSheet(int32_t open) {
+        for (uint32_t i = 0; i < 3; ++i) {
+            sheet.rows[i].ja = 1;
+            sheet.rows[i].qty = open;
+            sheet.rows[i].origDate = 20000;
+        }
+        sheet.rebuild();
+    }
+
+private:
+    AccountProfile savedProfile_ = theAccountProfile;
+};
+
+TEST_F(PostEditTest, RefreshesRebuildPlacementLevelsOutsideG7AndJ7) {
+    struct Case {
+        const char* edition;
+        bool clearsSelection;  // refreshAfterEdit, else refreshPvs
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        {"unit-load", true, true}, {"H7", true, true},  {"G7", true, false},  {"J7", true, false},
+        {"unit-load", false, true}, {"G7", false, false}, {"J7", false, false},
+    };
+    for (const Case& c : cases) {
+        setEdition(c.edition);
+        CtrLoad load;
+        const Ba ba = blockOf({top(0)});
+        add(load, ba);
+        load.uiState.selectBlock(ba.iib);
+        load.uiState.pvSets[int16_t{777}] = PvSet();  // a stale level no rebuild keeps
+        load.viewCache.qValid = 1;
+        load.viewCache.serial = 9;
+        if (c.clearsSelection)
+            load.refreshAfterEdit();
+        else
+            load.refreshPvs();
+        const std::string what = std::string(c.edition) + (c.clearsSelection ? " refreshAfterEdit" : " refreshPvs");
+        EXPECT_EQ(load.uiState.selectedIibs.empty(), c.clearsSelection) << what;
+        EXPECT_EQ(load.uiState.pvSets.count(777) == 0, c.rebuilds) << what;
+        if (c.rebuilds) {
+            EXPECT_EQ(load.uiState.pvSets.count(0), 1u) << what;
+        }
+        EXPECT_EQ(load.viewCache.qValid, 0) << what;
+        EXPECT_EQ(load.viewCache.serial, 0u) << what;
+    }
+}
+
+TEST_F(PostEditTest, PlainGuessGivesUnsectionedUnitsOfSelectedBlocksASection) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> sections;  // of the selected block's units
+        int z0, z1;                     // of the selected block
+        bool othersSectioned;           // the blocks at 0..5000 (section 0) and 6000..12000 (section 1)
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"common section 2 fills the gap", {2, -1}, 0, 1000, true, {2, 2}},
+        {"sections 1 and 2: by range, inside section 1", {1, 2, -1}, 7000, 8000, true, {1, 2, 1}},
+        {"sections 1 and 2: by range, in the gap", {1, 2, -1}, 5200, 5800, true, {1, 2, 0}},
+        {"no section anywhere: section 0", {-1, -1}, 7000, 8000, false, {0, 0}},
+        {"every unit has its section: unchanged", {1, 0}, 7000, 8000, true, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        CtrLoad load;
+        if (c.othersSectioned) {
+            add(load, blockOf({top(0)}, Rect4(0, 0, 100, 5000)));
+            add(load, blockOf({top(1)}, Rect4(0, 6000, 100, 12000)));
+        } else {
+            add(load, blockOf({top(-1)}, Rect4(0, 0, 100, 5000)));
+        }
+        std::vector<Ua> units;
+        for (int32_t s : c.sections) units.push_back(top(s));
+        const Ba ba = blockOf(units, Rect4(200, c.z0, 300, c.z1));
+        add(load, ba);
+        const Ba untouched = blockOf({top(-1)}, Rect4(400, c.z0, 500, c.z1));  // not selected
+        add(load, untouched);
+        load.uiState.select({ba.iib, 999999}, {});  // a stale id is skipped
+        load.postEditGuessISection();
+        std::vector<int32_t> got;
+        for (const Ua& ua : load.baMap.at(ba.iib).layout.uas) got.push_back(ua.iSection);
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_EQ(load.baMap.at(untouched.iib).layout.uas[0].iSection, -1) << c.what;
+    }
+}
+
+TEST_F(PostEditTest, OrderCutGuessBindsOrSectionsOnlyUnitsWithoutAKey) {
+    // Rows: 0 R0, 1 R1, 2 R2, 100 pieces open each; one UTTOP unit = 1 piece.
+    struct Case {
+        const char* what;
+        bool qSectionGiven;
+        int32_t iSection;
+        int32_t rememberedKey;  // index into keys, -1 none
+        int32_t neighbourRow;   // bound row of a unit of a block next to it, -1 none
+        int32_t expectedRow;    // the unit's row afterwards, -1 unbound
+        int32_t expectedSection;
+    };
+    const Case cases[] = {
+        {"section 1: a row of R1", false, 1, -1, -1, 1, 1},
+        {"section 1, flag given: nothing", true, 1, -1, -1, -1, 1},
+        {"remembered key: never bound", false, 1, 1, -1, -1, 1},
+        {"remembered key no list holds: never bound", false, 7, 99, 2, -1, 7},
+        {"no section: the neighbour's receiver picks R2's row", false, 7, -1, 2, 2, 2},
+        {"no section, no key: the first open row", false, -1, -1, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        indexedSheet(100);
+        CtrLoad load;
+        enterOrderCut(load);
+        Ua ua = top(c.iSection);
+        if (c.rememberedKey == 99)
+            ua.mSectionRqe = 99;
+        else if (c.rememberedKey != -1)
+            ua.mSectionRqe = keys[static_cast<size_t>(c.rememberedKey)];
+        const Ba ba = blockOf({ua}, Rect4(0, 1000, 100, 2000));
+        add(load, ba);
+        if (c.neighbourRow != -1) add(load, blockOf({top(-1, c.neighbourRow)}, Rect4(0, 2000, 100, 3000)));
+        load.uiState.select({ba.iib}, {});
+        load.postEditGuessRqe(c.qSectionGiven);
+        const Ua& got = load.baMap.at(ba.iib).layout.uas[0];
+        EXPECT_EQ(got.jo(), c.expectedRow) << c.what;
+        EXPECT_EQ(got.iSection, c.expectedSection) << c.what;
+    }
+}
+
+TEST_F(PostEditTest, OrderCutGuessWithoutSelectionOrRowKeepsOrTakesTheKeysSection) {
+    CtrLoad load;
+    enterOrderCut(load);
+    indexedSheet(0);  // no row can take a unit
+    const Ba ba = blockOf({top(-1)}, Rect4(0, 1000, 100, 2000));
+    add(load, ba);
+    add(load, blockOf({top(-1, 1)}, Rect4(0, 3000, 100, 4000)));  // keyed: R1
+    load.postEditGuessRqe(false);  // nothing selected
+    EXPECT_EQ(load.baMap.at(ba.iib).layout.uas[0].iSection, -1);
+    load.uiState.select({ba.iib}, {});
+    load.postEditGuessRqe(false);
+    const Ua& ua = load.baMap.at(ba.iib).layout.uas[0];
+    EXPECT_TRUE(ua.qUnbound());
+    EXPECT_EQ(ua.iSection, 1);  // the first RP list holding the block key
+}
+
+}  // namespace
