@@ -9,8 +9,11 @@
 #include "masters/ctr_spec.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
+#include "orders/page_id.h"
+#include "orders/stock_view.h"
 #include "solver/blocks/block_paths.h"
 #include "solver/blocks/block_type.h"
+#include "solver/blocks/receiver_lists.h"
 #include "solver/blocks/slot_views.h"
 #include "solver/stacks/element_ops.h"
 #include "solver/stacks/stack_element.h"
@@ -206,4 +209,31 @@ ArtChoices CtrLoad::topSlotChoices(uint32_t iib, uint8_t slot) const {
         if (n > 0) jeCounts[je] = n;
     }
     return filterChoicesToScope(artMapOfJeMap(jeCounts), listOr(articleScope.arts));
+}
+
+ArtChoices CtrLoad::actionChoices(uint32_t pageId, uint8_t balanceSource) const {
+    ArtChoices source;
+    if (uiState.qAddUnitMode()) {
+        const auto it = uiState.insertChoices.find(uiState.insertMode);
+        if (it != uiState.insertChoices.end()) source = it->second;
+    } else if (selectedSlotPath()) {
+        source = uiState.replaceChoices;
+    } else {
+        source = uiState.pvChoices;
+    }
+    const int32_t kind = pageKind(static_cast<PageId>(pageId));
+    if (kind != 2 && kind != 3) return source;
+
+    // A plan page: no more than the plan still owes the receivers the load
+    // serves.
+    const std::vector<RcvUnitKey> receivers = receiverListForSource(boundReceivers(), balanceSource);
+    JnMap remaining = theOWR.remainingByArticle(receivers);
+    if (const Ua* ua = selectedUa(); ua && ua->ja >= 0) remaining[static_cast<uint32_t>(ua->ja)] += ua->ncp();
+    const std::map<int32_t, uint8_t> allowed = theArtMaster.variantForBalance(remaining);
+    ArtChoices out;
+    for (const auto& [ja, n] : source) {
+        const auto hit = allowed.find(ja);
+        if (hit != allowed.end()) out[ja] = std::min(n, hit->second);
+    }
+    return out;
 }

@@ -128,9 +128,23 @@ std::optional<Cuboid> CtrLoad::blockBoxAtPv(uint32_t iib, uint32_t iipv) const {
     if (!level) throwInvalidMapKey();
     const PlacementPoint& pv = level->pvAt(iipv).pv;
     if (pointOnTopOf(pv, ba)) return std::nullopt;
+    // The block's own top is no support for it: at its top height the level
+    // is tested without that support, so it never stands partly on itself.
+    std::optional<PvSet> withoutOwnTop;
+    if (level->y > 0 && level->y == topHeightOf(ba)) {
+        withoutOwnTop.emplace();
+        withoutOwnTop->ctr = level->ctr;
+        withoutOwnTop->y = level->y;
+        withoutOwnTop->supports = level->supports;
+        auto& sup = withoutOwnTop->supports;
+        const auto own = std::find(sup.begin(), sup.end(), ba.cPos().rect());
+        if (own != sup.end()) sup.erase(own);
+    }
     for (const Xzy& e : blockExtents(ba.b())) {
         const Cuboid box = pv.placedBox(e);
-        if (boxesPlaceable({box}, {iib})) return box;
+        if (!boxesPlaceable({box}, {iib})) continue;
+        if (withoutOwnTop && box.y0 == withoutOwnTop->y && !withoutOwnTop->boxPlaceable(box)) continue;
+        return box;
     }
     return std::nullopt;
 }
