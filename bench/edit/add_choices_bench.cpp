@@ -94,6 +94,9 @@ BENCHMARK(BM_RefreshAddChoicesTopLayerOfOneBlock)->Unit(benchmark::kMicrosecond)
 
 void BM_PvsForSelectionWholeBlock(benchmark::State& state) {
     ChoicesWorld w;
+    // The last ten blocks unloaded: 3 m of free floor at the door.
+    std::erase_if(w.load.baMap, [](const auto& entry) { return entry.second.cPos().z0 >= 9000; });
+    w.load.rebuildPvs();
     w.load.uiState.select({w.selected}, {});
     size_t n = 0;
     for (auto _ : state) {
