@@ -14,6 +14,7 @@
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/g7_regression_tests.h"
 #include "selftest/geometry_tests.h"
+#include "selftest/layer_click_tests.h"
 #include "selftest/lkn_algebra_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_handoff_tests.h"
@@ -582,7 +583,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoadEditPlaceMultipleBlocksAtPlacementPoint", nullptr},
             {"CtrLoadEditPlaceSelectedLayerAtPlacementPoint", nullptr},
             {"UIStateNormalizesEqMemberSlotPaths", testUIStateNormalizesEqMemberSlotPaths},
-            {"CtrLoadLayerClickFiltersEqMemberSlotPaths", nullptr},
+            {"CtrLoadLayerClickFiltersEqMemberSlotPaths", testCtrLoadLayerClickFiltersEqMemberSlotPaths},
             {"UaEditChangeSectionEqMemberPath", nullptr},
             {"UaEditChangeArticleEqMemberPath", nullptr},
             {"UaEditChangeNcpEqMemberPath", nullptr},
