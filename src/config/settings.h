@@ -190,6 +190,11 @@ struct UiSettings {
     // Per-account UI switches, set from the account when the section is read;
     // never in the file.
     std::array<uint8_t, 11> uiSwitches{};
+    // The board's switches, set from the account and never in the file:
+    // the search-first board (unit-load family) and the visible source
+    // selector of the board (account forp). Both 0 in a new record.
+    uint8_t qAnbSearchFirst = 0;
+    uint8_t qAnbSourceSelector = 0;
 
     static UiSettings accountDefaults();
     void readJson(const nlohmann::json& root);

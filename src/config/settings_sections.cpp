@@ -200,6 +200,8 @@ UiSettings UiSettings::accountDefaults() {
         (p.isUnitLoad || p.isH7 || p.isJ7 || p.isContainerEdition) && !p.isG7,
         p.isDape,
     };
+    s.qAnbSearchFirst = p.isUnitLoad;
+    s.qAnbSourceSelector = p.isForp;
     return s;
 }
 void UiSettings::readJson(const json& root) {

@@ -359,7 +359,66 @@ struct CtrLoad {
 
     // ---- Edit-time search (edit/edit_search.cpp) -----------------------------
 
+    // The G7 cook: takes the light options (copied in unless they are the
+    // load's own), solves the container again for exactly the cartons the
+    // first section requests and stores the result as the flat lists, then
+    // answers (and stores as qOk) whether every requested carton was loaded
+    // (true for no request). Each light of the first section that is not
+    // negative becomes 2 when one more carton of its article still fits with
+    // all requested ones, else 0; later sections are copied, neither solved
+    // nor lit. The view cache is reset.
+    // The whole call runs under the thread's time budget, or one of 1000 ms
+    // installed for the call when the thread has none. A solve cut short
+    // leaves empty flat lists and false; once the budget is spent the lights
+    // left untested stay 0. No exception leaves the call. Light options
+    // without a section leave the load unchanged and answer false.
+    bool editSearch(const CtrLit& lit);
+
     // ---- Article scope (edit/article_scope.cpp) ------------------------------
+    // The scope is the ordered article list the board offers (with its E and
+    // D lists). Every change of it ends alike: qAddUnit and qPvSelected
+    // cleared, the add choices refreshed and every placement level's grid
+    // rebuilt for the new scope. Tab 0 is the account's main scope.
+
+    // Recomputes the scope: loaded articles; under search-first (the
+    // qAnbSearchFirst switch, no order cut) the articles requested above 0;
+    // the extra articles (which in mode 0 under search-first take in the
+    // whole result); the order's articles in order-cut mode (mode 1, or mode
+    // 0 with the source selector hidden); the tab's catalog in mode 2; under
+    // search-first the family filter on articles neither loaded nor
+    // requested. Each article becomes its tab-local row; tab 0 lists them
+    // ascending, another tab in its catalog order, the rest ascending after.
+    void refreshArticleScope(int32_t tab);
+    // Adds the article to the extra articles, then refreshArticleScope.
+    void addScopeArticle(int32_t ja, int32_t tab);
+    // No extra articles, scope mode 0 (brief), then refreshArticleScope.
+    void resetArticleScope(int32_t tab);
+    // The list, order kept, becomes the scope (left as it is when it is the
+    // list the scope holds); then the common ending.
+    void setArticleScope(const std::vector<uint32_t>& arts);
+    // The scope mapped article by article to the tab's rows (first
+    // occurrence kept). Nothing at all for tab 0 or a load without a scope
+    // list.
+    void rescopeArticlesToTab(int32_t tab);
+    // Outside the G7 and J7 editions: every section's lights and requests
+    // kept to exactly the loaded, scoped and section-set articles, then the
+    // relight pass over the sections (the RP lists' count in order-cut mode).
+    // No section means nothing to light.
+    void syncLightsToScope();
+    // Order-cut mode: the number of RP lists. Otherwise the larger of the
+    // light options' section count and 1 + the highest section of a unit.
+    int32_t sectionCount() const;
+    // Outside order-cut mode: a default light section at the index, and every
+    // unit of a section at or above it moves up by one. An index past the
+    // light options' end throws std::out_of_range "invalid vector subscript"
+    // and changes nothing.
+    void insertSection(uint32_t index);
+    // Outside order-cut mode: the light section at the index removed, and
+    // every unit of a section above it moves down by one (the units of the
+    // removed section now belong to the section that takes its place). An
+    // index that is no light section throws as insertSection does and changes
+    // nothing.
+    void removeSection(uint32_t index);
 };
 
 // The layout's requests (zero counts dropped), cut or padded to n sections,
