@@ -28,6 +28,7 @@
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_read_tests.h"
 #include "selftest/pallet_tests.h"
+#include "selftest/planned_add_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
@@ -509,16 +510,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"FlattenReservesLaterSections", nullptr},
             {"FlattenPreservesOrdersExtrasAndLights", nullptr},
             {"FlattenPreservesUnassignedFreeLoad", nullptr},
-            {"CtrLoadQaddonRespectsSection", nullptr},
-            {"CtrLoadQaddonRejectsPartialSectionSplitPair", nullptr},
-            {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", nullptr},
+            {"CtrLoadQaddonRespectsSection", testCtrLoadQaddonRespectsSection},
+            {"CtrLoadQaddonRejectsPartialSectionSplitPair", testCtrLoadQaddonRejectsPartialSectionSplitPair},
+            {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", testCtrLoadSingleSlotSplitPairUsesNewSideTarget},
             {"AnbSameSectionTopAddSmoke", nullptr},
             {"FreeLoadQuantitiesStayUnderTheirOwnSection", nullptr},
             {"CtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows", nullptr},
             {"AnbSolutionMemoryRestoresPreviousTopAdd", nullptr},
             {"AnbLightOptionsPreserveCurrentLayout", nullptr},
-            {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", nullptr},
-            {"MultiSectionFloorAddUsesBackDoorPoint", nullptr},
+            {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", testCtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd},
+            {"MultiSectionFloorAddUsesBackDoorPoint", testMultiSectionFloorAddUsesBackDoorPoint},
             {"ShipmentCurrentHistoryRestoresLiveState", nullptr},
             {"BTopologyS8sTopEqPair", nullptr},
             {"BTopologyS8sTopEqTriple", nullptr},
