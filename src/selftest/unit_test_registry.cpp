@@ -444,7 +444,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ThreeLevelOffKeepsTwoLevelOnly", testTransitionForkThreeLevelOffKeepsTwoLevelOnly},
             {"DeepHalfDifferentSpecsRealized", testTransitionForkDeepHalfDifferentSpecsRealized},
             {"DeepHalfSameArticleKeepsUpperWhole", testTransitionForkDeepHalfSameArticleKeepsUpperWhole},
-            {"CurrentMixedBaLightsAndAdd", nullptr},
+            {"CurrentMixedBaLightsAndAdd", testTransitionForkCurrentMixedBaLightsAndAdd},
         }},
         // 19. SideAvoid, run positions 346 to 356.
         {"SideAvoid", false, {
