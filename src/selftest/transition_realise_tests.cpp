@@ -11,6 +11,7 @@
 #include "masters/e_master.h"
 #include "masters/tt_master.h"
 #include "orders/transitions/transition_fork.h"
+#include "selftest/edit_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/transition_fork_fixtures.h"
 #include "selftest/unit_test_check.h"
@@ -302,11 +303,7 @@ void testTransitionForkR2T7FirstEligibleSelectionPin() {
 }
 
 void testTransitionForkR2T8BC1bStamps() {
-    const RcvMaster savedReceivers = theRcvMaster;
-    struct Restore {
-        const RcvMaster& saved;
-        ~Restore() { theRcvMaster = saved; }
-    } restore{savedReceivers};
+    RcvMasterGuard receivers;
     makeBModelTestWorld();
     setTestCtrDims(2350, 4000, 2570);
     const int32_t e1 = addTestPieceE(1200, 1200, 800, 80, 80);

@@ -38,6 +38,7 @@
 #include "selftest/split_note_tests.h"
 #include "selftest/transition_fork_tests.h"
 #include "selftest/transition_realise_tests.h"
+#include "selftest/cook_lights_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/ui_state_tests.h"
 #include "selftest/zxt_tests.h"
@@ -513,7 +514,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoadQaddonRespectsSection", testCtrLoadQaddonRespectsSection},
             {"CtrLoadQaddonRejectsPartialSectionSplitPair", testCtrLoadQaddonRejectsPartialSectionSplitPair},
             {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", testCtrLoadSingleSlotSplitPairUsesNewSideTarget},
-            {"AnbSameSectionTopAddSmoke", nullptr},
+            {"AnbSameSectionTopAddSmoke", testAnbSameSectionTopAddSmoke},
             {"FreeLoadQuantitiesStayUnderTheirOwnSection", nullptr},
             {"CtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows", nullptr},
             {"AnbSolutionMemoryRestoresPreviousTopAdd", nullptr},
@@ -608,7 +609,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionIdentityRegressionUndecidedUsesBlockPreference", nullptr},
             {"SectionIdentityRegressionSingleReceiverAutoBinds", nullptr},
             {"SectionIdentityRegressionFreeLoadGuessUntouched", nullptr},
-            {"CookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection", nullptr},
+            {"CookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection", testCookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection},
             {"VamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections", nullptr},
             {"H7FreeLoadMixedSectionBaSurvivesSaveReopen", nullptr},
             {"VamoShipmentV2CpExtraStaysSectionZeroNoReceiver", nullptr},
