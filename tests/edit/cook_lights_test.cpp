@@ -45,6 +45,13 @@ protected:
         t = addForkTestArticle(eT);
         theArtMaster.refresh();
         theTTMaster.syncArts();
+        // The world's order rows become rows of P, indexed, so that a unit
+        // added in order-cut mode can look for an open row.
+        for (OrderRow& row : sheet.rows) {
+            row.ja = p;
+            row.qty = 100;
+        }
+        sheet.refresh();
     }
 
     CtrLoad freshLoad() {
@@ -210,6 +217,80 @@ TEST_F(CookLightsTest, OrderCutLayoutBeyondTheStopsStaysWhenSectionZeroMatches) 
     EXPECT_TRUE(load.takeStopWarnings().empty()) << "kind 0 only when the load is realised anew";
     EXPECT_EQ(requestsOfCtrLit(load.ctrLit), (std::vector<JnMap>{m({{p, 1}}), m({{q, 2}})}))
         << "the options take the layout's per-section counts, the extra section included";
+}
+
+// ---- The one-unit add of the current-layout road ------------------------------
+
+TEST_F(CookLightsTest, OrderCutAddsTheOneMissingUnitToTheCurrentLayout) {
+    struct Case {
+        const char* what;
+        JnMap first;   // section 0 of the first cook
+        JnMap second;  // section 0 of the recook
+        bool keepsBlocks;
+        size_t extraUnits;
+    };
+    const Case cases[] = {
+        {"one more one-piece unit", m({{p, 2}}), m({{p, 3}}), true, 1},
+        {"one more three-piece unit", m({{t, 3}}), m({{t, 6}}), true, 1},
+        {"less than a unit more rounds to the layout", m({{t, 3}}), m({{t, 5}}), true, 0},
+        {"two units more: realised anew", m({{p, 2}}), m({{p, 4}}), false, 2},
+        {"a count other than one unit: realised anew", m({{t, 3}}), m({{t, 9}}), false, 2},
+        {"one unit each of two articles: realised anew", m({{p, 1}}), m({{p, 2}, {q, 1}}), false, 2},
+        {"the layout holds more: realised anew", m({{p, 3}}), m({{p, 2}}), false, 0},
+    };
+    for (const Case& c : cases) {
+        CtrLoad load = freshLoad();
+        load.orderCut = &cut;
+        load.rpLists = {{keys[0]}};
+        const JnMap beyond = m({{q, 1}});  // section 1 lies beyond the one stop
+        ASSERT_TRUE(load.CookCtrLit(litOf({c.first, beyond}))) << c.what;
+        const std::set<uint32_t> before = ids(load);
+        const size_t unitsBefore = load.allUas().size();
+        ASSERT_TRUE(load.CookCtrLit(litOf({c.second, beyond}))) << c.what;
+        const std::set<uint32_t> after = ids(load);
+        const bool kept = std::includes(after.begin(), after.end(), before.begin(), before.end());
+        EXPECT_EQ(kept, c.keepsBlocks) << c.what;
+        if (c.keepsBlocks) EXPECT_EQ(load.allUas().size(), unitsBefore + c.extraUnits) << c.what;
+        std::map<int32_t, int32_t> want;
+        for (const auto& [ja, n] : c.second) want[static_cast<int32_t>(ja)] = n - n % gArtNcp(theArtMaster.at(static_cast<int32_t>(ja)));
+        EXPECT_EQ(load.requestsFromLayout(), Maps{want}) << c.what;
+        EXPECT_TRUE(blocksValid(load)) << c.what;
+    }
+}
+
+// Two sections on two RP lists, each one block; the recooks ask for a
+// third section beyond the stops, so the current layout is tried first.
+TEST_F(CookLightsTest, OverlappingBlocksOfTheCurrentLayoutAreLoggedAndRealisedAnew) {
+    const RcvUnitKey k1 = keys[1];
+    const JnMap beyond = m({{t, 3}});
+    struct Case {
+        const char* what;
+        JnMap section1;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the layout matches", m({{q, 1}}), "CtrLoad::CookCtrLit current layout exact has overlapping blocks"},
+        {"the layout lacks one unit", m({{q, 2}}), "CtrLoad::CookCtrLit current-layout add produced overlapping blocks"},
+    };
+    for (const Case& c : cases) {
+        CtrLoad load = freshLoad();
+        load.orderCut = &cut;
+        load.rpLists = {{keys[0]}, {k1}};
+        ASSERT_TRUE(load.CookCtrLit(litOf({m({{p, 1}}), m({{q, 1}})}))) << c.what;
+        ASSERT_EQ(load.baMap.size(), 2u) << c.what;
+        auto it = load.baMap.begin();
+        const BlockPos first = it->second.cPos();
+        std::next(it)->second.pos() = first;  // the second block now stands in the first
+        const std::set<uint32_t> before = ids(load);
+        DebugLogCapture log;
+        EXPECT_TRUE(load.CookCtrLit(litOf({m({{p, 1}}), c.section1, beyond}))) << c.what;
+        EXPECT_TRUE(logHas(log.messages(), c.logged)) << c.what;
+        std::vector<uint32_t> common;
+        const std::set<uint32_t> after = ids(load);
+        std::set_intersection(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(common));
+        EXPECT_TRUE(common.empty()) << "realised anew: " << c.what;
+        EXPECT_TRUE(blocksValid(load)) << c.what;
+    }
 }
 
 // ---- Lights --------------------------------------------------------------------
