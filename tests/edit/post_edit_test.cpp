@@ -303,4 +303,25 @@ TEST_F(PostEditTest, PassRebuildsNoPlacementLevelsInG7AndJ7) {
     }
 }
 
+TEST_F(PostEditTest, OrderCutPassKeepsTheSavedSectionOfAUnitNoRowTakes) {
+    indexedSheet(100);  // rows of UTTOP only
+    CtrLoad load;
+    enterOrderCut(load);
+    load.rpLists = {{keys[0]}};
+    Ua base(static_cast<uint32_t>(f.jueBase));
+    base.ja = BTopologyFixture::jaByJe(f.jeBase);
+    base.iSection = 2;
+    const Ba ba = blockOf({base});
+    add(load, ba);
+    load.uiState.select({ba.iib}, {});
+    load.postEdit(false);
+    const Ua& u = load.baMap.at(ba.iib).layout.uas[0];
+    EXPECT_TRUE(u.qUnbound());
+    EXPECT_EQ(u.iSection, 2);
+    // One section per RP list and the extra one for the unassigned unit.
+    ASSERT_EQ(load.ctrLit.sectionCount(), 2);
+    EXPECT_TRUE(load.ctrLit.sections[0].requests.empty());
+    EXPECT_EQ(load.ctrLit.sections[1].requests, (JnMap{{static_cast<uint32_t>(base.ja), base.ncp()}}));
+}
+
 }  // namespace
