@@ -28,11 +28,13 @@
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_read_tests.h"
 #include "selftest/pallet_tests.h"
+#include "selftest/planned_add_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
+#include "selftest/section_guess_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
 #include "selftest/transition_fork_tests.h"
@@ -508,16 +510,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"FlattenReservesLaterSections", nullptr},
             {"FlattenPreservesOrdersExtrasAndLights", nullptr},
             {"FlattenPreservesUnassignedFreeLoad", nullptr},
-            {"CtrLoadQaddonRespectsSection", nullptr},
-            {"CtrLoadQaddonRejectsPartialSectionSplitPair", nullptr},
-            {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", nullptr},
+            {"CtrLoadQaddonRespectsSection", testCtrLoadQaddonRespectsSection},
+            {"CtrLoadQaddonRejectsPartialSectionSplitPair", testCtrLoadQaddonRejectsPartialSectionSplitPair},
+            {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", testCtrLoadSingleSlotSplitPairUsesNewSideTarget},
             {"AnbSameSectionTopAddSmoke", nullptr},
             {"FreeLoadQuantitiesStayUnderTheirOwnSection", nullptr},
             {"CtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows", nullptr},
             {"AnbSolutionMemoryRestoresPreviousTopAdd", nullptr},
             {"AnbLightOptionsPreserveCurrentLayout", nullptr},
-            {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", nullptr},
-            {"MultiSectionFloorAddUsesBackDoorPoint", nullptr},
+            {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", testCtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd},
+            {"MultiSectionFloorAddUsesBackDoorPoint", testMultiSectionFloorAddUsesBackDoorPoint},
             {"ShipmentCurrentHistoryRestoresLiveState", nullptr},
             {"BTopologyS8sTopEqPair", nullptr},
             {"BTopologyS8sTopEqTriple", nullptr},
@@ -588,7 +590,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"UaEditNewSectionGatesOnDerivedNotStaleStored", nullptr},
             {"SectionListsDeriveSectionByReceiverForOrderCut", nullptr},
             {"UaEditChangeSectionWithOrderContextEqMemberPath", nullptr},
-            {"OrderCutPostEditPreservesUnmatchedUaSection", nullptr},
+            {"OrderCutPostEditPreservesUnmatchedUaSection", testOrderCutPostEditPreservesUnmatchedUaSection},
             {"SectionIdentityN1UsesStoredStopMatcher", nullptr},
             {"SectionIdentityN1bApplyKeepsPickedStop", nullptr},
             {"SectionIdentityAlienStaysAlienAcrossWipe", nullptr},
@@ -670,9 +672,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionDropFollowsRealSupportChains", testSectionDropFollowsRealSupportChains},
             {"BaWarningsFollowAccountLanguage", testBaWarningsFollowAccountLanguage},
             {"SectionMixInOneFlatLayerIsFlagged", testSectionMixInOneFlatLayerIsFlagged},
-            {"GuessUaRolKeepsUaOwnSectionRqe", nullptr},
+            {"GuessUaRolKeepsUaOwnSectionRqe", testGuessUaRolKeepsUaOwnSectionRqe},
             {"MixedSectionBaHasNoSingleSection", testMixedSectionBaHasNoSingleSection},
-            {"GuessISectionIgnoresMixedSectionBa", nullptr},
+            {"GuessISectionIgnoresMixedSectionBa", testGuessISectionIgnoresMixedSectionBa},
             {"BaMapPayloadV1RoundTripEqOnlyTriple", nullptr},
             {"BaMapPayloadV1RoundTripTopEqMemberStack", nullptr},
             {"BaMapPayloadV1RoundTripSingleE8", nullptr},
