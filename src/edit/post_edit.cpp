@@ -1,11 +1,16 @@
 #include "edit/post_edit.h"
 
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "config/account_profile.h"
+#include "edit/placement.h"
 #include "edit/sections.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/stacks/d_master.h"
 
 namespace {
 
@@ -32,6 +37,54 @@ void CtrLoad::refreshAfterEdit() {
 void CtrLoad::refreshPvs() {
     if (qRebuildsPvs()) rebuildPvs();
     viewCache.reset();
+}
+
+void CtrLoad::postEdit(bool qSectionGiven) {
+    if (qOrderCut())
+        postEditGuessRqe(qSectionGiven);
+    else
+        postEditGuessISection();
+
+    for (uint32_t iib : uiState.selectedIibs) {
+        const auto found = baMap.find(iib);
+        if (found == baMap.end()) continue;  // a stale id
+        Ba& ba = found->second;
+        // A block the edit emptied keeps its own jb (its layout's is kNoJb)
+        // and has no base to fit.
+        if (ba.layout.jb == kNoJb) continue;
+        ba.jb = ba.layout.jb;
+        if (ba.jb >= theBMemo.size()) continue;
+        const B& b = theBMemo.at(ba.jb);
+        if (!b.hasBase()) continue;
+        const uint32_t jd = b.jdBase;
+        const BlockPos& pos = ba.cPos();
+        const Xz extent(pos.x1 - pos.x0, pos.z1 - pos.z0);
+        bool fits = false;
+        for (const Xz& e : orientFootprints(theDMaster.get(jd).fpList))
+            if (e.x == extent.x && e.z == extent.z) {
+                fits = true;
+                break;
+            }
+        if (fits) continue;
+        if (const std::optional<DvFootprint> placed = refitBlockFootprint(jd, iib)) ba.footprint = *placed;
+    }
+
+    baMapPairPartialUnits(baMap, [this](const Ua& ua) { return sectionOfUa(ua); });
+
+    std::vector<JnMap> requests;
+    for (const auto& m : requestsFromLayout()) {
+        JnMap j;
+        for (const auto& [ja, n] : m)
+            if (ja >= 0) j[static_cast<uint32_t>(ja)] = n;  // placeholder units light nothing
+        requests.push_back(std::move(j));
+    }
+    ctrLit.setRequests(requests);
+    ctrLit.qOk = true;
+    ctrLit.relightAll();
+
+    if (qRebuildsPvs()) rebuildPvs();
+    viewCache.reset();
+    syncLightsToScope();
 }
 
 void CtrLoad::postEditGuessISection() {

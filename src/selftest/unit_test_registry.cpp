@@ -38,6 +38,7 @@
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
+#include "selftest/section_guess_tests.h"
 #include "selftest/share_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
@@ -596,7 +597,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"UaEditNewSectionGatesOnDerivedNotStaleStored", nullptr},
             {"SectionListsDeriveSectionByReceiverForOrderCut", nullptr},
             {"UaEditChangeSectionWithOrderContextEqMemberPath", nullptr},
-            {"OrderCutPostEditPreservesUnmatchedUaSection", nullptr},
+            {"OrderCutPostEditPreservesUnmatchedUaSection", testOrderCutPostEditPreservesUnmatchedUaSection},
             {"SectionIdentityN1UsesStoredStopMatcher", nullptr},
             {"SectionIdentityN1bApplyKeepsPickedStop", nullptr},
             {"SectionIdentityAlienStaysAlienAcrossWipe", nullptr},
@@ -678,9 +679,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionDropFollowsRealSupportChains", testSectionDropFollowsRealSupportChains},
             {"BaWarningsFollowAccountLanguage", testBaWarningsFollowAccountLanguage},
             {"SectionMixInOneFlatLayerIsFlagged", testSectionMixInOneFlatLayerIsFlagged},
-            {"GuessUaRolKeepsUaOwnSectionRqe", nullptr},
+            {"GuessUaRolKeepsUaOwnSectionRqe", testGuessUaRolKeepsUaOwnSectionRqe},
             {"MixedSectionBaHasNoSingleSection", testMixedSectionBaHasNoSingleSection},
-            {"GuessISectionIgnoresMixedSectionBa", nullptr},
+            {"GuessISectionIgnoresMixedSectionBa", testGuessISectionIgnoresMixedSectionBa},
             {"BaMapPayloadV1RoundTripEqOnlyTriple", nullptr},
             {"BaMapPayloadV1RoundTripTopEqMemberStack", nullptr},
             {"BaMapPayloadV1RoundTripSingleE8", nullptr},

@@ -4,6 +4,8 @@
 #include "config/account_profile.h"
 #include "edit/post_edit.h"
 #include "load/load_world.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/stacks/d_master.h"
 
 namespace {
 
@@ -160,6 +162,166 @@ TEST_F(PostEditTest, OrderCutGuessWithoutSelectionOrRowKeepsOrTakesTheKeysSectio
     const Ua& ua = load.baMap.at(ba.iib).layout.uas[0];
     EXPECT_TRUE(ua.qUnbound());
     EXPECT_EQ(ua.iSection, 1);  // the first RP list holding the block key
+}
+
+TEST_F(PostEditTest, EmptySelectionStillPairsAndRelightsTheWholeLoad) {
+    CtrLoad load;
+    Ua halfA(static_cast<uint32_t>(f.jueTopSplit1));
+    halfA.ja = BTopologyFixture::jaByJe(f.jeTopSplit);
+    halfA.iSection = 0;
+    halfA.qComplete = 1;  // stale flags the pass derives again
+    Ua halfB = halfA;
+    Ua halfOther = halfA;
+    halfOther.iSection = 1;
+    Ua unsectioned = top(-1);
+    add(load, blockOf({halfA, unsectioned}, Rect4(0, 0, 100, 100)));
+    add(load, blockOf({halfOther}, Rect4(0, 200, 100, 300)));
+    add(load, blockOf({halfB}, Rect4(0, 400, 100, 500)));
+    load.ctrLit.qOk = false;
+    load.postEdit(false);
+
+    std::vector<uint8_t> complete;
+    std::vector<int32_t> sections;
+    for (const Ua* ua : load.allUas()) {
+        complete.push_back(ua->qComplete);
+        sections.push_back(ua->iSection);
+    }
+    // The two halves of section 0 pair; the half of section 1 finds no mate.
+    EXPECT_EQ(complete, (std::vector<uint8_t>{1, 1, 0, 1}));
+    EXPECT_EQ(sections, (std::vector<int32_t>{0, -1, 1, 0}));  // nothing selected: no section given
+    EXPECT_TRUE(load.ctrLit.qOk);
+    const auto jaHalf = static_cast<uint32_t>(halfA.ja);
+    const int32_t halfPieces = halfA.ncp();
+    ASSERT_EQ(load.ctrLit.sectionCount(), 2);
+    EXPECT_EQ(load.ctrLit.sections[0].requests, (JnMap{{jaHalf, 2 * halfPieces}}));
+    EXPECT_EQ(load.ctrLit.sections[1].requests, (JnMap{{jaHalf, halfPieces}}));
+}
+
+TEST_F(PostEditTest, SelectedBlocksFollowTheirLayoutAndRefitOnlyAMismatchingExtent) {
+    struct Case {
+        const char* what;
+        int x0, z0, x1, z1, y;  // the selected block's footprint and base height
+        bool expectRefit;
+    };
+    // The double UTBASE block's base is 300 x 100 (either way round).
+    const Case cases[] = {
+        {"matching extent stays even overlapping another block", 0, 0, 300, 100, 0, false},
+        {"turned matching extent stays", 1000, 1000, 1100, 1300, 0, false},
+        {"too wide on the floor: refitted at its corner", 2000, 2000, 2400, 2100, 0, true},
+        {"too wide at a height without a level: stays, nothing thrown", 4000, 4000, 4400, 4100, 420, false},
+    };
+    for (const Case& c : cases) {
+        CtrLoad load;
+        Ba other = makeTestBaFromB(f.doubleBaseB());
+        BTopologyFixture::bindUaJa(other, 0);
+        other.setPos(BlockPos{0, 0, 300, 100, 0});
+        add(load, other);
+        Ba ba = makeTestBaFromB(f.doubleBaseB());
+        BTopologyFixture::bindUaJa(ba, 0);
+        ba.pos() = BlockPos{static_cast<int16_t>(c.x0), static_cast<int16_t>(c.z0), static_cast<int16_t>(c.x1),
+                            static_cast<int16_t>(c.z1), static_cast<int16_t>(c.y)};
+        const uint32_t layoutJb = ba.layout.jb;
+        ba.jb = 0;  // an edit left the block's own jb behind
+        add(load, ba);
+        load.rebuildPvs();
+        load.uiState.select({ba.iib}, {});
+        const std::optional<DvFootprint> want =
+            load.refitBlockFootprint(theBMemo.at(layoutJb).jdBase, ba.iib);
+        // A mismatching extent on the floor has a placement; at a height
+        // without a level it has none.
+        if (c.expectRefit || c.y != 0) EXPECT_EQ(want.has_value(), c.expectRefit) << c.what;
+        ASSERT_NO_THROW(load.postEdit(false)) << c.what;
+        const Ba& got = load.baMap.at(ba.iib);
+        EXPECT_EQ(got.jb, layoutJb) << c.what;
+        const std::vector<Xz> extents = orientFootprints(theDMaster.get(theBMemo.at(layoutJb).jdBase).fpList);
+        ASSERT_FALSE(extents.empty());
+        if (c.expectRefit) {
+            // The first allowed extent anchored at (x0, z0).
+            EXPECT_EQ(got.cPos(), (BlockPos{static_cast<int16_t>(c.x0), static_cast<int16_t>(c.z0),
+                                            static_cast<int16_t>(c.x0 + extents[0].x),
+                                            static_cast<int16_t>(c.z0 + extents[0].z), static_cast<int16_t>(c.y)}))
+                << c.what;
+        } else {
+            EXPECT_EQ(got.cPos(), ba.cPos()) << c.what;
+        }
+        EXPECT_EQ(load.uiState.selectedIibs, (std::set<uint32_t>{ba.iib})) << c.what;  // the selection survives
+    }
+}
+
+TEST_F(PostEditTest, OrderCutPassWithASectionGivenBindsNoUnitOfAnySelectedBlock) {
+    indexedSheet(100);
+    CtrLoad load;
+    enterOrderCut(load);
+    const Ba a = blockOf({top(1)}, Rect4(0, 1000, 100, 2000));
+    const Ba b = blockOf({top(-1), top(2)}, Rect4(0, 3000, 100, 4000));
+    add(load, a);
+    add(load, b);
+    load.uiState.select({a.iib, b.iib}, {});
+    load.postEdit(true);
+    for (const Ua* ua : load.allUas()) EXPECT_TRUE(ua->qUnbound());
+    EXPECT_EQ(load.baMap.at(b.iib).layout.uas[0].iSection, -1);
+    // Without the flag both blocks' units get rows.
+    load.postEdit(false);
+    for (const Ua* ua : load.allUas()) EXPECT_FALSE(ua->qUnbound());
+}
+
+TEST_F(PostEditTest, OrderCutPassKeepsAUnitWithARememberedKeyAsItIs) {
+    indexedSheet(100);
+    CtrLoad load;
+    enterOrderCut(load);
+    Ua stamped = top(0);
+    stamped.mSectionRqe = 77;  // a receiver no RP list holds
+    Ua stampedR1 = top(0);
+    stampedR1.mSectionRqe = keys[1];
+    const Ba ba = blockOf({stamped, stampedR1, top(-1, 2)}, Rect4(0, 1000, 100, 2000));
+    add(load, ba);
+    load.uiState.select({ba.iib}, {});
+    load.postEdit(false);
+    const std::vector<Ua>& uas = load.baMap.at(ba.iib).layout.uas;
+    EXPECT_TRUE(uas[0].qUnbound());
+    EXPECT_TRUE(uas[1].qUnbound());
+    EXPECT_EQ(uas[0].iSection, 0);
+    EXPECT_EQ(uas[1].iSection, 0);
+    EXPECT_EQ(load.sectionOfUa(uas[0]), -1);
+    EXPECT_EQ(load.sectionOfUa(uas[1]), 1);
+    // The stray unit is lit in the extra section.
+    ASSERT_EQ(load.ctrLit.sectionCount(), 4);
+    EXPECT_EQ(load.ctrLit.sections[3].requests, (JnMap{{1u, 1}}));
+}
+
+TEST_F(PostEditTest, PassRebuildsNoPlacementLevelsInG7AndJ7) {
+    for (const char* edition : {"unit-load", "G7", "J7"}) {
+        setEdition(edition);
+        CtrLoad load;
+        add(load, blockOf({top(0)}));
+        load.uiState.pvSets[int16_t{777}] = PvSet();
+        load.viewCache.qValid = 1;
+        load.postEdit(false);
+        const bool rebuilt = load.uiState.pvSets.count(777) == 0;
+        EXPECT_EQ(rebuilt, std::string(edition) == "unit-load") << edition;
+        EXPECT_EQ(load.viewCache.qValid, 0) << edition;
+    }
+}
+
+TEST_F(PostEditTest, OrderCutPassKeepsTheSavedSectionOfAUnitNoRowTakes) {
+    indexedSheet(100);  // rows of UTTOP only
+    CtrLoad load;
+    enterOrderCut(load);
+    load.rpLists = {{keys[0]}};
+    Ua base(static_cast<uint32_t>(f.jueBase));
+    base.ja = BTopologyFixture::jaByJe(f.jeBase);
+    base.iSection = 2;
+    const Ba ba = blockOf({base});
+    add(load, ba);
+    load.uiState.select({ba.iib}, {});
+    load.postEdit(false);
+    const Ua& u = load.baMap.at(ba.iib).layout.uas[0];
+    EXPECT_TRUE(u.qUnbound());
+    EXPECT_EQ(u.iSection, 2);
+    // One section per RP list and the extra one for the unassigned unit.
+    ASSERT_EQ(load.ctrLit.sectionCount(), 2);
+    EXPECT_TRUE(load.ctrLit.sections[0].requests.empty());
+    EXPECT_EQ(load.ctrLit.sections[1].requests, (JnMap{{static_cast<uint32_t>(base.ja), base.ncp()}}));
 }
 
 }  // namespace

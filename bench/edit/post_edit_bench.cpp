@@ -1,0 +1,101 @@
+// The after-edit pass on a 40' high cube (2352 x 12032 x 2698) holding 40
+// blocks of 10 furniture articles in two sections (each pallet taller than
+// half the container, so every pallet stands as a block of its own), with
+// one block selected; the selected block's extent matches its base, as after
+// most edits, and, in the second benchmark, is one that the pass refits.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "edit/post_edit.h"
+#include "load/rcv_master.h"
+#include "load/realise.h"
+#include "masters/art_master.h"
+#include "masters/ctr_master.h"
+#include "masters/ctr_spec_master.h"
+#include "masters/e_master.h"
+#include "selftest/test_worlds.h"
+#include "solver/skeleton/global_resets.h"
+#include "solver/stacks/ue_master.h"
+
+namespace {
+
+uint32_t pallet(int32_t i, int16_t a, int16_t b, int16_t h) {
+    const OrientedFootprint fp(a, b, OrientSet::fromUpright(true, false));
+    const int32_t je = theEMaster.intern(4, h, 150000, 0, 0, 0, fp, u"1", {});
+    theUeMaster.cook();
+    Art art;
+    const auto ja = static_cast<int32_t>(theArtMaster.arts.size());
+    art.nArtNo = 800000 + ja;
+    art.setCatalogEntry(u"CABINET-" + WStr(1, static_cast<char16_t>(u'A' + i)), je);
+    theArtMaster.append(art);
+    return static_cast<uint32_t>(ja);
+}
+
+class CabinetLoad {
+public:
+    CabinetLoad() {
+        makeBModelTestWorld();
+        setTestCtrDims(2352, 12032, 2698);
+        std::vector<uint32_t> jas;
+        for (int32_t i = 0; i < 10; ++i)
+            jas.push_back(pallet(i, static_cast<int16_t>(760 + 10 * i), 600, static_cast<int16_t>(1500 + 50 * i)));
+        theArtMaster.refresh();
+        theUeMaster.cook();
+        std::vector<JnMap> requests(2);
+        for (int32_t i = 0; i < 10; ++i) requests[static_cast<size_t>(i / 5)][jas[static_cast<size_t>(i)]] = 4;
+        load.ctr = Ctr(0, 26000000, int64_t{0});
+        realised = load.zBaMap(requests);
+    }
+    ~CabinetLoad() {
+        resetAllMasters();
+        theRcvMaster = rcv_;
+        theCtrSpecMaster = specs_;
+        theCtrMaster = ctrs_;
+        theSettings = settings_;
+        theAccountProfile = profile_;
+    }
+    CabinetLoad(const CabinetLoad&) = delete;
+    CabinetLoad& operator=(const CabinetLoad&) = delete;
+
+    CtrLoad load;
+    bool realised = false;
+
+private:
+    AccountProfile profile_ = theAccountProfile;
+    Settings settings_ = theSettings;
+    CtrMaster ctrs_ = theCtrMaster;
+    CtrSpecMaster specs_ = theCtrSpecMaster;
+    RcvMaster rcv_ = theRcvMaster;
+};
+
+void BM_PostEditOneSelectedBlock40(benchmark::State& state) {
+    CabinetLoad w;
+    if (!w.realised) state.SkipWithError("the load was not realised");
+    state.counters["blocks"] = static_cast<double>(w.load.baMap.size());
+    const uint32_t middle = std::next(w.load.baMap.begin(), static_cast<long>(w.load.baMap.size() / 2))->first;
+    w.load.uiState.select({middle}, {});
+    for (auto _ : state) w.load.postEdit(false);
+}
+BENCHMARK(BM_PostEditOneSelectedBlock40)->Unit(benchmark::kMillisecond);
+
+void BM_PostEditOneRefittedBlock40(benchmark::State& state) {
+    CabinetLoad w;
+    if (!w.realised) state.SkipWithError("the load was not realised");
+    const uint32_t last = w.load.baMap.rbegin()->first;
+    w.load.uiState.select({last}, {});
+    const BlockPos pos = w.load.baMap.at(last).cPos();
+    for (auto _ : state) {
+        state.PauseTiming();
+        BlockPos wide = pos;
+        wide.x1 = static_cast<int16_t>(wide.x1 + 1);  // an extent no orientation gives
+        w.load.baMap.at(last).pos() = wide;
+        state.ResumeTiming();
+        w.load.postEdit(false);
+    }
+}
+BENCHMARK(BM_PostEditOneRefittedBlock40)->Unit(benchmark::kMillisecond);
+
+}  // namespace
