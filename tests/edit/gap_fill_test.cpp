@@ -10,6 +10,7 @@
 #include "solver/blocks/block_type.h"
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/stack_element.h"
+#include "support/layout_checker.h"
 #include "support/scoped_state.h"
 
 namespace {
@@ -188,6 +189,7 @@ TEST_F(LoadGapFillTest, BackdoorRowOnPushesDoorEndBlocksToTheDoor) {
     EXPECT_EQ(rectOf(load, door), Rect4(0, 23000, 1000, 24000));
     EXPECT_EQ(rectOf(load, nose), Rect4(0, 0, 1000, 1000));
     EXPECT_EQ(result.airBags.count(door), 1u);
+    EXPECT_TRUE(layout::checkBaMap(load.ctrSpec().innerBox, load.baMap));
     load.pushDoorEndBlocks();
     EXPECT_EQ(rectOf(load, door), Rect4(0, 23000, 1000, 24000)) << "a second push changes nothing";
 }
