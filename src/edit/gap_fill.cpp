@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/settings.h"
+#include "core/debug_log.h"
 #include "masterdata/gap_fill_masters.h"
 #include "masters/ctr_spec.h"
 
@@ -50,8 +51,41 @@ GapView CtrLoad::gapView() const {
 
 void CtrLoad::pushDoorEndBlocks() {
     const int32_t length = ctr.usableLength;
-    for (auto& [id, ba] : baMap)
-        if (qDoorEndBlock(ba)) ba.moveBy(Xz(0, length - ba.cPos().z1));
+    std::vector<uint32_t> ids;
+    for (const auto& [id, ba] : baMap) ids.push_back(id);
+    for (uint32_t id : ids) {
+        const Ba& ba = baMap.at(id);
+        if (!qDoorEndBlock(ba)) continue;
+        const int32_t shift = length - ba.cPos().z1;
+        if (shift == 0) continue;
+        // The block carries every block resting on it, directly or not: a
+        // shorter block on top is no door-end block itself and would
+        // otherwise be left standing on nothing.
+        std::set<uint32_t> group{id};
+        std::vector<uint32_t> todo{id};
+        while (!todo.empty()) {
+            const Ba& low = baMap.at(todo.back());
+            todo.pop_back();
+            for (const auto& [other, up] : baMap)
+                if (group.count(other) == 0 && Ba::restsOn(up, low)) {
+                    group.insert(other);
+                    todo.push_back(other);
+                }
+        }
+        // A carried block that also rests on a block staying behind would
+        // lose that support: such a row stays where it is.
+        bool torn = false;
+        for (uint32_t g : group) {
+            if (g == id) continue;
+            for (const auto& [other, below] : baMap)
+                if (group.count(other) == 0 && Ba::restsOn(baMap.at(g), below)) torn = true;
+        }
+        if (torn) {
+            debugLog(u"Warning: gap fill left a door-end block in place: a block on it also rests on another");
+            continue;
+        }
+        for (uint32_t g : group) baMap.at(g).moveBy(Xz(0, shift));
+    }
 }
 
 void CtrLoad::trimDoorEndFills(HoneycombMap& honeycombs) const {

@@ -141,10 +141,10 @@ protected:
         LoadWorldTest::SetUp();
         setUpMasters();
     }
-    uint32_t put(CtrLoad& load, const Rect4& r) {
+    uint32_t put(CtrLoad& load, const Rect4& r, int16_t y = 0) {
         Ba ba = makeTestBaFromB(B(theEpMemo.internOne(makeJje(kJjeUe, static_cast<uint32_t>(f.jueTop)))));
         ba.layout.uas = {top(0)};
-        ba.pos() = BlockPos::fromRect(r);
+        ba.pos() = BlockPos::fromRect(r, y);
         add(load, ba);
         return ba.iib;
     }
@@ -192,6 +192,24 @@ TEST_F(LoadGapFillTest, BackdoorRowOnPushesDoorEndBlocksToTheDoor) {
     EXPECT_TRUE(layout::checkBaMap(load.ctrSpec().innerBox, load.baMap));
     load.pushDoorEndBlocks();
     EXPECT_EQ(rectOf(load, door), Rect4(0, 23000, 1000, 24000)) << "a second push changes nothing";
+}
+
+TEST_F(LoadGapFillTest, APushedDoorEndBlockCarriesTheBlocksOnIt) {
+    CtrLoad load;
+    const uint32_t door = put(load, Rect4(0, 19000, 1000, 20000));
+    const uint32_t onTop = put(load, Rect4(0, 19000, 1000, 19500), 100);  // shorter: no door-end block
+    const uint32_t onTopOfThat = put(load, Rect4(0, 19000, 500, 19500), 200);
+    const uint32_t bridged = put(load, Rect4(3000, 19000, 4000, 20000));
+    put(load, Rect4(3000, 18000, 4000, 19000));                           // stays: a block behind it
+    put(load, Rect4(3000, 18500, 4000, 19500), 100);                      // rests on both
+    ASSERT_TRUE(Ba::restsOn(load.baMap.at(onTop), load.baMap.at(door)));
+    ASSERT_FALSE(load.clearToDoor(load.baMap.at(onTop)));
+    load.pushDoorEndBlocks();
+    EXPECT_EQ(rectOf(load, door), Rect4(0, 23000, 1000, 24000));
+    EXPECT_EQ(rectOf(load, onTop), Rect4(0, 23000, 1000, 23500));
+    EXPECT_EQ(rectOf(load, onTopOfThat), Rect4(0, 23000, 500, 23500));
+    EXPECT_EQ(rectOf(load, bridged), Rect4(3000, 19000, 4000, 20000)) << "moving it would tear the bridge";
+    EXPECT_TRUE(layout::checkBaMap(load.ctrSpec().innerBox, load.baMap));
 }
 
 TEST_F(LoadGapFillTest, BackdoorRowOffKeepsTheBlockAndDropsStacksBehindIt) {
