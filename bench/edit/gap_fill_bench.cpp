@@ -56,10 +56,19 @@ void BM_CtrLoadGapFill(benchmark::State& state) {
                 load.baMap.emplace(ba.iib, ba);
             }
         }
+        size_t bags = 0;
+        size_t stacks = 0;
         for (auto _ : state) {
             const GapFillResult result = load.gapFill();
-            benchmark::DoNotOptimize(result.airBags.size());
+            bags = 0;
+            for (const auto& [id, list] : result.airBags) bags += list.size();
+            stacks = 0;
+            for (const auto& [id, lists] : result.honeycombs)
+                for (const auto& list : lists) stacks += list.size();
+            benchmark::DoNotOptimize(bags);
         }
+        state.counters["airBags"] = static_cast<double>(bags);
+        state.counters["stacks"] = static_cast<double>(stacks);
     }
     resetAllMasters();
     theHoneycombMaster = savedHoneycomb;
