@@ -41,10 +41,19 @@
 #include "solver/skeleton/flat_items.h"
 
 struct CtrSpec;
+struct DunnagePlacement;
+struct FloorGapModel;
+struct GapFillResult;
+struct GapView;
 struct OrderCut;
 struct Ska;
 struct OrderSheet;
 struct PltLoadPlan;
+struct SpaceLoss;
+struct SpaceModel;
+struct HoneycombPlacement;
+using HoneycombMap = std::map<uint32_t, std::vector<std::vector<HoneycombPlacement>>>;
+using AirBagMap = std::map<uint32_t, std::vector<DunnagePlacement>>;
 
 struct CtrLoad {
     static constexpr int32_t kDefaultWeight = 26000000;  // grams
@@ -580,6 +589,54 @@ struct CtrLoad {
     // index that is no light section throws as insertSection does and changes
     // nothing.
     void removeSection(uint32_t index);
+
+    // ---- Gap fill and space loss (edit/gap_fill.cpp) --------------------------
+    // The loss-mark builder is uiState.markMode: 1, 2, 3 their own, any other
+    // value the maximal marks.
+
+    // The block's far end (z1) is at least five sixths of the usable length
+    // (truncated) and no block's footprint overlaps the strip from it to the
+    // usable length across the block's x range.
+    bool clearToDoor(const Ba& ba) const;
+    // The floor of the container's specification (bounds (0, 0, W, L), the
+    // door-frame recesses blocked when both door values are positive) and
+    // every block's floor footprint by id.
+    FloorGapModel floorGapModel() const;
+    // The specification, every block's placed unit boxes by id (blocks'
+    // units placed from their side-flag corner; the boxes of the flat lists'
+    // entries under kFlatListsKey when there are any), the given dunnage
+    // placements and no honeycombs. Never fails.
+    SpaceModel spaceModel(const AirBagMap& fills) const;
+    // The loss totals of the load without gap fill.
+    SpaceLoss spaceLoss() const;
+    // The loss marks of the load's mark mode with the GapMark gaps.
+    std::vector<Rect4> spaceLossMarks() const;
+
+    // Air bags beside the blocks and honeycomb stacks in the nose and door
+    // gaps of their units; empty unless GapFill is on and both gap-fill
+    // masters hold entries. With GapFill "qBackdoorRow" on, the door-end
+    // blocks are first pushed to the door (the one change to the load);
+    // with it off, the stacks behind door-end blocks are left out.
+    GapFillResult gapFill();
+    // The container's floor outline and every block's footprint, no air bags.
+    GapView gapView() const;
+    // Shifts every door-end block (id order) by (0, usable length - z1).
+    void pushDoorEndBlocks();
+    // Removes from the lists of every door-end block present in the map the
+    // stacks whose box begins (z0) at or beyond the block's z1.
+    void trimDoorEndFills(HoneycombMap& honeycombs) const;
+    // The honeycomb side fill of the load with the given air bags as
+    // obstacles.
+    HoneycombMap honeycombPlan(const AirBagMap& airBags) const;
+    // The honeycomb side fill without air bags, as panels per panel index.
+    std::map<int32_t, int32_t> honeycombSummary() const;
+    // Fills wallEdges0/1 (z0 and z1 of the blocks within a fifth of the
+    // usable width from the wall x = 0, resp. the opposite wall) and
+    // wallMarks0/1 (the ranges between consecutive edges that equal some
+    // block's z range).
+    void computeWallMarks();
+    // The entries of wallEdges0 and wallEdges1 together.
+    int32_t wallMarkCount() const;
 };
 
 // The layout's requests (zero counts dropped), cut or padded to n sections,

@@ -12,6 +12,7 @@
 #include "selftest/dpp_tests.h"
 #include "selftest/etob_census_tests.h"
 #include "selftest/g7_box_type_tests.h"
+#include "selftest/gap_fill_tests.h"
 #include "selftest/g7_regression_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/layer_click_tests.h"
@@ -567,7 +568,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 24. Edit, run positions 443 to 520 (a group).
         {"Edit", true, {
-            {"GapFillBackdoorRowSettingControlsMoveAndDoorFill", nullptr},
+            {"GapFillBackdoorRowSettingControlsMoveAndDoorFill", testGapFillBackdoorRowSettingControlsMoveAndDoorFill},
             {"BaFlatSplitEqOnlyTripleMembers", nullptr},
             {"BaFlatSplitMiddleLayerRebuildsValidFlats", nullptr},
             {"BaFlatSplitEqMemberStackLayer", nullptr},
