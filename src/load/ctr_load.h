@@ -25,6 +25,8 @@
 
 #include "core/geometry.h"
 #include "drawing/load_view_cache.h"
+#include "edit/art_choices.h"
+#include "edit/part_box_option.h"
 #include "edit/section_ranges.h"
 #include "load/ctr.h"
 #include "load/route_points.h"
@@ -323,8 +325,119 @@ struct CtrLoad {
     void refreshPvs();
 
     // ---- Placing the selection (edit/placement.cpp) --------------------------
+    // Boxes are (x0, z0, y0, x1, z1, y1); two collide when they overlap
+    // strictly on all three axes. A block's extents are the allowed
+    // orientations of the D under its base stack, in stored order, each with
+    // the B's base height (blockExtents, edit/placement.h).
+
+    // The point ids the current selection may go to. Nothing selected: the
+    // usable points of every level. One block: the points where the whole
+    // block fits (blockBoxAtPv), or, with some of its layers selected, where
+    // the cut-out part fits while the rest stays in a corner of the block
+    // (splitPlacementAtPv); levels by ascending height, ids ascending inside
+    // a level. Several blocks: the points canMoveSelectionToPv accepts. A
+    // selected block that is missing gives none. Normalises the selected
+    // paths of a single selected block.
+    std::vector<uint32_t> pvsForSelection();
+    // The box the whole block would take at the point: the first extent whose
+    // placed box boxesPlaceable accepts with the block itself ignored; none on
+    // the block's own top (the point at its top height inside its footprint,
+    // edges included). A missing block or point raises std::out_of_range
+    // "invalid map<K, T> key".
+    std::optional<Cuboid> blockBoxAtPv(uint32_t iib, uint32_t iipv) const;
+    // Moves the block into blockBoxAtPv's box (footprint and base height);
+    // false, with nothing changed, when there is none. Errors as there.
+    bool placeBlockAtPv(uint32_t iib, uint32_t iipv);
+    // Normalises the selected paths against b, then: no valid path is
+    // selected, or as many (distinct, resolving) as b has flat layers. The
+    // selected paths are handed out in `paths`.
+    bool qWholeBlockSelected(const B& b, std::vector<SlotPath>& paths);
+    // Options for the rest of a cut block around its own four footprint
+    // corners (codes 0 to 3), at its base height, that boxesPlaceable accepts
+    // with the block ignored. A missing block raises std::out_of_range.
+    std::vector<PartBoxOption> restPartBoxOptions(uint32_t iib, const std::vector<BLayout>& rest) const;
+    // The first (rest option, moved option) pair: moved options at the point
+    // in order, each with the first rest option none of whose boxes collides
+    // with it, the moved option placeable with the block ignored. A missing
+    // point raises std::out_of_range.
+    std::optional<std::pair<PartBoxOption, PartBoxOption>> splitPlacementAtPv(
+        const std::vector<PartBoxOption>& restOptions, const std::vector<BLayout>& moved, uint32_t iib,
+        uint32_t iipv) const;
+    // Every box has a level at its y0, is placeable on it and collides with no
+    // block outside `ignored`.
+    bool boxesPlaceable(const std::vector<Cuboid>& boxes, const BaIdSet& ignored) const;
+    // One part in one box, or two parts in two boxes (crosswise when the
+    // direct assignment fails); each block takes a fresh id. Empty when a
+    // part fits in no box or the counts differ from 1 and 2.
+    static std::vector<Ba> buildSplitBlocks(const std::vector<BLayout>& parts, const std::vector<Cuboid>& boxes);
+    // The offset that moves the bounding rectangle of the selected blocks'
+    // footprints onto the point (its extent placed there, low corners
+    // subtracted); (0, 0) when no selected block exists.
+    Xz offsetToPv(const PlacementPoint& pv) const;
+    // A non-zero offset after which every selected block has a level at its
+    // base height that accepts its box and collides with no unselected block.
+    // Selected blocks are no obstacles for one another; nothing is moved.
+    bool canMoveSelectionToPv(const PlacementPoint& pv) const;
+    // A placement of D jd for the block after its base changed: the D's
+    // allowed extents anchored at the footprint's corners (x0,z0), (x0,z1),
+    // (x1,z0), (x1,z1), each over the orientations in stored order; the
+    // first whose rectangle the level at the block's height supports
+    // (PvSet::rectSupported) and whose 1 mm slab at that height collides with
+    // no other block. None when nothing passes, and also when no level stands
+    // at the block's base height (callers then keep the block where it is).
+    // A missing block raises std::out_of_range "invalid map<K, T> key".
+    std::optional<DvFootprint> refitBlockFootprint(uint32_t jd, uint32_t iib) const;
+    // Selects exactly the ids with no paths (choices cleared); with one id,
+    // its block's paths normalised, or none when it is missing; then the add
+    // choices are refreshed.
+    void selectBlocks(const std::set<uint32_t>& iibs);
+    // The same, and with exactly one id a valid given path is selected too.
+    void selectBlocksWithPath(const std::set<uint32_t>& iibs, const std::optional<SlotPath>& path);
+    // (block id, path) when exactly one existing block and exactly one of its
+    // paths are selected.
+    std::optional<std::pair<uint32_t, SlotPath>> selectedSlotPath() const;
+    // The unit of the selected path when it resolves to a single unit variant
+    // that is one flat layer of the block's layout; null otherwise. Valid
+    // until the block map changes.
+    const Ua* selectedUa() const;
+    // Grams: the flat lists' weight plus the base-stack weight of every block
+    // but the given one (an id of no block leaves none out).
+    int64_t weightWithoutBlock(uint32_t iib) const;
 
     // ---- Selection and add choices (edit/add_choices.cpp) --------------------
+    // Choices map an article to the unit variant offered (0 none). None of
+    // these fails: empty choices offer nothing.
+
+    // Exactly this block, no paths, both flags cleared; then refreshAddChoices.
+    void selectBlock(uint32_t iib);
+    // With exactly one block selected, existing, and the path valid and
+    // resolving in its B: exactly this path, flags cleared, refresh.
+    // Otherwise nothing changes.
+    void clickLayer(const SlotPath& path);
+    // The block in or out of the selection, no paths, flags cleared; refresh
+    // only when exactly one block is selected afterwards.
+    void toggleBlock(uint32_t iib);
+    // Under clickLayer's conditions the path is removed when selected, else
+    // appended; flags cleared; refresh.
+    void ctrlClickLayer(const SlotPath& path);
+    // With exactly one block selected: its replace choices (selected layer)
+    // and insert choices (0 above, 1 below the layer, n + 2 top slot n; a
+    // covered block gets none and only same-height replacements); in every
+    // case the placement-point choices. A selected id of no block is
+    // skipped (the choices then stay).
+    void refreshAddChoices();
+    // What may stand at path p of block iib (replacing its element when
+    // strict, added there otherwise), limited to the article scope. A missing
+    // block raises std::out_of_range "invalid map<K, T> key".
+    ArtChoices layerChoices(uint32_t iib, const SlotPath& p, bool strict) const;
+    // What top slot i of block iib takes. A missing block raises
+    // std::out_of_range "invalid map<K, T> key".
+    ArtChoices topSlotChoices(uint32_t iib, uint8_t slot) const;
+    // The choices of the current action (insert choices in add-unit mode,
+    // else the replace choices with a layer selected, else the point
+    // choices), limited on plan pages of kinds 2 and 3 by what the plan still
+    // owes the bound receivers.
+    ArtChoices actionChoices(uint32_t pageId, uint8_t balanceSource) const;
 
     // ---- Planned unit adds (edit/planned_adds.cpp) ---------------------------
 

@@ -650,3 +650,22 @@ CompactionCheck compactionCheck(const ArtRowCounters& counters, uint32_t baselin
     check.request = check.orphanTrigger || check.growthTrigger;
     return check;
 }
+
+std::map<int32_t, uint8_t> ArtMaster::variantForBalance(const JnMap& remaining) const {
+    std::map<int32_t, uint8_t> out;
+    for (const auto& [ja, pieces] : remaining) {
+        const Art& a = at(static_cast<int32_t>(ja));
+        const int32_t ncp = gArtNcp(a);
+        const int32_t allowed = std::min(ncp, pieces);
+        const Ey& ey = gArtEy(a);
+        uint8_t best = 0;
+        // The largest step whose piece count (ncp x step / nq, rounded in
+        // 32-bit floating point) the remainder covers.
+        for (uint8_t s : ey.variants.steps) {
+            const float share = static_cast<float>(ncp) * static_cast<float>(s) / static_cast<float>(ey.nq);
+            if (static_cast<int32_t>(std::roundf(share)) <= allowed && s > best) best = s;
+        }
+        out[static_cast<int32_t>(ja)] = allowed > 0 ? best : 0;
+    }
+    return out;
+}

@@ -22,6 +22,7 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include "core/id_count.h"
 #include "core/vol_wt.h"
 #include "core/wstr.h"
 #include "workbook/exl_ref.h"
@@ -176,6 +177,11 @@ public:
     void clear();
     // The next free article key: 1 + the largest set key, at least 1.
     int32_t nextKey() const;
+
+    // Per article of an (article -> remaining pieces) map, the unit variant
+    // step the remainder allows: the step whose piece count is min(pieces per
+    // unit, remainder); 0 when none (variantStepsOf).
+    std::map<int32_t, uint8_t> variantForBalance(const JnMap& remaining) const;
 
     int32_t findByArtNo(int32_t artNo) const;
     int32_t findByTabKey(ArtTabKey key) const;

@@ -400,3 +400,9 @@ CountXzy stackCentre(const Cuboid& cuboid, int32_t a, int32_t b, int32_t c) {
     out.y = static_cast<int16_t>(cuboid.y0 + num / (2 * int64_t{a}));
     return out;
 }
+
+uint8_t Ey::countForHeight(uint8_t offered, int16_t height) const {
+    for (int s = std::min<int>(offered, nq); s >= 1; --s)
+        if (variantHeight(static_cast<uint8_t>(s)) == height) return static_cast<uint8_t>(s);
+    return 0;
+}

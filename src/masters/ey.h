@@ -129,6 +129,9 @@ struct Ey {
     // Counting down from v to 1, the first step whose height is h; 0 when
     // variantHeight(v) < h or none matches.
     uint8_t variantOfHeight(uint8_t v, int16_t h) const;
+    // The largest step not above `offered` (held to nq) whose part is exactly
+    // `height` high; 0 when none is.
+    uint8_t countForHeight(uint8_t offered, int16_t height) const;
     // The largest step whose part fits both limits; 0 when none does.
     uint8_t ncpWithin(int32_t weightLimit, int16_t heightLimit) const;
     // The steps from the first whose double reaches nq up to, not including,

@@ -145,3 +145,9 @@ bool B::qJpathEditable(const B& b, const SlotPath& path) {
 bool B::qSupportingMemberBase(const B& b, const SlotPath& path) {
     return qEqMemberBasePath(path) && qJpathResolves(b, path.withBackIdxPlus(1));
 }
+
+bool B::qSupportingEqMemberBase(const B& b, const SlotPath& path) {
+    if (!b.hasBase() || !qEqMemberBasePath(path)) return false;
+    const int32_t e = path.segs[0].index;
+    return e >= 0 && static_cast<size_t>(e) + 1 < baseEp(b).elements.size();
+}

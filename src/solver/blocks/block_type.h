@@ -102,6 +102,13 @@ struct B {
     static bool qJpathEditable(const B& b, const SlotPath& path);
     // The path is (2, a)(3, b)(2, 0) and (2, a)(3, b)(2, 1) resolves.
     static bool qSupportingMemberBase(const B& b, const SlotPath& path);
+    // The edit queries under the names the load's editing uses:
+    // qJpathUnitOrE8 is qJpathEditable (a Ue or E8 element, tag 0 or 1).
+    static bool qJpathUnitOrE8(const B& b, const SlotPath& path) { return qJpathEditable(b, path); }
+    // The path is (2, e)(3, m)(2, 0), the bottom layer of a member of the Eq
+    // at base element e, and the base stack has an element e + 1 above that
+    // Eq. False without base.
+    static bool qSupportingEqMemberBase(const B& b, const SlotPath& path);
 
     // Slot views and queries (slot_views.h). A slot index past the cooked
     // slots raises std::out_of_range "invalid vector subscript".
@@ -147,6 +154,8 @@ struct B {
     static bool erasePath(B& b, const SlotPath& path);
     // The path reaches a unit layer and the replaced copy is qLayoutValid.
     static bool qCanReplacePath(const B& b, const SlotPath& path, Jje jje);
+    // The same for unit entry jue (a Ue element).
+    static bool qReplaceValid(const B& b, const SlotPath& path, uint32_t jue);
     // The base stack jepBase topped by an Eq of the two member stacks, placed
     // on its top footprint from `corner` (then from the other corners); none
     // when a stack is empty or no placement fits. No layout check.
@@ -187,6 +196,17 @@ struct B {
     static std::map<uint32_t, uint8_t> capsAtPath(const B& b, const SlotPath& path, const std::vector<uint32_t>& candidates,
                                                   int32_t allowance, const std::map<uint32_t, int16_t>& heights,
                                                   bool replace);
+    // The add choices at a path, as the load's editing asks for them: per E
+    // of `jes` the unit count (variant steps) that fits at the path, put in
+    // place of its element when strict, added there otherwise (capsAtPath
+    // with the weight budget as the allowance and the height budget of each
+    // footprint jd; a jd without a budget offers nothing). Empty for a B
+    // without base and for paths other than (2) and (2)(3)(2).
+    static std::map<uint32_t, uint8_t> pathChoices(const B& b, const SlotPath& path, const std::vector<uint32_t>& jes,
+                                                   int32_t weightBudget, const std::map<uint32_t, int16_t>& heightBudgets,
+                                                   bool strict) {
+        return capsAtPath(b, path, jes, weightBudget, heightBudgets, strict);
+    }
 };
 
 // The B has no base, or it is shallow and every element stands on a

@@ -195,3 +195,7 @@ Rect4 fitFootprintInRect(const Rect4& r, const D& d) {
     }
     return Rect4();
 }
+
+bool B::qReplaceValid(const B& b, const SlotPath& path, uint32_t jue) {
+    return qCanReplacePath(b, path, makeJje(kJjeUe, jue));
+}
