@@ -154,6 +154,7 @@ void testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows() {
     row.vol = 73320000000;
     row.wv = 26000000;
     theCtrMaster.rows = {row};
+    theCtrMaster.count = 1;
     theCtrSpecMaster.rebuild();
 
     const int32_t je = theEMaster.internPiece(100, 80, 60, 3000, 4000);
@@ -180,6 +181,8 @@ void testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows() {
     sheet.rowJa = {static_cast<uint32_t>(orderOnly)};
     sheet.bal = {1};
     sheet.rowsByRcv[0] = {0};
+    sheet.rowsByRcv[2] = {};
+    sheet.rcvKeys = {0, 2};
     OrderCut cut(&sheet, {0, 2}, 0, today() + 2);
 
     struct Case {

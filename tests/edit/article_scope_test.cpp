@@ -304,8 +304,8 @@ TEST_F(ArticleScopeTest, SetAndRescopeKeepOrderAndMapToTheTab) {
     theArtMaster.refresh();
     const uint32_t local = static_cast<uint32_t>(theArtMaster.tabRowFor(kTop, 7));
     CtrLoad load;
-    load.rebuildPvs();
-    load.rescopeArticlesToTab(7);  // no list yet: nothing
+    load.articleScope = ArtJeList{};
+    load.rescopeArticlesToTab(7);  // no list: nothing
     EXPECT_EQ(load.articleScope.arts, nullptr);
 
     load.setArticleScope({kTiny, kTop, local, kBase});
