@@ -137,6 +137,7 @@ void CtrLoad::syncLightsToScope() {
     const size_t m = qOrderCut() ? rpLists.size() : units.size();
     units.resize(m);
     if (units.empty()) return;  // no section: nothing to light
+    relightCtrLit(units);
 }
 
 int32_t CtrLoad::sectionCount() const {

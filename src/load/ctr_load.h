@@ -27,6 +27,7 @@
 #include "drawing/load_view_cache.h"
 #include "edit/art_choices.h"
 #include "edit/part_box_option.h"
+#include "edit/planned_adds.h"
 #include "edit/section_ranges.h"
 #include "load/ctr.h"
 #include "load/route_points.h"
@@ -441,6 +442,53 @@ struct CtrLoad {
     ArtChoices actionChoices(uint32_t pageId, uint8_t balanceSource) const;
 
     // ---- Planned unit adds (edit/planned_adds.cpp) ---------------------------
+    // Sections as sectionOfUa; -1 means any section (or none, for a new
+    // unit). Nothing here runs the after-edit pass or writes a replay record.
+
+    // Where one whole unit of E je goes on top of the given blocks, standing
+    // in a container of specification jCtrSpec (for the side code of each
+    // block's footprint): empty, one entry (a single slot takes the full
+    // count), or two (a split on one single-slot block, else over two slots).
+    // With a section only slots whose supporting layers lie wholly in it
+    // count. A jCtrSpec naming no specification throws std::out_of_range.
+    PlannedAddList planAdd1ul(const BaMap& blocks, int32_t jCtrSpec, int32_t je, int32_t section) const;
+    // planAdd1ul of the load's blocks and container is not empty.
+    bool qCanAdd1ul(int32_t je, int32_t section) const;
+    // Adds one unit of article ja on top of the blocks as planAdd1ul plans
+    // it, all or nothing: every part is re-found and placed in a working
+    // copy of its block, the copies replace the blocks only when all parts
+    // went in, and then the placement levels are rebuilt. Row -1 binds no
+    // row; a row of the order sheet is bound (else remembered unbound); in
+    // order-cut mode the section's RP list may give the key and the row. A
+    // refusal gives every taken quantity back to its row and changes
+    // nothing else. False for an article index outside the master.
+    bool add1ulEb(int32_t ja, int32_t row, int32_t section);
+    // The slot of the block's B that the planned add still fits: the first,
+    // in slot order, with the same supporting path and add path (for the
+    // second part of a split: the same supporting path and no add path),
+    // in the section, taking at least the count and changed by adding the
+    // unit of that count. Empty when none does.
+    std::optional<uint8_t> findPlannedTarget(const Ba& ba, const PlannedAdd& add, int32_t je, int32_t section) const;
+    // The first floor point (ascending id) whose counts hold article ja
+    // with at least its full variant count; with two or more sections only
+    // the last section is served, and then only at points where a whole
+    // unit's footprint falls to that section by its z range. -1 when none
+    // qualifies, when the load has no floor level, or for an article index
+    // outside the master.
+    int32_t floorPvFor(int32_t ja, int32_t section);
+    // A new block of one whole unit of ja (section given unless -1) at
+    // floorPvFor's point; its id, or -1 when there is no point or the unit
+    // fits there in no orientation. The placement levels are left to the
+    // caller.
+    int32_t addFloorUa(int32_t ja, int32_t section);
+    // A new block of exactly the unit at the placement point, in the first
+    // allowed orientation of the unit's D that stands there free (the level
+    // holding the point, else the floor level; std::out_of_range "invalid
+    // map<K, T> key" when neither exists). Its id, or -1 with nothing
+    // changed when no orientation fits. Selection, placement levels and
+    // lights are the caller's.
+    int32_t createBaAtPv(uint32_t iipv, const Ua& ua);
+
 
     // ---- Cooking light options (edit/cook_lights.cpp) ------------------------
 

@@ -11,6 +11,7 @@
 #include "masters/e_master.h"
 #include "masters/tt_master.h"
 #include "orders/transitions/transition_fork.h"
+#include "selftest/edit_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/transition_fork_fixtures.h"
 #include "selftest/unit_test_check.h"
@@ -302,11 +303,7 @@ void testTransitionForkR2T7FirstEligibleSelectionPin() {
 }
 
 void testTransitionForkR2T8BC1bStamps() {
-    const RcvMaster savedReceivers = theRcvMaster;
-    struct Restore {
-        const RcvMaster& saved;
-        ~Restore() { theRcvMaster = saved; }
-    } restore{savedReceivers};
+    RcvMasterGuard receivers;
     makeBModelTestWorld();
     setTestCtrDims(2350, 4000, 2570);
     const int32_t e1 = addTestPieceE(1200, 1200, 800, 80, 80);
@@ -531,3 +528,48 @@ void testTransitionForkDeepHalfSameArticleKeepsUpperWhole() {
                   "TransitionFork same-article deep-half must conserve both requested full pallets exactly");
 }
 
+// ---- The live mixed block under the light cook ------------------------------------
+
+void testTransitionForkCurrentMixedBaLightsAndAdd() {
+    makeBModelTestWorld();
+    setTestCtrDims(1000, 5000, 2000);
+    const int32_t e1 = addTestPieceE(1000, 600, 400, 10, 1000);
+    const int32_t e2 = addTestPieceE(900, 200, 200, 10, 100);
+    const int32_t a1 = addForkTestArticle(e1);
+    const int32_t a2 = addForkTestArticle(e1);
+    const int32_t b1 = addForkTestArticle(e2);
+    const SectionLists r1 = {counts({{a1, 1}}), counts({{b1, 1}})};
+    const std::vector<uint32_t> articles = {static_cast<uint32_t>(a1), static_cast<uint32_t>(a2),
+                                            static_cast<uint32_t>(b1)};
+    TransitionSwitchGuard guard;
+    CtrLoad load;
+    unitTestCheck(normalPlan(load, testCtr(), r1), "current-mixed-Ba setup: the normal two-section plan must solve");
+    solveStep(load, r1);
+    unitTestCheck(findTwoLevelForkBa(load, 0) != nullptr,
+                  "current-mixed-Ba setup: the transition pass must realize one shared Ba");
+    const MixedBaTransition live = findMixedBaTransition(load);
+    unitTestCheck(live.found && !live.cand.isQianYaHou() && !live.cand.hasTop(),
+                  "the live two-layer mixed Ba must be recognized without enumerating candidates");
+
+    CtrLit l1;
+    l1.setRequests(r1);
+    l1.syncArticles(articles);
+    for (CtrLitSection& section : l1.sections) section.relight({1, 1});
+    TransitionFork::clearObservations();
+    unitTestCheck(load.CookCtrLit(l1), "current mixed-Ba traffic lights must keep the valid live plan");
+    const auto& lights0 = load.ctrLit.sections.at(0).lights;
+    unitTestCheck(lights0.at(static_cast<uint32_t>(a1)) == 2 && lights0.at(static_cast<uint32_t>(a2)) == 2,
+                  "same-section articles sharing one packing spec must share a green anchored result");
+    unitTestCheck(theTransitionObservations.empty(), "current mixed-Ba traffic lights must not run the full transition catalog");
+
+    SectionLists r2 = r1;
+    r2[0][static_cast<uint32_t>(a2)] = 1;
+    CtrLit l2;
+    l2.setRequests(r2);
+    l2.syncArticles(articles);
+    unitTestCheck(load.CookCtrLit(l2), "one green whole-unit add must rebuild around the current mixed Ba");
+    unitTestCheck(findTwoLevelForkBa(load, 0) != nullptr, "the added plan must retain the same two-layer mixed-Ba shape");
+    unitTestCheck(tallyEquals(load, r2), "the anchored add must preserve exact article quantities in both sections");
+    unitTestCheck(theTransitionObservations.empty(),
+                  "the anchored add must not enumerate a replacement transition catalog");
+}

@@ -29,6 +29,7 @@
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_read_tests.h"
 #include "selftest/pallet_tests.h"
+#include "selftest/planned_add_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/length_tests.h"
@@ -38,6 +39,7 @@
 #include "selftest/split_note_tests.h"
 #include "selftest/transition_fork_tests.h"
 #include "selftest/transition_realise_tests.h"
+#include "selftest/cook_lights_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/ui_state_tests.h"
 #include "selftest/zxt_tests.h"
@@ -444,7 +446,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ThreeLevelOffKeepsTwoLevelOnly", testTransitionForkThreeLevelOffKeepsTwoLevelOnly},
             {"DeepHalfDifferentSpecsRealized", testTransitionForkDeepHalfDifferentSpecsRealized},
             {"DeepHalfSameArticleKeepsUpperWhole", testTransitionForkDeepHalfSameArticleKeepsUpperWhole},
-            {"CurrentMixedBaLightsAndAdd", nullptr},
+            {"CurrentMixedBaLightsAndAdd", testTransitionForkCurrentMixedBaLightsAndAdd},
         }},
         // 19. SideAvoid, run positions 346 to 356.
         {"SideAvoid", false, {
@@ -510,16 +512,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"FlattenReservesLaterSections", nullptr},
             {"FlattenPreservesOrdersExtrasAndLights", nullptr},
             {"FlattenPreservesUnassignedFreeLoad", nullptr},
-            {"CtrLoadQaddonRespectsSection", nullptr},
-            {"CtrLoadQaddonRejectsPartialSectionSplitPair", nullptr},
-            {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", nullptr},
-            {"AnbSameSectionTopAddSmoke", nullptr},
+            {"CtrLoadQaddonRespectsSection", testCtrLoadQaddonRespectsSection},
+            {"CtrLoadQaddonRejectsPartialSectionSplitPair", testCtrLoadQaddonRejectsPartialSectionSplitPair},
+            {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", testCtrLoadSingleSlotSplitPairUsesNewSideTarget},
+            {"AnbSameSectionTopAddSmoke", testAnbSameSectionTopAddSmoke},
             {"FreeLoadQuantitiesStayUnderTheirOwnSection", nullptr},
             {"CtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows", testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows},
             {"AnbSolutionMemoryRestoresPreviousTopAdd", nullptr},
             {"AnbLightOptionsPreserveCurrentLayout", nullptr},
-            {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", nullptr},
-            {"MultiSectionFloorAddUsesBackDoorPoint", nullptr},
+            {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", testCtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd},
+            {"MultiSectionFloorAddUsesBackDoorPoint", testMultiSectionFloorAddUsesBackDoorPoint},
             {"ShipmentCurrentHistoryRestoresLiveState", nullptr},
             {"BTopologyS8sTopEqPair", nullptr},
             {"BTopologyS8sTopEqTriple", nullptr},
@@ -608,7 +610,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionIdentityRegressionUndecidedUsesBlockPreference", nullptr},
             {"SectionIdentityRegressionSingleReceiverAutoBinds", nullptr},
             {"SectionIdentityRegressionFreeLoadGuessUntouched", nullptr},
-            {"CookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection", nullptr},
+            {"CookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection", testCookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection},
             {"VamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections", nullptr},
             {"H7FreeLoadMixedSectionBaSurvivesSaveReopen", nullptr},
             {"VamoShipmentV2CpExtraStaysSectionZeroNoReceiver", nullptr},
