@@ -333,6 +333,20 @@ TEST_F(ArticleScopeTest, LightsKeepExactlyTheLoadedScopedAndSectionArticles) {
     for (const auto& [ja, light] : load.ctrLit.sections[0].lights) lit.push_back(ja);
     EXPECT_EQ(lit, (Jas{kBase, kTop, kTopSplit, 3, kTiny}));
     EXPECT_EQ(load.ctrLit.sections[0].requests, (JnMap{{{kTop, 1}}}));
+    EXPECT_EQ(load.nRelight, 1);  // one relight pass over the section
+}
+
+TEST_F(ArticleScopeTest, NoSectionToLightRunsNoRelightPass) {
+    CtrLoad load;
+    enterOrderCut(load);
+    load.rpLists.clear();  // an order cut without RP lists yet
+    load.ctrLit.sections[0].setRequests(JnMap{{{kTop, 1}}});
+    load.syncLightsToScope();
+    EXPECT_EQ(load.nRelight, 0);
+    CtrLoad none;
+    none.ctrLit = CtrLit(0);
+    none.syncLightsToScope();
+    EXPECT_EQ(none.nRelight, 0);
 }
 
 TEST_F(ArticleScopeTest, LightsAreNotSyncedInTheG7AndJ7Editions) {
