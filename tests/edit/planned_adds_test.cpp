@@ -30,6 +30,7 @@ class PlannedAddsTest : public LoadWorldTest {
 protected:
     void SetUp() override {
         LoadWorldTest::SetUp();
+        load = CtrLoad();  // the scope of the world's articles
         load.ctr = Ctr(0, CtrLoad::kDefaultWeight, 0);
     }
 
@@ -267,14 +268,77 @@ TEST_F(PlannedAddsTest, CreateBaAtPvPutsTheUnitAtThePointOrRefusesWithoutChange)
     EXPECT_EQ(ba.cPos().y, pv.y);
     EXPECT_TRUE(layout::checkBaMap(kWorldSpace, load.baMap));
 
-    // A unit taller than the container stands in no orientation: -1, and
-    // the load keeps its one block.
-    const int32_t jeTall = theEMaster.internPiece(100, 100, 5000, 5, 40);
+    // A unit wider and longer than the floor stands in no orientation: -1,
+    // and the load keeps its one block.
+    const int32_t jeTall = theEMaster.internPiece(25000, 13000, 100, 5, 40);
     theUeMaster.cook();
-    const int32_t tall = addTestArticle(jeTall, u"UTTALL");
+    const int32_t tall = addTestArticle(jeTall, u"UTHUGE");
     const Ua tallUa(tall, gEFullVariant(theEMaster.get(jeTall)), -1, nullptr);
     EXPECT_EQ(load.createBaAtPv(p, tallUa), -1);
     EXPECT_EQ(load.baMap.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class FloorPvForTest : public PlannedAddsTest {};
+
+TEST_F(FloorPvForTest, ASectionedLoadServesOnlyItsLastSectionWhereTheUnitFallsToIt) {
+    // Sections along z: 0 at z 0-100, 1 at z 200-300, 2 at z 400-500 (x
+    // 0-300); the free floor beside and between them.
+    struct Case {
+        const char* what;
+        int32_t nSections;  // blocks of sections 0 .. n - 1
+        int32_t asked;
+        bool found;
+        int16_t minZ0;      // the unit's footprint starts at or after this z
+    };
+    const Case cases[] = {
+        {"three sections, the middle one", 3, 1, false, 0},
+        {"three sections, the nose one", 3, 0, false, 0},
+        {"three sections, the last one", 3, 2, true, 400},
+        {"one section: the first point, whatever its z", 1, 5, true, 0},
+        {"any section", 3, -1, true, 0},
+    };
+    const int32_t t = BTopologyFixture::jaByJe(f.jeBase);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load = CtrLoad();
+        load.ctr = Ctr(0, CtrLoad::kDefaultWeight, 0);
+        for (int32_t s = 0; s < c.nSections; ++s) addBaseBlock(f, load, s, 0, static_cast<int16_t>(200 * s));
+        load.rebuildPvs();
+        const int32_t p = load.floorPvFor(t, c.asked);
+        EXPECT_EQ(p != -1, c.found);
+        if (p == -1) continue;
+        const PvSet& floor = load.uiState.floorPvSet();
+        // Points by ascending id; the first one that takes a whole unit.
+        uint32_t first = 0;
+        for (const auto& [id, rec] : floor.pvs)
+            if (rec.ncpByJa.at(t) >= 1) {
+                first = id;
+                break;
+            }
+        if (c.minZ0 == 0) EXPECT_EQ(static_cast<uint32_t>(p), first);
+        const std::optional<RectTag> placed =
+            floor.unitFootprintAt(static_cast<uint32_t>(p), static_cast<uint32_t>(f.jueBase));
+        ASSERT_TRUE(placed.has_value());
+        EXPECT_GE(placed->rect.z0, c.minZ0);
+        const int32_t iib = load.addFloorUa(t, c.asked);
+        ASSERT_NE(iib, -1);
+        EXPECT_EQ(mapAt(load.baMap, static_cast<uint32_t>(iib)).cPos().rect(), placed->rect);
+        EXPECT_TRUE(layout::checkBaMap(kWorldSpace, load.baMap));
+    }
+}
+
+TEST_F(FloorPvForTest, NoFloorLevelOrNoArticleGivesNoPoint) {
+    load.uiState.pvSets.clear();
+    EXPECT_EQ(load.floorPvFor(0, -1), -1);
+    EXPECT_EQ(load.addFloorUa(0, -1), -1);
+    load.rebuildPvs();
+    EXPECT_EQ(load.floorPvFor(-1, -1), -1);
+    EXPECT_EQ(load.floorPvFor(static_cast<int32_t>(theArtMaster.arts.size()), -1), -1);
+    EXPECT_TRUE(load.baMap.empty());
 }
 
 }  // namespace
