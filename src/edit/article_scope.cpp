@@ -41,6 +41,7 @@ const std::vector<uint32_t>& tabCatalog(int32_t tab) {
 void endScopeChange(CtrLoad& load) {
     load.uiState.qAddUnit = 0;
     load.uiState.qPvSelected = 0;
+    load.refreshAddChoices();
     for (auto& [height, level] : load.uiState.pvSets) buildPvGrid(level, load.articleScope);
 }
 
@@ -136,6 +137,7 @@ void CtrLoad::syncLightsToScope() {
     const size_t m = qOrderCut() ? rpLists.size() : units.size();
     units.resize(m);
     if (units.empty()) return;  // no section: nothing to light
+    relightCtrLit(units);
 }
 
 int32_t CtrLoad::sectionCount() const {

@@ -1,6 +1,7 @@
 #include "selftest/unit_test_registry.h"
 
 #include "selftest/auto_color_tests.h"
+#include "selftest/anb_board_tests.h"
 #include "selftest/b_topology_add_tests.h"
 #include "selftest/ba_tests.h"
 #include "selftest/etob_tests.h"
@@ -523,7 +524,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", testCtrLoadSingleSlotSplitPairUsesNewSideTarget},
             {"AnbSameSectionTopAddSmoke", testAnbSameSectionTopAddSmoke},
             {"FreeLoadQuantitiesStayUnderTheirOwnSection", nullptr},
-            {"CtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows", nullptr},
+            {"CtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows", testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows},
             {"AnbSolutionMemoryRestoresPreviousTopAdd", nullptr},
             {"AnbLightOptionsPreserveCurrentLayout", nullptr},
             {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", testCtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd},
@@ -544,9 +545,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"MasterdataReapplyKeepsTheOrderAvailability", nullptr},
             {"ContainerChangeDropsTheOldLayout", nullptr},
             {"AnbSearchFirstOrderLoadDropsShowAll", nullptr},
-            {"AnbViewSwitchBriefFiltersOnlyOnSwitch", nullptr},
-            {"AnbViewSwitchBriefKeepsRequestedRow", nullptr},
-            {"AnbViewSwitchFamiliesAndView", nullptr},
+            {"AnbViewSwitchBriefFiltersOnlyOnSwitch", testAnbViewSwitchBriefFiltersOnlyOnSwitch},
+            {"AnbViewSwitchBriefKeepsRequestedRow", testAnbViewSwitchBriefKeepsRequestedRow},
+            {"AnbViewSwitchFamiliesAndView", testAnbViewSwitchFamiliesAndView},
             {"AnbViewSwitchUndoRedoKeepRow", nullptr},
         }},
         // 23. Viz2d, run positions 429 to 442.

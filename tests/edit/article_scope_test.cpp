@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/intern.h"
 #include "load/load_world.h"
@@ -175,6 +176,190 @@ TEST_F(ArticleScopeTest, FamilyFilterFollowsTheTwoSwitches) {
         EXPECT_EQ(passesFamilyFilter(kBase, c.mode, c.tick), c.base) << int(c.mode) << int(c.tick);
         EXPECT_EQ(passesFamilyFilter(kTop, c.mode, c.tick), c.top) << int(c.mode) << int(c.tick);
         EXPECT_EQ(passesFamilyFilter(kTopSplit, c.mode, c.tick), c.split) << int(c.mode) << int(c.tick);
+    }
+}
+
+// The settings' board switches for one test.
+class BoardSwitches {
+public:
+    BoardSwitches(uint8_t searchFirst, uint8_t sourceSelector) {
+        theSettings.ui.qAnbSearchFirst = searchFirst;
+        theSettings.ui.qAnbSourceSelector = sourceSelector;
+    }
+    ~BoardSwitches() { theSettings.ui = saved_; }
+
+private:
+    UiSettings saved_ = theSettings.ui;
+};
+
+TEST_F(ArticleScopeTest, AnEmptyLoadShowsAnEmptyBoardAndItsLevelsTakeTheScope) {
+    CtrLoad load;
+    load.rebuildPvs();
+    ASSERT_FALSE(load.uiState.pvSets.empty());
+    load.uiState.qAddUnit = 1;
+    load.uiState.qPvSelected = 1;
+    load.refreshArticleScope(0);
+    ASSERT_NE(load.articleScope.arts, nullptr);
+    EXPECT_TRUE(load.articleScope.arts->empty());
+    EXPECT_EQ(load.uiState.qAddUnit, 0);
+    EXPECT_EQ(load.uiState.qPvSelected, 0);
+    for (const auto& [h, level] : load.uiState.pvSets) {
+        EXPECT_EQ(level.scope.arts, load.articleScope.arts) << "level " << h;
+        EXPECT_TRUE(level.pvs.empty()) << "level " << h;
+    }
+}
+
+TEST_F(ArticleScopeTest, LoadedArticlesAreTheBoardAndStayWhateverTheFilter) {
+    BoardSwitches on(1, 0);
+    CtrLoad load;
+    loadThreeBlocks(load, {0, 0, 0, 0, 0, 0, 0, 0});
+    load.qFilterMode = 0;
+    load.qFilterTick = 0;
+    load.extraArticles = {kTopSplit};
+    load.refreshArticleScope(0);
+    // The added article fails the closed filter; the loaded ones stay.
+    EXPECT_EQ(scopeOf(load), (Jas{kBase, kTop, kTiny}));
+    EXPECT_EQ(load.extraArticles, (std::set<int32_t>{kBase, kTop, kTopSplit, kTiny}));
+    load.qFilterTick = 1;
+    theArtMaster.at(kTopSplit).qSetA = 1;
+    load.refreshArticleScope(0);
+    EXPECT_EQ(scopeOf(load), (Jas{kBase, kTop, kTopSplit, kTiny}));
+}
+
+TEST_F(ArticleScopeTest, SearchFirstKeepsArticlesRequestedAboveZero) {
+    struct Case {
+        const char* what;
+        uint8_t searchFirst;
+        int32_t count;
+        bool inScope;
+    };
+    const Case cases[] = {
+        {"requested 1", 1, 1, true},
+        {"requested 0", 1, 0, false},
+        {"requested 1 without search-first", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        BoardSwitches sw(c.searchFirst, 0);
+        CtrLoad load;
+        load.ctrLit = CtrLit(2);
+        load.ctrLit.sections[1].setRequests(JnMap{{{kTopSplit, c.count}}});
+        load.refreshArticleScope(0);
+        EXPECT_EQ(inScope(load, kTopSplit), c.inScope) << c.what;
+        EXPECT_EQ(load.extraArticles.count(kTopSplit) == 1, c.inScope) << c.what;
+        // The request goes; in the brief view the row stays until a reset.
+        load.ctrLit = CtrLit(2);
+        load.refreshArticleScope(0);
+        EXPECT_EQ(inScope(load, kTopSplit), c.inScope) << c.what;
+        load.resetArticleScope(0);
+        EXPECT_FALSE(inScope(load, kTopSplit)) << c.what;
+        EXPECT_TRUE(load.extraArticles.empty()) << c.what;
+    }
+}
+
+TEST_F(ArticleScopeTest, InOrderCutModeTheOrdersArticlesFollowTheViewAndSelector) {
+    struct Case {
+        const char* what;
+        int32_t mode;
+        uint8_t selector;
+        bool ordered;
+    };
+    const Case cases[] = {
+        {"brief, selector hidden", 0, 0, true},
+        {"brief, selector shown", 0, 1, false},
+        {"order view, selector shown", 1, 1, true},
+        {"order view, selector hidden", 1, 0, true},
+    };
+    sheet.rowJa = {kTopSplit, kTopSplit, 3};
+    for (const Case& c : cases) {
+        BoardSwitches sw(1, c.selector);
+        CtrLoad load;
+        enterOrderCut(load);
+        load.scopeMode = c.mode;
+        load.extraArticles = {kTiny};
+        load.ctrLit.sections[0].setRequests(JnMap{{{5, 3}}});  // no search-first with an order cut
+        load.refreshArticleScope(0);
+        const Jas expected = c.ordered ? Jas{kTopSplit, 3, kTiny} : Jas{kTiny};
+        EXPECT_EQ(scopeOf(load), expected) << c.what;
+        EXPECT_EQ(load.extraArticles, (std::set<int32_t>{kTiny})) << c.what;
+    }
+}
+
+TEST_F(ArticleScopeTest, TheAllViewListsTheTabsCatalogWithItsOwnRows) {
+    for (int32_t ja = 0; ja < theArtMaster.nArt; ++ja) theArtMaster.at(ja).nArtKey = 100 + ja;
+    theArtMaster.at(3).qDeleted = 1;  // off the catalog
+    theArtMaster.refresh();
+    const int32_t local = theArtMaster.tabRowFor(kTop, 7);
+    CtrLoad load;
+    load.scopeMode = 2;
+    load.extraArticles = {3};
+    load.refreshArticleScope(0);
+    EXPECT_EQ(scopeOf(load), (Jas{0, 1, 2, 3, 4, 5}));
+    load.refreshArticleScope(7);
+    // The tab's catalog order, UTTOP by the tab's row, then the rest ascending.
+    EXPECT_EQ(scopeOf(load), (Jas{0, static_cast<uint32_t>(local), 2, 4, 5, 3}));
+}
+
+TEST_F(ArticleScopeTest, SetAndRescopeKeepOrderAndMapToTheTab) {
+    for (int32_t ja = 0; ja < theArtMaster.nArt; ++ja) theArtMaster.at(ja).nArtKey = 100 + ja;
+    theArtMaster.refresh();
+    const uint32_t local = static_cast<uint32_t>(theArtMaster.tabRowFor(kTop, 7));
+    CtrLoad load;
+    load.articleScope = ArtJeList{};
+    load.rescopeArticlesToTab(7);  // no list: nothing
+    EXPECT_EQ(load.articleScope.arts, nullptr);
+
+    load.setArticleScope({kTiny, kTop, local, kBase});
+    EXPECT_EQ(scopeOf(load), (Jas{kTiny, kTop, local, kBase}));
+    const auto* before = load.articleScope.arts;
+    load.uiState.qAddUnit = 1;
+    load.rescopeArticlesToTab(0);
+    EXPECT_EQ(load.articleScope.arts, before);
+    EXPECT_EQ(load.uiState.qAddUnit, 1);  // no ending at all
+
+    load.rescopeArticlesToTab(7);
+    EXPECT_EQ(scopeOf(load), (Jas{kTiny, local, kBase}));
+    EXPECT_EQ(load.uiState.qAddUnit, 0);
+    for (const auto& [h, level] : load.uiState.pvSets) EXPECT_EQ(level.scope.arts, load.articleScope.arts);
+}
+
+TEST_F(ArticleScopeTest, LightsKeepExactlyTheLoadedScopedAndSectionArticles) {
+    CtrLoad load;
+    loadThreeBlocks(load, {0, 0, 0, 0, 0, 0, 0, 0});
+    load.setArticleScope({kTopSplit});
+    load.sectionSets[Rp{}] = {{3, 2}};
+    load.ctrLit.sections[0].setRequests(JnMap{{{5, 2}, {kTop, 1}}});
+    load.syncLightsToScope();
+    std::vector<uint32_t> lit;
+    for (const auto& [ja, light] : load.ctrLit.sections[0].lights) lit.push_back(ja);
+    EXPECT_EQ(lit, (Jas{kBase, kTop, kTopSplit, 3, kTiny}));
+    EXPECT_EQ(load.ctrLit.sections[0].requests, (JnMap{{{kTop, 1}}}));
+    EXPECT_EQ(load.nRelight, 1);  // one relight pass over the section
+}
+
+TEST_F(ArticleScopeTest, NoSectionToLightRunsNoRelightPass) {
+    CtrLoad load;
+    enterOrderCut(load);
+    load.rpLists.clear();  // an order cut without RP lists yet
+    load.ctrLit.sections[0].setRequests(JnMap{{{kTop, 1}}});
+    load.syncLightsToScope();
+    EXPECT_EQ(load.nRelight, 0);
+    CtrLoad none;
+    none.ctrLit = CtrLit(0);
+    none.syncLightsToScope();
+    EXPECT_EQ(none.nRelight, 0);
+}
+
+TEST_F(ArticleScopeTest, LightsAreNotSyncedInTheG7AndJ7Editions) {
+    for (const bool g7 : {true, false}) {
+        CtrLoad load;
+        load.ctrLit.sections[0].setRequests(JnMap{{{5, 2}}});
+        const AccountProfile saved = theAccountProfile;
+        theAccountProfile.isG7 = g7;
+        theAccountProfile.isJ7 = !g7;
+        load.syncLightsToScope();
+        theAccountProfile = saved;
+        EXPECT_EQ(load.ctrLit.sections[0].requests, (JnMap{{{5, 2}}}));
+        EXPECT_EQ(load.ctrLit.sections[0].lights.count(5), 1u);
     }
 }
 
