@@ -10,9 +10,11 @@
 #include "load/pv_set.h"
 #include "masters/art_quantities.h"
 #include "masters/ctr_spec.h"
+#include "solver/blocks/b_layout.h"
 #include "solver/blocks/block_type.h"
 
-bool qFlatTop(const Ba& ba) { return B::qUniformBase(ba.b()); }
+// A block without a block type has no top to stand on.
+bool qFlatTop(const Ba& ba) { return ba.jb != kNoJb && B::qUniformBase(ba.b()); }
 
 int16_t topHeightOf(const Ba& ba) { return static_cast<int16_t>(ba.cPos().y + ba.b().baseHeight); }
 
@@ -24,8 +26,11 @@ int32_t clampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t
 // top load; a block type without slots bears nothing.
 int64_t topLoadLeft(const B& b) { return B::slotCount(b) > 0 ? int64_t{B::firstSlotWv(b)} : 0; }
 
+// Units of no article (placeholders) weigh nothing here, as in the load's
+// own weight.
 void addAll(JnMap& sum, const std::map<int32_t, int32_t>& more) {
-    for (const auto& [ja, n] : more) sum[static_cast<uint32_t>(ja)] += n;
+    for (const auto& [ja, n] : more)
+        if (ja >= 0) sum[static_cast<uint32_t>(ja)] += n;
 }
 
 void sortDistinct(std::vector<int16_t>& v) {
@@ -56,7 +61,7 @@ void rebuildPlacementState(PvSet& level, const Ctr& ctr, const BaMap& blocks, in
                 const Ba& up = mapAt(blocks, upper);
                 level.levelBlocks.push_back(upper);
                 level.obstacles[upper] = up.cPos().rect();
-                budget -= B::baseWeight(up.b());
+                if (up.jb != kNoJb) budget -= B::baseWeight(up.b());
             }
         }
         level.weightBudget = clampToInt32(budget);

@@ -319,6 +319,26 @@ TEST_F(PvSetTest, FloorTestsFollowTheDoorOpening) {
     EXPECT_FALSE(level.boxPlaceable(Cuboid(0, 11000, 0, 1200, 12032, 100)));  // into the recess
 }
 
+// The skeleton solver can leave a unit without an article, and a blank block
+// has no block type: the levels are still rebuilt, the placeholder weighs
+// nothing on the floor budget and the blank block offers no top.
+TEST_F(PvSetTest, PlaceholderUnitsAndBlankBlocksDoNotBreakTheLevels) {
+    BaMap blocks;
+    const uint32_t real = put(blocks, {sofa}, BlockPos{0, 0, 1200, 1000, 0});
+    const Ctr ctr = plainBox();
+    const int32_t fullBudget = rebuild(ctr, blocks, scopeOf({stool})).at(0).weightBudget;
+    const uint32_t held = put(blocks, {chair}, BlockPos{1200, 0, 2200, 800, 0});
+    blocks.at(held).layout.uas.at(0).ja = -1;
+    Ba blank;
+    blank.jb = kNoJb;
+    blank.pos() = BlockPos{0, 2000, 1000, 3000, 0};
+    baMapInsert(blocks, blank);
+    const auto levels = rebuild(ctr, blocks, scopeOf({stool}));
+    EXPECT_EQ(levels.at(0).weightBudget, fullBudget);
+    EXPECT_EQ(levels.count(900), 1u);  // the sofa's and the chair's top
+    (void)real;
+}
+
 TEST_F(PvSetTest, UsableIdsOfAllLevelsGoUpByHeight) {
     BaMap blocks;
     put(blocks, {sofa}, BlockPos{0, 0, 1200, 1000, 0});
