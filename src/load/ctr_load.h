@@ -43,6 +43,7 @@ struct CtrSpec;
 struct OrderCut;
 struct Ska;
 struct OrderSheet;
+struct PltLoadPlan;
 
 struct CtrLoad {
     static constexpr int32_t kDefaultWeight = 26000000;  // grams
@@ -442,6 +443,32 @@ struct CtrLoad {
     // ---- Planned unit adds (edit/planned_adds.cpp) ---------------------------
 
     // ---- Cooking light options (edit/cook_lights.cpp) ------------------------
+
+    // Makes the load carry out the light options: their requests (pieces per
+    // section) become the blocks, then every light is judged again. The G7
+    // edition answers editSearch(lit) and keeps its own light options. The
+    // J7 edition plans pallets from the first section's requests (handed to
+    // *plan when not null), empties the blocks and answers true. Every other
+    // edition stores the options (requests rounded down to whole units),
+    // keeps the present layout when it already holds them or lacks exactly
+    // one unit that can be added, else realises them anew (zBaMap), and ends
+    // with the relight pass. Answers the cooked flag (ctrLit.qOk); after
+    // false the load is what zBaMap left and every judged light is 0. In
+    // order-cut mode requests beyond the RP lists give stop warnings of
+    // kind 1, layout units beyond them dropped by a new realisation kind 0.
+    // Raises nothing of its own; one debug-log line ends the cook with the
+    // relight statistics.
+    bool CookCtrLit(const CtrLit& lit);
+    bool CookCtrLit(const CtrLit& lit, PltLoadPlan* plan);
+    // The relight pass for unit requests, one map per cooked section (their
+    // number is M): lights of sections at M and above become -1; every other
+    // light that is not negative becomes 2 when one more unit of its article
+    // fits in its section, else 0 (all 0 while ctrLit.qOk is clear). The
+    // quick test (layout equals the requests, weight room, a top slot or a
+    // floor point) comes first; the slow one asks the start check, or the
+    // load's mixed block, whose verdict is kept per (section, unit entry)
+    // for the pass. Adds to the six relight statistics.
+    void relightCtrLit(const std::vector<JnMap>& unitRequests);
 
     // ---- Edit-time search (edit/edit_search.cpp) -----------------------------
 

@@ -36,6 +36,7 @@
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
 #include "selftest/transition_fork_tests.h"
+#include "selftest/transition_realise_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/ui_state_tests.h"
 #include "selftest/zxt_tests.h"
@@ -415,14 +416,14 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"EvalComparisonTrio", testTransitionForkEvalComparisonTrio},
             {"EvalSerendipityPrefix", testTransitionForkEvalSerendipityPrefix},
             {"ObservationFields", testTransitionForkObservationFields},
-            {"R2T1WinRealized", nullptr},
-            {"R2T2SwitchOffKeepsBaseline", nullptr},
+            {"R2T1WinRealized", testTransitionForkR2T1WinRealized},
+            {"R2T2SwitchOffKeepsBaseline", testTransitionForkR2T2SwitchOffKeepsBaseline},
             {"R2T3SeededFailureIsAtomic", testTransitionForkSeededFailureIsAtomic},
-            {"R2T4DeterministicRealization", nullptr},
-            {"R2T5SharedSpecPicksFirstActualArticle", nullptr},
-            {"R2T6SameArticleAtBothStops", nullptr},
-            {"R2T7FirstEligibleSelectionPin", nullptr},
-            {"R2T8BC1bStamps", nullptr},
+            {"R2T4DeterministicRealization", testTransitionForkR2T4DeterministicRealization},
+            {"R2T5SharedSpecPicksFirstActualArticle", testTransitionForkR2T5SharedSpecPicksFirstActualArticle},
+            {"R2T6SameArticleAtBothStops", testTransitionForkR2T6SameArticleAtBothStops},
+            {"R2T7FirstEligibleSelectionPin", testTransitionForkR2T7FirstEligibleSelectionPin},
+            {"R2T8BC1bStamps", testTransitionForkR2T8BC1bStamps},
             {"R4aT1SingleReceiverRoundTripEdits", nullptr},
             {"R4aT2MultiReceiverRoundTripEdits", nullptr},
             {"R4aT3SameArticleRoundTripEdits", nullptr},
@@ -433,15 +434,15 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SelectableLoopWinner", testTransitionForkSelectableLoopWinner},
             {"SelectableLoopNoWinner", testTransitionForkSelectableLoopNoWinner},
             {"ReverseFallbackDefaults", testTransitionForkReverseFallbackDefaults},
-            {"ReverseFallbackRealized", nullptr},
-            {"ReverseFallbackOffKeepsNormal", nullptr},
-            {"ForwardWinnerSuppressesReverse", nullptr},
-            {"ForwardWinnerSuppressesReverseOnlyAtItsBorder", nullptr},
-            {"DeepWholeDifferentSpecsRealized", nullptr},
-            {"DeepPreferredOverShorterTwoLevel", nullptr},
-            {"ThreeLevelOffKeepsTwoLevelOnly", nullptr},
-            {"DeepHalfDifferentSpecsRealized", nullptr},
-            {"DeepHalfSameArticleKeepsUpperWhole", nullptr},
+            {"ReverseFallbackRealized", testTransitionForkReverseFallbackRealized},
+            {"ReverseFallbackOffKeepsNormal", testTransitionForkReverseFallbackOffKeepsNormal},
+            {"ForwardWinnerSuppressesReverse", testTransitionForkForwardWinnerSuppressesReverse},
+            {"ForwardWinnerSuppressesReverseOnlyAtItsBorder", testTransitionForkForwardWinnerSuppressesReverseOnlyAtItsBorder},
+            {"DeepWholeDifferentSpecsRealized", testTransitionForkDeepWholeDifferentSpecsRealized},
+            {"DeepPreferredOverShorterTwoLevel", testTransitionForkDeepPreferredOverShorterTwoLevel},
+            {"ThreeLevelOffKeepsTwoLevelOnly", testTransitionForkThreeLevelOffKeepsTwoLevelOnly},
+            {"DeepHalfDifferentSpecsRealized", testTransitionForkDeepHalfDifferentSpecsRealized},
+            {"DeepHalfSameArticleKeepsUpperWhole", testTransitionForkDeepHalfSameArticleKeepsUpperWhole},
             {"CurrentMixedBaLightsAndAdd", nullptr},
         }},
         // 19. SideAvoid, run positions 346 to 356.
