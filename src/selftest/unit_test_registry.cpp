@@ -30,6 +30,7 @@
 #include "selftest/pallet_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/value_layer_tests.h"
+#include "selftest/flatten_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
@@ -506,9 +507,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 22. Edit, run positions 395 to 428 (a group).
         {"Edit", true, {
             {"FlattenRequiresWholePalletsPerOwner", nullptr},
-            {"FlattenReservesLaterSections", nullptr},
+            {"FlattenReservesLaterSections", testFlattenReservesLaterSections},
             {"FlattenPreservesOrdersExtrasAndLights", nullptr},
-            {"FlattenPreservesUnassignedFreeLoad", nullptr},
+            {"FlattenPreservesUnassignedFreeLoad", testFlattenPreservesUnassignedFreeLoad},
             {"CtrLoadQaddonRespectsSection", nullptr},
             {"CtrLoadQaddonRejectsPartialSectionSplitPair", nullptr},
             {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", nullptr},
