@@ -40,12 +40,14 @@
 #include "solver/skeleton/ba_map.h"
 #include "solver/skeleton/flat_items.h"
 
+class Exl;
 struct CtrSpec;
 struct DunnagePlacement;
 struct FloorGapModel;
 struct GapFillResult;
 struct GapView;
 struct OrderCut;
+struct OrderPack;
 struct Ska;
 struct OrderSheet;
 struct PltLoadPlan;
@@ -285,6 +287,81 @@ struct CtrLoad {
     // iSection, then every unit unbound (pieces given back to the rows, both
     // remembered fields -1). Outside order-cut mode nothing happens.
     void unbindAll();
+
+    // ---- Load and order (load/flatten.cpp, load/order_pack.cpp, load/load_sheet.cpp)
+
+    // Writes the load into the workbook's second sheet (index 1), whatever
+    // its name: the container into row 0, then the block count into (1, 0),
+    // the format 1 into (1, 4) and one block payload per row from row 2 in
+    // ascending block id. The row map (order row -> row written, may be
+    // empty) renumbers the units' order rows. Flat lists, light options and
+    // order context are not written. Nothing is saved here.
+    void write(Exl& book, const std::map<int32_t, int32_t>& rowMap) const;
+    // Rebuilds the container, the saved articles and the blocks from the data
+    // sheet (selectDataSheet) of the workbook at path; tab is the article tab
+    // of the unit texts (0 the account's main tab). H7: the saved container
+    // row is bound to a master row (a runtime row appended when none is the
+    // same) and the container takes its specification. Unit-load family: the
+    // saved articles are read, and for tab 0 those whose numbers the master
+    // lacks are added to it and cooked. H7: the saved cargo specs are read;
+    // G7 and J7 keep none. Then the article scope becomes the loaded
+    // articles and the placement levels are rebuilt.
+    // Everything is read aside and put into the load only when all has read:
+    // a file that does not open throws std::runtime_error naming the path, a
+    // refused container row or block row throws its reader's error, and the
+    // load stays as it was (the masters keep what was added to them). Flat
+    // lists, warnings, light options, order context and selection are kept.
+    void readFile(const WStr& path, int32_t tab);
+
+    // The pack set of the load's order cut, sorted (OrderCut::packs); an
+    // empty list without a cut.
+    const std::vector<OrderPack>& orderPacks();
+    // Applies pack i of the cut (-1 the empty pack): the pack index, its best
+    // shipping day and score and its RP lists become the load's, each RP
+    // list's quantities (in pieces) become the light options' requests, kept
+    // to the article scope, and the load cooks (CookCtrLit); after a good
+    // cook the units are bound to the pack's order list. Answers the cook.
+    // Every RP list's quantities are looked up first: one without an entry
+    // throws std::out_of_range "invalid map<K, T> key" and nothing changes.
+    // Needs order-cut mode (a load without a cut throws the same error).
+    bool loadOrderPack(int32_t i);
+    // Order-cut mode: per section i of the RP lists, the unbound units whose
+    // section (sectionOfUa) is i, blocks by id and units in layout order, are
+    // bound to the first open row of their article among the list's rows of
+    // section i's receivers (a split unit's complement to the same row).
+    // Outside order-cut mode or without sections nothing happens.
+    void bindUasToRows(const std::vector<std::pair<uint32_t, int32_t>>& orderList);
+    // Order-cut mode: the sheet's balances reset, then each loaded row's
+    // balance lowered by its loaded pieces.
+    void reapplyBalances();
+    // Per given day, the sheet's value-weighted on-time score of the loaded
+    // rows shipped that day; empty outside order-cut mode.
+    std::map<int32_t, float> otdByDay(const std::vector<int32_t>& days) const;
+
+    // Re-solves the load section by section from its own layout (the floor
+    // plans of flattenMulti) while every unit keeps its order binding: the
+    // units of the new blocks are handed out to the binding groups (last
+    // unit of each (section, article) first, a split unit with its
+    // complement). The requests become the new layout, relit, and the
+    // after-edit refresh and the light sync run. No plan: the load stays.
+    // A group whose (section, article) the new blocks do not hold throws
+    // std::out_of_range "invalid map<K, T> key" with the load unchanged; a
+    // group whose units run out keeps the rest of its pieces uncovered (one
+    // debug-log line).
+    void flatten();
+    // The load has a unit and every binding group's pieces are whole units
+    // of its article.
+    bool qFlattenable() const;
+    // Stores the section sets (RP list -> article -> units), clears the
+    // selection and makes the articles of all sets, ascending, the scope's
+    // list (unchanged when it holds that list already).
+    void setSectionSets(const std::map<Rp, std::map<int32_t, int32_t>>& sets);
+    // Cooks the light options from the section sets: each set's counts (RP
+    // lists ascending, articles ascending) lowered one unit at a time until
+    // the container can start the whole request, sections left with nothing
+    // dropped, the rest in pieces as the requests, kept to the scope, then
+    // CookCtrLit.
+    void cookSectionSets();
 
     // ---- Section ranges (edit/sections.cpp) ----------------------------------
 

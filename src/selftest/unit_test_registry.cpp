@@ -37,6 +37,7 @@
 #include "selftest/rcv_master_tests.h"
 #include "selftest/saved_art_version_tests.h"
 #include "selftest/value_layer_tests.h"
+#include "selftest/flatten_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
@@ -516,9 +517,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 22. Edit, run positions 395 to 428 (a group).
         {"Edit", true, {
             {"FlattenRequiresWholePalletsPerOwner", nullptr},
-            {"FlattenReservesLaterSections", nullptr},
+            {"FlattenReservesLaterSections", testFlattenReservesLaterSections},
             {"FlattenPreservesOrdersExtrasAndLights", nullptr},
-            {"FlattenPreservesUnassignedFreeLoad", nullptr},
+            {"FlattenPreservesUnassignedFreeLoad", testFlattenPreservesUnassignedFreeLoad},
             {"CtrLoadQaddonRespectsSection", testCtrLoadQaddonRespectsSection},
             {"CtrLoadQaddonRejectsPartialSectionSplitPair", testCtrLoadQaddonRejectsPartialSectionSplitPair},
             {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", testCtrLoadSingleSlotSplitPairUsesNewSideTarget},

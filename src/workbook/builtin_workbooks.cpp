@@ -86,7 +86,9 @@ WStr normaliseWorkbookPath(const WStr& path) {
             c = static_cast<char16_t>(c - u'A' + u'a');
         }
     }
-    const size_t data = norm.find(u"data/");
+    // The first folder named "data" (a folder such as "loaddata/" is none).
+    size_t data = norm.find(u"data/");
+    while (data != WStr::npos && data != 0 && norm[data - 1] != u'/') data = norm.find(u"data/", data + 1);
     return data == WStr::npos ? norm : norm.substr(data);
 }
 

@@ -202,6 +202,8 @@ TEST(NormaliseWorkbookPath, ComparisonForm) {
         {u"C:\\Users\\me\\Data\\Quav\\DispatchPlan.xlsx", u"data/quav/dispatchplan.xlsx"},
         {u"..\\data\\quav\\dispatchplan.xlsx", u"data/quav/dispatchplan.xlsx"},
         {u"/srv/data/x/data/quav/a.xlsx", u"data/x/data/quav/a.xlsx"},  // from the first "data/"
+        {u"/work/loaddata/data/h7/t.xlsx", u"data/h7/t.xlsx"},          // a folder ending in "data" is none
+        {u"/srv/mydata/plan.xlsx", u"/srv/mydata/plan.xlsx"},
         {u"Output\\Plan.XLSX", u"output/plan.xlsx"},                     // no "data/": all of it
         {u"data/Quav/\u88c5\u7bb1\u56fe.xlsx", u"data/quav/\u88c5\u7bb1\u56fe.xlsx"},
         {u"DATA\u00c4/\u00c4.xlsx", u"data\u00c4/\u00c4.xlsx"},  // only A-Z are folded

@@ -1,0 +1,74 @@
+#include "load/load_sheet.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "config/account_profile.h"
+#include "core/text.h"
+#include "load/ctr_load.h"
+#include "masterdata/saved_art_specs.h"
+#include "masterdata/saved_cargo_sheets.h"
+#include "masters/art_master.h"
+#include "masters/art_quantities.h"
+#include "masters/saved_arts.h"
+#include "masters/saved_ctr.h"
+#include "solver/skeleton/ba_payload.h"
+#include "solver/skeleton/global_resets.h"
+
+void selectDataSheet(Exl& book) {
+    if (theAccountProfile.isH7) {
+        for (const WStr& name : {WStr(u"data"), WStr(u"数据")}) {
+            const std::vector<int32_t> found = book.sheetsNamed(name);
+            if (!found.empty()) {
+                book.selectSheetIndex(found.front());
+                return;
+            }
+        }
+        if (book.sheetCount() > 1) {
+            book.selectSheetIndex(1);
+            return;
+        }
+    }
+    book.selectSheet(u"data");
+}
+
+void CtrLoad::write(Exl& book, const std::map<int32_t, int32_t>& rowMap) const {
+    book.selectSheetIndex(1);
+    ctr.write(book, 0);
+    writeBaMap(book, 1, 0, baMap, rowMap);
+}
+
+void CtrLoad::readFile(const WStr& path, int32_t tab) {
+    Exl book(ExlRef(path, 0));
+    if (!book.isOpen()) throw std::runtime_error("Shipment workbook does not open: " + wstrToUtf8(path));
+    selectDataSheet(book);
+    const AccountProfile& profile = theAccountProfile;
+
+    Ctr container = ctr;
+    container.read(book, 0);
+    if (profile.isH7) {
+        std::vector<CtrRow> rows;
+        if (readSavedCtrRows(path, rows) && !rows.empty()) container.setSpec(bindSavedCtrRow(rows.front()));
+    }
+
+    std::vector<Art> arts;
+    if (profile.isUnitLoad) {
+        if (readSavedArtSpecs(path, arts) && tab == 0 && hasMissingArtNo(theArtMaster, arts)) {
+            addSavedArts(theArtMaster, arts);
+            cookArticleDependents();
+        }
+    } else if (profile.isH7) {
+        readH7SavedCargoSpecs(path, arts);
+    }
+
+    selectDataSheet(book);
+    BaMap blocks = readBaMap(book, 1, tab);
+
+    ctr = std::move(container);
+    savedArts = std::move(arts);
+    baMap = std::move(blocks);
+    const std::set<int32_t> loaded = loadedJaSet();
+    articleScope = artJeListOf(std::vector<uint32_t>(loaded.begin(), loaded.end()));
+    rebuildPvs();
+}

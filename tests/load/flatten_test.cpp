@@ -1,0 +1,167 @@
+// Flattening a load section by section while every binding group keeps its
+// pieces, the binding groups and their order, qFlattenable, and the section
+// sets with their cook.
+#include "load/flatten.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "load/realise.h"
+#include "masters/art_master.h"
+#include "masters/ctr_spec.h"
+#include "masters/e_master.h"
+#include "selftest/test_worlds.h"
+#include "solver/stacks/ue_master.h"
+#include "support/layout_checker.h"
+#include "support/world_state_scope.h"
+
+namespace {
+
+using Maps = std::vector<std::map<int32_t, int32_t>>;
+using Groups = std::map<BindingKey, int32_t>;
+
+// The block-model world with a 40' high cube (2352 x 12032 x 2698) and three
+// furniture pallets: a sofa of 3 pieces, a table of 6 and a chair set of 8
+// per unit (unit-load account).
+class LoadFlattenTest : public MastersTest {
+protected:
+    void SetUp() override {
+        MastersTest::SetUp();
+        makeBModelTestWorld();
+        setTestCtrDims(2352, 12032, 2698);
+        sofa = pallet(u"SOFA-3S", 1200, 1000, 1250, 180000, 400000, 3);
+        table = pallet(u"TABLE-OAK", 1100, 1000, 900, 250000, 600000, 6);
+        chair = pallet(u"CHAIR-SET", 1150, 800, 1200, 120000, 300000, 8);
+        heavy = pallet(u"PRESS-30T", 1200, 1000, 1000, 30000000, 31000000, 1);
+        theArtMaster.refresh();
+        theUeMaster.cook();
+    }
+    static uint32_t pallet(const WStr& name, int16_t a, int16_t b, int16_t h, int32_t weight, int32_t capacity,
+                           int32_t ncp) {
+        const OrientedFootprint fp(a, b, OrientSet::fromUpright(true, false));
+        const int32_t je = theEMaster.intern(ncp, h, weight, capacity, 0, 0, fp, u"1", {});
+        theUeMaster.cook();
+        Art art;
+        const auto ja = static_cast<int32_t>(theArtMaster.arts.size());
+        art.nArtNo = 710000 + ja;
+        art.setCatalogEntry(name, je);
+        theArtMaster.append(art);
+        return static_cast<uint32_t>(ja);
+    }
+    static CtrLoad load40() {
+        CtrLoad load;
+        load.ctr = Ctr(0, 26000000, 0);
+        return load;
+    }
+    static testing::AssertionResult checked(const CtrLoad& load) {
+        const CtrSpec& s = load.ctr.spec();
+        return layout::checkBaMap(Cuboid(0, 0, 0, s.lx, s.lz, s.ly), load.baMap);
+    }
+    static int32_t ja(uint32_t j) { return static_cast<int32_t>(j); }
+
+    uint32_t sofa = 0, table = 0, chair = 0, heavy = 0;
+
+private:
+    WorldStateScope world_;
+};
+
+// Three sections realised by zBaMap, units meant for rows 0 to 3 in turn
+// (remembered rows outside order-cut mode), then flattened.
+TEST_F(LoadFlattenTest, ThreeSectionsKeepEveryBindingGroupsPieces) {
+    CtrLoad load = load40();
+    ASSERT_TRUE(load.zBaMap({{{sofa, 8}, {table, 4}}, {{chair, 10}, {table, 4}}, {{sofa, 6}, {chair, 4}}}));
+    int32_t n = 0;
+    for (Ua* ua : load.allUas()) ua->setRowIndexUnbound(n++ % 4);
+    const Groups before = bindingGroups(load);
+    // By hand: section 0 holds 8 sofas (24 pieces) and 4 tables (24); the
+    // rows cycle 0..3 over the units in block order, so only totals per
+    // (section, article) are fixed here, and every row has a group.
+    Maps perSection(3);
+    for (const auto& [key, pieces] : before) {
+        ASSERT_GE(key.section, 0);
+        ASSERT_EQ(key.rqe, kNoRcvUnitKey);
+        perSection[static_cast<size_t>(key.section)][key.ja] += pieces;
+    }
+    EXPECT_EQ(perSection, (Maps{{{ja(sofa), 24}, {ja(table), 24}},
+                                {{ja(chair), 80}, {ja(table), 24}},
+                                {{ja(sofa), 18}, {ja(chair), 32}}}));
+    ASSERT_TRUE(load.qFlattenable());
+
+    load.flatten();
+    EXPECT_TRUE(checked(load));
+    EXPECT_EQ(bindingGroups(load), before) << "(section, article, row, receiver) -> pieces";
+    EXPECT_EQ(load.ncpByJaPerSection(), perSection);
+    EXPECT_TRUE(load.ctrLit.qOk);
+    ASSERT_EQ(load.ctrLit.sectionCount(), 3);
+    for (size_t s = 0; s < 3; ++s)
+        for (const auto& [j, pieces] : perSection[s])
+            EXPECT_EQ(load.ctrLit.sections[s].requests.at(static_cast<uint32_t>(j)), pieces) << s;
+    for (const Ua* ua : load.allUas()) EXPECT_TRUE(ua->qUnbound());
+}
+
+TEST_F(LoadFlattenTest, UnboundUnsectionedUnitsFlattenIntoOneSectionAndKeepNoSection) {
+    CtrLoad load = load40();
+    ASSERT_TRUE(load.zBaMap({{{sofa, 4}, {chair, 2}}}));
+    for (Ua* ua : load.allUas()) {
+        ua->setRowIndexUnbound(-1);
+        ua->iSection = -1;
+    }
+    const Groups before = bindingGroups(load);
+    ASSERT_EQ(before, (Groups{{BindingKey{kNoRcvUnitKey, -1, ja(sofa), -1}, 12},
+                              {BindingKey{kNoRcvUnitKey, -1, ja(chair), -1}, 16}}));
+    load.flatten();
+    EXPECT_TRUE(checked(load));
+    EXPECT_EQ(bindingGroups(load), before);
+    for (const Ua* ua : load.allUas()) EXPECT_EQ(ua->iSection, -1);
+    EXPECT_EQ(load.allUas().size(), 6u);
+}
+
+TEST_F(LoadFlattenTest, QFlattenableCases) {
+    CtrLoad empty = load40();
+    EXPECT_FALSE(empty.qFlattenable()) << "an empty load";
+
+    CtrLoad load = load40();
+    ASSERT_TRUE(load.zBaMap({{{sofa, 2}}}));
+    EXPECT_TRUE(load.qFlattenable());
+    // One sofa meant for another row: 3 pieces in each of two groups, still
+    // whole units.
+    load.allUas().front()->setRowIndexUnbound(7);
+    EXPECT_TRUE(load.qFlattenable());
+}
+
+TEST_F(LoadFlattenTest, BindingGroupsOrderAsUnsignedValues) {
+    const std::vector<BindingKey> ascending = {
+        {5, 2, 1, 0},  {kNoRcvUnitKey, 2, 1, 0}, {0, -1, 1, 0}, {0, 0, 2, 0},
+        {0, 0, -1, 0}, {0, 0, 0, 1},             {0, 0, 0, -1},
+    };
+    for (size_t i = 0; i + 1 < ascending.size(); ++i) {
+        EXPECT_TRUE(ascending[i] < ascending[i + 1]) << i;
+        EXPECT_FALSE(ascending[i + 1] < ascending[i]) << i;
+    }
+}
+
+TEST_F(LoadFlattenTest, SetSectionSetsStoresThemAndScopesTheirArticles) {
+    CtrLoad load = load40();
+    const std::map<Rp, std::map<int32_t, int32_t>> sets = {{Rp{RcvUnitKey(4)}, {{ja(chair), 2}, {ja(sofa), 1}}},
+                                                           {Rp{RcvUnitKey(2)}, {}},
+                                                           {Rp{RcvUnitKey(2), RcvUnitKey(6)}, {{ja(heavy), 1}}}};
+    load.uiState.selectBlock(7);
+    load.setSectionSets(sets);
+    EXPECT_EQ(load.sectionSets, sets);
+    EXPECT_TRUE(load.uiState.selectedIibs.empty());
+    ASSERT_NE(load.articleScope.arts, nullptr);
+    EXPECT_EQ(*load.articleScope.arts, (std::vector<uint32_t>{sofa, chair, heavy}));
+    // RP lists order element by element: {2} before {2, 6} before {4}.
+    std::vector<Rp> order;
+    for (const auto& [rp, arts] : load.sectionSets) order.push_back(rp);
+    EXPECT_EQ(order, (std::vector<Rp>{Rp{2}, Rp{2, 6}, Rp{4}}));
+    load.setSectionSets(load.sectionSets);
+    EXPECT_EQ(load.sectionSets, sets) << "its own sets";
+}
+
+}  // namespace

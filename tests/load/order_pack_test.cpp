@@ -1,0 +1,157 @@
+// Applying an order pack and restoring a reopened load's order context: the
+// failure lines of the restore, saved RP lists that become sections, the
+// receiver key a unit of a one-receiver section remembers, and a pack whose
+// RP list has no quantities refused before anything changes.
+#include "load/order_pack.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/date.h"
+#include "load/rcv_master.h"
+#include "masters/ctr_fixture.h"
+#include "orders/order_cut.h"
+#include "orders/order_sheet.h"
+#include "orders/order_sheet_fixture.h"
+#include "solver/stacks/ue_master.h"
+#include "support/debug_log_capture.h"
+#include "support/scoped_state.h"
+
+namespace {
+
+using orderfix::article;
+using orderfix::build;
+using orderfix::row;
+
+class LoadOrderPackTest : public MastersTest {
+protected:
+    LoadOrderPackTest() : today_(theToday), receivers_(theRcvMaster) {}
+    void SetUp() override {
+        MastersTest::SetUp();
+        useAccount(u"h7");
+        theRcvMaster = RcvMaster();
+        theToday = ymdDayOf(2026, 12, 15);
+        setCtrRows({ctrRow(u"40H", 12032, 2352, 2698)});
+        a = article(u"10000001", 2);
+        b = article(u"10000002", 1);
+        theUeMaster.cook();
+        for (const char16_t* name : {u"R0", u"R1", u"R2"}) keys.push_back(RcvUnitKeys::make(name, false));
+        const int32_t d = ymdDayOf(2026, 12, 15);
+        build(sheet, {row(a, keys[0], 8, d), row(b, keys[1], 3, d), row(a, keys[1], 4, d)});
+        sheet.ensureRcvKeys(keys);
+        cut.sheet = &sheet;
+        cut.routePoints.rps = {keys[0], keys[1]};
+        cut.routePoints.sequences = {RpSequence{Rp{keys[0]}, Rp{keys[1]}}};
+        load.ctr = Ctr(0, 26000000, 0);
+        load.orderCut = &cut;
+        load.orderPackIndex = 3;
+        load.packShipDay = 9;
+        load.rpLists = {{keys[2]}};
+    }
+    void TearDown() override { theRcvMaster = receivers_; }
+
+    // A block of the units (no block type) at the nose.
+    void addBlock(const std::vector<Ua>& units) {
+        Ba ba;
+        ba.layout.uas = units;
+        ba.pos() = BlockPos::fromRect(Rect4(0, 0, 1000, 1000));
+        load.baMap.emplace(ba.iib, ba);
+    }
+    Ua unitOf(int32_t ja, int32_t section) const {
+        Ua ua(ja, gArtFullVariant(theArtMaster.at(ja)), -1, nullptr);
+        ua.iSection = section;
+        return ua;
+    }
+    void expectCleared() {
+        EXPECT_EQ(load.orderCut, nullptr);
+        EXPECT_EQ(load.orderPackIndex, -1);
+        EXPECT_EQ(load.packShipDay, 0);
+        EXPECT_TRUE(load.rpLists.empty());
+        EXPECT_TRUE(load.sectionSets.empty());
+    }
+
+    ScopedRestore<std::optional<int32_t>> today_;
+    RcvMaster receivers_;
+    CtrMastersScope ctrs_;
+    int32_t a = -1, b = -1;
+    std::vector<RcvUnitKey> keys;
+    OrderSheet sheet;
+    OrderCut cut;
+    CtrLoad load;
+};
+
+TEST_F(LoadOrderPackTest, RestoreFailuresWriteTheirLineAndClearTheContext) {
+    struct Case {
+        const char* what;
+        std::optional<std::vector<Rp>> saved;
+        int32_t lightSections;
+        bool emptySheet;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"no saved list", std::vector<Rp>{}, 1, false,
+         "restoreOrderContextByOrderCut failed: v2 saved RP list is empty"},
+        {"two lists, three light sections", std::nullopt, 3, false,
+         "restoreOrderContextByOrderCut failed: rpsToLoad=2, ctrLitSectionCount=3"},
+        {"nothing to load", std::nullopt, 1, true,
+         "restoreOrderContextByOrderCut failed: empty mrpmanulToLoad, ctrLitSectionCount=1"},
+    };
+    for (const Case& c : cases) {
+        keys.clear();
+        SetUp();
+        if (c.emptySheet) {
+            build(sheet, {row(a, RcvUnitKeys::make(u"R9", false), 8, ymdDayOf(2026, 12, 15))});
+            sheet.ensureRcvKeys(keys);
+        }
+        load.ctrLit = CtrLit(c.lightSections);
+        DebugLogCapture log;
+        EXPECT_FALSE(restoreOrderContextByOrderCut(load, c.saved)) << c.what;
+        EXPECT_EQ(log.messages(), std::vector<std::string>{c.line}) << c.what;
+        expectCleared();
+    }
+}
+
+TEST_F(LoadOrderPackTest, ALoadWithoutAValidCutIsTakenOutOfOrderCutMode) {
+    cut.routePoints.rps.clear();
+    DebugLogCapture log;
+    EXPECT_FALSE(restoreOrderContextByOrderCut(load, std::nullopt));
+    EXPECT_TRUE(log.messages().empty());
+    expectCleared();
+}
+
+TEST_F(LoadOrderPackTest, SavedListsBecomeSectionsAndAOneReceiverSectionNamesItsKey) {
+    addBlock({unitOf(a, 0), unitOf(b, 1)});
+    const std::vector<Rp> saved = {Rp{keys[0]}, Rp{keys[1], keys[2]}, Rp{keys[2]}};
+    ASSERT_TRUE(restoreOrderContextByOrderCut(load, saved));
+    EXPECT_EQ(load.orderCut, &cut);
+    EXPECT_EQ(load.orderPackIndex, -1);
+    EXPECT_EQ(load.rpLists, saved);
+    // Units: 8 pieces of a (4 units of 2) for R0, 4 of a (2 units) and 3 of b
+    // for R1; R2 has nothing open but its list is still a section.
+    using Sets = std::map<Rp, std::map<int32_t, int32_t>>;
+    EXPECT_EQ(load.sectionSets, (Sets{{Rp{keys[0]}, {{a, 4}}}, {Rp{keys[1], keys[2]}, {{a, 2}, {b, 3}}}, {Rp{keys[2]}, {}}}));
+    const std::vector<Ua*> units = load.allUas();
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0]->mSectionRqe, keys[0]) << "the one receiver of section 0";
+    EXPECT_EQ(units[1]->mSectionRqe, kNoRcvUnitKey) << "section 1 has two receivers";
+    EXPECT_EQ(load.sectionOfUa(*units[0]), 0);
+    EXPECT_EQ(load.ctr.weightCap, cut.routePoints.weightCap());
+}
+
+TEST_F(LoadOrderPackTest, ReapplyBalancesTakesTheLoadedPiecesOffTheirRows) {
+    Ua u = unitOf(a, 0);
+    u.bindOrderRow(&sheet, 0);
+    Ua v = unitOf(b, 1);
+    v.bindOrderRow(&sheet, 1);
+    addBlock({u, v, unitOf(a, 0)});
+    sheet.bal = {1, 1, 1};
+    load.reapplyBalances();
+    EXPECT_EQ(sheet.bal, (std::vector<int32_t>{8 - 2, 3 - 1, 4}));
+    EXPECT_EQ(load.loadedJos(), (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 1}}));
+}
+
+}  // namespace
