@@ -56,6 +56,8 @@ struct SpaceModel;
 struct HoneycombPlacement;
 using HoneycombMap = std::map<uint32_t, std::vector<std::vector<HoneycombPlacement>>>;
 using AirBagMap = std::map<uint32_t, std::vector<DunnagePlacement>>;
+struct CtrLoadEdit;
+struct BaEdit;
 
 struct CtrLoad {
     static constexpr int32_t kDefaultWeight = 26000000;  // grams
@@ -714,6 +716,24 @@ struct CtrLoad {
     void computeWallMarks();
     // The entries of wallEdges0 and wallEdges1 together.
     int32_t wallMarkCount() const;
+
+    // ---- Edit records (edit/edit_records.cpp) --------------------------------
+    // The change texts of block and layer edits (edit/change_texts.cpp), both
+    // languages always built, from the request and the load before the change.
+
+    // "Delete block at [(0,0,0)]" ...; empty when the request changes nothing.
+    // Never fails: a block the load no longer has shows as its id, a
+    // placement point off the floor level as "pv#" and its id.
+    WStr ctrLoadEditTextEn(const CtrLoadEdit& edit) const;
+    WStr ctrLoadEditTextZh(const CtrLoadEdit& edit) const;
+    // "Add artno ... of block at (x0,z0,y)" or "Delete (1st layer) of block
+    // at ..."; empty otherwise. A block id the load does not have throws
+    // std::out_of_range "invalid map<K, T> key".
+    WStr baEditTextEn(const BaEdit& edit) const;
+    WStr baEditTextZh(const BaEdit& edit) const;
+    // "[" the position "(x0,z0,y)" of each selected block (its id when the
+    // map does not hold it), ascending, separated by ",", then "]".
+    static WStr blockListText(const BaMap& baMap, const CtrLoadEdit& edit);
 };
 
 // The layout's requests (zero counts dropped), cut or padded to n sections,

@@ -64,4 +64,7 @@ struct SlotPath {
     WStr text() const;
     // "(1st layer)" for a one-segment path of kind 2, else text().
     WStr layerText() const;
+    // {"segs":[{"type":kind,"idx":index},...]} in path order; the literal
+    // null for an invalid path (edit/edit_records.cpp).
+    WStr toJson() const;
 };

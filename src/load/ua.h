@@ -143,6 +143,10 @@ struct Ua {
     //   unit-load    " " and the pieces
     // A unit without an article has an empty name.
     WStr label(bool withSection, const CtrLoad* load) const;
+    // The unit as an edit record carries it: {"ja":ja,"ncp":pieces}, then
+    // ,"iSection":section unless it is -1 and ,"jo":row while bound
+    // (edit/edit_records.cpp).
+    WStr toJson() const;
 
     bool operator==(const Ua&) const = default;
 };

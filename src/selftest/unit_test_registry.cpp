@@ -50,6 +50,7 @@
 #include "selftest/cook_lights_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/ui_state_tests.h"
+#include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
 
 void unitTestNoRunTimeWork() {}
@@ -635,8 +636,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", nullptr},
             {"UaEditBlocksMultiUaE8Path", nullptr},
             {"UaEditNoOpSectionEqMemberPath", nullptr},
-            {"UserEditLayerSigEqMemberPath", nullptr},
-            {"UserEditJsonNestedSlotPathAnchors", nullptr},
+            {"UserEditLayerSigEqMemberPath", testUserEditLayerSigEqMemberPath},
+            {"UserEditJsonNestedSlotPathAnchors", testUserEditJsonNestedSlotPathAnchors},
             {"SectionModelP1bFueAddBindsBlockStop", nullptr},
             {"SectionModelP1bArticleChangeKeepsStop", nullptr},
             {"SectionModelP1bQuantityRebindKeepsStop", nullptr},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/wstr.h"
 #include "solver/rows/profile.h"
 
 class Exl;
@@ -21,6 +22,9 @@ struct BlockPos {
     Rect4 rect() const { return Rect4(x0, z0, x1, z1); }
     static BlockPos fromRect(const Rect4& r, int16_t y = 0) { return BlockPos{r.x0, r.z0, r.x1, r.z1, y}; }
     Xzy origin() const { return Xzy(x0, z0, y); }
+    // {"x0":x0,"x1":x1,"z0":z0,"z1":z1,"y":y} as an edit record writes it
+    // (edit/edit_records.cpp).
+    WStr toJson() const;
 
     // Five cells from column c: x0, z0, x1, z1, y. A row whose cell c + 5
     // ends the data holds the older four-cell form (no height; y = 0).
