@@ -170,3 +170,29 @@ void CtrLoad::setSectionSets(const std::map<Rp, std::map<int32_t, int32_t>>& set
     const std::vector<uint32_t> list(present.begin(), present.end());
     if (articleScope.arts != gic(list)) articleScope = artJeListOf(list);
 }
+
+void CtrLoad::cookSectionSets() {
+    size_t entries = 0;
+    for (const auto& [rp, arts] : sectionSets) entries += arts.size();
+    // At least one map per set: a set with no article still has a place.
+    std::vector<JnMap> req(std::max(entries, sectionSets.size()));
+    size_t i = 0;
+    for (const auto& [rp, arts] : sectionSets) {
+        for (const auto& [ja, count] : arts) {
+            int32_t& n = req[i][u32(ja)];
+            n = count;
+            while (n > 0 && !qCanStart(ctr, req)) --n;
+        }
+        ++i;
+    }
+    std::vector<JnMap> pieces;
+    for (const JnMap& m : req) {
+        if (JnMap::allZero(m)) continue;
+        JnMap p;
+        for (const auto& [ja, n] : m) p[ja] = n * ctrLitPiecesPerUnit(ja);
+        pieces.push_back(std::move(p));
+    }
+    ctrLit.setRequests(pieces);
+    if (articleScope.arts != nullptr) ctrLit.syncArticles(*articleScope.arts);
+    CookCtrLit(ctrLit);
+}

@@ -146,3 +146,30 @@ bool restoreOrderContextByOrderCut(CtrLoad& load, const std::optional<std::vecto
     load.refreshArticleScope(0);
     return true;
 }
+
+bool CtrLoad::loadOrderPack(int32_t i) {
+    // No cut (or one without a sheet) has no pack to look up.
+    if (orderCut == nullptr || orderCut->sheet == nullptr) throwInvalidMapKey();
+    const OrderPack& pack = orderCut->pack(i);
+    // Every RP list's quantities first, so that a missing one changes nothing.
+    std::vector<JnMap> requests;
+    requests.reserve(pack.rpSeq.size());
+    for (const Rp& rp : pack.rpSeq) {
+        const auto found = pack.rpQty.find(rp);
+        if (found == pack.rpQty.end()) throwInvalidMapKey();
+        JnMap pieces;
+        for (const auto& [ja, units] : found->second) pieces[ja] = units * ctrLitPiecesPerUnit(ja);
+        requests.push_back(std::move(pieces));
+    }
+    const std::vector<std::pair<uint32_t, int32_t>> orderList = pack.orderList;
+    const std::pair<int32_t, float> best = orderCut->sheet->bestShipDay(orderList, pack.day);
+    orderPackIndex = i;
+    packShipDay = best.first;
+    packOtd = best.second;
+    rpLists = pack.rpSeq;
+    ctrLit.setRequests(requests);
+    if (articleScope.arts != nullptr) ctrLit.syncArticles(*articleScope.arts);
+    const bool ok = CookCtrLit(ctrLit);
+    if (ok) bindUasToRows(orderList);
+    return ok;
+}

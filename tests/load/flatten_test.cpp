@@ -164,4 +164,29 @@ TEST_F(LoadFlattenTest, SetSectionSetsStoresThemAndScopesTheirArticles) {
     EXPECT_EQ(load.sectionSets, sets) << "its own sets";
 }
 
+TEST_F(LoadFlattenTest, CookSectionSetsDropsASectionThatTrimsToNothing) {
+    CtrLoad load = load40();
+    const Rp a{RcvUnitKey(2)}, b{RcvUnitKey(4)}, c{RcvUnitKey(6)};
+    // b asks for a 30 t press, which never starts in a 26 t container: its
+    // count trims to 0 and the section goes, so c's chairs become section 1.
+    load.setSectionSets({{a, {{ja(sofa), 4}}}, {b, {{ja(heavy), 1}}}, {c, {{ja(chair), 2}}}});
+    ASSERT_NE(load.articleScope.arts, nullptr);
+    EXPECT_EQ(*load.articleScope.arts, (std::vector<uint32_t>{sofa, chair, heavy}));
+    load.cookSectionSets();
+    ASSERT_EQ(load.ctrLit.sectionCount(), 2);
+    EXPECT_EQ(load.ctrLit.sections[0].requests.at(sofa), 12);
+    EXPECT_EQ(load.ctrLit.sections[1].requests.at(chair), 16);
+    EXPECT_EQ(load.ctrLit.sections[1].requests.count(heavy), 0u);
+}
+
+TEST_F(LoadFlattenTest, CookSectionSetsTakesASetWithoutArticles) {
+    CtrLoad load = load40();
+    // Two sets and a single (article, count) entry: the empty set still has
+    // its place, and is dropped like any section asking for nothing.
+    load.setSectionSets({{Rp{RcvUnitKey(2)}, {}}, {Rp{RcvUnitKey(4)}, {{ja(sofa), 2}}}});
+    load.cookSectionSets();
+    ASSERT_EQ(load.ctrLit.sectionCount(), 1);
+    EXPECT_EQ(load.ctrLit.sections[0].requests.at(sofa), 6);
+}
+
 }  // namespace

@@ -154,4 +154,53 @@ TEST_F(LoadOrderPackTest, ReapplyBalancesTakesTheLoadedPiecesOffTheirRows) {
     EXPECT_EQ(load.loadedJos(), (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 1}}));
 }
 
+TEST_F(LoadOrderPackTest, APackWithoutQuantitiesForAnRpListChangesNothing) {
+    OrderPack pack;
+    pack.sheet = &sheet;
+    pack.rpSeq = {Rp{keys[0]}, Rp{keys[1]}};
+    pack.rpQty = {{Rp{keys[0]}, JnMap{{static_cast<uint32_t>(a), 2}}}};
+    cut.packSet.packs = {pack};
+    cut.packSet.qSorted = true;
+    const CtrLit lit = load.ctrLit;
+    try {
+        load.loadOrderPack(0);
+        ADD_FAILURE() << "no error";
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "invalid map<K, T> key");
+    }
+    EXPECT_EQ(load.orderPackIndex, 3);
+    EXPECT_EQ(load.packShipDay, 9);
+    EXPECT_EQ(load.rpLists, (std::vector<std::vector<RcvUnitKey>>{{keys[2]}}));
+    EXPECT_EQ(load.ctrLit.sectionCount(), lit.sectionCount());
+}
+
+// A pack whose RP lists all have quantities: its index, day and lists become
+// the load's, its unit counts become piece requests section by section, the
+// cook realises them and the units are bound to the pack's rows.
+TEST_F(LoadOrderPackTest, APackIsCookedIntoTheLoadAndItsUnitsBound) {
+    OrderPack pack;
+    pack.sheet = &sheet;
+    pack.rpSeq = {Rp{keys[0]}, Rp{keys[1]}};
+    pack.rpQty = {{Rp{keys[0]}, JnMap{{static_cast<uint32_t>(a), 2}}},
+                  {Rp{keys[1]}, JnMap{{static_cast<uint32_t>(b), 3}}}};
+    pack.orderList = {{0u, 4}, {1u, 3}};
+    cut.packSet.packs = {pack};
+    cut.packSet.qSorted = true;
+    // The board offers both articles (the load was made before they were).
+    load.setArticleScope({static_cast<uint32_t>(a), static_cast<uint32_t>(b)});
+    ASSERT_TRUE(load.loadOrderPack(0));
+    EXPECT_EQ(load.orderPackIndex, 0);
+    EXPECT_EQ(load.rpLists, (std::vector<std::vector<RcvUnitKey>>{{keys[0]}, {keys[1]}}));
+    ASSERT_EQ(load.ctrLit.sectionCount(), 2);
+    EXPECT_EQ(load.ctrLit.sections[0].requests.at(static_cast<uint32_t>(a)), 4);  // 2 units of 2 pieces
+    EXPECT_EQ(load.ctrLit.sections[1].requests.at(static_cast<uint32_t>(b)), 3);
+    int32_t bound = 0, units = 0;
+    for (const Ua* ua : load.allUas()) {
+        ++units;
+        if (!ua->qUnbound()) ++bound;
+    }
+    EXPECT_EQ(units, 5);
+    EXPECT_EQ(bound, units);
+}
+
 }  // namespace
