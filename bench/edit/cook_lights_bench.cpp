@@ -25,18 +25,6 @@
 
 namespace {
 
-uint32_t pallet(int32_t n, int16_t a, int16_t b, int16_t h, int32_t weight) {
-    const OrientedFootprint fp(a, b, OrientSet::fromUpright(true, false));
-    const int32_t je = theEMaster.intern(1, h, weight, 0, 0, 0, fp, u"1", {});
-    theUeMaster.cook();
-    Art art;
-    const auto ja = static_cast<int32_t>(theArtMaster.arts.size());
-    art.nArtNo = 710000 + ja;
-    art.setCatalogEntry(u"CABINET-" + WStr(1, static_cast<char16_t>(u'A' + n)), je);
-    theArtMaster.append(art);
-    return static_cast<uint32_t>(ja);
-}
-
 // The world, a cooked load and its light options, for the benchmark's life;
 // every master put back afterwards.
 class CabinetWorld {
@@ -47,7 +35,8 @@ public:
         theSettings.qTransitionSectionCheck = false;
         std::vector<uint32_t> jas;
         for (int32_t n = 0; n < 10; ++n)
-            jas.push_back(pallet(n, 800, 600, static_cast<int16_t>(1400 + 20 * n), 150000 + 5000 * n));
+            jas.push_back(addTestPallet(u"CABINET-" + WStr(1, static_cast<char16_t>(u'A' + n)), 800, 600,
+                                        static_cast<int16_t>(1400 + 20 * n), 150000 + 5000 * n, 0, 1));
         theArtMaster.refresh();
         theTTMaster.syncArts();
         theUeMaster.cook();

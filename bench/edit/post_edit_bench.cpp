@@ -22,18 +22,6 @@
 
 namespace {
 
-uint32_t pallet(int32_t i, int16_t a, int16_t b, int16_t h) {
-    const OrientedFootprint fp(a, b, OrientSet::fromUpright(true, false));
-    const int32_t je = theEMaster.intern(4, h, 150000, 0, 0, 0, fp, u"1", {});
-    theUeMaster.cook();
-    Art art;
-    const auto ja = static_cast<int32_t>(theArtMaster.arts.size());
-    art.nArtNo = 800000 + ja;
-    art.setCatalogEntry(u"CABINET-" + WStr(1, static_cast<char16_t>(u'A' + i)), je);
-    theArtMaster.append(art);
-    return static_cast<uint32_t>(ja);
-}
-
 class CabinetLoad {
 public:
     CabinetLoad() {
@@ -41,7 +29,8 @@ public:
         setTestCtrDims(2352, 12032, 2698);
         std::vector<uint32_t> jas;
         for (int32_t i = 0; i < 10; ++i)
-            jas.push_back(pallet(i, static_cast<int16_t>(760 + 10 * i), 600, static_cast<int16_t>(1500 + 50 * i)));
+            jas.push_back(addTestPallet(u"CABINET-" + WStr(1, static_cast<char16_t>(u'A' + i)), static_cast<int16_t>(760 + 10 * i),
+                                        600, static_cast<int16_t>(1500 + 50 * i), 150000, 0, 4));
         theArtMaster.refresh();
         theUeMaster.cook();
         std::vector<JnMap> requests(2);

@@ -29,17 +29,11 @@
 
 namespace {
 
+// A furniture pallet with a code text of its own, as order rows name them.
 uint32_t pallet(const WStr& name, int16_t a, int16_t b, int16_t h, int32_t weight, int32_t capacity, int32_t ncp) {
-    const OrientedFootprint fp(a, b, OrientSet::fromUpright(true, false));
-    const int32_t je = theEMaster.intern(ncp, h, weight, capacity, 0, 0, fp, u"1", {});
-    theUeMaster.cook();
-    Art art;
-    const auto ja = static_cast<int32_t>(theArtMaster.arts.size());
-    art.nArtNo = 720000 + ja;
-    art.codeText = u"72000" + WStr(1, static_cast<char16_t>(u'0' + ja % 10));
-    art.setCatalogEntry(name, je);
-    theArtMaster.append(art);
-    return static_cast<uint32_t>(ja);
+    const uint32_t ja = addTestPallet(name, a, b, h, weight, capacity, ncp);
+    theArtMaster.arts[ja].codeText = u"72000" + WStr(1, static_cast<char16_t>(u'0' + ja % 10));
+    return ja;
 }
 
 // The furniture world for the benchmark's life; every master put back

@@ -23,27 +23,15 @@
 
 namespace {
 
-uint32_t pallet(const WStr& name, int16_t a, int16_t b, int16_t h, int32_t weight, int32_t capacity, int32_t ncp) {
-    const OrientedFootprint fp(a, b, OrientSet::fromUpright(true, false));
-    const int32_t je = theEMaster.intern(ncp, h, weight, capacity, 0, 0, fp, u"1", {});
-    theUeMaster.cook();
-    Art art;
-    const auto ja = static_cast<int32_t>(theArtMaster.arts.size());
-    art.nArtNo = 700000 + ja;
-    art.setCatalogEntry(name, je);
-    theArtMaster.append(art);
-    return static_cast<uint32_t>(ja);
-}
-
 // The world for the benchmark's life; every master put back afterwards.
 class FurnitureWorld {
 public:
     FurnitureWorld() {
         makeBModelTestWorld();
         setTestCtrDims(2352, 12032, 2698);
-        const uint32_t sofa = pallet(u"SOFA-3S", 1200, 1000, 1250, 180000, 400000, 3);
-        const uint32_t table = pallet(u"TABLE-OAK", 1100, 1000, 900, 250000, 600000, 6);
-        const uint32_t chair = pallet(u"CHAIR-SET", 1150, 800, 1200, 120000, 300000, 8);
+        const uint32_t sofa = addTestPallet(u"SOFA-3S", 1200, 1000, 1250, 180000, 400000, 3);
+        const uint32_t table = addTestPallet(u"TABLE-OAK", 1100, 1000, 900, 250000, 600000, 6);
+        const uint32_t chair = addTestPallet(u"CHAIR-SET", 1150, 800, 1200, 120000, 300000, 8);
         theArtMaster.refresh();
         theUeMaster.cook();
         requests = {{{sofa, 8}, {table, 6}}, {{chair, 10}, {table, 4}}, {{sofa, 6}, {chair, 6}}};

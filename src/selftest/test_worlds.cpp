@@ -411,3 +411,16 @@ void setTestCtrDims(int16_t width, int16_t length, int16_t height) {
     spec.lyDoor = height;
     spec.derive();
 }
+
+uint32_t addTestPallet(const WStr& name, int16_t a, int16_t b, int16_t h, int32_t weight, int32_t capacity,
+                       int32_t ncp) {
+    const OrientedFootprint fp(a, b, OrientSet::fromUpright(true, false));
+    const int32_t je = theEMaster.intern(ncp, h, weight, capacity, 0, 0, fp, u"1", {});
+    theUeMaster.cook();
+    Art art;
+    const auto ja = static_cast<int32_t>(theArtMaster.arts.size());
+    art.nArtNo = 700000 + ja;
+    art.setCatalogEntry(name, je);
+    theArtMaster.append(art);
+    return static_cast<uint32_t>(ja);
+}

@@ -181,3 +181,10 @@ struct H7MasterdataRows {
 // usable size; nose, door and cap heights all the height). Call it right
 // after a world reset, before the K7 tables hold entries of type 0.
 void setTestCtrDims(int16_t width, int16_t length, int16_t height);
+
+// A furniture pallet article: one unit entry of ncp pieces, a x b footprint
+// standing upright only, h high, weight and top-load capacity in grams;
+// article number 700000 + its index, catalog name as given. The unit-entry
+// master is cooked; the caller refreshes the article master when done.
+uint32_t addTestPallet(const WStr& name, int16_t a, int16_t b, int16_t h, int32_t weight, int32_t capacity,
+                       int32_t ncp);
