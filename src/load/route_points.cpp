@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/account_profile.h"
+#include "core/debug_log.h"
 #include "core/std_errors.h"
 #include "core/text.h"
 #include "load/rcv_master.h"
@@ -12,16 +13,27 @@
 #include "masters/ctr_master.h"
 
 RoutePoints::RoutePoints(const std::vector<RcvUnitKey>& keys) : rps(keys) {
-    uint8_t m = 3;
-    if (rps.size() == 1) {
-        m = 0;
-    } else if (qTwin()) {
-        m = theAccountProfile.isGort ? 0 : 1;
-    } else if (theMilkRunMaster.findRoute(rps)) {
-        m = 2;
-    }
+    const uint8_t m = ruleMode();
     sequences = derive(m);
     mode = m;
+}
+
+uint8_t RoutePoints::ruleMode() const {
+    if (rps.size() == 1) return 0;
+    if (qTwin()) return theAccountProfile.isGort ? 0 : 1;
+    if (theMilkRunMaster.findRoute(rps)) return 2;
+    return 3;
+}
+
+void RoutePoints::restoreMode(int32_t stored) {
+    if (stored >= 0 && stored <= 3) {
+        setMode(static_cast<uint8_t>(stored));
+        return;
+    }
+    const uint8_t m = ruleMode();
+    setMode(m);
+    debugLog(u"RoutePoints::restoreMode stored mode " + intText(stored, false, 1) + u" is not 0 to 3; mode " +
+             intText(m, false, 1) + u" taken");
 }
 
 void RoutePoints::setMode(uint8_t m) {

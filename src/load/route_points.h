@@ -49,6 +49,11 @@ struct RoutePoints {
     // throw std::out_of_range "invalid vector subscript". Nothing changes
     // when it throws.
     void setMode(uint8_t m);
+    // A mode kept with a saved shipment: 0 to 3 as setMode (with its
+    // errors); any other value takes the mode the constructor would choose
+    // for rps, with one debug-log line naming the stored value and the mode
+    // taken.
+    void restoreMode(int32_t stored);
     // No keys, no sequences, mode 0.
     void clear();
 
@@ -69,6 +74,8 @@ struct RoutePoints {
     static std::vector<Rp> receiverSections(const std::vector<RcvUnitKey>& rps, const WStr& name);
 
 private:
+    // The constructor's mode for rps (the table at the top of this file).
+    uint8_t ruleMode() const;
     // The first key; std::out_of_range "invalid vector subscript" without keys.
     RcvUnitKey firstKey() const;
     std::vector<RpSequence> derive(uint8_t m) const;

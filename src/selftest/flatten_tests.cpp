@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/date.h"
 #include "load/ctr_load.h"
 #include "load/flatten.h"
+#include "load/rcv_unit_key.h"
 #include "masters/art_master.h"
 #include "masters/art_quantities.h"
+#include "orders/order_cut.h"
+#include "orders/order_sheet.h"
+#include "selftest/edit_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "shipment/ctr_lit.h"
 #include "solver/blocks/b_memo.h"
@@ -66,6 +72,25 @@ Board litRequests(const CtrLoad& load) {
     return out;
 }
 
+// An order row of the article's pieces for the receiver: row index and
+// sheet row n + 1, received today, ordered and due on the given day.
+OrderRow datedRow(uint32_t n, int32_t ja, int32_t pieces, RcvUnitKey rcv, int32_t day) {
+    OrderRow row;
+    row.iRow = n;
+    row.sheetRow = static_cast<int32_t>(n) + 1;
+    row.ja = ja;
+    row.artNo = theArtMaster.at(ja).nArtNo;
+    row.setRcv(RcvUnitKeys::rcvName(rcv), RcvUnitKeys::qE(rcv) ? 1 : 0, 0);
+    row.qty = pieces;
+    row.rcvDate = today();
+    row.origDate = day;
+    row.needDspDate = day;
+    row.deriveDates();
+    return row;
+}
+
+Ua& unitOf(CtrLoad& load, uint32_t k) { return load.baMap.at(k).layout.uas.at(0); }
+
 int16_t deepest(const Profile& p) { return std::max({p.d0, p.d1, p.d2}); }
 
 }  // namespace
@@ -83,6 +108,120 @@ void testFlattenPreservesUnassignedFreeLoad() {
     load.flatten();
     check(ownerTally(load) == t0, "free-load cargo with no section must survive Flatten without gaining a section");
     check(litRequests(load) == r0, "unassigned free-load cargo must not add a board column or shift stored sections");
+}
+
+void testFlattenRequiresWholePalletsPerOwner() {
+    RcvMasterGuard receivers;
+    const BTopologyFixture f = makeBModelTestWorld();
+    const int32_t split = BTopologyFixture::jaByJe(f.jeTopSplit);
+    const int32_t p = gArtNcp(theArtMaster.at(split));
+    OrderSheet sheet;
+    std::optional<OrderCut> cut;
+    CtrLoad load;
+    check(!load.qFlattenable(), "empty load must not enable Flatten");
+
+    addUnitBlock(load, 0, f.jueTopSplit1, split, 0, kNoRcvUnitKey, 0, 0, 0);
+    check(!load.qFlattenable(), "one partial pallet must not enable Flatten");
+    addUnitBlock(load, 1, f.jueTopSplit2, split, 1, kNoRcvUnitKey, 100, 0, 0);
+    check(!load.qFlattenable(), "partials in different sections must not combine for Flatten");
+    unitOf(load, 1).iSection = 0;
+    check(load.qFlattenable(), "complementary free-load parts in one section must enable Flatten");
+
+    const RcvUnitKey a = RcvUnitKeys::make(u"UT-FLAT-A", false);
+    const RcvUnitKey b = RcvUnitKeys::make(u"UT-FLAT-B", false);
+    unitOf(load, 0).mSectionRqe = a;
+    unitOf(load, 1).mSectionRqe = b;
+    check(!load.qFlattenable(), "unmatched parts for different receivers must stay separate");
+    unitOf(load, 1).mSectionRqe = unitOf(load, 0).mSectionRqe;
+    check(load.qFlattenable(), "complementary parts for one unmatched receiver must enable Flatten");
+
+    sheet.rows.push_back(datedRow(0, split, p, a, today() + 2));
+    sheet.rows.push_back(datedRow(1, split, p, a, today() + 2));
+    sheet.refresh();
+    cut.emplace(&sheet, std::vector<RcvUnitKey>{a}, 0, today() + 2);
+    load.setOrderCut(&*cut);
+    load.rpLists = {{a}};
+    unitOf(load, 0).bindOrderRow(&sheet, 0);
+    unitOf(load, 1).bindOrderRow(&sheet, 1);
+    const bool twoRows = load.qFlattenable();
+    unitOf(load, 1).unbindOrderRow();
+    unitOf(load, 1).mSectionRqe = a;
+    const bool halfUnmatched = load.qFlattenable();
+    unitOf(load, 1).bindOrderRow(&sheet, 0);
+    const bool sameRow = load.qFlattenable();
+    load.clearOrderContext();
+    check(!twoRows, "two partial order allocations must not become one pallet");
+    check(!halfUnmatched, "half ordered and half unmatched must not become one pallet");
+    check(sameRow, "complementary parts of the same order must enable Flatten");
+}
+
+void testFlattenPreservesOrdersExtrasAndLights() {
+    RcvMasterGuard receivers;
+    const BTopologyFixture f = makeBModelTestWorld();
+    setTestCtrDims(1000, 1200, 400);
+    const int32_t top = BTopologyFixture::jaByJe(f.jeTop);
+    const uint32_t utop = static_cast<uint32_t>(top);
+    const int32_t p = gArtNcp(theArtMaster.at(top));
+    const RcvUnitKey a = RcvUnitKeys::make(u"UT-FLAT-A", false);
+    const RcvUnitKey none = RcvUnitKeys::make(u"UT-FLAT-EMPTY", false);
+    const RcvUnitKey b = RcvUnitKeys::make(u"UT-FLAT-B", false);
+    const RcvUnitKey extra = RcvUnitKeys::make(u"UT-FLAT-EXTRA", false);
+
+    // After the refresh: row 0 is B's single unit, row 1 A's two, row 2 A's three.
+    OrderSheet sheet;
+    sheet.rows.push_back(datedRow(0, top, 3 * p, a, today() + 2));
+    sheet.rows.push_back(datedRow(1, top, 2 * p, a, today() + 2));
+    sheet.rows.push_back(datedRow(2, top, p, b, today() + 2));
+    sheet.refresh();
+    OrderCut cut(&sheet, {a, b}, 0, today() + 2);
+    CtrLoad load;
+    load.ctr = Ctr(0, 26000000, 0);
+    load.setOrderCut(&cut);
+    load.rpLists = {{a}, {none}, {b}};
+
+    const struct {
+        int32_t section;
+        int32_t row;
+        RcvUnitKey stamp;
+    } blocks[6] = {{0, 0, kNoRcvUnitKey}, {0, 0, kNoRcvUnitKey}, {0, 1, kNoRcvUnitKey},
+                   {0, -1, a},            {2, 2, kNoRcvUnitKey}, {-1, -1, extra}};
+    for (uint32_t k = 0; k < 6; ++k) {
+        addUnitBlock(load, k, f.jueTop, top, blocks[k].section, blocks[k].stamp, static_cast<int16_t>(100 * k), 0, 0);
+        if (blocks[k].row != -1) unitOf(load, k).bindOrderRow(&sheet, blocks[k].row);
+    }
+
+    const std::map<BindingKey, int32_t> t0 = ownerTally(load);
+    const std::vector<int32_t> bal0 = sheet.bal;
+    const Board r0 = load.requestsFromLayout();
+    std::vector<JnMap> maps;
+    for (const auto& m : r0) {
+        JnMap j;
+        for (const auto& [ja, n] : m) j[static_cast<uint32_t>(ja)] = n;
+        maps.push_back(j);
+    }
+    load.ctrLit.setRequests(maps);
+    for (CtrLitSection& s : load.ctrLit.sections) s.lights[utop] = 3;
+
+    const bool eligible = load.qFlattenable();
+    std::vector<std::map<uint32_t, int8_t>> lights;
+    bool kept = false, board = false, relit = false, fresh = false;
+    if (eligible) {
+        load.flatten();
+        kept = ownerTally(load) == t0 && sheet.bal == bal0;
+        board = load.requestsFromLayout() == r0 && litRequests(load) == r0;
+        for (const CtrLitSection& s : load.ctrLit.sections) lights.push_back(s.lights);
+        const size_t n = lights.size();
+        relit = n >= 3 && lights.back().at(utop) < 0 && lights.at(0).at(utop) < 3 && lights.at(2).at(utop) < 3;
+        load.syncLightsToScope();
+        fresh = load.ctrLit.sections.size() == n;
+        for (size_t i = 0; fresh && i < n; ++i) fresh = load.ctrLit.sections[i].lights == lights[i];
+    }
+    load.clearOrderContext();
+    check(eligible, "whole orders and whole unmatched cargo must remain eligible");
+    check(kept, "Flatten must preserve exact order allocations, unmatched receivers and remaining orders");
+    check(board, "Flatten board must retain the empty receiver section and extras column");
+    check(relit, "Flatten must recalculate real-section lights and disable the extras light");
+    check(fresh, "Flatten lights must agree with a fresh calculation on its resulting layout");
 }
 
 void testFlattenReservesLaterSections() {

@@ -517,9 +517,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 22. Edit, run positions 395 to 428 (a group).
         {"Edit", true, {
-            {"FlattenRequiresWholePalletsPerOwner", nullptr},
+            {"FlattenRequiresWholePalletsPerOwner", testFlattenRequiresWholePalletsPerOwner},
             {"FlattenReservesLaterSections", testFlattenReservesLaterSections},
-            {"FlattenPreservesOrdersExtrasAndLights", nullptr},
+            {"FlattenPreservesOrdersExtrasAndLights", testFlattenPreservesOrdersExtrasAndLights},
             {"FlattenPreservesUnassignedFreeLoad", testFlattenPreservesUnassignedFreeLoad},
             {"CtrLoadQaddonRespectsSection", testCtrLoadQaddonRespectsSection},
             {"CtrLoadQaddonRejectsPartialSectionSplitPair", testCtrLoadQaddonRejectsPartialSectionSplitPair},

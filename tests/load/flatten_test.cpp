@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,8 @@
 #include "masters/ctr_spec.h"
 #include "masters/e_master.h"
 #include "selftest/test_worlds.h"
+#include "solver/blocks/b_memo.h"
+#include "solver/skeleton/ba_map.h"
 #include "solver/stacks/ue_master.h"
 #include "support/layout_checker.h"
 #include "support/world_state_scope.h"
@@ -32,7 +35,7 @@ class LoadFlattenTest : public MastersTest {
 protected:
     void SetUp() override {
         MastersTest::SetUp();
-        makeBModelTestWorld();
+        fixture = makeBModelTestWorld();
         setTestCtrDims(2352, 12032, 2698);
         sofa = pallet(u"SOFA-3S", 1200, 1000, 1250, 180000, 400000, 3);
         table = pallet(u"TABLE-OAK", 1100, 1000, 900, 250000, 600000, 6);
@@ -65,6 +68,7 @@ protected:
     static int32_t ja(uint32_t j) { return static_cast<int32_t>(j); }
 
     uint32_t sofa = 0, table = 0, chair = 0, heavy = 0;
+    BTopologyFixture fixture;
 
 private:
     WorldStateScope world_;
@@ -119,6 +123,52 @@ TEST_F(LoadFlattenTest, UnboundUnsectionedUnitsFlattenIntoOneSectionAndKeepNoSec
     EXPECT_EQ(bindingGroups(load), before);
     for (const Ua* ua : load.allUas()) EXPECT_EQ(ua->iSection, -1);
     EXPECT_EQ(load.allUas().size(), 6u);
+}
+
+// Every block (id, block type, box) with its units' stored texts, bindings
+// and receiver stamps.
+std::vector<std::wstring> loadSnapshot(const CtrLoad& load) {
+    std::vector<std::wstring> out;
+    for (const auto& [iib, ba] : load.baMap) {
+        const auto c = ba.cPos();
+        std::wstring line = std::to_wstring(iib) + L" jb" + std::to_wstring(ba.jb) + L" " + std::to_wstring(c.x0) +
+                            L"," + std::to_wstring(c.z0) + L"-" + std::to_wstring(c.x1) + L"," + std::to_wstring(c.z1) +
+                            L" y" + std::to_wstring(c.y);
+        for (const Ua& ua : ba.layout.uas)
+            line += L" [" + wstrToWide(ua.payloadText({})) + L" bound " + std::to_wstring(!ua.qUnbound()) +
+                    L" row " + std::to_wstring(ua.rowIndex()) + L" rqe " + std::to_wstring(ua.mSectionRqe) + L"]";
+        out.push_back(line);
+    }
+    return out;
+}
+
+// Half of a split pallet stands beside two sofas: its group holds less than
+// one unit, so the section plan has none of its article and the group finds
+// no unit among the new blocks. Flatten refuses before it touches the load.
+TEST_F(LoadFlattenTest, RefusesAGroupTheNewBlocksLackWithTheLoadUnchanged) {
+    CtrLoad load = load40();
+    ASSERT_TRUE(load.zBaMap({{{sofa, 2}}}));
+    const int32_t split = BTopologyFixture::jaByJe(fixture.jeTopSplit);
+    Ua half(static_cast<uint32_t>(fixture.jueTopSplit1));
+    half.ja = split;
+    half.iSection = 0;
+    const uint32_t jd = theBMemo.at(Ba::fromUa(half, DvFootprint()).jb).jdBase;
+    baMapInsert(load.baMap, Ba::fromUa(half, DvFootprint(jd, 0, Xzy(0, 8000, 0))));
+    int32_t n = 0;
+    for (Ua* ua : load.allUas()) ua->setRowIndexUnbound(n++ % 2);
+    const Groups groups = bindingGroups(load);
+    ASSERT_TRUE(std::any_of(groups.begin(), groups.end(), [split](const auto& g) { return g.first.ja == split; }));
+    const std::vector<std::wstring> before = loadSnapshot(load);
+    const Maps requests = load.requestsFromLayout();
+    try {
+        load.flatten();
+        ADD_FAILURE() << "no error";
+    } catch (const std::out_of_range& x) {
+        EXPECT_STREQ(x.what(), "invalid map<K, T> key");
+    }
+    EXPECT_EQ(loadSnapshot(load), before);
+    EXPECT_EQ(bindingGroups(load), groups);
+    EXPECT_EQ(load.requestsFromLayout(), requests);
 }
 
 TEST_F(LoadFlattenTest, QFlattenableCases) {

@@ -12,6 +12,7 @@
 #include "masterdata/milk_run_master.h"
 #include "masters/ctr_fixture.h"
 #include "masters/masters_fixture.h"
+#include "support/debug_log_capture.h"
 #include "support/scoped_state.h"
 
 namespace {
@@ -121,6 +122,52 @@ TEST_F(RoutePointsTest, SetModeDerivesTheSequencesAgain) {
     EXPECT_TRUE(rp.rps.empty());
     EXPECT_TRUE(rp.sequences.empty());
     EXPECT_EQ(rp.mode, 0);
+}
+
+// A mode read back with a saved shipment: 0 to 3 is taken as it stands;
+// anything else falls back to the mode the keys would get when built, with
+// one debug-log line.
+TEST_F(RoutePointsTest, RestoreModeFallsBackToTheBuildRule) {
+    const RcvUnitKey a = n(u"258-DT"), b = n(u"319-DT"), c = n(u"400-DT"), ae = e(u"258-DT");
+    struct Case {
+        const char* name;
+        const char16_t* account;
+        std::vector<RcvUnitKey> keys;
+        int32_t stored;
+        uint8_t mode;
+        std::vector<RpSequence> sequences;
+        const char* log;  // null: no line
+    };
+    const std::vector<Case> cases = {
+        {"stored 0 kept", u"benk", {a, b, c}, 0, 0, {{{a}}}, nullptr},
+        {"stored 3 kept", u"benk", {b, a}, 3, 3, {{{b, a}}}, nullptr},
+        {"stored 2 kept without a route", u"vamo0", {b, a}, 2, 2, {{{b, a}}}, nullptr},
+        {"stored 4, one key", u"vamo0", {a}, 4, 0, {{{a}}}, "RoutePoints::restoreMode stored mode 4 is not 0 to 3; mode 0 taken"},
+        {"stored -1, twins", u"vamo0", {ae, a}, -1, 1, {{{a}, {ae}}},
+         "RoutePoints::restoreMode stored mode -1 is not 0 to 3; mode 1 taken"},
+        {"stored 9, twins for gort", u"gort", {ae, a}, 9, 0, {{{a, ae}}},
+         "RoutePoints::restoreMode stored mode 9 is not 0 to 3; mode 0 taken"},
+        {"stored 255, a milk run", u"benk", {b, a}, 255, 2, {{{a}, {b}}},
+         "RoutePoints::restoreMode stored mode 255 is not 0 to 3; mode 2 taken"},
+        {"stored 4, no route", u"vamo0", {b, a}, 4, 3, {{{b, a}}},
+         "RoutePoints::restoreMode stored mode 4 is not 0 to 3; mode 3 taken"},
+    };
+    for (const Case& k : cases) {
+        useAccount(k.account);
+        RoutePoints rp(k.keys);
+        rp.setMode(k.mode == 3 ? 2 : 3);  // away from the mode expected
+        DebugLogCapture log;
+        rp.restoreMode(k.stored);
+        EXPECT_EQ(rp.mode, k.mode) << k.name;
+        EXPECT_EQ(rp.sequences, k.sequences) << k.name;
+        EXPECT_EQ(rp.rps, k.keys) << k.name;
+        const std::vector<std::string> lines = log.messages();
+        if (k.log == nullptr) {
+            EXPECT_TRUE(lines.empty()) << k.name;
+        } else {
+            EXPECT_EQ(lines, std::vector<std::string>{k.log}) << k.name;
+        }
+    }
 }
 
 TEST_F(RoutePointsTest, TwinKeysPutTheNormalKeyFirst) {
