@@ -12,20 +12,7 @@
 
 namespace {
 
-// Extents 2352 x 12032 x 2698, colours on, one entry "abc" (200, 180, 120):
-// two boxes of block 0 stacked, one of block 1 beside them.
-SharePlanDoc handDoc() {
-    SharePlanDoc d;
-    d.spaceX = 2352;
-    d.spaceZ = 12032;
-    d.spaceY = 2698;
-    d.qColour = true;
-    d.entries = {ShareEntry{u"abc", Rgba(200, 180, 120, 255)}};
-    d.boxes = {ShareBox{Cuboid(0, 0, 0, 800, 1200, 900), 0, 0, 0},
-               ShareBox{Cuboid(0, 0, 900, 800, 1200, 1800), 0, 0, 0},
-               ShareBox{Cuboid(800, 0, 0, 1600, 1200, 900), 1, 1, 0}};
-    return d;
-}
+SharePlanDoc handDoc() { return shareWorkedExampleDoc(); }
 
 // The message of the LoadPlanShareError f throws, or empty text.
 template <class F>
@@ -69,10 +56,28 @@ std::vector<uint8_t> expectShareDocRoundTrip(const SharePlanDoc& doc) {
     return bytes;
 }
 
+SharePlanDoc shareWorkedExampleDoc() {
+    SharePlanDoc d;
+    d.spaceX = 2352;
+    d.spaceZ = 12032;
+    d.spaceY = 2698;
+    d.qColour = true;
+    d.entries = {ShareEntry{u"abc", Rgba(200, 180, 120, 255)}};
+    d.boxes = {ShareBox{Cuboid(0, 0, 0, 800, 1200, 900), 0, 0, 0},
+               ShareBox{Cuboid(0, 0, 900, 800, 1200, 1800), 0, 0, 0},
+               ShareBox{Cuboid(800, 0, 0, 1600, 1200, 900), 1, 1, 0}};
+    return d;
+}
+
+const std::vector<uint8_t>& shareWorkedExampleBytes() {
+    static const std::vector<uint8_t> bytes = {
+        0x5A, 0x01, 0x12, 0x60, 0xBC, 0x00, 0x54, 0x54, 0x01, 0x00, 0x1E, 0x45, 0xA3, 0xC3, 0x0B, 0x13, 0x18, 0x04, 0x00,
+        0x00, 0x64, 0x00, 0x00, 0x09, 0x60, 0x00, 0x07, 0x08, 0x1F, 0x38, 0x41, 0x31, 0x90, 0x32, 0x00, 0x00, 0x1C, 0x21};
+    return bytes;
+}
+
 void testShareHandVector() {
-    const std::vector<uint8_t> want = {0x5A, 0x01, 0x12, 0x60, 0xBC, 0x00, 0x54, 0x54, 0x01, 0x00, 0x1E, 0x45, 0xA3,
-                                       0xC3, 0x0B, 0x13, 0x18, 0x04, 0x00, 0x00, 0x64, 0x00, 0x00, 0x09, 0x60, 0x00,
-                                       0x07, 0x08, 0x1F, 0x38, 0x41, 0x31, 0x90, 0x32, 0x00, 0x00, 0x1C, 0x21};
+    const std::vector<uint8_t>& want = shareWorkedExampleBytes();
     const std::vector<uint8_t> bytes = expectShareDocRoundTrip(handDoc());
     unitTestCheck(bytes.size() == 38, "the hand vector should be 304 bits, 38 bytes");
     unitTestCheck(bytes == want, "the hand vector's bytes should be exactly the worked stream");

@@ -9,6 +9,12 @@
 
 struct SharePlanDoc;
 
+// The worked example: extents 2352 x 12032 x 2698, colours on, one entry
+// "abc" (200, 180, 120), two boxes of block 0 stacked and one of block 1
+// beside them; and the 38 bytes (304 bits) of its version-1 stream.
+SharePlanDoc shareWorkedExampleDoc();
+const std::vector<uint8_t>& shareWorkedExampleBytes();
+
 // Encodes, decodes and re-encodes doc: the decoded document must equal doc
 // and the second stream the first. Returns the stream.
 std::vector<uint8_t> expectShareDocRoundTrip(const SharePlanDoc& doc);

@@ -5,27 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "selftest/share_tests.h"
+
 namespace {
 
-// The worked example: extents 2352, 12032, 2698, colours on, one entry "abc"
-// (200, 180, 120), two boxes of block 0 stacked and one of block 1 beside
-// them.
-SharePlanDoc workedExample() {
-    SharePlanDoc d;
-    d.spaceX = 2352;
-    d.spaceZ = 12032;
-    d.spaceY = 2698;
-    d.qColour = true;
-    d.entries = {ShareEntry{u"abc", Rgba(200, 180, 120, 255)}};
-    d.boxes = {ShareBox{Cuboid(0, 0, 0, 800, 1200, 900), 0, 0, 0},
-               ShareBox{Cuboid(0, 0, 900, 800, 1200, 1800), 0, 0, 0},
-               ShareBox{Cuboid(800, 0, 0, 1600, 1200, 900), 1, 1, 0}};
-    return d;
-}
+SharePlanDoc workedExample() { return shareWorkedExampleDoc(); }
 
-const std::vector<uint8_t> kWorkedBytes = {
-    0x5A, 0x01, 0x12, 0x60, 0xBC, 0x00, 0x54, 0x54, 0x01, 0x00, 0x1E, 0x45, 0xA3, 0xC3, 0x0B, 0x13, 0x18, 0x04, 0x00,
-    0x00, 0x64, 0x00, 0x00, 0x09, 0x60, 0x00, 0x07, 0x08, 0x1F, 0x38, 0x41, 0x31, 0x90, 0x32, 0x00, 0x00, 0x1C, 0x21};
+const std::vector<uint8_t>& kWorkedBytes = shareWorkedExampleBytes();
 
 // A small valid document: one entry, one box.
 SharePlanDoc oneBox() {
