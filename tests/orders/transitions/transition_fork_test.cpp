@@ -459,9 +459,9 @@ SectionLists planLoad(CtrLoad& load, const SectionLists& byJe) {
     return req;
 }
 
-}  // namespace
-
-TEST(TransitionForkSolve, DeepForkOutranksAShorterTwoLevelForkAndIsRealised) {
+// A 1000 x 5000 x 1000 container: one 1000 x 600 base in section 0, one
+// 900 x 200 unit and four 800 x 200 units in section 1, planned normally.
+SectionLists planDeepForkLoad(CtrLoad& load) {
     makeBModelTestWorld();
     setTestCtrDims(1000, 5000, 1000);
     const int32_t b = addTestPieceE(1000, 600, 400, 10, 1000);
@@ -469,8 +469,14 @@ TEST(TransitionForkSolve, DeepForkOutranksAShorterTwoLevelForkAndIsRealised) {
     const int32_t t = addTestPieceE(800, 200, 200, 10, 1000);
     JnMap s1 = m1(u, 1);
     s1[static_cast<uint32_t>(t)] = 4;
+    return planLoad(load, {m1(b, 1), s1});
+}
+
+}  // namespace
+
+TEST(TransitionForkSolve, DeepForkOutranksAShorterTwoLevelForkAndIsRealised) {
     CtrLoad load;
-    const SectionLists req = planLoad(load, {m1(b, 1), s1});
+    const SectionLists req = planDeepForkLoad(load);
     SolveSwitches sw(false, true);
     TransitionFork::clearObservations();
     ASSERT_EQ(TransitionFork::solve(load, req), 3);
@@ -493,15 +499,8 @@ TEST(TransitionForkSolve, DeepForkOutranksAShorterTwoLevelForkAndIsRealised) {
 }
 
 TEST(TransitionForkSolve, ThreeLevelOffCountsNoDeepCandidate) {
-    makeBModelTestWorld();
-    setTestCtrDims(1000, 5000, 1000);
-    const int32_t b = addTestPieceE(1000, 600, 400, 10, 1000);
-    const int32_t u = addTestPieceE(900, 200, 300, 10, 1000);
-    const int32_t t = addTestPieceE(800, 200, 200, 10, 1000);
-    JnMap s1 = m1(u, 1);
-    s1[static_cast<uint32_t>(t)] = 4;
     CtrLoad load;
-    const SectionLists req = planLoad(load, {m1(b, 1), s1});
+    const SectionLists req = planDeepForkLoad(load);
     SolveSwitches sw(false, false);
     TransitionFork::clearObservations();
     ASSERT_EQ(TransitionFork::solve(load, req), 3);
