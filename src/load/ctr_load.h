@@ -734,6 +734,22 @@ struct CtrLoad {
     // "[" the position "(x0,z0,y)" of each selected block (its id when the
     // map does not hold it), ascending, separated by ",", then "]".
     static WStr blockListText(const BaMap& baMap, const CtrLoadEdit& edit);
+
+    // ---- Block edits (edit/block_edits.cpp) ----------------------------------
+
+    // ---- Moves and turns of the selection (edit/move_edits.cpp) ---------------
+
+    // ---- Layer edits (edit/layer_edits.cpp) ----------------------------------
+
+    // ---- Unit edits (edit/unit_edits.cpp) -------------------------------------
+
+    // ---- Add-article action (edit/add_article.cpp) ----------------------------
+
+    // ---- 3-D drawables (drawing/viz3d_drawables.cpp) --------------------------
+
+    // ---- Share code and load extent (drawing/share_doc.cpp, orders/load_extent.cpp)
+
+    // ---- 2-D load plan (drawing/plan2d_*.cpp) ---------------------------------
 };
 
 // The layout's requests (zero counts dropped), cut or padded to n sections,
