@@ -93,6 +93,7 @@ void CtrLoad::doCtrLoadEdit(const CtrLoadEdit& edit) {
             if (moved != kSideMoved) {
                 // A copy left on its source would fill the same space twice.
                 for (uint32_t iib : copies) baMap.erase(iib);
+                rebuildPvs();  // the jump search built the levels with the copies in place
                 debugLog(moved == kSideMoveOutOfRange ? WStr(kOutOfRange)
                                                       : WStr(u"CtrLoadEdit CopyToSide failed: no free position"));
                 return Ending::kAtOnce;
