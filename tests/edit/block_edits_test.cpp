@@ -186,6 +186,30 @@ TEST_F(BlockEditsTest, CopyTowardsTheDoorPlacesUnboundCopiesOneSelectionDepthFur
     EXPECT_TRUE(layout::checkBaMap(space(load), load.baMap));
 }
 
+TEST_F(BlockEditsTest, InOrderCutModeACopyTakesTheSectionOfItsReceiverAndNoRow) {
+    CtrLoad load;
+    enterOrderCut(load);
+    const uint32_t a = putBase(load, 0, 0, 0, 1);  // bound to R1's row: section 1 of the cut
+    ASSERT_EQ(load.baMap.at(a).layout.uas[0].iSection, 0);
+    ASSERT_EQ(sheet.bal[1], 99);
+    load.uiState.select({a}, {});
+
+    CtrLoadEdit edit = request({id(a)});
+    edit.copyToSide = 1;
+    load.doCtrLoadEdit(edit);
+
+    ASSERT_EQ(load.uiState.selectedIibs.size(), 1u);
+    const Ua& copy = load.baMap.at(*load.uiState.selectedIibs.begin()).layout.uas[0];
+    EXPECT_EQ(copy.iSection, 1);
+    EXPECT_TRUE(copy.qUnbound());
+    const Ua& source = load.baMap.at(a).layout.uas[0];
+    EXPECT_EQ(source.iSection, 1) << "the source's section is frozen from its receiver";
+    EXPECT_EQ(source.jo(), 1) << "the source keeps its row";
+    EXPECT_EQ(sheet.bal[1], 99) << "the copy takes no pieces from the row";
+    EXPECT_TRUE(layout::checkBaMap(space(load), load.baMap));
+    load.clearOrderContext();
+}
+
 TEST_F(BlockEditsTest, CopyBesideANeighbourHopsToTheNearestFreeCandidate) {
     CtrLoad load;
     load.rebuildPvs();
