@@ -87,6 +87,12 @@ void CtrLoad::flatten() {
         units.push_back(unitsOf(s));
         lists.push_back(jeListOfJaMap(units.back()));
     }
+    // The search lays out whatever it is given; a load whose container has
+    // since become too low or too weak for its units stays as it is.
+    if (!qCanStart(ctr, units)) {
+        debugLog(u"CtrLoad::flatten refused: the container cannot hold the load's units");
+        return;
+    }
     std::vector<Ske> plans = flattenMulti(ctr, lists);
     if (plans.empty()) return;
     std::vector<Ska> skas = makeSkaList(plans.size());

@@ -20,6 +20,8 @@
 #include "solver/blocks/b_memo.h"
 #include "solver/skeleton/ba_map.h"
 #include "solver/stacks/ue_master.h"
+#include "solver/skeleton/global_resets.h"
+#include "support/debug_log_capture.h"
 #include "support/layout_checker.h"
 #include "support/world_state_scope.h"
 
@@ -240,3 +242,43 @@ TEST_F(LoadFlattenTest, CookSectionSetsTakesASetWithoutArticles) {
 }
 
 }  // namespace
+
+// The flatten search lays out whatever units it is given; a load whose
+// container has since become too low (a lower spec) or too weak (a lower
+// weight cap) for them is left as it is, with one debug-log line.
+TEST_F(LoadFlattenTest, AContainerThatCanNoLongerHoldTheUnitsLeavesTheLoadUnchanged) {
+    struct Case {
+        const char* what;
+        int16_t height;
+        int32_t weightCap;
+    };
+    for (const Case& c : {Case{"lowered below the sofas", 1100, 26000000}, Case{"weight cap below the load", 2698, 500000}}) {
+        SCOPED_TRACE(c.what);
+        setTestCtrDims(2352, 12032, 2698);
+        ctrMasterSync();
+        CtrLoad load = load40();
+        ASSERT_TRUE(load.zBaMap({{{sofa, 4}}}));
+        for (Ua* ua : load.allUas()) ua->setRowIndexUnbound(0);
+        const std::vector<std::wstring> before = loadSnapshot(load);
+        const Groups groups = bindingGroups(load);
+        setTestCtrDims(2352, 12032, c.height);
+        ctrMasterSync();
+        load.ctr = Ctr(0, c.weightCap, 0);
+        DebugLogCapture log;
+        load.flatten();
+        EXPECT_EQ(loadSnapshot(load), before);
+        EXPECT_EQ(bindingGroups(load), groups);
+        const std::vector<std::string> lines = log.messages();
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "CtrLoad::flatten refused: the container cannot hold the load's units"),
+                  lines.end());
+    }
+    // The same load in the container it was made for flattens, within it.
+    setTestCtrDims(2352, 12032, 2698);
+    ctrMasterSync();
+    CtrLoad load = load40();
+    ASSERT_TRUE(load.zBaMap({{{sofa, 4}}}));
+    load.flatten();
+    EXPECT_EQ(load.baMap.size(), 4u);
+    EXPECT_TRUE(checked(load));
+}
