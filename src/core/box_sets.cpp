@@ -103,8 +103,8 @@ void Cuboid::shiftAll(std::vector<Cuboid>& v, Xzy d) {
     for (Cuboid& c : v) c.shift(d);
 }
 
-std::vector<Cuboid> Cuboid::minus(const Cuboid& a, const Cuboid& b) {
-    const Cuboid i = intersection(a, b);
+std::vector<Cuboid> cuboidMinus(const Cuboid& a, const Cuboid& b) {
+    const Cuboid i = Cuboid::intersection(a, b);
     if (!i.isNonEmpty()) return {a};
     if (a.within(i)) return {};
     const int xl = std::max(i.x0, a.x0), xh = std::min(a.x1, i.x1);

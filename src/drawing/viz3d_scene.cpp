@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/box_sets.h"
 #include "drawing/viz3d_order.h"
 
 namespace {
@@ -89,7 +90,7 @@ void cutPieces(const Cuboid& d, CutWork& w) {
             if (!i.isNonEmpty()) {
                 next.push_back(q);
             } else {
-                const std::vector<Cuboid> rest = Cuboid::minus(q, i);
+                const std::vector<Cuboid> rest = cuboidMinus(q, i);
                 next.insert(next.end(), rest.begin(), rest.end());
             }
         }
