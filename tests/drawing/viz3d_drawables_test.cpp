@@ -13,6 +13,7 @@
 #include "load/ctr_load.h"
 #include "masters/art_master.h"
 #include "masters/ctr_spec.h"
+#include "masters/ctr_spec_master.h"
 #include "selftest/edit_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/viz3d_tests.h"
@@ -85,6 +86,43 @@ TEST_F(Viz3dDrawablesTest, CornerAFollowsAFirstBlockAtTheFloorOrigin) {
                                              [](const Viz3dDrawable& x) { return x.kind == kViz3dS8; });
         EXPECT_EQ(cornerA > firstCargo, c.afterFirstBlock) << c.z;
         EXPECT_EQ(load.viewCache.cornerAAt, c.afterFirstBlock ? 1 : 0) << c.z;
+    }
+}
+
+// With corner fittings 200 wide, 300 long and 150 high the side-1 corner
+// piece is (11800, 0, 3850)-(12000, 300, 4000): it is drawn after the last
+// block (in loading order) that it lies beside at higher x while their z
+// ranges overlap; a block wholly past it toward the door does not count.
+TEST_F(Viz3dDrawablesTest, CornerBFollowsTheBlocksItStandsBeside) {
+    ScopedRestore<std::vector<CtrSpec>> specs(theCtrSpecMaster.specs);
+    CtrSpec& spec = theCtrSpecMaster.specs.at(0);
+    spec.dxCorner = 200;
+    spec.dzCorner = 300;
+    spec.dyCorner = 150;
+    spec.derive();
+    ASSERT_EQ(spec.topCornerBox(1), Cuboid(11800, 0, 3850, 12000, 300, 4000));
+    struct Case {
+        std::vector<int16_t> zs;  // blocks at (0, z)
+        int32_t cornerAAt, cornerBAt;
+        std::vector<int32_t> kinds;  // 0 cargo, 3 corner, in list order
+        size_t cornerBIndex;
+    };
+    const Case cases[] = {
+        {{0, 1000}, 1, 1, {0, 0, 3, 3, 0, 0}, 3},
+        {{1000}, 0, 0, {3, 3, 0, 0}, 1},
+        {{0}, 1, 1, {0, 0, 3, 3}, 3},
+    };
+    for (const Case& c : cases) {
+        CtrLoad load;
+        for (int16_t z : c.zs) addDoubleBaseBlock(world_, load, z, std::nullopt);
+        const Viz3dDrawables d = draw(load, true);
+        EXPECT_EQ(load.viewCache.cornerAAt, c.cornerAAt) << c.zs.size();
+        EXPECT_EQ(load.viewCache.cornerBAt, c.cornerBAt) << c.zs.size();
+        std::vector<int32_t> kinds;
+        for (const Viz3dDrawable& x : d.list) kinds.push_back(x.kind);
+        EXPECT_EQ(kinds, c.kinds) << c.zs.size();
+        ASSERT_GT(d.list.size(), c.cornerBIndex);
+        EXPECT_EQ(d.list[c.cornerBIndex].box, kCornerB) << c.zs.size();
     }
 }
 
