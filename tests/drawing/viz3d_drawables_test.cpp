@@ -274,3 +274,91 @@ TEST_F(Viz3dDrawablesTest, G7GroupsWithinTheStepLimit) {
 }
 
 }  // namespace
+
+#include "edit/gap_view.h"
+#include "load/load_world.h"
+#include "masterdata/dunnage_master.h"
+#include "masterdata/honeycomb_master.h"
+#include "solver/blocks/block_type.h"
+#include "solver/stacks/ep_memo.h"
+#include "solver/stacks/stack_element.h"
+
+namespace {
+
+// Air bags of lengths 800, 1200 and 1600, each 250 high; one honeycomb panel
+// 600 long, 500 wide and 20 thick; GapFill on, both gaps 0, no push to the
+// door.
+class Viz3dGapFillTest : public LoadWorldTest {
+protected:
+    ScopedRestore<Settings> settings_{theSettings};
+    ScopedRestore<DunnageMaster> dunnage_{theDunnageMaster};
+    ScopedRestore<HoneycombPanelMaster> honeycomb_{theHoneycombMaster};
+
+    void SetUp() override {
+        LoadWorldTest::SetUp();
+        theDunnageMaster.clear();
+        theDunnageMaster.entries = {{u"B8", 800, 250}, {u"B12", 1200, 250}, {u"B16", 1600, 250}};
+        theDunnageMaster.iNarrowest = theDunnageMaster.iWidest = 0;
+        theDunnageMaster.minWidth = theDunnageMaster.maxWidth = 250;
+        theHoneycombMaster.clear();
+        theHoneycombMaster.panels = {HoneycombPanel{u"H1", 600, 500, 20}};
+        theHoneycombMaster.minThickness = 20;
+        theHoneycombMaster.thinnestIndex = 0;
+        theSettings.gapFill.enabled = true;
+        theSettings.gapFill.xGap.value = 0;
+        theSettings.gapFill.zGap.value = 0;
+        theSettings.gapFill.qBackdoorRow.value = false;
+    }
+    uint32_t put(CtrLoad& load, const Rect4& r) {
+        Ba ba = makeTestBaFromB(B(theEpMemo.internOne(makeJje(kJjeUe, static_cast<uint32_t>(f.jueTop)))));
+        ba.layout.uas = {top(0)};
+        ba.pos() = BlockPos::fromRect(r, 0);
+        add(load, ba);
+        return ba.iib;
+    }
+};
+
+// Each block's honeycomb panels follow its unit, its air bags follow the
+// block; without the view flag neither is drawn.
+TEST_F(Viz3dGapFillTest, GapFillDrawnOnlyWithTheViewFlag) {
+    CtrLoad load;
+    const uint32_t door = put(load, Rect4(0, 19000, 1000, 20000));
+    const uint32_t nose = put(load, Rect4(3000, 0, 4000, 1000));
+    CtrLoad copy = load;
+    const GapFillResult fill = copy.gapFill();
+    ASSERT_FALSE(fill.airBags.empty());
+
+    const auto bag = [](int x0, int z0, int x1, int z1) { return Cuboid(x0, z0, 0, x1, z1, 250); };
+    load.uiState.qGapFill3d = 1;
+    const Viz3dDrawables d = makeViz3dDrawables(load.viewCache, load, true, kCornerA, kCornerB);
+    ASSERT_EQ(load.viewCache.baOrder, (std::vector<uint32_t>{door, nose}));
+    // Expected list: two corners, the door block's unit, its panels, its bag;
+    // the nose block's unit, its panels, its two bags.
+    std::vector<std::pair<int32_t, Cuboid>> expected = {{kViz3dCorner, kCornerA}, {kViz3dCorner, kCornerB}};
+    for (uint32_t id : {door, nose}) {
+        expected.push_back({kViz3dS8, Cuboid()});
+        const auto hc = fill.honeycombs.find(id);
+        if (hc != fill.honeycombs.end() && !hc->second.empty())
+            for (const HoneycombPlacement& h : hc->second[0])
+                for (const Cuboid& panel : h.panelBoxes()) expected.push_back({kViz3dHoneycomb, panel});
+        if (id == door) expected.push_back({kViz3dDunnage, bag(1000, 19100, 12000, 19900)});
+        if (id == nose) {
+            expected.push_back({kViz3dDunnage, bag(0, 100, 3000, 900)});
+            expected.push_back({kViz3dDunnage, bag(4000, 100, 12000, 900)});
+        }
+    }
+    ASSERT_EQ(d.list.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(d.list[i].kind, expected[i].first) << i;
+        if (expected[i].first != kViz3dS8) {
+            EXPECT_EQ(d.list[i].box, expected[i].second) << i;
+            EXPECT_EQ(d.list[i].groupIndex, -1) << i;
+        }
+    }
+
+    load.uiState.qGapFill3d = 0;
+    for (const Viz3dDrawable& x : makeViz3dDrawables(load.viewCache, load, true, kCornerA, kCornerB).list)
+        EXPECT_TRUE(x.kind == kViz3dS8 || x.kind == kViz3dCorner);
+}
+
+}  // namespace
