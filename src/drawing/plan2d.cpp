@@ -127,6 +127,12 @@ void drawLengthScale(PlanCanvas& canvas, const std::vector<int16_t>& stops, int1
 }
 
 void drawLoadPlan2d(PlanCanvas& canvas, CtrLoad& load, bool wide, bool lossMarks, bool filled) {
+    drawLoadPlan2d(canvas, load, wide, lossMarks, filled, nullptr);
+}
+
+void drawLoadPlan2d(PlanCanvas& canvas, CtrLoad& load, bool wide, bool lossMarks, bool filled,
+                    const GapFillResult* given) {
+    auto takeView = [&]() { return given ? *given : load.gapFill(); };
     const CtrSpec& spec = load.ctrSpec();
     const ZxtEmfSettings& z = theSettings.zxtEmf;
     const AccountProfile& profile = theAccountProfile;
@@ -140,7 +146,7 @@ void drawLoadPlan2d(PlanCanvas& canvas, CtrLoad& load, bool wide, bool lossMarks
     const bool bridgeMode = profile.isQuav && !(filled && theSettings.gapFill.qBackdoorRow.value);
     const bool quietTexts = filled && bridgeMode;
     std::optional<GapFillResult> view;
-    if (filled && bridgeMode) view = load.gapFill();
+    if (filled && bridgeMode) view = takeView();
 
     const std::vector<ZxtGroup> groups = baZxtGroups(load.baMap);
     std::vector<Callout> callouts;
@@ -175,7 +181,7 @@ void drawLoadPlan2d(PlanCanvas& canvas, CtrLoad& load, bool wide, bool lossMarks
     // 4. Fill materials.
     if (filled) {
         if (!quietTexts) canvas.drawUpperOutlines(load, drawnBridges);
-        if (!view) view = load.gapFill();
+        if (!view) view = takeView();
         canvas.drawDunnage(*view);
         canvas.drawHoneycomb(*view);
     }

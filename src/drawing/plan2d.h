@@ -19,6 +19,7 @@
 
 class PlanCanvas;
 struct CtrLoad;
+struct GapFillResult;
 
 // Draws the load. When a bridge callout gets leaders the page becomes 114
 // units taller (a new metafile; the drawing stays where it was), and
@@ -28,6 +29,10 @@ struct CtrLoad;
 // a label group names that the load lacks raises std::out_of_range
 // "invalid map<K, T> key".
 void drawLoadPlan2d(PlanCanvas& canvas, CtrLoad& load, bool wide, bool lossMarks, bool filled);
+// The same with the fill materials given (the gap-filled plan draws these
+// in place of the load's own gap fill); null takes the load's.
+void drawLoadPlan2d(PlanCanvas& canvas, CtrLoad& load, bool wide, bool lossMarks, bool filled,
+                    const GapFillResult* view);
 
 // The label centres of one side's stops r (mm along the length, ascending):
 // after its tick by a (half a label), before it when the next stop is
