@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "plan_page_fixture.h"
+#include "edit/gap_view.h"
+#include "masterdata/dunnage_master.h"
 #include "plan_world.h"
 
 namespace {
@@ -204,6 +206,63 @@ TEST_F(LoadPlanTest, WithoutAMetafileNothingIsDrawnAndNothingFails) {
     drawLoadPlan2d(canvas, load, false, true, false);
     EXPECT_EQ(canvas.height, 2500);
     EXPECT_TRUE(canvas.labelRects.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A quav bridge at the door of the small block-model floor (1000 x 1200):
+// on a 720 x 632 page both scales are 0.4 and 0.395, so the blocks (z
+// 1100..1200) end 79 units above the page bottom and an air bag under one
+// lower label sends that label and the upper one below the drawing.
+class LoadPlanLeaderTest : public PlanWorldTest {
+protected:
+    void SetUp() override {
+        PlanWorldTest::SetUp();
+        f = makeSmallFloorTestWorld();
+        theAccountProfile.isQuav = true;
+        theAccountProfile.chineseUi = true;
+        theAccountProfile.version = u"V9.1";
+        theSettings.zxtEmf.fontSize2d.value = 10;
+        theDunnageMaster.entries = {{u"AB", 800, 250}};
+        add(load, blockAt(singleBaseB(), 0, 1100));
+        add(load, blockAt(singleBaseB(), 400, 1100));
+        add(load, blockAt(singleBaseB(), 200, 1100, 100));
+    }
+    CtrLoad load;
+    PlanPageScope page;
+};
+
+TEST_F(LoadPlanLeaderTest, LeadersMakeThePage114UnitsTaller) {
+    struct Case {
+        const char* what;
+        bool bag;
+        int32_t height;
+        size_t leaders;
+    };
+    const Case cases[] = {
+        {"no fill material under a label", false, 632, 0},
+        {"one label moved below the drawing", true, 746, 2},
+    };
+    for (const Case& c : cases) {
+        GapFillResult view;
+        if (c.bag) view.airBags[1] = {DunnagePlacement{0, 5, Cuboid(550, 1150, 0, 575, 1162, 250)}};
+        PlanCanvas& canvas = page.open(720, 632);
+        drawLoadPlan2d(canvas, load, false, false, true, &view);
+        EXPECT_EQ(canvas.height, c.height) << c.what;
+        const EmfScene s = page.finish();
+        ASSERT_TRUE(s.walk.ok) << s.walk.error;
+        EXPECT_EQ(s.walk.bounds[3], c.height - 1) << c.what;
+        size_t polylines = 0;
+        for (const SceneShape& sh : s.shapes) polylines += sh.type == kEmrPolyline16 ? 1 : 0;
+        EXPECT_EQ(polylines, c.leaders) << c.what;
+        // The footer sits 30 to 10 units above the bottom of the page it ends on.
+        const auto footer = s.textsEqual(u"V9.1");
+        ASSERT_EQ(footer.size(), 1u);
+        EXPECT_EQ(footer[0]->y, c.height - 30 + 3) << c.what;
+        EXPECT_EQ(s.textsEqual(u"上 BASE;").size(), 1u) << c.what;
+    }
 }
 
 }  // namespace
