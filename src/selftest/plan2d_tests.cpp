@@ -201,7 +201,7 @@ void testEmf2dUnitOrientationVisualLanguage() {
         theSettings.zxtEmf.qUnitOrientText.value = words;
         CtrLoad load;
         const uint32_t id = Plan2dWorld::add(load, w.blockOf(w.single(w.f.jueBase), 0, 0));
-        openPage(&load)->drawGroup({id}, false, 24, 0);
+        openPage(&load, 800, 800, Proj2d(2.0f, Xz(0, 0), false))->drawGroup({id}, false, 24, 0);
         const Drawn d = readPage();
         unitTestCheck(d.lines == (words ? 0u : 5u), "a block should show its carton-top flap lines unless the "
                                                     "orientation is written as text");
@@ -219,7 +219,8 @@ void testEmf2dConsolidatesRepeatedLabels() {
         theSettings.zxtEmf.consolidateUnitText.value = consolidate;
         CtrLoad load;
         const uint32_t id = Plan2dWorld::add(load, w.blockOf(w.f.doubleBaseB(), 0, 0));
-        openPage(&load)->drawGroup({id}, false, 24, 0);
+        // Twice the size: the block is 200 units wide on the page.
+        openPage(&load, 800, 800, Proj2d(2.0f, Xz(0, 0), false))->drawGroup({id}, false, 24, 0);
         const Drawn d = readPage();
         if (consolidate) {
             unitTestCheck(d.texts.size() == 1 && d.texts[0].text == u"UTBASE x2;",
