@@ -218,16 +218,21 @@ void testEmf2dConsolidatesRepeatedLabels() {
         Plan2dWorld w;
         theSettings.zxtEmf.consolidateUnitText.value = consolidate;
         CtrLoad load;
-        const uint32_t id = Plan2dWorld::add(load, w.blockOf(w.f.doubleBaseB(), 0, 0));
+        // Two single-unit blocks, one on the other: one label group.
+        Plan2dWorld::add(load, w.blockOf(w.single(w.f.jueBase), 0, 0));
+        Plan2dWorld::add(load, w.blockOf(w.single(w.f.jueBase), 0, 0, 100));
+        const std::vector<ZxtGroup> groups = baZxtGroups(load.baMap);
+        unitTestCheck(groups.size() == 1 && groups[0].size() == 2, "a plain stack should form one label group");
         // Twice the size: the block is 200 units wide on the page.
-        openPage(&load, 800, 800, Proj2d(2.0f, Xz(0, 0), false))->drawGroup({id}, false, 24, 0);
+        openPage(&load, 800, 800, Proj2d(2.0f, Xz(0, 0), false))->drawGroup(groups[0], false, 24, 0);
         const Drawn d = readPage();
         if (consolidate) {
             unitTestCheck(d.texts.size() == 1 && d.texts[0].text == u"UTBASE x2;",
                           "two equal stacked units should be drawn as one consolidated label");
-        } else {
-            unitTestCheck(d.texts.size() == 2 && d.texts[0].text == u"UTBASE;" && d.texts[1].text == u"UTBASE;",
-                          "without consolidation each unit should keep its own label");
+        } else if (!(d.texts.size() == 2 && d.texts[0].text == u"UTBASE;" && d.texts[1].text == u"UTBASE;")) {
+            std::string drawn;
+            for (const DrawnText& t : d.texts) drawn += " [" + wstrToUtf8(t.text) + "]";
+            throw std::runtime_error("without consolidation each unit should keep its own label; drawn:" + drawn);
         }
     }
 }

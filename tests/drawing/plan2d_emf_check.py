@@ -22,7 +22,7 @@ import xml.etree.ElementTree as ET
 
 SVG = "{http://www.w3.org/2000/svg}"
 SUITES = ("PlanLabelRuns.*:ArticleCodesTest.*:TextInBoxTest.*:RichLabelTest.*:LayeredLabelsTest.*:"
-          "DrawGroupTest.*:PlanFillTest.*:BridgeTest.*:LoadPlanTest.*")
+          "DrawGroupTest.*:PlanFillTest.*:BridgeTest.*:LoadPlanTest.*:LoadPlanLeaderTest.*")
 
 
 def walk(data):
@@ -63,10 +63,12 @@ def texts(root):
 
 
 def strokes(root):
+    """The outline colours drawn; the reader shows a shape drawn without a
+    pen (the white page, the white label boxes) with a white stroke."""
     out = []
     for el in root.iter():
         s = el.get("stroke")
-        if s and s != "none":
+        if s and s != "none" and s.upper() != "#FFFFFF":
             out.append(s.upper())
     return out
 

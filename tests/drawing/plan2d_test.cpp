@@ -261,7 +261,7 @@ TEST_F(LoadPlanLeaderTest, LeadersMakeThePage114UnitsTaller) {
         const auto footer = s.textsEqual(u"V9.1");
         ASSERT_EQ(footer.size(), 1u);
         EXPECT_EQ(footer[0]->y, c.height - 30 + 3) << c.what;
-        EXPECT_EQ(s.textsEqual(u"上 BASE;").size(), 1u) << c.what;
+        EXPECT_EQ(s.textsEqual(u"上 UTBASE;").size(), 1u) << c.what;
     }
 }
 

@@ -13,8 +13,7 @@ namespace {
 // (x 200..500). The page maps (x, z) to (800 - x, z - 23500), so the lower
 // blocks are the page rectangles {500, 250, 800, 350} and {100, 250, 400,
 // 350}, the upper one {300, 250, 600, 350}; the callout rows 250..300 and
-// 300..350. Under quav a unit's label is the last four characters of its
-// article's name: "BASE;", raised "^BASE^;".
+// 300..350. The units' labels read "UTBASE;", the raised one "^UTBASE^;".
 class BridgeTest : public PlanWorldTest {
 protected:
     void SetUp() override {
@@ -46,9 +45,9 @@ TEST_F(BridgeTest, TheCalloutPutsTheLowerLabelsSideBySideUnderTheUpperOne) {
         PageRect upperBox;
     };
     const Case cases[] = {
-        // "上 BASE;" 7 units of 13: centred in {302, 252, 598, 298}.
-        {"Chinese", true, u"上 BASE;", PageRect{402, 259, 497, 290}},
-        {"English", false, u"Upper BASE;", PageRect{376, 259, 523, 290}},
+        // "上 UTBASE;" 9 units of 13: centred in {302, 252, 598, 298}.
+        {"Chinese", true, u"上 UTBASE;", PageRect{389, 259, 510, 290}},
+        {"English", false, u"Upper UTBASE;", PageRect{363, 259, 536, 290}},
     };
     for (const Case& c : cases) {
         theAccountProfile.chineseUi = c.chinese;
@@ -62,11 +61,11 @@ TEST_F(BridgeTest, TheCalloutPutsTheLowerLabelsSideBySideUnderTheUpperOne) {
         EXPECT_EQ(k.labels[0].block, ids[0]);
         EXPECT_EQ(k.labels[1].block, ids[1]);
         EXPECT_EQ(k.labels[2].block, ids[2]);
-        EXPECT_EQ(k.labels[0].text, u"BASE;");
+        EXPECT_EQ(k.labels[0].text, u"UTBASE;");
         EXPECT_EQ(k.labels[2].text, c.upper);
-        // "BASE;" (65 wide) centred in {502, 302, 798, 348} and {102, 302, 398, 348}, grown by 2.
-        EXPECT_EQ(k.labels[0].box, (PageRect{615, 309, 684, 340}));
-        EXPECT_EQ(k.labels[1].box, (PageRect{215, 309, 284, 340}));
+        // "UTBASE;" (91 wide) centred in {502, 302, 798, 348} and {102, 302, 398, 348}, grown by 2.
+        EXPECT_EQ(k.labels[0].box, (PageRect{602, 309, 697, 340}));
+        EXPECT_EQ(k.labels[1].box, (PageRect{202, 309, 297, 340}));
         EXPECT_EQ(k.labels[2].box, c.upperBox);
         EXPECT_TRUE(k.leaders.empty());
     }
@@ -108,9 +107,9 @@ TEST_F(BridgeTest, ACalloutOverAFillMaterialMovesBelowTheDrawingWithLeaders) {
     ASSERT_EQ(callouts.size(), 1u);
     const Callout& k = callouts[0];
     // Page 400 high: labels down to g = 397, leaders across at f = 389.
-    EXPECT_EQ(k.labels[0].box, (PageRect{615, 309, 684, 340}));
-    EXPECT_EQ(k.labels[1].box, (PageRect{215, 397, 284, 428}));
-    EXPECT_EQ(k.labels[2].box, (PageRect{402, 397, 497, 428}));
+    EXPECT_EQ(k.labels[0].box, (PageRect{602, 309, 697, 340}));
+    EXPECT_EQ(k.labels[1].box, (PageRect{202, 397, 297, 428}));
+    EXPECT_EQ(k.labels[2].box, (PageRect{389, 397, 510, 428}));
     ASSERT_EQ(k.leaders.size(), 2u);
     // The moved lower label: the widest free gap of 104..396 between the
     // grown blocks is 104..297, centre 200; the upper one: 403..497.
@@ -183,10 +182,10 @@ TEST_F(BridgeTest, TheCalloutDrawsBlocksLeadersAndWhiteLabelBoxes) {
     EXPECT_EQ(dashed, 1u);
     EXPECT_EQ(polylines, 2u);
     EXPECT_EQ(dots, 2u);
-    ASSERT_EQ(s.textsEqual(u"BASE;").size(), 2u);
+    ASSERT_EQ(s.textsEqual(u"UTBASE;").size(), 2u);
     // Each text 2 in from its box's top left.
-    EXPECT_EQ(s.textsEqual(u"上 BASE;")[0]->x, 404);
-    EXPECT_EQ(s.textsEqual(u"上 BASE;")[0]->y, 399);
+    EXPECT_EQ(s.textsEqual(u"上 UTBASE;")[0]->x, 391);
+    EXPECT_EQ(s.textsEqual(u"上 UTBASE;")[0]->y, 399);
     EXPECT_EQ(s.walk.objectsLeft, 0u);
 }
 

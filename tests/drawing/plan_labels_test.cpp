@@ -67,7 +67,8 @@ TEST_F(TextInBoxTest, BoxesOfFourUnitsOrLessStayEmpty) {
         EXPECT_EQ(canvas.labelRects.size(), c.drawn ? 1u : 0u);
         const EmfScene s = page.finish();
         ASSERT_TRUE(s.walk.ok) << s.walk.error;
-        EXPECT_EQ(s.textsEqual(u"A").size(), c.drawn ? 1u : 0u);
+        // A box 5 wide leaves 1 unit for the text: it is drawn, ended in an ellipsis.
+        EXPECT_EQ(s.texts.size(), c.drawn ? 1u : 0u);
     }
 }
 
