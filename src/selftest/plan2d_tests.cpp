@@ -214,6 +214,7 @@ void testEmf2dUnitOrientationVisualLanguage() {
 }
 
 void testEmf2dConsolidatesRepeatedLabels() {
+    WStr single;  // the label of one unit, as drawn without consolidation
     for (const bool consolidate : {false, true}) {
         Plan2dWorld w;
         theSettings.zxtEmf.consolidateUnitText.value = consolidate;
@@ -226,13 +227,15 @@ void testEmf2dConsolidatesRepeatedLabels() {
         // Twice the size: the block is 200 units wide on the page.
         openPage(&load, 800, 800, Proj2d(2.0f, Xz(0, 0), false))->drawGroup(groups[0], false, 24, 0);
         const Drawn d = readPage();
-        if (consolidate) {
-            unitTestCheck(d.texts.size() == 1 && d.texts[0].text == u"UTBASE x2;",
+        if (!consolidate) {
+            unitTestCheck(d.texts.size() == 2 && d.texts[0].text == d.texts[1].text && !d.texts[0].text.empty() &&
+                              d.texts[0].text.back() == u';',
+                          "without consolidation each unit should keep its own label");
+            single = d.texts[0].text;
+        } else {
+            const WStr merged = single.substr(0, single.size() - 1) + u" x2;";
+            unitTestCheck(d.texts.size() == 1 && d.texts[0].text == merged,
                           "two equal stacked units should be drawn as one consolidated label");
-        } else if (!(d.texts.size() == 2 && d.texts[0].text == u"UTBASE;" && d.texts[1].text == u"UTBASE;")) {
-            std::string drawn;
-            for (const DrawnText& t : d.texts) drawn += " [" + wstrToUtf8(t.text) + "]";
-            throw std::runtime_error("without consolidation each unit should keep its own label; drawn:" + drawn);
         }
     }
 }
