@@ -2,6 +2,8 @@
 // Page points of the drawings and the direction of a 3-D view.
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/geometry.h"
 
@@ -29,3 +31,10 @@ std::array<double, 3> viewDirection(float azimuth, float elevation);
 // the corners (x0, z0), (x1, z0), (x1, z1), (x0, z1), each joined to the
 // nearer point, then the two points joined.
 std::array<std::array<Xz, 2>, 5> flapLines(const Rect4& r);
+
+// n bands of depth d across the whole other axis of r, stacked along z
+// (alongZ) or x, centred on r and numbered from the high end of that axis:
+// band i spans [top - d (i + 1), top - d i] with top = the high end -
+// (extent - n d) / 2. When n bands of d do not fit the extent, d becomes
+// extent / n (integer). n of 0 or less gives none.
+std::vector<Rect4> rectBands(const Rect4& r, int32_t depth, int32_t n, bool alongZ);

@@ -133,14 +133,14 @@ uint32_t EmfWriter::extCreatePen(uint32_t style, int32_t width, uint32_t colour)
     return add(0, std::move(r));
 }
 
-uint32_t EmfWriter::createBrush(uint32_t style, uint32_t colour) {
+uint32_t EmfWriter::createBrush(uint32_t style, uint32_t colour, uint32_t hatch) {
     std::vector<uint8_t> r;
     append32(r, kEmrCreateBrushIndirect);
     append32(r, 24);
     append32(r, 0);  // slot
     append32(r, style);
     append32(r, colour);
-    append32(r, 0);  // hatch
+    append32(r, style == kBsHatched ? hatch : 0);
     return add(1, std::move(r));
 }
 
@@ -216,37 +216,58 @@ void EmfWriter::setMapMode(int32_t mode) {
     put32(static_cast<uint32_t>(mode));
 }
 
-void EmfWriter::setBkMode(int32_t mode) {
-    if (finished_) return;
+int32_t EmfWriter::setBkMode(int32_t mode) {
+    const int32_t previous = state_.bkMode;
+    if (finished_) return previous;
+    state_.bkMode = mode;
     begin(kEmrSetBkMode, 12);
     put32(static_cast<uint32_t>(mode));
+    return previous;
 }
 
-void EmfWriter::setBkColor(uint32_t colour) {
-    if (finished_) return;
+uint32_t EmfWriter::setBkColor(uint32_t colour) {
+    const uint32_t previous = state_.bkColor;
+    if (finished_) return previous;
+    state_.bkColor = colour;
     begin(kEmrSetBkColor, 12);
     put32(colour);
+    return previous;
 }
 
-void EmfWriter::setTextColor(uint32_t colour) {
-    if (finished_) return;
+uint32_t EmfWriter::setTextColor(uint32_t colour) {
+    const uint32_t previous = state_.textColor;
+    if (finished_) return previous;
+    state_.textColor = colour;
     begin(kEmrSetTextColor, 12);
     put32(colour);
+    return previous;
 }
 
-void EmfWriter::setTextAlign(uint32_t align) {
-    if (finished_) return;
+uint32_t EmfWriter::setTextAlign(uint32_t align) {
+    const uint32_t previous = state_.textAlign;
+    if (finished_) return previous;
+    state_.textAlign = align;
     begin(kEmrSetTextAlign, 12);
     put32(align);
+    return previous;
 }
 
 void EmfWriter::saveDc() {
     if (finished_) return;
+    saved_.push_back(state_);
     begin(kEmrSaveDc, 8);
 }
 
 void EmfWriter::restoreDc(int32_t relative) {
     if (finished_) return;
+    // A negative value counts back from the latest saved state, a positive
+    // one names a saved state from the first (1).
+    const int64_t n = static_cast<int64_t>(saved_.size());
+    const int64_t keep = relative < 0 ? n + relative : int64_t{relative} - 1;
+    if (keep >= 0 && keep < n) {
+        state_ = saved_[static_cast<size_t>(keep)];
+        saved_.resize(static_cast<size_t>(keep));
+    }
     begin(kEmrRestoreDc, 12);
     put32(static_cast<uint32_t>(relative));
 }

@@ -66,13 +66,18 @@ enum EmrType : uint32_t {
 // GDI constants the drawings use.
 inline constexpr int32_t kMmText = 1;
 inline constexpr int32_t kTransparent = 1;
+inline constexpr int32_t kOpaque = 2;
 inline constexpr uint32_t kPsSolid = 0;
 inline constexpr uint32_t kPsGeometric = 0x00010000;
 inline constexpr uint32_t kPsEndcapFlat = 0x00000200;
 inline constexpr uint32_t kBsSolid = 0;
 inline constexpr uint32_t kBsNull = 1;
+inline constexpr uint32_t kBsHatched = 2;
+inline constexpr uint32_t kHsDiagCross = 5;
+inline constexpr uint32_t kPsDash = 1;
 // Stock objects: 0x80000000 | the stock index.
 inline constexpr uint32_t kStockWhiteBrush = 0x80000000u;
+inline constexpr uint32_t kStockBlackBrush = 0x80000004u;
 inline constexpr uint32_t kStockNullBrush = 0x80000005u;
 inline constexpr uint32_t kStockBlackPen = 0x80000007u;
 inline constexpr uint32_t kStockNullPen = 0x80000008u;
@@ -112,7 +117,8 @@ public:
     // stock handle; 0 is never a valid object.
     uint32_t createPen(uint32_t style, int32_t width, uint32_t colour);
     uint32_t extCreatePen(uint32_t style, int32_t width, uint32_t colour);
-    uint32_t createBrush(uint32_t style, uint32_t colour);
+    // A hatched brush (kBsHatched) takes its hatch style; others write 0.
+    uint32_t createBrush(uint32_t style, uint32_t colour, uint32_t hatch = 0);
     uint32_t createFont(const LogFontW& font);
     // Selects the object and returns the handle previously selected of its
     // kind (the stock default at first). Unknown handles select nothing and
@@ -127,12 +133,15 @@ public:
     // Objects made and not yet deleted (stock objects do not count).
     size_t liveObjects() const { return objects_.size(); }
 
-    // State records.
+    // State records. Like their GDI calls, the four text-state setters
+    // return the value they replace (a new context: opaque background, white
+    // background colour, black text, left-top alignment); saveDc and
+    // restoreDc keep those four values with the context's saved states.
     void setMapMode(int32_t mode);
-    void setBkMode(int32_t mode);
-    void setBkColor(uint32_t colour);
-    void setTextColor(uint32_t colour);
-    void setTextAlign(uint32_t align);
+    int32_t setBkMode(int32_t mode);
+    uint32_t setBkColor(uint32_t colour);
+    uint32_t setTextColor(uint32_t colour);
+    uint32_t setTextAlign(uint32_t align);
     void saveDc();
     void restoreDc(int32_t relative = -1);
     void excludeClipRect(PageRect r);
@@ -180,5 +189,13 @@ private:
     std::vector<Object> objects_;
     std::vector<bool> slotsUsed_;  // index 0: the metafile itself
     std::array<uint32_t, 3> selected_{kStockBlackPen, kStockWhiteBrush, kStockSystemFont};
+    struct TextState {
+        int32_t bkMode = 2;  // OPAQUE
+        uint32_t bkColor = 0xFFFFFF;
+        uint32_t textColor = 0;
+        uint32_t textAlign = 0;
+    };
+    TextState state_;
+    std::vector<TextState> saved_;
     bool finished_ = false;
 };

@@ -1,7 +1,11 @@
 #include "drawing/load_figures.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "config/account_profile.h"
 #include "config/settings.h"
+#include "orders/order_row.h"
 #include "core/std_errors.h"
 #include "masters/ctr_spec.h"
 #include "masters/e_master.h"
@@ -183,3 +187,75 @@ std::vector<WStr> CtrLoad::checkStacks(uint32_t iib) const {
 }
 
 bool CtrLoad::qBaStacksOk(uint32_t iib) const { return checkStacks(iib).empty(); }
+
+std::vector<int32_t> CtrLoad::blockArticles() const {
+    std::vector<int32_t> out;
+    for (const auto& [ja, n] : uaCountByJa()) out.push_back(static_cast<int32_t>(ja));
+    return out;
+}
+
+std::vector<int32_t> CtrLoad::loadedArticles() const {
+    std::vector<int32_t> out;
+    for (const auto& [ja, n] : ncpByJa()) out.push_back(static_cast<int32_t>(ja));
+    return out;
+}
+
+std::map<RcvUnitKey, JnMap> CtrLoad::ncpByRcvKey() const {
+    std::map<RcvUnitKey, JnMap> out;
+    for (const auto& [iib, ba] : baMap)
+        for (const Ua& ua : ba.layout.uas) {
+            const OrderRow& row = ua.orderRow();
+            out[row.rcvKey][static_cast<uint32_t>(row.ja)] += ua.ncp();
+        }
+    return out;
+}
+
+int32_t uaWeight(const Ua& ua) {
+    if (ua.ja < 0 || static_cast<size_t>(ua.ja) >= theArtMaster.arts.size()) return 0;
+    const Art& art = theArtMaster.arts[static_cast<size_t>(ua.ja)];
+    if (art.je == -1) return 0;
+    const E& e = theEMaster.es[static_cast<size_t>(art.je)];
+    const int32_t perUnit = std::max(1, gEEy(e).ncp);
+    return static_cast<int32_t>(int64_t{gEWeight(e)} * ua.ncp() / perUnit);
+}
+
+WeightCentre combineWeightCentres(const std::vector<WeightCentre>& parts) {
+    if (parts.size() == 1) return parts.front();
+    WeightCentre out;
+    double sx = 0, sz = 0, sy = 0;
+    int64_t total = 0;
+    for (const WeightCentre& p : parts) {
+        total += p.weight;
+        sx += double{1.0} * p.weight * p.x;
+        sz += double{1.0} * p.weight * p.z;
+        sy += double{1.0} * p.weight * p.y;
+    }
+    out.weight = static_cast<int32_t>(total);
+    if (total == 0) return out;
+    out.x = static_cast<int16_t>(std::lround(sx / static_cast<double>(total)));
+    out.z = static_cast<int16_t>(std::lround(sz / static_cast<double>(total)));
+    out.y = static_cast<int16_t>(std::lround(sy / static_cast<double>(total)));
+    return out;
+}
+
+WeightCentre CtrLoad::weightCentre() const {
+    std::vector<WeightCentre> blocks;
+    for (const auto& [iib, ba] : baMap) {
+        // The block's units as placed: each unit's box centre, by its weight.
+        const std::vector<UnitView> views = ba.unitViews(blockSideFlags(ba), this);
+        std::vector<WeightCentre> units;
+        for (size_t i = 0; i < views.size() && i < ba.layout.uas.size(); ++i) {
+            const Cuboid& c = views[i].box.box;
+            WeightCentre u;
+            u.weight = uaWeight(ba.layout.uas[i]);
+            // The box centre in whole millimetres (halves truncated).
+            u.x = static_cast<int16_t>((c.x0 + c.x1) / 2);
+            u.z = static_cast<int16_t>((c.z0 + c.z1) / 2);
+            u.y = static_cast<int16_t>((c.y0 + c.y1) / 2);
+            units.push_back(u);
+        }
+        if (!units.empty()) blocks.push_back(combineWeightCentres(units));
+    }
+    if (blocks.empty()) return WeightCentre{};
+    return combineWeightCentres(blocks);
+}

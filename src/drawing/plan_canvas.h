@@ -12,14 +12,19 @@
 // nothing. Colours are 0x00BBGGRR. Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "core/geometry.h"
 #include "core/wstr.h"
 #include "drawing/emf_writer.h"
 #include "drawing/proj.h"
+#include "solver/skeleton/flat_items.h"
 
 struct CtrLoad;
+struct Callout;
+struct GapFillResult;
 
 inline constexpr PagePoint kRefScreenPixels{1920, 1080};
 inline constexpr PagePoint kRefScreenMm{508, 286};
@@ -44,6 +49,9 @@ public:
     WStr path;
     std::vector<PageRect> protectedRects;  // later passes must not paint over these
     std::vector<PageRect> labelRects;      // taken by placed labels
+    // The last four characters of every article's first name, gathered from
+    // the article master at the first label that needs them.
+    std::optional<std::set<WStr>> articleCodes;
 
     PlanCanvas(int32_t width_, int32_t height_) : width(width_), height(height_) {}
     ~PlanCanvas() { close(); }
@@ -63,4 +71,50 @@ public:
     // A line between two floor points in the selected pen (a 1-px black pen
     // of its own when qBlackLines is on).
     void drawLine(Xz p, Xz q);
+
+    // ---- Texts (drawing/plan_labels.cpp) ------------------------------------
+
+    // One label line in its floor box: the largest plan font from
+    // T(fs × 1.15) that fits the box less 2 units on every side (shrunk to
+    // 12, then condensed, then ended in an ellipsis), centred; rotated texts
+    // run upward (escapement 900) and are clipped to the box. Boxes of 4
+    // page units or less either way stay empty. Records the page area taken
+    // in labelRects (a rotated label its whole box). For account quav an
+    // upright text too wide for its box keeps its article digits at full
+    // size (drawRichLabel). Nothing without a metafile.
+    void drawTextInBox(const Rect4& box, const WStr& text, uint32_t colour, int32_t fs, bool rotated);
+    // One line centred at a floor point in a box of max (20, 0.7 size n) ×
+    // max (10, 1.2 size) units (n characters), never clipped.
+    void drawTextAt(Xz p, const WStr& text, uint32_t colour, int32_t size);
+
+    // ---- Blocks (drawing/plan_blocks.cpp) -----------------------------------
+
+    // The first block of a label group with its texts: mode 0 outline and
+    // texts, 1 the outline only, 2 the texts only. A floor block is white
+    // with a slate outline, an upper block hollow in a light outline with
+    // grey texts. An id the load lacks raises std::out_of_range
+    // "invalid map<K, T> key".
+    void drawGroup(const std::vector<uint32_t>& group, bool wide, int32_t fs, int mode);
+    // The light grey outlines of every unit box above the floor, blocks by
+    // id, skipping the given ones.
+    void drawUpperOutlines(const CtrLoad& load, const std::set<uint32_t>& skip);
+    // A flat list of the G7 load: its footprint in white with its article
+    // lines in 130 mm bands.
+    void drawFlatItem(const FlatItems& group, int32_t fs);
+
+    // ---- Fill materials (drawing/plan_fill.cpp) -----------------------------
+
+    // Air bags, then honeycomb panels, over the blocks; each box's page
+    // rectangle grown by 1 is added to protectedRects (also without a
+    // metafile).
+    void drawDunnage(const GapFillResult& view);
+    void drawHoneycomb(const GapFillResult& view);
+
+    // ---- Bridge callouts of account quav (drawing/plan_bridges.cpp) ---------
+
+    // The two lower blocks in white and the upper one as a dashed hollow
+    // rectangle 3 units inside its page rectangle.
+    void drawBridgeBlocks(const Callout& callout);
+    // The leaders with their dots, then the three labels on white boxes.
+    void drawCallout(const Callout& callout);
 };

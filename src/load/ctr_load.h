@@ -53,6 +53,8 @@ struct OrderSheet;
 struct PltLoadPlan;
 struct SpaceLoss;
 struct SpaceModel;
+struct SummaryRow;
+struct WeightCentre;
 struct HoneycombPlacement;
 using HoneycombMap = std::map<uint32_t, std::vector<std::vector<HoneycombPlacement>>>;
 using AirBagMap = std::map<uint32_t, std::vector<DunnagePlacement>>;
@@ -169,6 +171,42 @@ struct CtrLoad {
     // Grams, the same rule with the own weight and the unit weight; summed
     // in 32 bits.
     int32_t loadedWeight(int32_t mode) const;
+    // The articles of uaCountByJa, ascending.
+    std::vector<int32_t> blockArticles() const;
+    // The articles of ncpByJa, ascending.
+    std::vector<int32_t> loadedArticles() const;
+    // Pieces of every unit of the blocks under the receiver unit key and the
+    // article of its order row (an unbound unit under the empty row's key
+    // and article, -1 and kNoRcvUnitKey).
+    std::map<RcvUnitKey, JnMap> ncpByRcvKey() const;
+    // Total weight (g) and weighted centre (mm) of the blocks' units: each
+    // block's units as placed with its side flags, blocks combined by weight
+    // (rounded half away from zero); one block is taken as it stands, no
+    // block or no weight gives 0 and (0, 0, 0).
+    WeightCentre weightCentre() const;
+
+    // Summary texts (drawing/summary_texts.cpp): label and value lines in the
+    // profile's language; H7 and G7 take the carton-container wording.
+
+    // Volume, fill rate, optional space loss, weight, weight fill rate,
+    // quantity and the two weight-centre rows (7 rows, 9 with the space-loss
+    // report), with the profile's summary volume and weight modes.
+    std::vector<SummaryRow> summaryRows() const;
+    SummaryRow volumeRow(int32_t mode) const;
+    SummaryRow cubicFillRateRow(int32_t mode) const;
+    // Horizontal, then vertical loss.
+    std::vector<SummaryRow> spaceLossRows() const;
+    SummaryRow weightRow(int32_t mode) const;
+    SummaryRow weightFillRateRow(int32_t mode) const;
+    // "3托=45件" / "3uls=45pcs".
+    SummaryRow qtySummaryRow() const;
+    // Left-right excess, then (empty label) front-back excess, in tonnes.
+    std::vector<SummaryRow> weightCentreRows() const;
+    SummaryRow rcvWeightCapRow() const;
+    // "1.23T" of loadedWeight(0).
+    WStr loadedWeightText() const;
+    // "12.4 CBM" of loadedVolume(1): tenths truncated, a zero part empty.
+    WStr loadedCbmText() const;
     // Back to a new load: all-article scope, the default container, no
     // blocks, flat lists, warnings or order context, placement levels rebuilt
     // outside G7 and J7, view cache and lights reset. The selection and the

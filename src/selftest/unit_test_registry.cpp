@@ -36,6 +36,7 @@
 #include "selftest/pallet_tests.h"
 #include "selftest/planned_add_tests.h"
 #include "selftest/rcv_master_tests.h"
+#include "selftest/plan2d_tests.h"
 #include "selftest/saved_art_version_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/flatten_tests.h"
@@ -558,17 +559,17 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         {"Viz2d", false, {
             {"BaZxtUsesLayerRowsAndE8Summaries", testBaZxtUsesLayerRowsAndE8Summaries},
             {"BaZxtGroupsOnlyLinearContainedRaisedB", testBaZxtGroupsOnlyLinearContainedRaisedB},
-            {"Emf2dBlackLineSettingControlsStrokes", nullptr},
-            {"Emf2dUnitOrientationVisualLanguage", nullptr},
-            {"Emf2dConsolidatesRepeatedLabels", nullptr},
-            {"Emf2dQuavPlacesUpperStacksInThreeRows", nullptr},
-            {"Emf2dQuavBridgeLabelsStayInsideTheirFootprints", nullptr},
-            {"Emf2dQuavKeepsUaIdReadableWhenLabelShrinks", nullptr},
-            {"Emf2dUsesAccountTextFontWeight", nullptr},
-            {"Emf2dRotatesTallBaTextWhenEnabled", nullptr},
-            {"Emf2dZStopLabelsStayInsideFrame", nullptr},
-            {"Emf2dZStopLabelsDoNotOverlap", nullptr},
-            {"Emf2dQuavFillSheetKeepsTextReadable", nullptr},
+            {"Emf2dBlackLineSettingControlsStrokes", testEmf2dBlackLineSettingControlsStrokes},
+            {"Emf2dUnitOrientationVisualLanguage", testEmf2dUnitOrientationVisualLanguage},
+            {"Emf2dConsolidatesRepeatedLabels", testEmf2dConsolidatesRepeatedLabels},
+            {"Emf2dQuavPlacesUpperStacksInThreeRows", testEmf2dQuavPlacesUpperStacksInThreeRows},
+            {"Emf2dQuavBridgeLabelsStayInsideTheirFootprints", testEmf2dQuavBridgeLabelsStayInsideTheirFootprints},
+            {"Emf2dQuavKeepsUaIdReadableWhenLabelShrinks", testEmf2dQuavKeepsUaIdReadableWhenLabelShrinks},
+            {"Emf2dUsesAccountTextFontWeight", testEmf2dUsesAccountTextFontWeight},
+            {"Emf2dRotatesTallBaTextWhenEnabled", testEmf2dRotatesTallBaTextWhenEnabled},
+            {"Emf2dZStopLabelsStayInsideFrame", testEmf2dZStopLabelsStayInsideFrame},
+            {"Emf2dZStopLabelsDoNotOverlap", testEmf2dZStopLabelsDoNotOverlap},
+            {"Emf2dQuavFillSheetKeepsTextReadable", testEmf2dQuavFillSheetKeepsTextReadable},
             {"Emf2dWorkbookSaveCooksZStops", nullptr},
         }},
         // 24. Edit, run positions 443 to 520 (a group).
