@@ -103,7 +103,7 @@ void Cuboid::shiftAll(std::vector<Cuboid>& v, Xzy d) {
     for (Cuboid& c : v) c.shift(d);
 }
 
-std::vector<Cuboid> cuboidMinus(const Cuboid& a, const Cuboid& b) {
+std::vector<Cuboid> Cuboid::minus(const Cuboid& a, const Cuboid& b) {
     const Cuboid i = Cuboid::intersection(a, b);
     if (!i.isNonEmpty()) return {a};
     if (a.within(i)) return {};

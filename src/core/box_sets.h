@@ -8,13 +8,6 @@
 
 #include "core/geometry.h"
 
-// The boxes that make up a without b: [a] when they do not overlap, none
-// when b covers a, else up to six non-empty slabs in this order: below and
-// above the overlap on x (full z and y), then within its x range below and
-// above it on z (full y), then within its x and z ranges below and above it
-// on y. (Cuboid's box difference; kept beside the vector operations.)
-std::vector<Cuboid> cuboidMinus(const Cuboid& a, const Cuboid& b);
-
 // Removes every rectangle that is not Rect4::isNonEmpty, keeping the order.
 void dropEmptyRects(std::vector<Rect4>& v);
 

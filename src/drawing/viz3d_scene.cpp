@@ -90,7 +90,7 @@ void cutPieces(const Cuboid& d, CutWork& w) {
             if (!i.isNonEmpty()) {
                 next.push_back(q);
             } else {
-                const std::vector<Cuboid> rest = cuboidMinus(q, i);
+                const std::vector<Cuboid> rest = Cuboid::minus(q, i);
                 next.insert(next.end(), rest.begin(), rest.end());
             }
         }

@@ -313,7 +313,7 @@ TEST(CuboidMinus, RemainderSlabsInOrder) {
          {Cuboid(0, 0, 0, 3, 10, 10), Cuboid(7, 0, 0, 10, 10, 10)}},
     };
     for (const Case& c : cases) {
-        const std::vector<Cuboid> got = cuboidMinus(a, c.b);
+        const std::vector<Cuboid> got = Cuboid::minus(a, c.b);
         EXPECT_EQ(got, c.expected) << c.what;
         // The pieces tile a without the overlap: disjoint, clear of b.
         int64_t volume = 0;
