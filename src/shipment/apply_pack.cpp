@@ -131,6 +131,7 @@ void Shipment::ApplyFk4Inputs(const std::optional<Ctr>& ctr, const CtrLit& input
                 try {
                     setK7Override(kDeepK7Mode, kDeepK7Beam);
                     k7ModeLatch();
+                    shipmentFaultPoint();
                     ok = load.CookCtrLit(in);
                 } catch (...) {
                     setK7Override(0, 0);

@@ -40,6 +40,19 @@ struct Shipment;
 inline constexpr int32_t kMaxTabId = 9999;
 extern int32_t theTabIdCounter;
 
+// Whether Shipment::compute keeps its second pass: it loads at least as many
+// units and as much net volume as the first, and more of one of them.
+bool qSecondPassKept(const FloorPlanAttempt& first, const FloorPlanAttempt& second);
+
+// Tests only: an injected fault. While above 0 the countdown drops by one at
+// each compute step that may throw (the order cut's cook in CsmMake, the
+// deep K7 cook of ApplyFk4Inputs); the step that brings it to 0 throws
+// std::runtime_error(kShipmentFaultText). 0: off.
+extern int32_t theShipmentFaultCountdown;
+inline constexpr const char* kShipmentFaultText = "shipment compute fault injected for a unit test";
+// Counts the countdown down and throws when it reaches 0.
+void shipmentFaultPoint();
+
 // One entry of the undo history (also the state held for confirmation).
 struct ShipmentSnapshot {
     bool qHasCtrLoad = false;

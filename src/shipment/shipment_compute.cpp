@@ -36,13 +36,6 @@ FloorPlanAttempt attemptOf(const Shipment& s) {
     return a;
 }
 
-// The second pass stands when it loads at least as much of both and more of
-// one of them.
-bool secondPassBetter(const FloorPlanAttempt& first, const FloorPlanAttempt& second) {
-    return second.units >= first.units && second.netVolume >= first.netVolume &&
-           (second.units > first.units || second.netVolume > first.netVolume);
-}
-
 // k7ModeLatch with the thread's solver statistics put back afterwards.
 void latchKeepingCounters() {
     const GeometryTotals kept = tlsSolverState.geometryTotals;
@@ -69,6 +62,18 @@ void bindLoadToCut(CtrLoad& load, OrderCut& cut) {
 }
 
 }  // namespace
+
+int32_t theShipmentFaultCountdown = 0;
+
+void shipmentFaultPoint() {
+    if (theShipmentFaultCountdown <= 0) return;
+    if (--theShipmentFaultCountdown == 0) throw std::runtime_error(kShipmentFaultText);
+}
+
+bool qSecondPassKept(const FloorPlanAttempt& first, const FloorPlanAttempt& second) {
+    return second.units >= first.units && second.netVolume >= first.netVolume &&
+           (second.units > first.units || second.netVolume > first.netVolume);
+}
 
 void Shipment::CsmMake(const WStr& orderFile) { CsmMake(ExlRef(orderFile, 0)); }
 
@@ -121,6 +126,7 @@ void Shipment::CsmMake(const ExlRef& ref) {
                  intText(load.ctr.jCtrSpec, false, 1) + u", wv=" + intText(load.ctr.effectiveWeightLimit(), false, 0));
 
         t0 = steadyNowNs();
+        shipmentFaultPoint();
         if (!rcvPanel.qActive()) cut.Cook();
         metrics.orderCutCook = msSince(t0);
 
@@ -169,7 +175,7 @@ void Shipment::compute(const ExlRef& ref) {
         setK7Override(0, 0);
         attempts.push_back(attemptOf(*this));
 
-        if (secondPassBetter(attempts[0], attempts[1])) {
+        if (qSecondPassKept(attempts[0], attempts[1])) {
             keptMode = 3;
         } else {
             k7ModeLatch();
