@@ -28,7 +28,7 @@ bool sameAnbInputs(const CtrLit& a, const CtrLit& b) {
 
 void Shipment::rememberAnbSolution(const std::vector<JnMap>&) { throw std::logic_error("not built yet"); }
 bool Shipment::recallAnbSolution(const CtrLit&, const std::vector<JnMap>&) { throw std::logic_error("not built yet"); }
-void Shipment::clearAnbSolutionMemory() { anbSolutions.clear(); }
+void Shipment::clearAnbSolutionMemory() { anbMemory.clear(); }
 void Shipment::clearAnbHistory() {
     anbHistory.clear();
     anbHistoryPos = 0;

@@ -20,6 +20,7 @@
 // nothing while no replay session is open; the telemetry never fails its
 // step. Main thread only.
 #include <cstdint>
+#include <vector>
 
 #include "core/wstr.h"
 #include "replay/memory_status.h"
@@ -62,4 +63,26 @@ private:
     MemoryStatus before_;
     bool begun_ = false;
     bool ended_ = false;
+};
+
+// The timings of a shipment's last compute and the receiver-selection
+// counters, zeroed by every Shipment::CsmMake. Milliseconds throughout.
+struct ShipmentMetrics {
+    int64_t orderSheet = 0;           // reading the order sheet
+    int64_t orderCutMake = 0;         // making the cut or selecting receivers
+    int64_t orderCutCook = 0;         // OrderCut::Cook
+    double floorPlan = 0;             // solver-timer time of the compute
+    double floorPlanTailWorker = 0;   // the cook pool worker's busy time
+    int64_t realizeSelected = 0;      // Shipment::UseOrderPackIndex
+    int32_t rcvUnits = 0;             // receiver units of the last selection
+    int32_t rcvIterations = 0;        // cook iterations of the last selection
+    std::vector<int64_t> rcvIterationMs;  // elapsed ms of each iteration
+};
+
+// One pass of Shipment::compute: what the load held when the pass ended.
+struct FloorPlanAttempt {
+    int32_t units = 0;            // pieces over CtrLoad::ncpByJa
+    int64_t netVolume = 0;        // mm3, CtrLoad::loadedVolume with net volumes
+    int32_t cutRemainingNul = 0;  // Shipment::orderQtyToLoad
+    double floorPlanMs = 0;       // the shipment's floorPlan at that moment
 };
