@@ -53,7 +53,7 @@ struct ShipmentSnapshot {
     std::vector<std::vector<RcvUnitKey>> rpLists;
     // The Anb solution memory, kept only when the shipment has an unused-order
     // baseline whose sheet is the active order cut's sheet.
-    std::optional<std::vector<AnbSolution>> anbMemory;
+    std::optional<std::vector<AnbSolution>> anbSolutions;
 
     // The current state of the shipment.
     explicit ShipmentSnapshot(const Shipment& s);
@@ -80,9 +80,6 @@ struct Shipment {
     int32_t planIndex = 0;             // container number within a multi-day plan run
     RoutePoints routePoints;           // its mode picks the brackets of rcvListText
     int32_t dayShipment = 0;           // day number; today + 2 after a reset
-    ShipmentMetrics metrics;
-    std::vector<FloorPlanAttempt> attempts;  // one per pass of compute
-    uint8_t keptMode = 2;              // 2 first pass kept, 3 second pass adopted
     int32_t planDay = 0;               // the day the multi-day plan built it for
     PageId pageId = 0;
     PageId prevPageId = 0;
@@ -99,16 +96,12 @@ struct Shipment {
     OrderSheet* baselineSheet = nullptr;   // not owned
     std::map<uint32_t, int32_t> baseline;  // order row -> loaded pieces when opened
     std::optional<ShipmentSnapshot> heldState;
-    std::vector<AnbSolution> anbMemory;    // at most kAnbMemoryCap, oldest first
-    std::vector<CtrLit> anbHistory;
-    int32_t anbHistoryPos = 0;
     std::array<WStr, 9> headerBlock;
     WStr openWarning;
     WStr importWarning;                // the order import summary of the last CsmMake
     bool qWorkbookRecords = false;
     std::vector<ShipmentWorkbookRecord> workbookRecords;
     std::map<WStr, WStr> workbookRecordMap;
-    CpRcvPanel rcvPanel;
 
     // Default members, then reset.
     Shipment();
@@ -228,6 +221,15 @@ struct Shipment {
 
     // ---- Compute telemetry and metrics (shipment/compute_telemetry.cpp) ------
 
+    // Timings of the last compute and counters of the last receiver
+    // selection; zeroed by CsmMake.
+    ShipmentMetrics metrics;
+    // One record per pass of the last compute.
+    std::vector<FloorPlanAttempt> attempts;
+    // The K7 kSteps mode of the kept result: 2 after construction and for
+    // the first pass, 3 when the second pass was kept.
+    uint8_t keptMode = 2;
+
     // ---- Container light records (shipment/ctr_lit.cpp) ----------------------
 
     // ---- Anb solution memory and history (shipment/anb_memory.cpp) -----------
@@ -266,6 +268,31 @@ struct Shipment {
     void applyLightInputs(const Ctr& ctr, const CtrLit& inputs, bool qResetAnbSolutionMemory, bool recordHistory);
 
     // ---- Receiver selection (shipment/rcv_select.cpp) ------------------------
+
+    // The receiver panel: empty after construction, a reset and the start of
+    // every CsmMake.
+    CpRcvPanel rcvPanel;
+
+    // The selection loop over a panel built by orderRcvUnits: marks the
+    // prefix that reaches the target net volume, then cooks an order cut
+    // over the marked receivers (cut mode 0, CP route points, shipping day
+    // today + 2) and marks the next receiver while the best pack loads less
+    // than the target. Sets the units' loaded volumes from the kept cut's
+    // best pack, writes rcvUnits, rcvIterations and rcvIterationMs, and
+    // registers the kept cut (only that one) in theOrderCutMaster. Runs in a
+    // compute-telemetry scope "Shipment::CpRcvSelect"; the cook's exceptions
+    // pass (the scope then ends "aborted" and nothing is registered).
+    static OrderCut& CpRcvSelect(CpRcvPanel& panel, OrderSheet& sheet, ShipmentMetrics& metrics);
+    // Computes the load again over exactly the marked receivers of an active
+    // panel: resets the load's order context, cooks and registers a cut over
+    // them, binds it and applies its best pack. Answers qHasCtrLoad after it;
+    // false, changing nothing, for an inactive panel or no marked unit.
+    bool CsmRecomputeCpRcvs();
+    // Clears the panel; with "cpRcvAutoSelect" on and an order of at least
+    // two keys on a CP route with more than one receiver, builds the panel
+    // and answers CpRcvSelect's cut; otherwise (panel cleared again) the
+    // plain OrderCut::make cut over all of the sheet's keys.
+    OrderCut& chooseOrderCut(OrderSheet& sheet);
 
     // ---- 3-D EMF export (drawing/emf3d_page.cpp) ------------------------------
 };
