@@ -31,22 +31,22 @@ void Shipment::rememberAnbSolution(const std::vector<JnMap>& requests) {
     if (!qHasCtrLoad || !load.ctrLit.qOk || load.baMap.empty()) return;
     // Only a layout that holds exactly what was asked is worth restarting from.
     if (!sameRequests(requests, requestMapsOf(load.ncpByJaPerSection()))) return;
-    for (AnbSolution& entry : anbMemory) {
+    for (AnbSolution& entry : anbSolutions) {
         if (entry.ctr == load.ctr && sameRequestLists(entry.requests, requests)) {
             entry.layout = CtrLoadSnapshot(load);
             return;
         }
     }
-    anbMemory.push_back(AnbSolution{load.ctr, requests, CtrLoadSnapshot(load)});
-    if (anbMemory.size() > kAnbMemoryCap) anbMemory.erase(anbMemory.begin());
+    anbSolutions.push_back(AnbSolution{load.ctr, requests, CtrLoadSnapshot(load)});
+    if (anbSolutions.size() > kAnbMemoryCap) anbSolutions.erase(anbSolutions.begin());
 }
 
 bool Shipment::recallAnbSolution(const CtrLit& inputs, const std::vector<JnMap>& requests) {
     const Ctr current = load.ctr;
     // Entries of the same requests first, then the others; newest first in each.
     for (const bool sameInputs : {true, false}) {
-        for (size_t i = anbMemory.size(); i-- > 0;) {
-            AnbSolution& entry = anbMemory[i];
+        for (size_t i = anbSolutions.size(); i-- > 0;) {
+            AnbSolution& entry = anbSolutions[i];
             if (sameRequestLists(entry.requests, requests) != sameInputs || !(entry.ctr == current)) continue;
             entry.layout.restoreTo(load);
             load.refreshAfterEdit();
@@ -57,7 +57,7 @@ bool Shipment::recallAnbSolution(const CtrLit& inputs, const std::vector<JnMap>&
     return false;
 }
 
-void Shipment::clearAnbSolutionMemory() { anbMemory.clear(); }
+void Shipment::clearAnbSolutionMemory() { anbSolutions.clear(); }
 
 void Shipment::clearAnbHistory() {
     anbHistory.clear();

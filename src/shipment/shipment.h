@@ -234,6 +234,10 @@ struct Shipment {
 
     // ---- Anb solution memory and history (shipment/anb_memory.cpp) -----------
 
+    std::vector<AnbSolution> anbSolutions;  // oldest first, at most kAnbMemoryCap
+    std::vector<CtrLit> anbHistory;         // inputs applied to a J7 load
+    int32_t anbHistoryPos = 0;              // entries up to the inputs in force
+
     // After a successful cook with the given requests (requestsOfCtrLit of
     // the applied inputs): when the shipment has a load, its lights are
     // usable, it holds a block and its pieces per section are exactly the

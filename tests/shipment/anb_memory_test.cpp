@@ -92,11 +92,11 @@ TEST_F(AnbMemoryTest, OnlyALayoutThatHoldsExactlyItsRequestsIsRemembered) {
         ship.qHasCtrLoad = c.hasLoad;
         ship.load.ctrLit.qOk = c.litOk;
         ship.rememberAnbSolution(c.requests);
-        ASSERT_EQ(ship.anbMemory.size(), c.remembered ? 1u : 0u);
+        ASSERT_EQ(ship.anbSolutions.size(), c.remembered ? 1u : 0u);
         if (c.remembered) {
-            EXPECT_EQ(ship.anbMemory[0].requests, c.requests);
-            EXPECT_EQ(blockIds(ship.anbMemory[0].layout.baMap), blockIds(ship.load.baMap));
-            EXPECT_TRUE(ship.anbMemory[0].ctr == ship.load.ctr);
+            EXPECT_EQ(ship.anbSolutions[0].requests, c.requests);
+            EXPECT_EQ(blockIds(ship.anbSolutions[0].layout.baMap), blockIds(ship.load.baMap));
+            EXPECT_TRUE(ship.anbSolutions[0].ctr == ship.load.ctr);
         }
     }
 }
@@ -109,19 +109,19 @@ TEST_F(AnbMemoryTest, TheNewest32AreKeptAndARepeatReplacesItsEntry) {
         layTwoBases();
         ship.rememberAnbSolution(twoBases);
     }
-    ASSERT_EQ(ship.anbMemory.size(), 32u);
-    EXPECT_EQ(ship.anbMemory.front().ctr.weightLimit, 26000000 - 1);
-    EXPECT_EQ(ship.anbMemory.back().ctr.weightLimit, 26000000 - 32);
+    ASSERT_EQ(ship.anbSolutions.size(), 32u);
+    EXPECT_EQ(ship.anbSolutions.front().ctr.weightLimit, 26000000 - 1);
+    EXPECT_EQ(ship.anbSolutions.back().ctr.weightLimit, 26000000 - 32);
 
     ship.load.ctr = ctrOfLimit(26000000 - 5);
     layTwoBases();
     ship.rememberAnbSolution(twoBases);
-    ASSERT_EQ(ship.anbMemory.size(), 32u);
+    ASSERT_EQ(ship.anbSolutions.size(), 32u);
     // Entry 4 (limit - 5) now holds the new layout; its neighbours are untouched.
-    EXPECT_EQ(ship.anbMemory[4].ctr.weightLimit, 26000000 - 5);
-    EXPECT_EQ(blockIds(ship.anbMemory[4].layout.baMap), blockIds(ship.load.baMap));
-    EXPECT_NE(blockIds(ship.anbMemory[3].layout.baMap), blockIds(ship.load.baMap));
-    EXPECT_EQ(ship.anbMemory.back().ctr.weightLimit, 26000000 - 32);
+    EXPECT_EQ(ship.anbSolutions[4].ctr.weightLimit, 26000000 - 5);
+    EXPECT_EQ(blockIds(ship.anbSolutions[4].layout.baMap), blockIds(ship.load.baMap));
+    EXPECT_NE(blockIds(ship.anbSolutions[3].layout.baMap), blockIds(ship.load.baMap));
+    EXPECT_EQ(ship.anbSolutions.back().ctr.weightLimit, 26000000 - 32);
 }
 
 // Entry A asks for the inputs' requests, entry B (newer) for others; both
@@ -151,7 +151,7 @@ TEST_F(AnbMemoryTest, RecallTriesTheSameRequestsFirstAndOnlyTheSameContainer) {
         ship.load.baMap.clear();
         ship.load.refreshAfterEdit();
         ship.qHasCtrLoad = false;
-        ship.anbMemory = {AnbSolution{ctrOfLimit(c.limitA), twoBases, layoutA},
+        ship.anbSolutions = {AnbSolution{ctrOfLimit(c.limitA), twoBases, layoutA},
                           AnbSolution{ctrOfLimit(c.limitB), otherRequests, layoutB}};
         const bool recalled = ship.recallAnbSolution(lightsFor(twoBases), twoBases);
         EXPECT_EQ(recalled, c.recalled);
@@ -168,7 +168,7 @@ TEST_F(AnbMemoryTest, RecallTriesTheSameRequestsFirstAndOnlyTheSameContainer) {
 TEST_F(AnbMemoryTest, RecallWithAChangedContainerFindsNothing) {
     layTwoBases();
     ship.rememberAnbSolution(twoBases);
-    ASSERT_EQ(ship.anbMemory.size(), 1u);
+    ASSERT_EQ(ship.anbSolutions.size(), 1u);
     ship.load.ctr = ctrOfLimit(20000000);
     const std::vector<uint32_t> before = blockIds(ship.load.baMap);
     EXPECT_FALSE(ship.recallAnbSolution(lightsFor(twoBases), twoBases));
