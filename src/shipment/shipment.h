@@ -143,7 +143,7 @@ struct Shipment {
     // Receiver index of the first route point of the first section; -1 when
     // there is none.
     int32_t firstRcvIndex() const;
-    // Pieces still to load over the cut's sections and articles, summed in
+    // Units still to load over the cut's sections and articles, summed in
     // 64 bits and held to 0..INT32_MAX; 0 without an order cut.
     int32_t orderQtyToLoad() const;
     // The non-empty flat lists, ascending by the signed z of their merged
