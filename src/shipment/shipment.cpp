@@ -44,11 +44,11 @@ ShipmentSnapshot::ShipmentSnapshot(const Shipment& s)
       rpLists(s.load.rpLists) {
     if (s.baselineSheet != nullptr && !s.baseline.empty() && s.load.qOrderCut() &&
         s.load.orderCut->sheet == s.baselineSheet)
-        anbMemory = s.anbMemory;
+        anbSolutions = s.anbSolutions;
 }
 
 void ShipmentSnapshot::restoreTo(Shipment& s) const {
-    if (anbMemory) s.anbMemory = *anbMemory;
+    if (anbSolutions) s.anbSolutions = *anbSolutions;
     s.qHasCtrLoad = qHasCtrLoad;
     s.dayShipment = dayShipment;
     CtrLoadSnapshot copy = loadState;
@@ -95,7 +95,7 @@ void Shipment::resetWithCtr(const Ctr& ctr) {
     importWarning.clear();
     qSaveAsRequired = 0;
     clearHistory();
-    anbMemory.clear();
+    anbSolutions.clear();
     anbHistory.clear();
     anbHistoryPos = 0;
     qWorkbookRecords = false;
@@ -110,7 +110,7 @@ void Shipment::resetWithCtr(const Ctr& ctr) {
 void Shipment::clearLoad() {
     load.unbindAll();
     clearHistory();
-    anbMemory.clear();
+    anbSolutions.clear();
     qHasCtrLoad = false;
     load.baMap.clear();
     load.flatLists.clear();

@@ -53,7 +53,7 @@ struct ShipmentSnapshot {
     std::vector<std::vector<RcvUnitKey>> rpLists;
     // The Anb solution memory, kept only when the shipment has an unused-order
     // baseline whose sheet is the active order cut's sheet.
-    std::optional<std::vector<AnbSolution>> anbMemory;
+    std::optional<std::vector<AnbSolution>> anbSolutions;
 
     // The current state of the shipment.
     explicit ShipmentSnapshot(const Shipment& s);
@@ -80,9 +80,6 @@ struct Shipment {
     int32_t planIndex = 0;             // container number within a multi-day plan run
     RoutePoints routePoints;           // its mode picks the brackets of rcvListText
     int32_t dayShipment = 0;           // day number; today + 2 after a reset
-    ShipmentMetrics metrics;
-    std::vector<FloorPlanAttempt> attempts;  // one per pass of compute
-    uint8_t keptMode = 2;              // 2 first pass kept, 3 second pass adopted
     int32_t planDay = 0;               // the day the multi-day plan built it for
     PageId pageId = 0;
     PageId prevPageId = 0;
@@ -99,16 +96,12 @@ struct Shipment {
     OrderSheet* baselineSheet = nullptr;   // not owned
     std::map<uint32_t, int32_t> baseline;  // order row -> loaded pieces when opened
     std::optional<ShipmentSnapshot> heldState;
-    std::vector<AnbSolution> anbMemory;    // at most kAnbMemoryCap, oldest first
-    std::vector<CtrLit> anbHistory;
-    int32_t anbHistoryPos = 0;
     std::array<WStr, 9> headerBlock;
     WStr openWarning;
     WStr importWarning;                // the order import summary of the last CsmMake
     bool qWorkbookRecords = false;
     std::vector<ShipmentWorkbookRecord> workbookRecords;
     std::map<WStr, WStr> workbookRecordMap;
-    CpRcvPanel rcvPanel;
 
     // Default members, then reset.
     Shipment();
@@ -150,7 +143,7 @@ struct Shipment {
     // Receiver index of the first route point of the first section; -1 when
     // there is none.
     int32_t firstRcvIndex() const;
-    // Pieces still to load over the cut's sections and articles, summed in
+    // Units still to load over the cut's sections and articles, summed in
     // 64 bits and held to 0..INT32_MAX; 0 without an order cut.
     int32_t orderQtyToLoad() const;
     // The non-empty flat lists, ascending by the signed z of their merged
@@ -214,12 +207,59 @@ struct Shipment {
 
     // ---- Remaining order pallets (shipment/remaining_pallets.cpp) ------------
 
+    // Unit-load family, after a pack was realised: tries the order's open
+    // whole pallets one at a time in the section of their receiver (sections
+    // in order, rows by ascending Orig_Date), each a full re-cook through
+    // ApplyFk4Inputs, and keeps a pallet only when the new layout holds
+    // exactly the requested pieces per section and every unit is bound to an
+    // order row; a rejected trial is undone from a snapshot. After each kept
+    // pallet the search starts again from the first section; it stops after
+    // a pass that keeps nothing. Logs each kept pallet and the total.
+    void fillRemainingOrderPallets();
+
     // ---- Compute telemetry and metrics (shipment/compute_telemetry.cpp) ------
     // (metrics, attempts and keptMode are members of the document above)
 
     // ---- Container light records (shipment/ctr_lit.cpp) ----------------------
 
     // ---- Anb solution memory and history (shipment/anb_memory.cpp) -----------
+
+    std::vector<AnbSolution> anbSolutions;  // oldest first, at most kAnbMemoryCap
+    std::vector<CtrLit> anbHistory;         // inputs applied to a J7 load
+    int32_t anbHistoryPos = 0;              // entries up to the inputs in force
+
+    // After a successful cook with the given requests (requestsOfCtrLit of
+    // the applied inputs): when the shipment has a load, its lights are
+    // usable, it holds a block and its pieces per section are exactly the
+    // requests, the layout is remembered: it replaces the layout of an entry
+    // of the same container and request list, else it is appended (the
+    // oldest entry dropped past kAnbMemoryCap).
+    void rememberAnbSolution(const std::vector<JnMap>& requests);
+    // After a failed cook: restores each remembered layout of the load's
+    // container, those with the same request list first, newest first within
+    // each group, and cooks the inputs on it. True at the first cook that
+    // succeeds (the load and qHasCtrLoad then hold it); false when none
+    // does, the load then holding the last failed attempt (unchanged when no
+    // entry was tried).
+    bool recallAnbSolution(const CtrLit& inputs, const std::vector<JnMap>& requests);
+    void clearAnbSolutionMemory();
+    // Empties the Anb history; position 0.
+    void clearAnbHistory();
+    // Records applied inputs (J7, from ApplyFk4Inputs): an empty history
+    // first takes the load's present light options at position 1; the redo
+    // branch is dropped; the inputs are appended unless sameAnbInputs with
+    // the last entry.
+    void recordAnbInputs(const CtrLit& inputs);
+    // Steps back: false (nothing changed) at position 1 or below; otherwise
+    // the position drops by one and out receives the entry before it.
+    bool anbUndo(CtrLit& out);
+    // Steps forward: false (nothing changed) at the last entry; otherwise out
+    // receives the entry at the position and the position grows by one.
+    bool anbRedo(CtrLit& out);
+    // The panel's form of applying light inputs: ApplyFk4Inputs with the
+    // container instance, the inputs, the two flags and the second attempt
+    // allowed.
+    void applyLightInputs(const Ctr& ctr, const CtrLit& inputs, bool qResetAnbSolutionMemory, bool recordHistory);
 
     // ---- Receiver selection (shipment/rcv_select.cpp) ------------------------
 
