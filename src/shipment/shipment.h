@@ -218,7 +218,15 @@ struct Shipment {
     void fillRemainingOrderPallets();
 
     // ---- Compute telemetry and metrics (shipment/compute_telemetry.cpp) ------
-    // (metrics, attempts and keptMode are members of the document above)
+
+    // Timings of the last compute and counters of the last receiver
+    // selection; zeroed by CsmMake.
+    ShipmentMetrics metrics;
+    // One record per pass of the last compute.
+    std::vector<FloorPlanAttempt> attempts;
+    // The K7 kSteps mode of the kept result: 2 after construction and for
+    // the first pass, 3 when the second pass was kept.
+    uint8_t keptMode = 2;
 
     // ---- Container light records (shipment/ctr_lit.cpp) ----------------------
 
@@ -263,8 +271,9 @@ struct Shipment {
 
     // ---- Receiver selection (shipment/rcv_select.cpp) ------------------------
 
-    // (rcvPanel is a member of the document above: empty after construction,
-    // a reset and the start of every CsmMake)
+    // The receiver panel: empty after construction, a reset and the start of
+    // every CsmMake.
+    CpRcvPanel rcvPanel;
 
     // The selection loop over a panel built by orderRcvUnits: marks the
     // prefix that reaches the target net volume, then cooks an order cut
