@@ -216,6 +216,8 @@ struct Shipment {
     // pallet the search starts again from the first section; it stops after
     // a pass that keeps nothing. Logs each kept pallet and the total.
     void fillRemainingOrderPallets();
+    // One section's part of a pass: true when a pallet was kept.
+    bool tryRemainingPalletIn(size_t s);
 
     // ---- Compute telemetry and metrics (shipment/compute_telemetry.cpp) ------
 
