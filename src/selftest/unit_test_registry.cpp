@@ -8,6 +8,7 @@
 #include "selftest/b_topology_tests.h"
 #include "selftest/br_candidate_tests.h"
 #include "selftest/floor_spec_tests.h"
+#include "selftest/compute_telemetry_tests.h"
 #include "selftest/core_tests.h"
 #include "selftest/deck2d_tests.h"
 #include "selftest/dpp_tests.h"
@@ -72,7 +73,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"HistoryLogCleanupPlanAndRetention", nullptr},
             {"MemoryPressureLevelPolicy", nullptr},
             {"MemoryPressureCleanupKeepsContainerStarts", nullptr},
-            {"ComputeTelemetrySnapshotSummary", nullptr},
+            {"ComputeTelemetrySnapshotSummary", testComputeTelemetrySnapshotSummary},
             {"ShipmentFirstSavePolicyDefaults", nullptr},
             {"ZxtEmfDefaultsAndOverrides", testZxtEmfDefaultsAndOverrides},
             {"GapFillBackdoorRowDefaultsAndOverrides", testGapFillBackdoorRowDefaultsAndOverrides},

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
@@ -10,6 +9,7 @@
 #include "core/date.h"
 #include "core/debug_log.h"
 #include "core/text.h"
+#include "load/current_page.h"
 #include "masters/art_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
@@ -226,7 +226,39 @@ OrderCut& Shipment::CpRcvSelect(CpRcvPanel& panel, OrderSheet& sheet, ShipmentMe
     return registerOrderCut(std::move(cut));
 }
 
-bool Shipment::CsmRecomputeCpRcvs() { throw std::logic_error("not built yet"); }
+bool Shipment::CsmRecomputeCpRcvs() {
+    if (!rcvPanel.qActive() || rcvPanel.selectedCount() == 0) return false;
+    const int64_t target = theSettings.shipmentReq.targetNetVolume();
+    ComputeTelemetry t;
+    t.begin(u"Shipment::CsmRecomputeCpRcvs", u"selected=" + num(rcvPanel.selectedCount()) + u"/" +
+                                                 num(static_cast<int64_t>(rcvPanel.units.size())));
+    load.clearStopWarnings();
+    load.unbindAll();
+    load.articleScope = ArtJeList();
+    load.clearOrderContext();
+    OrderCut cooked = cookMarkedCut(rcvPanel, *rcvPanel.orderSheet);
+    const int32_t best = cooked.packIndex(kLargestPack);
+    const int64_t loaded = best < 0 ? 0 : cooked.pack(best).vfr();
+    rcvPanel.setLoadedVolumes(bestOrderList(cooked, best));
+    OrderCut& cut = registerOrderCut(std::move(cooked));
+    load.setOrderCut(&cut);
+    std::map<Rp, std::map<int32_t, int32_t>> sets;
+    for (const auto& [rp, quantities] : cut.rpManulToLoad())
+        for (const auto& [ja, n] : quantities) sets[rp][static_cast<int32_t>(ja)] = n;
+    load.setSectionSets(sets);
+    load.ctr = cut.ctr;
+    if (best >= 0) {
+        UseOrderPackIndex(best);
+        qHasCtrLoad = true;
+        pageId = theCurrentPageId;
+    } else {
+        qHasCtrLoad = false;
+    }
+    t.end(u"qHasCtrLoad=" + yesNoText(qHasCtrLoad) + u", loadedM3=" + m3Text(loaded, 2) + u", targetM3=" +
+          m3Text(target, 2) + u", " + rcvUnitsText(rcvPanel));
+    t.close();
+    return qHasCtrLoad;
+}
 
 OrderCut& Shipment::chooseOrderCut(OrderSheet& sheet) {
     rcvPanel.clear();
