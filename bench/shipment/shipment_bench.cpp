@@ -1,7 +1,7 @@
 // The shipment's history entry and its compute.
 //
 // Snapshot: a load of about 300 blocks (single upright columns of one
-// pallet each, laid by the skeleton solver in the block-model world's
+// pallet each: one realised by the load, then copied over the floor in the block-model world's
 // 12,000 x 24,000 container) taken as a ShipmentSnapshot and restored (the
 // restore rebuilds the placement levels), the unit of work of every trial of
 // the remaining-pallet fill; the aim is well under 2 ms.
@@ -30,6 +30,7 @@
 #include "selftest/test_worlds.h"
 #include "shipment/shipment.h"
 #include "solver/k7dpp/k7_latch.h"
+#include "solver/skeleton/ba_head.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/stacks/ue_master.h"
 
@@ -62,8 +63,24 @@ void BM_ShipmentSnapshotTakeAndRestore(benchmark::State& state) {
     const uint32_t column = addTestPallet(u"COLUMN", 800, 1000, 3000, 40000, 100000, 1);
     theArtMaster.refresh();
     theUeMaster.cook();
-    Shipment s(Ctr(0, 26000000, 0), JnVec{{column, 300}});
-    if (s.load.baMap.empty()) state.SkipWithError("no load was laid");
+    Shipment s(Ctr(0, 26000000, 0));
+    // One column realised, then copied over the floor row by row.
+    if (!s.load.zBaMap({JnMap{{column, 1}}}) || s.load.baMap.size() != 1) state.SkipWithError("no column was laid");
+    const Ba proto = s.load.baMap.begin()->second;
+    s.load.baMap.clear();
+    const int w = proto.footprint.pos.x1 - proto.footprint.pos.x0;
+    const int d = proto.footprint.pos.z1 - proto.footprint.pos.z0;
+    const int across = 12000 / w;
+    for (int i = 0; i < 300; ++i) {
+        Ba b = proto;
+        b.iib = nextIib();
+        const int x = (i % across) * w;
+        const int z = (i / across) * d;
+        b.pos() = BlockPos{static_cast<int16_t>(x), static_cast<int16_t>(z), static_cast<int16_t>(x + w),
+                           static_cast<int16_t>(z + d), 0};
+        s.load.baMap.emplace(b.iib, b);
+    }
+    s.load.refreshAfterEdit();
     for (auto _ : state) {
         const ShipmentSnapshot snap(s);
         snap.restoreTo(s);
