@@ -124,13 +124,19 @@ TEST_F(AnbMemoryTest, TheNewest32AreKeptAndARepeatReplacesItsEntry) {
     EXPECT_EQ(ship.anbSolutions.back().ctr.weightLimit, 26000000 - 32);
 }
 
-// Entry A asks for the inputs' requests, entry B (newer) for others; both
-// layouts hold what the inputs ask, so whichever is tried first is kept as
-// it is and its block ids show which it was.
-TEST_F(AnbMemoryTest, RecallTriesTheSameRequestsFirstAndOnlyTheSameContainer) {
+// Entry A asks for the inputs' requests, entry B (newer) for others; only
+// entries of the load's container are restored and cooked, and the first
+// cook that succeeds stands.
+TEST_F(AnbMemoryTest, RecallRestoresOnlyEntriesOfTheSameContainer) {
+    // Each layout as a cook of the requests leaves it.
     layTwoBases();
+    ASSERT_TRUE(ship.load.CookCtrLit(lightsFor(twoBases)));
     const CtrLoadSnapshot layoutA(ship.load);
-    layTwoBases();
+    ship.load.baMap.clear();
+    addBaseBlock(f, ship.load, 0, 300);
+    addBaseBlock(f, ship.load, 1, 0);
+    ship.load.refreshAfterEdit();
+    ASSERT_TRUE(ship.load.CookCtrLit(lightsFor(twoBases)));
     const CtrLoadSnapshot layoutB(ship.load);
     const std::vector<JnMap> otherRequests = {one(a, nA), JnMap::fromJnMaps(one(a, nA), one(t, 1))};
 
@@ -138,12 +144,11 @@ TEST_F(AnbMemoryTest, RecallTriesTheSameRequestsFirstAndOnlyTheSameContainer) {
         const char* what;
         int32_t limitA, limitB;  // the load's container has 26000000
         bool recalled;
-        const CtrLoadSnapshot* expected;
     };
     const Case cases[] = {
-        {"both of the load's container", 26000000, 26000000, true, &layoutA},
-        {"A of another container", 25000000, 26000000, true, &layoutB},
-        {"neither of the load's container", 25000000, 24000000, false, nullptr},
+        {"both of the load's container", 26000000, 26000000, true},
+        {"only B of the load's container", 25000000, 26000000, true},
+        {"neither of the load's container", 25000000, 24000000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,12 +157,12 @@ TEST_F(AnbMemoryTest, RecallTriesTheSameRequestsFirstAndOnlyTheSameContainer) {
         ship.load.refreshAfterEdit();
         ship.qHasCtrLoad = false;
         ship.anbSolutions = {AnbSolution{ctrOfLimit(c.limitA), twoBases, layoutA},
-                          AnbSolution{ctrOfLimit(c.limitB), otherRequests, layoutB}};
+                             AnbSolution{ctrOfLimit(c.limitB), otherRequests, layoutB}};
         const bool recalled = ship.recallAnbSolution(lightsFor(twoBases), twoBases);
         EXPECT_EQ(recalled, c.recalled);
         EXPECT_EQ(ship.qHasCtrLoad, c.recalled);
-        if (c.expected) {
-            EXPECT_EQ(blockIds(ship.load.baMap), blockIds(c.expected->baMap));
+        if (c.recalled) {
+            EXPECT_EQ(requestMapsOf(ship.load.ncpByJaPerSection()), twoBases);
             EXPECT_TRUE(layout::checkBaMap(ship.load.ctrSpec().innerBox, ship.load.baMap));
         } else {
             EXPECT_TRUE(ship.load.baMap.empty()) << "nothing qualified: the load is left as it was";

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int64_t kTarget = 50008002560;  // 0.658f x 7.6e10f, rounded to single precision, truncated
 
 class CpOrderSelection : public BootScopeTest {
 protected:
@@ -84,14 +83,15 @@ TEST_F(CpOrderSelection, TheSampleOrderIsOnACpRoute) {
     CpRcvPanel panel;
     orderRcvUnits(panel, *sheet, 0);
     ASSERT_EQ(panel.units.size(), 3u);
-    // Net volume of one pallet: pieces x net volume of a piece; the stores
-    // order (m3) 236-STO 3 x 3.24 + 3 x 3.30 + 2 x 2.94 + 3.80 + 3.00 = 32.30,
-    // 610-STO 3 x 1.92 + 3 x 2.16 + 2 x 1.92 + 2 x 2.00 + 1.70 = 21.78,
-    // 689-STO 2 x 1.60 + 2 x 1.44 + 1.60 + 2 x 1.44 = 10.56.
+    // The quav articles carry their OMS net volume (that of one piece in
+    // the master data), and an open whole pallet counts it once; the stores
+    // order (m3) 236-STO 3 x 1.62 + 3 x 0.55 + 2 x 0.21 + 1.90 + 0.30 = 9.13,
+    // 610-STO 3 x 0.24 + 3 x 0.09 + 2 x 0.16 + 2 x 0.50 + 0.17 = 2.48,
+    // 689-STO 2 x 0.08 + 2 x 0.12 + 0.20 + 2 x 0.09 = 0.78.
     const struct {
         const char16_t* code;
         int64_t volume;
-    } expected[] = {{u"236-STO", 32300000000}, {u"610-STO", 21780000000}, {u"689-STO", 10560000000}};
+    } expected[] = {{u"236-STO", 9130000000}, {u"610-STO", 2480000000}, {u"689-STO", 780000000}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(panel.units[i].code, expected[i].code) << i;
         EXPECT_NEAR(static_cast<double>(panel.units[i].prelimVolume), static_cast<double>(expected[i].volume), 1e6)
@@ -100,63 +100,86 @@ TEST_F(CpOrderSelection, TheSampleOrderIsOnACpRoute) {
     EXPECT_FALSE(panel.missingVfrSource);
 }
 
-TEST_F(CpOrderSelection, SelectionAddsReceiversLargestFirstUntilTheBestPackReachesTheTarget) {
+TEST_F(CpOrderSelection, SelectionAddsStoresLargestFirstUntilTheBestPackReachesTheTarget) {
     ASSERT_TRUE(initSolver(7));
-    ASSERT_EQ(theSettings.shipmentReq.targetNetVolume(), kTarget);
-    OrderSheet* sheet = readOrder("cp-order.xlsx");
-    ASSERT_NE(sheet, nullptr);
-    Shipment s;
-    const size_t cutsBefore = theOrderCutMaster.size();
-    OrderCut& cut = choose(s, *sheet);
+    // The stores hold 9.13, 2.48 and 0.78 m3 (12.39 in all); the first
+    // marks are the shortest prefix that reaches the target.
+    struct Case {
+        const char* name;
+        float netVolRate;  // 0: the account's own setting
+        int64_t target;
+        int32_t prefix;
+    };
+    const Case cases[] = {
+        // quav's rate 0.717: 0.717f x 7.6e10f in single precision, truncated.
+        {"the account's target of 54.49 m3: every store", 0.0f, 54492000256, 3},
+        {"9.50 m3: 9.13 + 2.48 reaches it", 0.125f, 9500000256, 2},  // 7.6e10f is 76000002048
+        {"0.76 m3: the largest store alone", 0.01f, 760000000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.netVolRate > 0) theSettings.shipmentReq.netVolRate.value = c.netVolRate;
+        ASSERT_EQ(theSettings.shipmentReq.targetNetVolume(), c.target);
+        OrderSheet* sheet = readOrder("cp-order.xlsx");
+        ASSERT_NE(sheet, nullptr);
+        Shipment s;
+        const size_t cutsBefore = theOrderCutMaster.size();
+        const size_t shortfallsBefore = logLines("Shipment::CpRcvSelect shortfall: iteration=").size();
+        const size_t endsBefore = logLines("ComputeTelemetry end: name=Shipment::CpRcvSelect, status=ok").size();
+        OrderCut& cut = choose(s, *sheet);
 
-    // Only the kept cut is registered.
-    EXPECT_EQ(theOrderCutMaster.size(), cutsBefore + 1);
-    const CpRcvPanel& p = s.rcvPanel;
-    ASSERT_TRUE(p.qActive());
-    ASSERT_EQ(p.units.size(), 3u);
-    EXPECT_EQ(s.metrics.rcvUnits, 3);
-    ASSERT_GE(s.metrics.rcvIterations, 1);
-    EXPECT_EQ(s.metrics.rcvIterationMs.size(), static_cast<size_t>(s.metrics.rcvIterations));
+        // Only the kept cut is registered.
+        EXPECT_EQ(theOrderCutMaster.size(), cutsBefore + 1);
+        const CpRcvPanel& p = s.rcvPanel;
+        ASSERT_TRUE(p.qActive());
+        ASSERT_EQ(p.units.size(), 3u);
+        EXPECT_EQ(s.metrics.rcvUnits, 3);
+        ASSERT_GE(s.metrics.rcvIterations, 1);
+        EXPECT_EQ(s.metrics.rcvIterationMs.size(), static_cast<size_t>(s.metrics.rcvIterations));
 
-    // 32.30 m3 stays below the target, 32.30 + 21.78 passes it: the first
-    // cook runs over two stores, each later one adds the next store.
-    const int32_t marked = 1 + s.metrics.rcvIterations;
-    EXPECT_EQ(p.selectedCount(), marked);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(p.units[i].selected, i < marked) << i;
-    EXPECT_EQ(logLines("Shipment::CpRcvSelect shortfall: iteration=").size(),
-              static_cast<size_t>(s.metrics.rcvIterations - 1));
+        // Each cook after the first added the next store.
+        const int32_t marked = c.prefix + s.metrics.rcvIterations - 1;
+        ASSERT_LE(marked, 3);
+        EXPECT_EQ(p.selectedCount(), marked);
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(p.units[i].selected, i < marked) << i;
+        EXPECT_EQ(logLines("Shipment::CpRcvSelect shortfall: iteration=").size() - shortfallsBefore,
+                  static_cast<size_t>(s.metrics.rcvIterations - 1));
 
-    // The cut covers exactly the marked stores' keys, on the CP route.
-    EXPECT_EQ(cut.routePoints.rps, selectedRcvKeys(p));
-    EXPECT_EQ(cut.routePoints.mode, 3);
-    const int32_t best = cut.packIndex(1);
-    ASSERT_GE(best, 0);
-    const int64_t loaded = cut.pack(best).vfr();
-    if (marked < 3) {
-        EXPECT_GE(loaded, kTarget);
-    }
-    // Loaded volumes: within what each store ordered, nothing for the
-    // unmarked ones, and some for every store the best pack takes.
-    int64_t sum = 0;
-    for (const CpRcvUnit& u : p.units) {
-        EXPECT_LE(u.loadedVolume, u.prelimVolume) << wstrToUtf8(u.code);
-        if (!u.selected) {
-            EXPECT_EQ(u.loadedVolume, 0) << wstrToUtf8(u.code);
+        // The cut covers exactly the marked stores' keys, on the CP route.
+        EXPECT_EQ(cut.routePoints.rps, selectedRcvKeys(p));
+        EXPECT_EQ(cut.routePoints.mode, 3);
+        const int32_t best = cut.packIndex(1);
+        ASSERT_GE(best, 0);
+        const int64_t loaded = cut.pack(best).vfr();
+        if (marked < 3) {
+            EXPECT_GE(loaded, c.target);  // it stopped because the pack reached the target
         }
-        sum += u.loadedVolume;
-    }
-    EXPECT_GT(sum, 0);
+        // Loaded volumes: within what each store ordered, nothing for the
+        // unmarked ones.
+        int64_t sum = 0;
+        for (const CpRcvUnit& u : p.units) {
+            EXPECT_LE(u.loadedVolume, u.prelimVolume) << wstrToUtf8(u.code);
+            if (!u.selected) {
+                EXPECT_EQ(u.loadedVolume, 0) << wstrToUtf8(u.code);
+            }
+            sum += u.loadedVolume;
+        }
+        EXPECT_GT(sum, 0);
 
-    const std::vector<std::string> ends = logLines("ComputeTelemetry end: name=Shipment::CpRcvSelect, status=ok");
-    ASSERT_EQ(ends.size(), 1u);
-    EXPECT_NE(ends[0].find("detail={account=quav, targetM3=50.01, rcvUnits=3, prelimM3=64.64, missingVfrSource=NO}"),
-              std::string::npos)
-        << ends[0];
-    EXPECT_NE(ends[0].find("result={iterations=" + std::to_string(s.metrics.rcvIterations) + ", selected=" +
-                           std::to_string(marked) + "/3, loadedM3="),
-              std::string::npos)
-        << ends[0];
-    EXPECT_NE(ends[0].find(wstrToUtf8(rcvUnitsText(p)) + "}"), std::string::npos) << ends[0];
+        const std::vector<std::string> ends = logLines("ComputeTelemetry end: name=Shipment::CpRcvSelect, status=ok");
+        ASSERT_EQ(ends.size(), endsBefore + 1);
+        const std::string& end = ends.back();
+        EXPECT_NE(end.find("detail={account=quav, targetM3=" + wstrToUtf8(m3Text(c.target, 2)) +
+                           ", rcvUnits=3, prelimM3=12.39, missingVfrSource=NO}"),
+                  std::string::npos)
+            << end;
+        EXPECT_NE(end.find("result={iterations=" + std::to_string(s.metrics.rcvIterations) + ", selected=" +
+                           std::to_string(marked) + "/3, loadedM3=" + wstrToUtf8(m3Text(loaded, 2)) +
+                           ", hitTarget=" + (loaded >= c.target ? "YES" : "NO") + ", " +
+                           wstrToUtf8(rcvUnitsText(p)) + "}"),
+                  std::string::npos)
+            << end;
+    }
 }
 
 TEST_F(CpOrderSelection, ATinyTargetTakesTheLargestStoreAloneAndKeepsTheCpRoute) {

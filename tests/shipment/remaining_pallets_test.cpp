@@ -13,6 +13,7 @@
 #include "core/date.h"
 #include "load/rcv_master.h"
 #include "masters/ctr_fixture.h"
+#include "masters/e_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
 #include "orders/order_sheet_fixture.h"
@@ -25,7 +26,20 @@
 
 namespace {
 
-using orderfix::article;
+// An article of ncp pieces per unit: a unit of 1000 x 1000 footprint, 1500
+// high on a base of 150, that carries nothing on top.
+int32_t article(const WStr& code, int32_t ncp) {
+    Art a;
+    a.ja = static_cast<int32_t>(theArtMaster.arts.size());
+    a.nArtKey = theArtMaster.nextKey();
+    a.setName(code);
+    a.codeText = code;
+    a.je = theEMaster.intern(ncp, 1500, 240000, 0, 150, 20000, OrientedFootprint(1000, 1000, OrientSet{3}), u"1", {});
+    a.resetT();
+    theArtMaster.append(a);
+    theArtMaster.refresh();
+    return a.ja;
+}
 using orderfix::build;
 using orderfix::row;
 
@@ -143,6 +157,7 @@ TEST_F(RemainingPalletsTest, OpenPalletsAreAddedEarliestFirstAndFromTheFirstSect
     // One unit of each row: 2 pieces of A, 1 of C, 1 of B.
     realise({units({{ua, 1}, {uc, 1}}), units({{ub, 1}})}, {{0u, 2}, {1u, 1}, {2u, 1}});
     ASSERT_EQ(sheet.bal, (std::vector<int32_t>{2, 1, 1}));
+    expectSoundLayout();
 
     const std::vector<std::string> lines = fillLines(fill());
     EXPECT_EQ(lines, (std::vector<std::string>{kAdded + "section=0, artno=C300, ncp=1",

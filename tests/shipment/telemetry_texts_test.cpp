@@ -40,7 +40,7 @@ TEST(TelemetryTexts, BlockPositionsPrintAsUnsigned16BitValues) {
     };
     const Case cases[] = {
         {BlockPos{0, 0, 1200, 1000, 0}, "(0,0,0)"},
-        {BlockPos{1152, 2400, 2352, 3400, 900}, "(1152,2400,900)"},
+        {BlockPos{1200, 2400, 2352, 3400, 900}, "(1200,2400,900)"},
         {BlockPos{-1, -2, 10, 10, -32768}, "(65535,65534,32768)"},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8(blockPosText(c.pos)), c.expected) << c.expected;
@@ -104,23 +104,23 @@ TEST_F(LoadTexts, FrontBlocksListTheEightNearestTheNoseByZThenX) {
     EXPECT_EQ(utf8(frontBlocksText(load)), "[]");
 
     // Ten blocks, made in an order unlike their places: two rows across the
-    // container (x 0 and 1152) from z 0 to z 4000, and one more block at z
+    // floor (x 0 and 1200) from z 0 to z 4000, and one more block at z
     // 1000 behind the first row of x 0.
     std::vector<Ba> blocks = {
-        single(at(1152, 4000)), single(at(0, 4000)),  stacked(at(1152, 0)), single(at(0, 3000)),
-        single(at(1152, 2000)), stacked(at(0, 0)),    single(at(0, 2000)),  single(at(1152, 1000)),
-        single(at(0, 1000)),    single(at(1152, 3000)),
+        single(at(1200, 4000)), single(at(0, 4000)),  stacked(at(1200, 0)), single(at(0, 3000)),
+        single(at(1200, 2000)), stacked(at(0, 0)),    single(at(0, 2000)),  single(at(1200, 1000)),
+        single(at(0, 1000)),    single(at(1200, 3000)),
     };
     for (const Ba& ba : blocks) load.baMap.emplace(ba.iib, ba);
-    ASSERT_TRUE(blocksFit(load.baMap, Cuboid(0, 0, 0, 2352, 12032, 2698)));
+    ASSERT_TRUE(blocksFit(load.baMap, Cuboid(0, 0, 0, 2400, 12032, 2698)));
     ASSERT_EQ(load.baMap.size(), 10u);
 
     const std::string expected = "[" + entry(blocks[5], "(0,0,0)", 1800) + "; " +
-                                 entry(blocks[2], "(1152,0,0)", 1800) + "; " + entry(blocks[8], "(0,1000,0)", 900) +
-                                 "; " + entry(blocks[7], "(1152,1000,0)", 900) + "; " +
-                                 entry(blocks[6], "(0,2000,0)", 900) + "; " + entry(blocks[4], "(1152,2000,0)", 900) +
+                                 entry(blocks[2], "(1200,0,0)", 1800) + "; " + entry(blocks[8], "(0,1000,0)", 900) +
+                                 "; " + entry(blocks[7], "(1200,1000,0)", 900) + "; " +
+                                 entry(blocks[6], "(0,2000,0)", 900) + "; " + entry(blocks[4], "(1200,2000,0)", 900) +
                                  "; " + entry(blocks[3], "(0,3000,0)", 900) + "; " +
-                                 entry(blocks[9], "(1152,3000,0)", 900) + "]";
+                                 entry(blocks[9], "(1200,3000,0)", 900) + "]";
     EXPECT_EQ(utf8(frontBlocksText(load)), expected);
 }
 
@@ -146,7 +146,7 @@ TEST_F(LoadTexts, LoadMetricsCountBlocksUnitsAndBothVolumes) {
         const Ba ba = single(at(0, z));
         load.baMap.emplace(ba.iib, ba);
     }
-    const Ba two = stacked(at(1152, 0));
+    const Ba two = stacked(at(1200, 0));
     load.baMap.emplace(two.iib, two);
     load.ctrLit = CtrLit(3);
     load.ctrLit.qOk = false;
