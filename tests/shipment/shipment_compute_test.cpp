@@ -76,6 +76,29 @@ protected:
         return path;
     }
 
+    // The lines on the second sheet ("week 11") of a workbook whose first
+    // sheet ("notes") holds no order.
+    WStr writeOrderOnSecondSheet(const std::string& name, const std::vector<Line>& lines) {
+        const WStr path = writeOrder(name, lines);
+        const WStr moved = utf8ToWStr((std::filesystem::current_path() / ("2-" + name)).string());
+        EXPECT_TRUE(Exl::createNew(moved, u"notes"));
+        Exl src(ExlRef(path, 0));
+        Exl book(ExlRef(moved, 0));
+        book.setText(0, 0, u"see the next sheet");
+        const int32_t second = book.sheetIndexOf(u"week 11");
+        EXPECT_EQ(second, 1);
+        book.selectSheetIndex(second);
+        for (int32_t r = 0; r <= static_cast<int32_t>(lines.size()); ++r)
+            for (int32_t c = 0; c < 10; ++c) {
+                if (c == 3 || c == 8 || c == 9 || r == 0)
+                    book.setText(r, c, src.getText(r, c));
+                else
+                    book.setNumber(r, c, src.getNumber(r, c));
+            }
+        EXPECT_TRUE(book.save());
+        return moved;
+    }
+
     // About 34 pallets of one store: more than one 40' high cube takes.
     WStr largeOrder() {
         return writeOrder("large.xlsx", {{u"236-STO", 0, 70412244, 10 * 12, u"2026-03-09"},
@@ -329,6 +352,22 @@ TEST_F(ShipmentCompute, TheSampleOrderLogsEveryStep) {
         << csmEnd;
     EXPECT_GT(s.load.baMap.size(), 0u);
     expectLoadChecked(s);
+}
+
+// The reference form computes the order of the sheet it names; the path form
+// reads the first sheet.
+TEST_F(ShipmentCompute, TheReferenceFormReadsTheSheetItNames) {
+    const WStr path = writeOrderOnSecondSheet("two-sheets.xlsx", {{u"236-STO", 0, 70412244, 10 * 3, u"2026-03-09"}});
+    Shipment s;
+    s.compute(ExlRef(path, 1));
+    EXPECT_EQ(s.name(), u"week 11");
+    EXPECT_TRUE(s.qHasCtrLoad);
+    EXPECT_EQ(s.load.baMap.empty(), false);
+    expectLoadChecked(s);
+
+    Shipment first;
+    EXPECT_THROW(first.compute(path), std::runtime_error) << "the first sheet holds no order";
+    EXPECT_TRUE(first.name().empty());
 }
 
 }  // namespace
