@@ -159,6 +159,10 @@ void readJ7SkusSheet(Exl& book, std::vector<Art>& rows) {
     const int32_t fullCol =
         book.findTextColumn({u"产品名称", u"id9cn", u"FullName", u"Full Name"}, 0, kLastHeaderCol).value_or(-1);
     if (!theAccountProfile.isJ7) return;
+    // A Skus sheet heads its sizes "长mm", "宽mm", "高mm", which the unit
+    // column slots alone do not know: fill the slots they leave unset from
+    // the masterdata length, width, height and weight headers.
+    readH7UnitColumns(book.getTexts(0, 0));
     for (int32_t r = 1; book.hasData(r, shortCol); ++r) {
         Art a;
         a.nArtNo = a.nArtKey = r;

@@ -52,7 +52,8 @@ void readUnitLoadArtSheet(Exl& book, std::vector<Art>& rows);
 // sheet row (skipped rows use up their number), number text eight digits.
 // Without a short-name column: std::runtime_error "Skus sheet is missing
 // required column: 中文简称", for an account of any edition. Reads nothing
-// for an account outside J7.
+// for an account outside J7. Unit column slots the header row leaves unset
+// are filled as readH7UnitColumns does (a "长mm" header is the length).
 void readJ7SkusSheet(Exl& book, std::vector<Art>& rows);
 // H7: column 0 names the article; keys 1, 2, ... in the order appended.
 void readH7ArtSheet(Exl& book, std::vector<Art>& rows);

@@ -1,5 +1,6 @@
 #include "selftest/cook_lights_tests.h"
 
+#include <optional>
 #include <vector>
 
 #include "config/settings.h"
@@ -15,6 +16,7 @@
 #include "selftest/edit_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "shipment/shipment.h"
 #include "solver/skeleton/ba_map.h"
 
 namespace {
@@ -23,24 +25,6 @@ JnMap one(int32_t ja, int32_t n) {
     JnMap m;
     m[static_cast<uint32_t>(ja)] = n;
     return m;
-}
-
-// The slice world: the block-model world on a 600 wide, 100 long floor
-// (door as wide), no x clearance, the floor planner's beam 10, four jd and
-// ten segments.
-BTopologyFixture sliceWorld() {
-    const BTopologyFixture f = makeBModelTestWorld();
-    theSettings.clearance.xClearance.value = 0;
-    theSettings.dpp.beamWidth.value = 10;
-    theSettings.dpp.njdMax.value = 4;
-    theSettings.dpp.djSegCap.value = 10;
-    CtrRow& row = theCtrMaster.rows.at(0);
-    row.lz = 100;
-    row.lx = 600;
-    row.lxb = 600;
-    row.vol = xzyVolume(row.lx, row.lz, row.ly);
-    theCtrSpecMaster.rebuild();
-    return f;
 }
 
 // Pieces per section of the load against the expectation, section by
@@ -73,10 +57,82 @@ OrderRow datedRow(uint32_t rowId, int32_t ja, int32_t pieces, RcvUnitKey rcv, in
     return row;
 }
 
+// The slice world's shipment: its container, the two base blocks (sections
+// 0 and 1), refreshed.
+struct SliceShipment {
+    BTopologyFixture f = makeSliceWorld();
+    int32_t a = BTopologyFixture::jaByJe(f.jeBase);
+    int32_t t = BTopologyFixture::jaByJe(f.jeTop);
+    int32_t s = BTopologyFixture::jaByJe(f.jeTiny);
+    int32_t nA = gArtNcp(theArtMaster.at(a));
+    int32_t nT = gArtNcp(theArtMaster.at(t));
+    std::vector<JnMap> r = {one(a, nA), JnMap::fromJnMaps(one(a, nA), one(t, nT))};
+    Shipment ship;
+
+    SliceShipment() {
+        ship.load.ctr = Ctr(0, 26000000, 0);
+        addBaseBlock(f, ship.load, 0, 0);
+        addBaseBlock(f, ship.load, 1, 300);
+        ship.load.refreshAfterEdit();
+    }
+    CtrLit lights(const std::vector<JnMap>& requests) const {
+        CtrLit lit;
+        lit.setRequests(requests);
+        lit.syncArticles({static_cast<uint32_t>(a), static_cast<uint32_t>(t)});
+        return lit;
+    }
+    // The panel's apply: no container change, memory kept, history recorded,
+    // the second attempt allowed.
+    bool apply(const CtrLit& lit) {
+        ship.ApplyFk4Inputs(std::nullopt, lit, false, true, true);
+        return ship.qHasCtrLoad;
+    }
+};
+
 }  // namespace
 
+void testAnbSolutionMemoryRestoresPreviousTopAdd() {
+    SliceShipment w;
+    JnMap over = one(w.a, w.nA);
+    for (int i = 0; i < 300; ++i) JnMap::add(over, one(w.t, w.nT));
+    const std::vector<JnMap> o = {one(w.a, w.nA), over};
+
+    const CtrLit seed = w.lights(w.r);
+    unitTestCheck(w.apply(seed), "ANB memory seed top request should cook by current-layout add");
+    unitTestCheck(quantitiesAre(w.ship.load, w.r), "ANB memory seed top request quantities changed");
+    unitTestCheck(!w.apply(w.lights(o)), "ANB memory over request should fail before restoring previous state");
+    unitTestCheck(w.ship.load.baMap.empty(), "ANB memory over request should leave an empty failed layout");
+    unitTestCheck(w.apply(seed), "ANB memory should restore previous valid top request");
+    unitTestCheck(quantitiesAre(w.ship.load, w.r), "ANB memory restored top request quantities changed");
+}
+
+void testAnbLightOptionsPreserveCurrentLayout() {
+    SliceShipment w;
+    unitTestCheck(w.apply(w.lights(w.r)), "ANB light-options seed request should cook by current-layout add");
+    unitTestCheck(!w.ship.load.baMap.empty(), "ANB light-options seed layout should not be empty");
+    unitTestCheck(quantitiesAre(w.ship.load, w.r), "ANB light-options seed quantities changed");
+    const size_t seedCount = w.ship.load.baMap.size();
+
+    CtrLit shown = w.ship.load.ctrLit;
+    const std::vector<uint32_t> articles = {static_cast<uint32_t>(w.a), static_cast<uint32_t>(w.t),
+                                            static_cast<uint32_t>(w.s)};
+    for (CtrLitSection& section : shown.sections) {
+        section.syncArticles(articles);
+        section.relight({1, 1});
+    }
+    unitTestCheck(w.apply(shown), "red/green display options should not make a valid layout fail");
+    unitTestCheck(w.ship.load.baMap.size() == seedCount,
+                  "red/green display options should not empty or rebuild the current layout");
+    unitTestCheck(quantitiesAre(w.ship.load, w.r), "red/green display options should preserve requested quantities");
+    unitTestCheck(!qBaMapOverlap(w.ship.load.baMap), "red/green display options should preserve non-overlapping layout");
+    bool everyRow = true;
+    for (const CtrLitSection& section : w.ship.load.ctrLit.sections)
+        everyRow = everyRow && section.lights.count(static_cast<uint32_t>(w.s)) > 0;
+    unitTestCheck(everyRow, "red/green display options should keep unloaded article light row");
+}
+
 void testAnbSameSectionTopAddSmoke() {
-    const BTopologyFixture f = sliceWorld();
+    const BTopologyFixture f = makeSliceWorld();
     const int32_t a = BTopologyFixture::jaByJe(f.jeBase);
     const int32_t t = BTopologyFixture::jaByJe(f.jeTop);
     const int32_t nA = gArtNcp(theArtMaster.at(a));

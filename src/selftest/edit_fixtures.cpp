@@ -2,7 +2,11 @@
 
 #include <stdexcept>
 
+#include "config/settings.h"
+#include "core/geometry.h"
 #include "masters/art_master.h"
+#include "masters/ctr_master.h"
+#include "masters/ctr_spec_master.h"
 #include "masters/ctr_spec.h"
 #include "masters/e_master.h"
 #include "masters/tt_master.h"
@@ -30,6 +34,21 @@ uint32_t insertAt(CtrLoad& load, const B& b, int16_t x, int16_t z, int32_t first
 }
 
 }  // namespace
+
+BTopologyFixture makeSliceWorld() {
+    const BTopologyFixture f = makeBModelTestWorld();
+    theSettings.clearance.xClearance.value = 0;
+    theSettings.dpp.beamWidth.value = 10;
+    theSettings.dpp.njdMax.value = 4;
+    theSettings.dpp.djSegCap.value = 10;
+    CtrRow& row = theCtrMaster.rows.at(0);
+    row.lz = 100;
+    row.lx = 600;
+    row.lxb = 600;
+    row.vol = xzyVolume(row.lx, row.lz, row.ly);
+    theCtrSpecMaster.rebuild();
+    return f;
+}
 
 uint32_t addBaseBlock(const BTopologyFixture& f, CtrLoad& load, int32_t section, int16_t x, int16_t z) {
     return insertAt(load, B(theEpMemo.internOne(unitOf(f.jueBase))), x, z, section);

@@ -15,6 +15,13 @@
 #include "load/rcv_master.h"
 #include "selftest/test_worlds.h"
 
+// The slice world: makeBModelTestWorld, then no x clearance, the floor
+// planner's beam 10, four jd and ten segments in the process-wide settings,
+// and container row 0 cut to a floor 600 wide (door as wide) and 100 long,
+// its height kept and its volume recomputed; the specifications rebuilt.
+// Two UTBASE blocks (addBaseBlock at x 0 and 300) fill that floor.
+BTopologyFixture makeSliceWorld();
+
 // A block of one UTBASE unit at (x, z, 0) in the first orientation its D
 // allows (300 along x, 100 along z in the world), its unit bound to the
 // UTBASE article with the given section. Returns its id.

@@ -8,6 +8,7 @@
 #include "selftest/b_topology_tests.h"
 #include "selftest/br_candidate_tests.h"
 #include "selftest/floor_spec_tests.h"
+#include "selftest/compute_telemetry_tests.h"
 #include "selftest/core_tests.h"
 #include "selftest/ctr_load_edit_tests.h"
 #include "selftest/deck2d_tests.h"
@@ -33,6 +34,7 @@
 #include "selftest/masterdata_edition_tests.h"
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_read_tests.h"
+#include "selftest/j7_cook_tests.h"
 #include "selftest/pallet_tests.h"
 #include "selftest/planned_add_tests.h"
 #include "selftest/rcv_master_tests.h"
@@ -45,6 +47,7 @@
 #include "selftest/section_check_tests.h"
 #include "selftest/section_guess_tests.h"
 #include "selftest/share_tests.h"
+#include "selftest/shipment_undo_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
 #include "selftest/transition_fork_tests.h"
@@ -73,7 +76,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"HistoryLogCleanupPlanAndRetention", nullptr},
             {"MemoryPressureLevelPolicy", nullptr},
             {"MemoryPressureCleanupKeepsContainerStarts", nullptr},
-            {"ComputeTelemetrySnapshotSummary", nullptr},
+            {"ComputeTelemetrySnapshotSummary", testComputeTelemetrySnapshotSummary},
             {"ShipmentFirstSavePolicyDefaults", nullptr},
             {"ZxtEmfDefaultsAndOverrides", testZxtEmfDefaultsAndOverrides},
             {"GapFillBackdoorRowDefaultsAndOverrides", testGapFillBackdoorRowDefaultsAndOverrides},
@@ -381,7 +384,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"PltLoadPlanLayerSeqsStacksThreeBoxFlatLayers", testPltLoadPlanLayerSeqsStacksThreeBoxFlatLayers},
             {"PltLoadPlanLayerSeqsRejectsSparseMultiBoxFlatLayer", testPltLoadPlanLayerSeqsRejectsSparseMultiBoxFlatLayer},
             {"PltLoadPlanLayerSeqsFillsTopLayerLoadsWithFlatBases", testPltLoadPlanLayerSeqsFillsTopLayerLoadsWithFlatBases},
-            {"TeqlJ7LayerPlanUsesAnbQuantity", nullptr},
+            {"TeqlJ7LayerPlanUsesAnbQuantity", testTeqlJ7LayerPlanUsesAnbQuantity},
         }},
         // 16. BModel, run positions 278 to 297.
         {"BModel", false, {
@@ -516,7 +519,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         {"J7", false, {
             {"PackageLoadContracts", testPackageLoadContracts},
             {"PltLoadPlanMixedSpecCells", testPltLoadPlanMixedSpecCells},
-            {"J7CookUsesLayerPlanWithoutCtrBaMap", nullptr},
+            {"J7CookUsesLayerPlanWithoutCtrBaMap", testJ7CookUsesLayerPlanWithoutCtrBaMap},
         }},
         // 22. Edit, run positions 395 to 428 (a group).
         {"Edit", true, {
@@ -530,8 +533,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AnbSameSectionTopAddSmoke", testAnbSameSectionTopAddSmoke},
             {"FreeLoadQuantitiesStayUnderTheirOwnSection", nullptr},
             {"CtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows", testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows},
-            {"AnbSolutionMemoryRestoresPreviousTopAdd", nullptr},
-            {"AnbLightOptionsPreserveCurrentLayout", nullptr},
+            {"AnbSolutionMemoryRestoresPreviousTopAdd", testAnbSolutionMemoryRestoresPreviousTopAdd},
+            {"AnbLightOptionsPreserveCurrentLayout", testAnbLightOptionsPreserveCurrentLayout},
             {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", testCtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd},
             {"MultiSectionFloorAddUsesBackDoorPoint", testMultiSectionFloorAddUsesBackDoorPoint},
             {"ShipmentCurrentHistoryRestoresLiveState", nullptr},
@@ -826,7 +829,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7CookCtrLitToleratesZeroLightEntries", nullptr},
             {"G7EditedSingleCartonQuantitySequence", nullptr},
             {"G7EditedSecondCartonUsesRemainingSpaceFirst", nullptr},
-            {"G7ShipmentUndoRestoresPreviousQuantity", nullptr},
+            {"G7ShipmentUndoRestoresPreviousQuantity", testG7ShipmentUndoRestoresPreviousQuantity},
             {"G7DorvekOverTallBaseDoesNotPierceRoof", testG7DorvekOverTallBaseDoesNotPierceRoof},
             {"G7SpcTnsByLzsNoFitReturnsEmpty", testG7SpcTnsByLzsNoFitReturnsEmpty},
             {"G7Rv3kNonUprightUsesFlatFallback", testG7Rv3kNonUprightUsesFlatFallback},

@@ -39,7 +39,7 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, passLines("core", "Core",
                                  {"Base32", "Serialize", "AccountKeyParsing", "AccountOutputFlags", "SpcSpecAdapters",
-                                  "SettingsInitRestoresDeclaredDefaults",
+                                  "SettingsInitRestoresDeclaredDefaults", "ComputeTelemetrySnapshotSummary",
                                   "ZxtEmfDefaultsAndOverrides", "GapFillBackdoorRowDefaultsAndOverrides",
                                   "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking", "SIMD"}));
 }

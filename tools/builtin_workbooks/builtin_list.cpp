@@ -78,6 +78,8 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"data/vamo0/masterdata.xlsx", masterdata(u"vamo0")},
         {u"data/quav/masterdata.xlsx", masterdata(u"quav")},
         {u"data/quav/orders/sample-order.xlsx", quavSampleOrder},
+        {u"data/quav/orders/cp-order.xlsx", quavCpOrder},
+        {u"data/quav/orders/remaining-pallets-order.xlsx", quavRemainingPalletsOrder},
         {u"tests/fixtures/length_units/h7_legacy_mm_pre_imperial.xlsx", h7LegacyMmMasterdata},
     };
 }

@@ -103,16 +103,68 @@ const std::vector<SampleOrder>& sampleOrders() {
     return orders;
 }
 
+// A CP order: three stores that no milk-run sequence serves together.
+// 236-STO orders about 32 m3 of net volume, 610-STO about 22 and 689-STO
+// about 11 (pieces x net volume of a piece per pallet): the two largest
+// already pass the target of a 40HQ.
+const std::vector<SampleOrder>& cpOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4500120301, u"236-STO", 0,
+         {{70378683, 3, 0, 0},     // 3 x 3.24
+          {70412213, 3, 0, 0},     // 3 x 3.30
+          {70412305, 2, 1, 0},     // 2 x 2.94
+          {70412329, 1, 2, 0},     // 1 x 3.80
+          {70412336, 1, 3, 0}}},   // 1 x 3.00
+        {4500120302, u"610-STO", 0,
+         {{70412220, 3, 0, 0},     // 3 x 1.92
+          {70412237, 3, 1, 0},     // 3 x 2.16
+          {70412268, 2, 2, 0},     // 2 x 1.92
+          {50378684, 2, 3, 2},     // 2 x 2.00
+          {70412244, 1, 4, 0}}},   // 1 x 1.70
+        {4500120303, u"689-STO", 0,
+         {{70412251, 2, 1, 0},     // 2 x 1.60
+          {70412343, 2, 2, 0},     // 2 x 1.44
+          {70412350, 1, 3, 0},     // 1 x 1.60
+          {70412367, 2, 4, 0}}},   // 2 x 1.44
+    };
+    return orders;
+}
+
+// One store's week: large pallets from Monday to Thursday that about fill a
+// 40HQ, then on Friday a few low pallets that still fit beside and on top of
+// them.
+const std::vector<SampleOrder>& remainingPalletOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4500120401, u"603-STO", 0,
+         {{70378683, 4, 0, 0},
+          {70412213, 4, 0, 0},
+          {50378684, 3, 1, 0},
+          {70412305, 3, 1, 0},
+          {70412329, 2, 2, 0},
+          {70412336, 3, 2, 0},
+          {70412268, 3, 3, 0},
+          {70412220, 2, 3, 0},
+          {70412312, 2, 4, 0},
+          {70412350, 1, 4, 0}}},
+    };
+    return orders;
+}
+
 }  // namespace
 
-WorkbookSpec quavSampleOrder() {
-    SheetSpec sheet(u"sample-order");
+namespace {
+
+// The order worksheet of the given orders: one row per line, the sheet
+// named after the workbook.
+WorkbookSpec orderWorkbook(const char16_t* sheetName, const std::vector<SampleOrder>& orders, const char16_t* csmNo,
+                           const char16_t* csmPlanDate) {
+    SheetSpec sheet(sheetName);
     const Row header = {u"Order",     u"Order_Seq",     u"Art_No", u"Rcv",        u"ERcv",
                         u"PM_Code",   u"Bkd_Qty",       u"Price",  u"Rcv_Date",   u"Orig_Date",
                         u"Need_Dsp_Date", u"Csm_No",    u"CsmPlanDate"};
     sheet.putRow(0, header);
     int32_t r = 1;
-    for (const SampleOrder& order : sampleOrders()) {
+    for (const SampleOrder& order : orders) {
         int seq = 1;
         for (const SampleLine& line : order.lines) {
             const SampleArticle& art = sampleArticle(line.artNo);
@@ -127,8 +179,8 @@ WorkbookSpec quavSampleOrder() {
                        kReceipt[line.weekday][(r - 1) % 7],
                        kWeek[line.weekday],
                        line.needLater > 0 ? Cell(needDate(line.weekday, line.needLater)) : Cell(),
-                       u"CSM2603-0917",
-                       u"2026-03-11"};
+                       csmNo,
+                       csmPlanDate};
             sheet.putRow(r, row);
             ++r;
             ++seq;
@@ -138,4 +190,14 @@ WorkbookSpec quavSampleOrder() {
     WorkbookSpec book;
     book.sheets.push_back(sheet);
     return book;
+}
+
+}  // namespace
+
+WorkbookSpec quavSampleOrder() { return orderWorkbook(u"sample-order", sampleOrders(), u"CSM2603-0917", u"2026-03-11"); }
+
+WorkbookSpec quavCpOrder() { return orderWorkbook(u"cp-order", cpOrders(), u"CSM2603-0921", u"2026-03-11"); }
+
+WorkbookSpec quavRemainingPalletsOrder() {
+    return orderWorkbook(u"remaining-pallets-order", remainingPalletOrders(), u"CSM2603-0925", u"2026-03-11");
 }

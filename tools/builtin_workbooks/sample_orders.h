@@ -6,3 +6,13 @@
 // order lines of three stores (one also as its E twin), about three 40HQ
 // containers of pallets.
 WorkbookSpec quavSampleOrder();
+
+// A CP order of quav ("data/quav/orders/cp-order.xlsx"): the stores 236-STO,
+// 610-STO and 689-STO, which no milk-run sequence serves together, with
+// about 32, 22 and 11 m3 of net volume.
+WorkbookSpec quavCpOrder();
+
+// One quav store's week ("data/quav/orders/remaining-pallets-order.xlsx"):
+// large pallets that about fill a 40HQ, then a few low pallets on the last
+// day that still fit after them.
+WorkbookSpec quavRemainingPalletsOrder();

@@ -1,0 +1,281 @@
+// Applying order packs, light inputs and master data changes to a computed
+// shipment, on the shipped quav master data with small order workbooks
+// written in the scratch folder. Every load goes through the layout
+// checker's Ba view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "masterdata/boot.h"
+#include "masters/art_master.h"
+#include "masters/ctr_spec_master.h"
+#include "orders/inventory_ledger.h"
+#include "orders/order_cut.h"
+#include "orders/order_sheet.h"
+#include "orders/stock_view.h"
+#include "shipment/shipment.h"
+#include "solver/k7dpp/k7_latch.h"
+#include "support/boot_scope.h"
+#include "support/debug_log_capture.h"
+#include "support/layout_checker.h"
+#include "workbook/exl.h"
+
+namespace {
+
+class ShipmentApply : public BootScopeTest {
+protected:
+    void SetUp() override {
+        setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
+        ASSERT_TRUE(initSolver(7));
+        theSettings.dpp.qLkNSecondAttempt.value = false;
+        theSettings.dpp.kSteps.value = 2;
+        setK7Override(0, 0);
+        orderPath = writeOrder("small.xlsx");
+    }
+    void TearDown() override {
+        setK7Override(0, 0);
+        theShipmentFaultCountdown = 0;
+    }
+
+    // Three pallets each of two articles for one store.
+    WStr writeOrder(const std::string& name) {
+        const WStr path = utf8ToWStr((std::filesystem::current_path() / name).string());
+        EXPECT_TRUE(Exl::createNew(path, u"orders"));
+        Exl book(ExlRef(path, 0));
+        const std::vector<WStr> header = {u"Order", u"Order_Seq", u"Art_No", u"Rcv",      u"ERcv",
+                                          u"PM_Code", u"Bkd_Qty", u"Price",  u"Rcv_Date", u"Orig_Date"};
+        for (size_t c = 0; c < header.size(); ++c) book.setText(0, static_cast<int32_t>(c), header[c]);
+        const int arts[2] = {70412244, 70412268};
+        const int pieces[2] = {30, 36};
+        for (int32_t r = 1; r <= 2; ++r) {
+            book.setNumber(r, 0, 4500120101);
+            book.setNumber(r, 1, r);
+            book.setNumber(r, 2, arts[r - 1]);
+            book.setText(r, 3, u"236-STO");
+            book.setNumber(r, 4, 0);
+            book.setNumber(r, 5, 1);
+            book.setNumber(r, 6, pieces[r - 1]);
+            book.setNumber(r, 7, 100);
+            book.setText(r, 8, u"2026-02-20");
+            book.setText(r, 9, u"2026-03-09");
+        }
+        EXPECT_TRUE(book.save());
+        return path;
+    }
+
+    static Cuboid spaceOf(const Ctr& c) {
+        const CtrSpec& spec = c.spec();
+        return Cuboid(0, 0, 0, spec.lx, spec.lz, spec.ly);
+    }
+    static int32_t jaOf(int artNo) {
+        for (const Art& a : theArtMaster.arts)
+            if (a.nArtNo == artNo) return a.ja;
+        return -1;
+    }
+    static bool hasLine(const std::vector<std::string>& lines, const std::string& prefix) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    }
+
+    WStr orderPath;
+};
+
+// An index that names no pack realises the empty pack, as -1 does, and
+// nothing reads past the pack set.
+TEST_F(ShipmentApply, AnIndexThatNamesNoPackRealisesTheEmptyPack) {
+    Shipment s;
+    s.compute(orderPath);
+    ASSERT_TRUE(s.load.qOrderCut());
+    const int32_t packs = static_cast<int32_t>(s.load.orderCut->packSet.size());
+    ASSERT_GE(packs, 1);
+    for (const int32_t index : {-1, packs, packs + 7}) {
+        DebugLogCapture log;
+        s.UseOrderPackIndex(index);
+        EXPECT_EQ(s.load.orderPackIndex, -1) << index;
+        EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << index;
+        const std::string i = std::to_string(index);
+        const std::vector<std::string> lines = log.messages();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find("detail={index=" + i + ", beforeBaCount="), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(", selectedPack={invalid}}, snapshot={"), std::string::npos) << lines[0];
+        EXPECT_TRUE(hasLine(lines, "OrderPackTelemetry selected: index=" + i + ", pack={invalid}")) << index;
+        EXPECT_TRUE(hasLine(lines, "OrderPackTelemetry realized: index=" + i + ", vfrPms=")) << index;
+        EXPECT_TRUE(hasLine(lines, "ComputeTelemetry end: name=Shipment::UseOrderPackIndex, status=ok")) << index;
+    }
+    // The best pack again: a real load.
+    s.UseOrderPackIndex(packs - 1);
+    EXPECT_TRUE(s.qHasCtrLoad);
+    EXPECT_FALSE(s.load.baMap.empty());
+    EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap));
+}
+
+TEST_F(ShipmentApply, RemainingPalletsAreTriedOnlyForTheUnitLoadFamilyOnItsOwnOrder) {
+    struct Case {
+        const char* name;
+        bool unitLoad;
+        bool planSheet;
+        bool tried;
+    };
+    const std::vector<Case> cases = {
+        {"unit-load family, the order's own sheet", true, false, true},
+        {"another family", false, false, false},
+        {"the multi-day plan's sheet", true, true, false},
+    };
+    for (const Case& c : cases) {
+        Shipment s;
+        s.compute(orderPath);
+        ASSERT_TRUE(s.load.qOrderCut()) << c.name;
+        ScopedRestore<OrderSheet> plan(thePlanOrderSheet);
+        OrderCut* cut = s.load.orderCut;
+        if (c.planSheet) {
+            thePlanOrderSheet = *cut->sheet;
+            cut->sheet = &thePlanOrderSheet;
+        }
+        theAccountProfile.isUnitLoad = c.unitLoad;
+        DebugLogCapture log;
+        s.UseOrderPackIndex(cut->packIndex(1));
+        theAccountProfile.isUnitLoad = true;
+        EXPECT_TRUE(s.qHasCtrLoad) << c.name;
+        EXPECT_EQ(hasLine(log.messages(), "Shipment::fillRemainingOrderPallets done: addedPallets="), c.tried) << c.name;
+        EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << c.name;
+        s.load.setOrderCut(nullptr);
+    }
+}
+
+TEST_F(ShipmentApply, PostAltReportsWhetherTheLoadHoldsAnything) {
+    Shipment empty;
+    EXPECT_FALSE(empty.postAlt());
+    EXPECT_FALSE(empty.qHasCtrLoad);
+
+    Shipment s;
+    s.compute(orderPath);
+    ASSERT_FALSE(s.load.baMap.empty());
+    s.qHasCtrLoad = false;
+    EXPECT_TRUE(s.postAlt());
+    EXPECT_TRUE(s.qHasCtrLoad);
+}
+
+TEST_F(ShipmentApply, PostAltUnderTheMultiDayPlanPostsThePagesMovement) {
+    ScopedRestore<InventoryLedger> ledger(theInventoryLedger);
+    ScopedRestore<WMS> wms(theWMS);
+    ScopedRestore<OWR> owr(theOWR);
+    ScopedRestore<OrderSheet> plan(thePlanOrderSheet);
+    Shipment s;
+    s.compute(orderPath);
+    s.pageId = makePageId(20600, 1, 2);
+    s.setName(u"day shipment");
+    theAccountProfile.qInventoryConstraint = true;
+    EXPECT_TRUE(s.postAlt());
+    const InventoryMovement& m = theInventoryLedger.at(s.pageId);
+    EXPECT_EQ(m.name, u"day shipment");
+    EXPECT_EQ(m.artQty, s.load.ncpByJa());
+    int64_t pieces = 0;
+    for (const auto& [ja, n] : m.artQty) pieces += n;
+    EXPECT_EQ(pieces, 66) << "3 pallets of 10 and 3 of 12 pieces";
+}
+
+TEST_F(ShipmentApply, TheAnbMemoryIsEmptiedOnlyByAResetOrAChangedContainer) {
+    struct Case {
+        const char* name;
+        bool otherCtr;
+        bool reset;
+        bool memoryKept;
+        bool historyKept;
+    };
+    const std::vector<Case> cases = {
+        {"the same container", false, false, true, true},
+        {"the same container, reset", false, true, false, false},
+        {"another container", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Shipment s;
+        s.compute(orderPath);
+        const AnbSolution marker{s.load.ctr, {JnMap{{12345u, 1}}}, CtrLoadSnapshot(s.load)};
+        s.anbSolutions.insert(s.anbSolutions.begin(), marker);
+        s.anbHistory = {CtrLit(), CtrLit()};
+        s.anbHistoryPos = 2;
+        std::optional<Ctr> ctr = s.load.ctr;
+        if (c.otherCtr) {
+            ctr->setWeightOverride(ctr->effectiveWeightLimit() + 1000000);
+            ctr->setSpec(ctr->jCtrSpec);  // the derived figures follow the new limit
+        }
+        const CtrLit inputs = s.load.ctrLit;
+        s.ApplyFk4Inputs(ctr, inputs, c.reset, false, false);
+        const bool kept = !s.anbSolutions.empty() && s.anbSolutions.front().requests == marker.requests;
+        EXPECT_EQ(kept, c.memoryKept) << c.name;
+        EXPECT_EQ(s.anbHistory.size() == 2, c.historyKept) << c.name;
+        // The same container keeps the layout that holds the inputs already.
+        if (!c.otherCtr) EXPECT_TRUE(s.qHasCtrLoad) << c.name;
+        EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << c.name;
+    }
+}
+
+TEST_F(ShipmentApply, ApplyFk4InputsClearsTheK7OverrideOnEveryWayOut) {
+    theSettings.dpp.qLkNSecondAttempt.value = true;
+    struct Case {
+        const char* name;
+        bool fits;       // the inputs fit the container
+        int32_t faultAt;  // 1: the deep K7 cook throws
+        bool loaded;
+    };
+    const std::vector<Case> cases = {
+        {"a cook that succeeds", true, 0, true},
+        {"both attempts fail", false, 0, false},
+        {"the deep cook throws", false, 1, false},
+    };
+    for (const Case& c : cases) {
+        Shipment s;
+        s.compute(orderPath);
+        CtrLit inputs = s.load.ctrLit;
+        if (!c.fits) {
+            // 200 pallets of one article: far more than a container holds.
+            const int32_t ja = jaOf(70412244);
+            ASSERT_GE(ja, 0);
+            inputs.sections.resize(1);
+            inputs.sections[0].setRequests(JnMap{{static_cast<uint32_t>(ja), 2000}});
+        }
+        theShipmentFaultCountdown = c.faultAt;
+        bool thrown = false;
+        try {
+            s.ApplyFk4Inputs(std::nullopt, inputs, false, false, true);
+        } catch (const std::runtime_error& e) {
+            thrown = true;
+            EXPECT_STREQ(e.what(), kShipmentFaultText) << c.name;
+        }
+        theShipmentFaultCountdown = 0;
+        EXPECT_EQ(thrown, c.faultAt != 0) << c.name;
+        EXPECT_EQ(theK7Override.mode, 0) << c.name;
+        EXPECT_EQ(theK7Override.beam, 0) << c.name;
+        EXPECT_EQ(k7LatchedMode(), 2) << c.name;
+        if (!thrown) EXPECT_EQ(s.qHasCtrLoad, c.loaded) << c.name;
+        EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << c.name;
+    }
+}
+
+TEST_F(ShipmentApply, ReapplyingMasterDataReportsRequestsBeyondTheStopsAndDropsThem) {
+    Shipment s;
+    s.compute(orderPath);
+    ASSERT_TRUE(s.load.qOrderCut());
+    ASSERT_EQ(s.load.rpLists.size(), 1u);
+    const uint32_t a = static_cast<uint32_t>(jaOf(70412244));
+    const uint32_t b = static_cast<uint32_t>(jaOf(70412268));
+    CtrLit lit = s.load.ctrLit;
+    lit.sections.resize(3);
+    lit.sections[1].setRequests(JnMap{{a, 10}});
+    lit.sections[2].setRequests(JnMap{{a, 20}, {b, 12}});
+    s.load.ctrLit = lit;
+    s.reapplyMasterdata();
+    std::vector<StopWarning> warnings = s.load.stopWarnings;
+    std::sort(warnings.begin(), warnings.end(), [](const StopWarning& x, const StopWarning& y) { return x.ja < y.ja; });
+    const std::vector<StopWarning> expected = {{1, static_cast<int32_t>(std::min(a, b)), a < b ? 30 : 12},
+                                               {1, static_cast<int32_t>(std::max(a, b)), a < b ? 12 : 30}};
+    EXPECT_EQ(warnings, expected);
+    EXPECT_EQ(s.load.ctrLit.sectionCount(), 1);
+    EXPECT_TRUE(s.load.qOrderCut()) << "the order context is back";
+    EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap));
+}
+
+}  // namespace
