@@ -13,6 +13,7 @@
 //   "Error: DeleteLayer blocked on non-editable layer"    refused
 //   "Warning: DeleteLayer Eq-only split expected <m> member flats but got <n>"
 //   "Warning: DeleteLayer Eq-only split member orientation out of range"
+//   "Warning: DeleteLayer Eq-only split member position out of range"
 // A refused edit changes neither the load nor the selection and runs no
 // after-edit pass; its replay record was already written.
 #include <cstdint>
