@@ -739,7 +739,66 @@ struct CtrLoad {
 
     // ---- Block edits (edit/block_edits.cpp) ----------------------------------
 
+    // Applies one block edit: of the request's change parts the first present
+    // in the order delete, copy to a side, create (placement point with a
+    // unit), move to a side, move to a wall distance, move to a position, turn
+    // by a corner, place at a placement point. The request's ids that name no
+    // block are dropped from the selection. Its anchors (positions and
+    // signatures of the existing selected blocks) and both change texts are
+    // taken before any change; the replay record goes out before the change,
+    // or, for a create, after the after-edit pass with the created block's
+    // position. Every call writes "CtrLoad::doCtrLoadEdit" to the debug log;
+    // a refused edit writes its reason there, changes nothing and skips the
+    // after-edit pass. Coordinates are worked out in 32 bits: a move, copy or
+    // turn whose footprints would leave -32768..32767 is refused ("CtrLoadEdit
+    // move failed: position out of range"), and a copy that finds no free
+    // position is dropped ("CtrLoadEdit CopyToSide failed: no free position").
+    // Raises nothing of its own.
+    void doCtrLoadEdit(const CtrLoadEdit& edit);
+
     // ---- Moves and turns of the selection (edit/move_edits.cpp) ---------------
+    // Sides 0 to 3 as above; a side outside them moves nothing. Candidate
+    // coordinates are the x (sides 0, 1) or z (sides 2, 3) candidates of the
+    // placement levels at the selected blocks' base heights, ascending and
+    // distinct. Offsets and turned corners are worked out in 32 bits; a move
+    // that would take a footprint outside -32768..32767 is not made.
+
+    // Every selected block's footprint stays inside -32768..32767 when
+    // shifted by (dx, dz). Ids that name no block are skipped.
+    bool qShiftInRange(const BaIdSet& selection, int32_t dx, int32_t dz) const;
+    // moveBlocks, then back and false when the selection collides with an
+    // unselected block (or the shift leaves the coordinate range).
+    bool tryMoveNoCollision(const BaIdSet& selection, int32_t dx, int32_t dz);
+    // The same with selectionPlacementValid as the test (kept when valid).
+    bool tryMoveValid(const BaIdSet& selection, int32_t dx, int32_t dz);
+    // The jump: inside the floor (or sticking out on the side away from the
+    // move) the trailing edge goes to the nearest candidate beyond it at which
+    // nothing collides (support untested; levels rebuilt first); otherwise the
+    // selection moves by its own extent untested. kSideMoveStayed when no
+    // candidate was free or the side is not 0 to 3, kSideMoveOutOfRange when
+    // the extent move would leave the coordinate range (nothing moved).
+    static constexpr int kSideMoved = 0;
+    static constexpr int kSideMoveStayed = 1;
+    static constexpr int kSideMoveOutOfRange = 2;
+    int stepToSide(const BaIdSet& selection, int side);
+    // The slide: levels rebuilt, then the leading edge advances from
+    // candidate to candidate while every stop is valid (tryMoveValid), and
+    // stays at the last valid stop. Towards the door under a door opening
+    // lower than the usable height, the stop one selection depth before the
+    // door frame is a candidate too. Answers whether the selection moved.
+    bool slideToSide(const BaIdSet& selection, int side);
+    // The selected footprints in id order; a selected id that names no block
+    // raises std::out_of_range "invalid map<K, T> key".
+    std::vector<Rect4> selectionFootprints(const BaIdSet& selection) const;
+    // Their bounding rectangle; an empty selection raises
+    // std::invalid_argument, a missing id as selectionFootprints.
+    Rect4 selectionBounds(const BaIdSet& selection) const;
+    // The selection turned by a corner (code 0 to 3, Corner::fromCode) of
+    // its bounding rectangle: every footprint mirrored across the diagonal
+    // through that corner that keeps it on its side of the corner, base
+    // heights kept; positions in id order. Empty when a turned footprint
+    // would leave the coordinate range. Missing ids as selectionFootprints.
+    std::optional<std::vector<BlockPos>> rotatedPositions(const BaIdSet& selection, int corner) const;
 
     // ---- Layer edits (edit/layer_edits.cpp) ----------------------------------
 
