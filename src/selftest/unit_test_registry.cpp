@@ -17,6 +17,7 @@
 #include "selftest/g7_regression_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/layer_click_tests.h"
+#include "selftest/layer_edit_tests.h"
 #include "selftest/lkn_algebra_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_handoff_tests.h"
@@ -572,13 +573,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 24. Edit, run positions 443 to 520 (a group).
         {"Edit", true, {
             {"GapFillBackdoorRowSettingControlsMoveAndDoorFill", testGapFillBackdoorRowSettingControlsMoveAndDoorFill},
-            {"BaFlatSplitEqOnlyTripleMembers", nullptr},
-            {"BaFlatSplitMiddleLayerRebuildsValidFlats", nullptr},
-            {"BaFlatSplitEqMemberStackLayer", nullptr},
-            {"BaFlatSubByTopEqMemberStackPreservesPayload", nullptr},
-            {"BaEditDeleteBaseSplitsEqOnlyMembers", nullptr},
-            {"BaEditAddIntoTopEqMemberPath", nullptr},
-            {"BaEditDeleteEqMemberStackLayer", nullptr},
+            {"BaFlatSplitEqOnlyTripleMembers", testBaFlatSplitEqOnlyTripleMembers},
+            {"BaFlatSplitMiddleLayerRebuildsValidFlats", testBaFlatSplitMiddleLayerRebuildsValidFlats},
+            {"BaFlatSplitEqMemberStackLayer", testBaFlatSplitEqMemberStackLayer},
+            {"BaFlatSubByTopEqMemberStackPreservesPayload", testBaFlatSubByTopEqMemberStackPreservesPayload},
+            {"BaEditDeleteBaseSplitsEqOnlyMembers", testBaEditDeleteBaseSplitsEqOnlyMembers},
+            {"BaEditAddIntoTopEqMemberPath", testBaEditAddIntoTopEqMemberPath},
+            {"BaEditDeleteEqMemberStackLayer", testBaEditDeleteEqMemberStackLayer},
             {"CtrLoadEditDeleteSelectedBlock", nullptr},
             {"CtrLoadEditCopySelectedBlockToSide", nullptr},
             {"CtrLoadEditMoveDistanceSelectedBlock", nullptr},
@@ -690,9 +691,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BaMapPayloadV1RoundTripTopEqMemberStack", nullptr},
             {"BaMapPayloadV1RoundTripSingleE8", nullptr},
             {"BaMapPayloadV1RoundTripPreservesSavedFootprint", nullptr},
-            {"BaFlatEqMemberStackPathMatch", nullptr},
-            {"BaEqMemberStackPathLookup", nullptr},
-            {"BaEraseEqMemberStackLayerRebuildsFlatRefs", nullptr},
+            {"BaFlatEqMemberStackPathMatch", testBaFlatEqMemberStackPathMatch},
+            {"BaEqMemberStackPathLookup", testBaEqMemberStackPathLookup},
+            {"BaEraseEqMemberStackLayerRebuildsFlatRefs", testBaEraseEqMemberStackLayerRebuildsFlatRefs},
         }},
         // 27. Masterdata, run positions 559 to 587.
         {"Masterdata", false, {
