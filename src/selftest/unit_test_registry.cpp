@@ -51,6 +51,7 @@
 #include "selftest/cook_lights_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/ui_state_tests.h"
+#include "selftest/unit_edit_tests.h"
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
 
@@ -592,16 +593,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoadEditPlaceSelectedLayerAtPlacementPoint", nullptr},
             {"UIStateNormalizesEqMemberSlotPaths", testUIStateNormalizesEqMemberSlotPaths},
             {"CtrLoadLayerClickFiltersEqMemberSlotPaths", testCtrLoadLayerClickFiltersEqMemberSlotPaths},
-            {"UaEditChangeSectionEqMemberPath", nullptr},
-            {"UaEditChangeArticleEqMemberPath", nullptr},
-            {"UaEditChangeNcpEqMemberPath", nullptr},
-            {"UaEditBindOrderEqMemberPath", nullptr},
-            {"OrderlessUaSectionRqeDerivesSectionBucket", nullptr},
-            {"UaEditNewSectionOrderlessTranslatesToReceiver", nullptr},
-            {"UaEditNewSectionDoesNotGuessBackToNearbyOrder", nullptr},
-            {"UaEditNewSectionGatesOnDerivedNotStaleStored", nullptr},
+            {"UaEditChangeSectionEqMemberPath", testUaEditChangeSectionEqMemberPath},
+            {"UaEditChangeArticleEqMemberPath", testUaEditChangeArticleEqMemberPath},
+            {"UaEditChangeNcpEqMemberPath", testUaEditChangeNcpEqMemberPath},
+            {"UaEditBindOrderEqMemberPath", testUaEditBindOrderEqMemberPath},
+            {"OrderlessUaSectionRqeDerivesSectionBucket", testOrderlessUaSectionRqeDerivesSectionBucket},
+            {"UaEditNewSectionOrderlessTranslatesToReceiver", testUaEditNewSectionOrderlessTranslatesToReceiver},
+            {"UaEditNewSectionDoesNotGuessBackToNearbyOrder", testUaEditNewSectionDoesNotGuessBackToNearbyOrder},
+            {"UaEditNewSectionGatesOnDerivedNotStaleStored", testUaEditNewSectionGatesOnDerivedNotStaleStored},
             {"SectionListsDeriveSectionByReceiverForOrderCut", nullptr},
-            {"UaEditChangeSectionWithOrderContextEqMemberPath", nullptr},
+            {"UaEditChangeSectionWithOrderContextEqMemberPath", testUaEditChangeSectionWithOrderContextEqMemberPath},
             {"OrderCutPostEditPreservesUnmatchedUaSection", testOrderCutPostEditPreservesUnmatchedUaSection},
             {"SectionIdentityN1UsesStoredStopMatcher", nullptr},
             {"SectionIdentityN1bApplyKeepsPickedStop", nullptr},
@@ -635,8 +636,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
             {"SectionModelP1bRound3PairingSurvivesReopen", nullptr},
             {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", nullptr},
-            {"UaEditBlocksMultiUaE8Path", nullptr},
-            {"UaEditNoOpSectionEqMemberPath", nullptr},
+            {"UaEditBlocksMultiUaE8Path", testUaEditBlocksMultiUaE8Path},
+            {"UaEditNoOpSectionEqMemberPath", testUaEditNoOpSectionEqMemberPath},
             {"UserEditLayerSigEqMemberPath", testUserEditLayerSigEqMemberPath},
             {"UserEditJsonNestedSlotPathAnchors", testUserEditJsonNestedSlotPathAnchors},
             {"SectionModelP1bFueAddBindsBlockStop", nullptr},
