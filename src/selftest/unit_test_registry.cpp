@@ -1,6 +1,7 @@
 #include "selftest/unit_test_registry.h"
 
 #include "selftest/auto_color_tests.h"
+#include "selftest/add_article_tests.h"
 #include "selftest/anb_board_tests.h"
 #include "selftest/b_topology_add_tests.h"
 #include "selftest/ba_tests.h"
@@ -43,6 +44,7 @@
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
 #include "selftest/section_guess_tests.h"
+#include "selftest/section_model_edit_tests.h"
 #include "selftest/share_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
@@ -585,8 +587,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoadEditCopySelectedBlockToSide", nullptr},
             {"CtrLoadEditMoveDistanceSelectedBlock", nullptr},
             {"CtrLoadEditCreateBlockAtSavedPosition", nullptr},
-            {"DoJaFueIgnoresArticlePickWithoutActiveTarget", nullptr},
-            {"UiStateResetClearsDerivedFueBuckets", nullptr},
+            {"DoJaFueIgnoresArticlePickWithoutActiveTarget", testDoJaFueIgnoresArticlePickWithoutActiveTarget},
+            {"UiStateResetClearsDerivedFueBuckets", testUiStateResetClearsDerivedFueBuckets},
             {"CtrLoadEditRotateSelectedBlock", nullptr},
             {"CtrLoadEditPlaceSelectedBlockAtPlacementPoint", nullptr},
             {"CtrLoadEditPlaceMultipleBlocksAtPlacementPoint", nullptr},
@@ -640,17 +642,17 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"UaEditNoOpSectionEqMemberPath", testUaEditNoOpSectionEqMemberPath},
             {"UserEditLayerSigEqMemberPath", testUserEditLayerSigEqMemberPath},
             {"UserEditJsonNestedSlotPathAnchors", testUserEditJsonNestedSlotPathAnchors},
-            {"SectionModelP1bFueAddBindsBlockStop", nullptr},
-            {"SectionModelP1bArticleChangeKeepsStop", nullptr},
-            {"SectionModelP1bQuantityRebindKeepsStop", nullptr},
-            {"SectionModelP1bQuantityChangeRespectsReceiverPick", nullptr},
-            {"SectionModelP1bCopyResolvesBeforeWipe", nullptr},
-            {"SectionModelP1bOrderCutWipeBoundsSplitPairing", nullptr},
-            {"SectionModelP1bSingleStopEditRowIdentityPin", nullptr},
-            {"SectionModelP1bBC1bTB1PositionalPickNamesNoReceiver", nullptr},
-            {"SectionModelP1bBC1bTB2OneUnitAddNamesNoReceiver", nullptr},
-            {"SectionModelP1bBC1bTB3SingleReceiverStampKept", nullptr},
-            {"SectionModelP1bBC1bTB4PickComposesWithStoredStopLadder", nullptr},
+            {"SectionModelP1bFueAddBindsBlockStop", testSectionModelP1bFueAddBindsBlockStop},
+            {"SectionModelP1bArticleChangeKeepsStop", testSectionModelP1bArticleChangeKeepsStop},
+            {"SectionModelP1bQuantityRebindKeepsStop", testSectionModelP1bQuantityRebindKeepsStop},
+            {"SectionModelP1bQuantityChangeRespectsReceiverPick", testSectionModelP1bQuantityChangeRespectsReceiverPick},
+            {"SectionModelP1bCopyResolvesBeforeWipe", testSectionModelP1bCopyResolvesBeforeWipe},
+            {"SectionModelP1bOrderCutWipeBoundsSplitPairing", testSectionModelP1bOrderCutWipeBoundsSplitPairing},
+            {"SectionModelP1bSingleStopEditRowIdentityPin", testSectionModelP1bSingleStopEditRowIdentityPin},
+            {"SectionModelP1bBC1bTB1PositionalPickNamesNoReceiver", testSectionModelP1bBC1bTB1PositionalPickNamesNoReceiver},
+            {"SectionModelP1bBC1bTB2OneUnitAddNamesNoReceiver", testSectionModelP1bBC1bTB2OneUnitAddNamesNoReceiver},
+            {"SectionModelP1bBC1bTB3SingleReceiverStampKept", testSectionModelP1bBC1bTB3SingleReceiverStampKept},
+            {"SectionModelP1bBC1bTB4PickComposesWithStoredStopLadder", testSectionModelP1bBC1bTB4PickComposesWithStoredStopLadder},
         }},
         // 25. ReplayEdit, run positions 521 to 544.
         {"ReplayEdit", false, {
