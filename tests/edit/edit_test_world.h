@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,16 @@ struct KeptEdit {
 
 class EditWorld : public testing::Test {
 public:
+    // May run again inside a test (one case of a table each); every run
+    // starts a fresh world, load, debug log and record list.
     void SetUp() override {
         f = makeBModelTestWorld();
         load = CtrLoad();
+        kept.clear();
+        log.reset();
+        log.emplace();
+        if (installed_) return;
+        installed_ = true;
         saved_ = setEditLogSink([this](const EditLogEntry& e) {
             KeptEdit k;
             k.type = wstrToUtf8(e.type);
@@ -40,26 +48,31 @@ public:
             kept.push_back(k);
         });
     }
-    void TearDown() override { setEditLogSink(saved_); }
+    void TearDown() override {
+        if (installed_) setEditLogSink(saved_);
+        installed_ = false;
+        log.reset();
+    }
 
     static Cuboid space() { return Cuboid(0, 0, 0, 12000, 24000, 4000); }
     bool logged(const std::string& line) {
-        const std::vector<std::string> m = log.messages();
+        const std::vector<std::string> m = log->messages();
         return std::find(m.begin(), m.end(), line) != m.end();
     }
     // The debug-log lines that start with the text.
     std::vector<std::string> linesStarting(const std::string& head) {
         std::vector<std::string> out;
-        for (const std::string& m : log.messages())
+        for (const std::string& m : log->messages())
             if (m.rfind(head, 0) == 0) out.push_back(m);
         return out;
     }
 
     BTopologyFixture f;
     CtrLoad load;
-    DebugLogCapture log;
+    std::optional<DebugLogCapture> log;
     std::vector<KeptEdit> kept;
 
 private:
     EditLogSink saved_;
+    bool installed_ = false;
 };

@@ -89,7 +89,7 @@ TEST_F(UnitEditTest, EachOutcomeCarriesItsReason) {
          kEditBlocked, "selected article is not offered here", true, false},
         {"a count the article has no unit of", [](UnitEditTest&, UaEdit& e) { e.newNcp = 0; }, kEditBlocked,
          "selected quantity has no unit variant", true, false},
-        {"an Eq layer", [](UnitEditTest&, UaEdit& e) { e.jpathSelect = SlotPath::of(kSegEpElement, 7); },
+        {"a layer the block does not have", [](UnitEditTest&, UaEdit& e) { e.jpathSelect = SlotPath::of(kSegEpElement, 7); },
          kEditBlocked, "selected layer is not editable", false, false},
     };
     for (const Case& c : cases) {
