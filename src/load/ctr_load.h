@@ -793,7 +793,8 @@ struct CtrLoad {
     // Their bounding rectangle; an empty selection raises
     // std::invalid_argument, a missing id as selectionFootprints.
     Rect4 selectionBounds(const BaIdSet& selection) const;
-    // The selection turned by a corner (code 0 to 3, Corner::fromCode) of
+    // The selection turned by a corner (code 0 to 3, Corner::fromCode; other
+    // codes read as their two low bits) of
     // its bounding rectangle: every footprint mirrored across the diagonal
     // through that corner that keeps it on its side of the corner, base
     // heights kept; positions in id order. Empty when a turned footprint

@@ -55,14 +55,3 @@ uint32_t makeTestBaForUa(CtrLoad& load, uint32_t iib, uint32_t jue, int32_t ja, 
     load.baMap[iib] = ba;
     return iib;
 }
-
-uint32_t onlyOtherKey(const BaMap& map, uint32_t known, const char* message) {
-    std::optional<uint32_t> other;
-    for (const auto& [k, v] : map) {
-        if (k == known) continue;
-        if (other) throw std::runtime_error(message);
-        other = k;
-    }
-    if (!other) throw std::runtime_error(message);
-    return *other;
-}

@@ -34,10 +34,6 @@ int32_t orderFixtureRowIndex(const OrderSheet& sheet, int32_t sheetRow);
 uint32_t makeTestBaForUa(CtrLoad& load, uint32_t iib, uint32_t jue, int32_t ja, int32_t s, OrderSheet* sheet,
                          int32_t row, int16_t x0, int16_t z0, int16_t y, RcvUnitKey stamp = kNoRcvUnitKey);
 
-// The one key of the map besides `known`; throws the message when the map
-// holds no other key or more than one.
-uint32_t onlyOtherKey(const BaMap& map, uint32_t known, const char* message);
-
 // The account profile and the open-order view, put back when the guard ends.
 class ProfileOwrGuard {
 public:

@@ -12,6 +12,7 @@
 #include "orders/order_cut.h"
 #include "orders/page_id.h"
 #include "selftest/edit_fixtures.h"
+#include "selftest/edit_test_support.h"
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"

@@ -10,6 +10,7 @@
 #include "selftest/br_candidate_tests.h"
 #include "selftest/floor_spec_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/ctr_load_edit_tests.h"
 #include "selftest/deck2d_tests.h"
 #include "selftest/dpp_tests.h"
 #include "selftest/etob_census_tests.h"
@@ -583,16 +584,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BaEditDeleteBaseSplitsEqOnlyMembers", testBaEditDeleteBaseSplitsEqOnlyMembers},
             {"BaEditAddIntoTopEqMemberPath", testBaEditAddIntoTopEqMemberPath},
             {"BaEditDeleteEqMemberStackLayer", testBaEditDeleteEqMemberStackLayer},
-            {"CtrLoadEditDeleteSelectedBlock", nullptr},
-            {"CtrLoadEditCopySelectedBlockToSide", nullptr},
-            {"CtrLoadEditMoveDistanceSelectedBlock", nullptr},
-            {"CtrLoadEditCreateBlockAtSavedPosition", nullptr},
+            {"CtrLoadEditDeleteSelectedBlock", testCtrLoadEditDeleteSelectedBlock},
+            {"CtrLoadEditCopySelectedBlockToSide", testCtrLoadEditCopySelectedBlockToSide},
+            {"CtrLoadEditMoveDistanceSelectedBlock", testCtrLoadEditMoveDistanceSelectedBlock},
+            {"CtrLoadEditCreateBlockAtSavedPosition", testCtrLoadEditCreateBlockAtSavedPosition},
             {"DoJaFueIgnoresArticlePickWithoutActiveTarget", testDoJaFueIgnoresArticlePickWithoutActiveTarget},
             {"UiStateResetClearsDerivedFueBuckets", testUiStateResetClearsDerivedFueBuckets},
-            {"CtrLoadEditRotateSelectedBlock", nullptr},
-            {"CtrLoadEditPlaceSelectedBlockAtPlacementPoint", nullptr},
-            {"CtrLoadEditPlaceMultipleBlocksAtPlacementPoint", nullptr},
-            {"CtrLoadEditPlaceSelectedLayerAtPlacementPoint", nullptr},
+            {"CtrLoadEditRotateSelectedBlock", testCtrLoadEditRotateSelectedBlock},
+            {"CtrLoadEditPlaceSelectedBlockAtPlacementPoint", testCtrLoadEditPlaceSelectedBlockAtPlacementPoint},
+            {"CtrLoadEditPlaceMultipleBlocksAtPlacementPoint", testCtrLoadEditPlaceMultipleBlocksAtPlacementPoint},
+            {"CtrLoadEditPlaceSelectedLayerAtPlacementPoint", testCtrLoadEditPlaceSelectedLayerAtPlacementPoint},
             {"UIStateNormalizesEqMemberSlotPaths", testUIStateNormalizesEqMemberSlotPaths},
             {"CtrLoadLayerClickFiltersEqMemberSlotPaths", testCtrLoadLayerClickFiltersEqMemberSlotPaths},
             {"UaEditChangeSectionEqMemberPath", testUaEditChangeSectionEqMemberPath},
