@@ -65,6 +65,17 @@ std::optional<uint32_t> replacedJb(const B& b, const SlotPath& path, uint32_t ju
     return theBMemo.intern(copy);
 }
 
+// The row the cut picks for the unit among the receivers; a receiver the
+// sheet has no rows for offers none (the sheet's lookup would throw half-way
+// through an edit).
+int32_t pickRowAmong(const OrderCut& cut, const Ua& ua, const Rp& rp) {
+    Rp known;
+    for (RcvUnitKey k : rp)
+        if (cut.sheet->byRcvDateJa.count(k) != 0) known.push_back(k);
+    if (known.empty()) return -1;
+    return cut.pickRow(ua.jaNcp(), known);
+}
+
 }  // namespace
 
 WStr CtrLoad::uaEditTextEn(const UaEdit& e) const {
@@ -176,7 +187,7 @@ EditOutcome CtrLoad::doUaEdit(const UaEdit& edit, uint32_t pageId, uint8_t balan
             const int32_t kind = pageKind(static_cast<PageId>(pageId));
             if (sheet != nullptr && (kind == 2 || kind == 3) && qCut && section >= 0 && section < nRp) {
                 Ua& bound = baMap.at(iib).uaAt(path);
-                const int32_t row = orderCut->pickRow(bound.jaNcp(), rpLists[static_cast<size_t>(section)]);
+                const int32_t row = pickRowAmong(*orderCut, bound, rpLists[static_cast<size_t>(section)]);
                 if (row >= 0) bound.bindOrderRow(sheet, row);
             }
             selectBlocksWithPath({iib}, path);
@@ -211,7 +222,7 @@ EditOutcome CtrLoad::doUaEdit(const UaEdit& edit, uint32_t pageId, uint8_t balan
                 std::vector<int32_t>& bal = orderCut->balances();
                 auto bindInSection = [&](int32_t s) {
                     if (s >= 0 && s < nRp) {
-                        const int32_t row = orderCut->pickRow(u.jaNcp(), rpLists[static_cast<size_t>(s)]);
+                        const int32_t row = pickRowAmong(*orderCut, u, rpLists[static_cast<size_t>(s)]);
                         if (row >= 0) u.bindOrderRow(sheet, row);
                     }
                 };
@@ -244,7 +255,7 @@ EditOutcome CtrLoad::doUaEdit(const UaEdit& edit, uint32_t pageId, uint8_t balan
             result = outcome(kEditNoOp, u"selected order binding already matches target");
         } else {
             ua.unbindOrderRow();
-            const int32_t row = orderCut->pickRowForKey(ua.jaNcp(), k);
+            const int32_t row = pickRowAmong(*orderCut, ua, Rp{k});
             if (row >= 0) ua.bindOrderRow(sheet, row);
             ua.mSectionRqe = k;
             result = outcome(kEditApplied, u"");
@@ -264,7 +275,7 @@ EditOutcome CtrLoad::doUaEdit(const UaEdit& edit, uint32_t pageId, uint8_t balan
                 RcvUnitKey key = kNoRcvUnitKey;
                 if (s >= 0 && s < nRp && !rpLists[static_cast<size_t>(s)].empty()) {
                     const Rp& rp = rpLists[static_cast<size_t>(s)];
-                    row = orderCut->pickRow(ua.jaNcp(), rp);
+                    row = pickRowAmong(*orderCut, ua, rp);
                     if (rp.size() == 1) key = rp.front();
                 }
                 ua.unbindOrderRow();

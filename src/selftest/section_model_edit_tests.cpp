@@ -78,6 +78,13 @@ bool cookOneAdd(CtrLoad& load, const Arts& a) {
     return load.CookCtrLit(lit);
 }
 
+// The plan still owes the receiver `pieces` of the article: open, and
+// covered by stock, so that a plan page offers them.
+void openForReceiver(RcvUnitKey k, int32_t ja, int32_t n) {
+    theOWR.balByKey[k][static_cast<uint32_t>(ja)] = n;
+    theOWR.coveredByKey[k][static_cast<uint32_t>(ja)] = n;
+}
+
 // The last unit of the block with the article; null when none.
 const Ua* lastUaOf(const CtrLoad& load, uint32_t iib, int32_t ja) {
     const Ua* hit = nullptr;
@@ -106,7 +113,7 @@ void testSectionModelP1bArticleChangeKeepsStop() {
     load.rpLists = {{ka}, {kb}};
     load.uiState.select({0}, {bottomPath()});
     load.uiState.replaceChoices = {{a.alt, gArtFullVariant(theArtMaster.at(a.alt))}};
-    theOWR.balByKey[kb][static_cast<uint32_t>(a.alt)] = pieces(a.alt);
+    openForReceiver(kb, a.alt, pieces(a.alt));
 
     UaEdit e;
     e.iibSelect = 0;
@@ -339,7 +346,7 @@ void testSectionModelP1bFueAddBindsBlockStop() {
     load.uiState.insertMode = 2;
     load.uiState.qAddUnit = 1;
     load.uiState.insertChoices[2] = {{a.top, gArtFullVariant(theArtMaster.at(a.top))}};
-    theOWR.balByKey[kb][static_cast<uint32_t>(a.top)] = pieces(a.top);
+    openForReceiver(kb, a.top, pieces(a.top));
 
     load.doJaFue(a.top, makePageId(today(), 0, 2), 0);
 
@@ -444,7 +451,7 @@ void testSectionModelP1bSingleStopEditRowIdentityPin() {
     load.rpLists = {{ka}};
     load.uiState.select({0}, {bottomPath()});
     load.uiState.replaceChoices = {{a.alt, gArtFullVariant(theArtMaster.at(a.alt))}};
-    theOWR.balByKey[ka][static_cast<uint32_t>(a.alt)] = pieces(a.alt);
+    openForReceiver(ka, a.alt, pieces(a.alt));
 
     const int32_t m = cut.pickRowInCut({a.alt, pieces(a.alt)});
     unitTestCheck(m == orderFixtureRowIndex(sheet, 2), "P1b pin setup: the unbounded matcher must pick the earlier-dated row");

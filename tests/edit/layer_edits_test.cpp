@@ -114,8 +114,7 @@ TEST_F(LayerEditTest, DeletingALayerErasesMovesOrSplitsTheBlock) {
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(kept[0].type, "BaEdit");
         const BlockPos old{c.at.x, c.at.z, 0, 0, c.at.y};
-        EXPECT_NE(kept[0].json.find("\"blockPos\":{\"x0\":" + std::to_string(old.x0) + ",\"z0\":" +
-                                    std::to_string(old.z0)),
+        EXPECT_NE(kept[0].json.find("\"blockPos\":{\"x0\":" + std::to_string(old.x0) + ",\"x1\":"),
                   std::string::npos)
             << kept[0].json;
         TearDown();
@@ -262,7 +261,7 @@ TEST_F(LayerEditTest, TheRecordCarriesTheAnchorsOfTheBlockBeforeTheChange) {
     ASSERT_EQ(kept.size(), 1u);
     const std::string& json = kept[0].json;
     EXPECT_NE(json.find("\"iLayerFlatsSelect\":[2,3]"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"blockPos\":{\"x0\":40,\"z0\":50,\"x1\":340,\"z1\":150,\"y\":0}"), std::string::npos)
+    EXPECT_NE(json.find("\"blockPos\":{\"x0\":40,\"x1\":340,\"z0\":50,\"z1\":150,\"y\":0}"), std::string::npos)
         << json;
     EXPECT_NE(json.find("\"blockSig\":"), std::string::npos);
     EXPECT_NE(json.find("\"layerSigSelect\":"), std::string::npos);

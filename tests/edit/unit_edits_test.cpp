@@ -257,7 +257,9 @@ TEST_F(OrderCutUnitEditTest, ASectionAndABindingAreBothAppliedTheSectionLast) {
 TEST_F(OrderCutUnitEditTest, ASectionWithoutAnOpenRowLeavesTheUnitStampedAndUnbound) {
     const int32_t base = ja(f.jeBase);
     const uint32_t id = putPair();
-    cut({makeDatedTestOrderRow(0, base, pieces(base), a, today() + 2)});
+    const int32_t tiny = ja(f.jeTiny);
+    cut({makeDatedTestOrderRow(0, base, pieces(base), a, today() + 2),
+         makeDatedTestOrderRow(1, tiny, pieces(tiny), b, today() + 2)});
     load.uiState.select({id}, {p1(1)});
     UaEdit e = request(id, p1(1));
     e.newSection = 1;
@@ -276,7 +278,9 @@ TEST_F(OrderCutUnitEditTest, ACountChangeStaysOnItsRowWhileTheRowHasRoom) {
                                    Xzy(0, 0, 0)));
     ba.layout.uas[0].ja = asym;
     const uint32_t id = baMapInsert(load.baMap, ba);
-    cut({makeDatedTestOrderRow(0, asym, 2 * pieces(asym), b, today() + 2)});
+    const int32_t tiny = ja(f.jeTiny);
+    cut({makeDatedTestOrderRow(0, asym, 2 * pieces(asym), b, today() + 2),
+         makeDatedTestOrderRow(1, tiny, pieces(tiny), a, today() + 2)});
     Ua& u0 = load.baMap.at(id).uaAt(p1(0));
     const int32_t small = u0.ncp();
     u0.bindOrderRow(&sheet, 0);
@@ -290,6 +294,24 @@ TEST_F(OrderCutUnitEditTest, ACountChangeStaysOnItsRowWhileTheRowHasRoom) {
     EXPECT_EQ(u.jo(), 0);
     EXPECT_EQ(sheet.bal.at(0), pieces(asym));
     EXPECT_TRUE(layout::checkBaMap(space(), load.baMap));
+}
+
+TEST_F(OrderCutUnitEditTest, ABindingToAReceiverWithoutRowsLeavesTheUnitUnboundAndStamped) {
+    const int32_t top = ja(f.jeTop);
+    const uint32_t id = putPair();
+    cut({makeDatedTestOrderRow(0, top, pieces(top), a, today() + 2),
+         makeDatedTestOrderRow(1, top, pieces(top), b, today() + 3)});
+    const RcvUnitKey c = RcvUnitKeys::make(u"UT-UE-C", false);
+    load.uiState.select({id}, {p1(1)});
+    UaEdit e = request(id, p1(1));
+    e.rqe = c;
+    const EditOutcome out = load.doUaEdit(e, 0, 0);
+    EXPECT_EQ(out.status, kEditApplied);
+    const Ua& u = load.baMap.at(id).cUaAt(p1(1));
+    EXPECT_TRUE(u.qUnbound());
+    EXPECT_EQ(u.mSectionRqe, c);
+    EXPECT_EQ(sheet.bal.at(0), pieces(top));
+    EXPECT_EQ(sheet.bal.at(1), pieces(top));
 }
 
 }  // namespace
