@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "masters/art_master.h"
 #include "orders/order_cut.h"
+#include "orders/order_sheet.h"
 #include "orders/page_id.h"
 #include "replay/edit_log.h"
 #include "solver/blocks/b_layout.h"
