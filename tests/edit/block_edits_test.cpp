@@ -105,6 +105,8 @@ TEST_F(BlockEditsTest, IdsThatNameNoBlockLeaveTheSelectionAndTheAnchorsButStayIn
     CtrLoad load;
     Ba ba = makeTestBaFromB(B(theEpMemo.internOne(makeJje(kJjeUe, static_cast<uint32_t>(f.jueBase)))));
     ba.iib = 3;
+    ba.layout.uas[0].ja = 0;
+    ba.layout.uas[0].iSection = 0;
     ba.setPos(BlockPos{1000, 2000, 1300, 2100, 0});
     load.baMap.emplace(3u, ba);
     load.uiState.select({3u, 99u}, {});
@@ -182,6 +184,30 @@ TEST_F(BlockEditsTest, CopyTowardsTheDoorPlacesUnboundCopiesOneSelectionDepthFur
     EXPECT_EQ(load.baMap.at(a).layout.uas[0].jo(), 0) << "the sources keep their rows";
     EXPECT_EQ(load.baMap.at(b).layout.uas[0].jo(), 1);
     EXPECT_TRUE(layout::checkBaMap(space(load), load.baMap));
+}
+
+TEST_F(BlockEditsTest, InOrderCutModeACopyTakesTheSectionOfItsReceiverAndNoRow) {
+    CtrLoad load;
+    enterOrderCut(load);
+    const uint32_t a = putBase(load, 0, 0, 0, 1);  // bound to R1's row: section 1 of the cut
+    ASSERT_EQ(load.baMap.at(a).layout.uas[0].iSection, 0);
+    ASSERT_EQ(sheet.bal[1], 99);
+    load.uiState.select({a}, {});
+
+    CtrLoadEdit edit = request({id(a)});
+    edit.copyToSide = 1;
+    load.doCtrLoadEdit(edit);
+
+    ASSERT_EQ(load.uiState.selectedIibs.size(), 1u);
+    const Ua& copy = load.baMap.at(*load.uiState.selectedIibs.begin()).layout.uas[0];
+    EXPECT_EQ(copy.iSection, 1);
+    EXPECT_TRUE(copy.qUnbound());
+    const Ua& source = load.baMap.at(a).layout.uas[0];
+    EXPECT_EQ(source.iSection, 1) << "the source's section is frozen from its receiver";
+    EXPECT_EQ(source.jo(), 1) << "the source keeps its row";
+    EXPECT_EQ(sheet.bal[1], 99) << "the copy takes no pieces from the row";
+    EXPECT_TRUE(layout::checkBaMap(space(load), load.baMap));
+    load.clearOrderContext();
 }
 
 TEST_F(BlockEditsTest, CopyBesideANeighbourHopsToTheNearestFreeCandidate) {
@@ -456,7 +482,7 @@ TEST_F(BlockEditsTest, TheRecordOfAPlainEditPrecedesTheChange) {
 TEST_F(BlockEditsTest, RefusalsWriteTheirLineEndTheCallAndKeepTheLoad) {
     struct Case {
         const char* what;
-        std::function<void(CtrLoadEdit&, uint32_t)> fill;  // gets the block's id
+        std::function<void(CtrLoadEdit&, uint32_t, uint32_t)> fill;  // gets the two blocks' ids
         bool selectTheBlock;
         std::vector<std::string> lines;
         size_t records;
@@ -464,28 +490,31 @@ TEST_F(BlockEditsTest, RefusalsWriteTheirLineEndTheCallAndKeepTheLoad) {
     };
     const uint32_t none = 4000000000u;
     const std::vector<Case> cases = {
-        {"copy with no block", [&](CtrLoadEdit& e, uint32_t) { e.iibsSelect = {id(none)}; e.copyToSide = 1; },
+        {"copy with no block", [&](CtrLoadEdit& e, uint32_t, uint32_t) { e.iibsSelect = {id(none)}; e.copyToSide = 1; },
          false, {kHeader}, 1, false},
         {"move to a side with no block",
-         [&](CtrLoadEdit& e, uint32_t) { e.iibsSelect = {id(none)}; e.moveToSide = 0; }, false, {kHeader}, 1, false},
+         [&](CtrLoadEdit& e, uint32_t, uint32_t) { e.iibsSelect = {id(none)}; e.moveToSide = 0; }, false, {kHeader}, 1, false},
         {"wall distance with no block",
-         [&](CtrLoadEdit& e, uint32_t) { e.iibsSelect = {id(none)}; e.moveDistance = MoveDistance{0, 10}; }, false,
+         [&](CtrLoadEdit& e, uint32_t, uint32_t) { e.iibsSelect = {id(none)}; e.moveDistance = MoveDistance{0, 10}; }, false,
          {kHeader}, 1, false},
-        {"turn with no block", [&](CtrLoadEdit& e, uint32_t) { e.iibsSelect = {id(none)}; e.rotateCorner = 0; },
+        {"turn with no block", [&](CtrLoadEdit& e, uint32_t, uint32_t) { e.iibsSelect = {id(none)}; e.rotateCorner = 0; },
          false, {kHeader}, 1, false},
         {"place at a point no level holds",
-         [&](CtrLoadEdit& e, uint32_t a) { e.iibsSelect = {id(a)}; e.placementPoint = 987654321; }, true,
+         [&](CtrLoadEdit& e, uint32_t a, uint32_t) { e.iibsSelect = {id(a)}; e.placementPoint = 987654321; }, true,
          {kHeader, "CtrLoadEdit PlacePv failed: placement point not found"}, 1, false},
+        {"turn by a code that names no corner",
+         [&](CtrLoadEdit& e, uint32_t a, uint32_t) { e.iibsSelect = {id(a)}; e.rotateCorner = 7; }, true,
+         {kHeader, "CtrLoadEdit rotate failed: corner code out of range"}, 1, false},
         {"move to a position with two blocks named",
-         [&](CtrLoadEdit& e, uint32_t a) {
-             e.iibsSelect = {id(a), id(a) + 1};
+         [&](CtrLoadEdit& e, uint32_t a, uint32_t b) {
+             e.iibsSelect = {id(a), id(b)};
              e.moveToPosition = BlockPos{0, 0, 300, 100, 0};
          },
          true, {kHeader}, 1, true},
         {"wall distance past the 16-bit range",
-         [&](CtrLoadEdit& e, uint32_t a) { e.iibsSelect = {id(a)}; e.moveDistance = MoveDistance{0, 32600}; }, true,
+         [&](CtrLoadEdit& e, uint32_t a, uint32_t) { e.iibsSelect = {id(a)}; e.moveDistance = MoveDistance{0, 32600}; }, true,
          {kHeader, kOutOfRange}, 1, false},
-        {"wall distance before the nose, still in range", [&](CtrLoadEdit& e, uint32_t a) {
+        {"wall distance before the nose, still in range", [&](CtrLoadEdit& e, uint32_t a, uint32_t) {
              e.iibsSelect = {id(a)};
              e.moveDistance = MoveDistance{3, 32000};  // z1 = 24000 - 32000 = -8000, z0 = -8100
          },
@@ -497,7 +526,6 @@ TEST_F(BlockEditsTest, RefusalsWriteTheirLineEndTheCallAndKeepTheLoad) {
         load.rebuildPvs();
         const uint32_t a = putBase(load, 1000, 2000);
         const uint32_t b = putBase(load, 3000, 2000);
-        ASSERT_EQ(b, a + 1);
         if (c.selectTheBlock) load.uiState.select({a}, {});
         const BaMap before = load.baMap;
         armPostEditProbe(load);
@@ -505,7 +533,7 @@ TEST_F(BlockEditsTest, RefusalsWriteTheirLineEndTheCallAndKeepTheLoad) {
         EditLogRecorder log(load);
 
         CtrLoadEdit edit;
-        c.fill(edit, a);
+        c.fill(edit, a, b);
         load.doCtrLoadEdit(edit);
 
         EXPECT_EQ(debug.messages(), c.lines);
@@ -528,8 +556,8 @@ TEST_F(BlockEditsTest, PlacingLayersWhoseCutLeavesNoValidPartEndsTheCall) {
     load.rebuildPvs();
     const std::vector<uint32_t> points = load.uiState.usablePvIds();
     ASSERT_FALSE(points.empty());
-    // Without its base the top Eq stands on nothing: no part can move.
-    const SlotPath base({{2, 0}});
+    // The top Eq as a whole is no flat layer of the block: no part can move.
+    const SlotPath base({{2, 1}});
     load.uiState.select({s}, {base});
     const BaMap before = load.baMap;
     armPostEditProbe(load);
