@@ -60,6 +60,8 @@ using HoneycombMap = std::map<uint32_t, std::vector<std::vector<HoneycombPlaceme
 using AirBagMap = std::map<uint32_t, std::vector<DunnagePlacement>>;
 struct CtrLoadEdit;
 struct BaEdit;
+struct UaEdit;
+struct EditOutcome;
 
 struct CtrLoad {
     static constexpr int32_t kDefaultWeight = 26000000;  // grams
@@ -839,9 +841,60 @@ struct CtrLoad {
 
     // ---- Layer edits (edit/layer_edits.cpp) ----------------------------------
 
+    // Applies one layer edit to block edit.iibSelect: a unit added above or
+    // below the first selected layer or on a top slot (uaToInsert with
+    // iAddU), else the first selected layer deleted (paths, no unit), else
+    // nothing. Writes its debug-log lines, fills the record's anchors from
+    // the block before the change and hands the record with both change
+    // texts to the replay log before it changes anything; ends with the
+    // after-edit pass unless the edit was refused. Deleting the bottom layer
+    // moves the block onto its new base, or, when what stays is one Eq of
+    // member stacks standing alone, replaces it by one block per member.
+    // A block id the load does not have throws std::out_of_range "invalid
+    // map<K, T> key" before anything is written to the replay log.
+    void doBaEdit(const BaEdit& edit);
+    // After the bottom layer of block iib was deleted: when the block's base
+    // stack is a single Eq of two or more members, one new block per member
+    // at its place from the old footprint's origin (x0, z0), at base height
+    // y, and the block erased. The number of new blocks; 0 when it does not
+    // split (a member count that does not match, or a member orientation
+    // index above 1, writes a warning line). Checks every member before any
+    // block is built.
+    int32_t splitEqOnlyBlock(uint32_t iib, int16_t x0, int16_t z0, int16_t y);
+
     // ---- Unit edits (edit/unit_edits.cpp) -------------------------------------
 
+    // Changes the one unit at edit.jpathSelect of block edit.iibSelect: its
+    // article, then its piece count, then its order binding, then its
+    // section (each part that is present, in that order); the outcome is the
+    // last processed part's. A path that is no single-unit layer is blocked
+    // with no replay record; an article change that is refused (another je
+    // on a supporting Eq-member base, an invalid layout, an article outside
+    // the master or not offered here) and a count with no unit variant are
+    // blocked before anything changes, with the record written and no
+    // after-edit pass. Otherwise the record (anchors from the block before
+    // the change) goes to the replay log and the after-edit pass runs. A
+    // block id the load does not have throws std::out_of_range "invalid
+    // map<K, T> key". pageId and balanceSource go to actionChoices.
+    EditOutcome doUaEdit(const UaEdit& edit, uint32_t pageId, uint8_t balanceSource);
+    // The English and Chinese change text of the first present change part
+    // (article, count, section, order binding); empty without one. A block
+    // id the load does not have throws std::out_of_range "invalid map<K, T>
+    // key", a path that selects no single unit std::out_of_range too.
+    WStr uaEditTextEn(const UaEdit& edit) const;
+    WStr uaEditTextZh(const UaEdit& edit) const;
+
     // ---- Add-article action (edit/add_article.cpp) ----------------------------
+
+    // The user picked article ja (-1 none): with a layer selected outside
+    // add-unit mode its unit's article is replaced (doUaEdit); in add-unit
+    // mode a unit of ja goes into the selected block (doBaEdit with the
+    // insert mode); with a placement point selected a block of one unit is
+    // created there (doCtrLoadEdit, then the after-edit pass). Every refusal
+    // is one debug-log line and changes nothing (but a vanished placement
+    // point, whose selection is dropped). pageId and balanceSource go to
+    // actionChoices and doUaEdit.
+    void doJaFue(int32_t ja, uint32_t pageId, uint8_t balanceSource);
 
     // ---- 3-D drawables (drawing/viz3d_drawables.cpp) --------------------------
 

@@ -1,6 +1,7 @@
 #include "selftest/unit_test_registry.h"
 
 #include "selftest/auto_color_tests.h"
+#include "selftest/add_article_tests.h"
 #include "selftest/anb_board_tests.h"
 #include "selftest/b_topology_add_tests.h"
 #include "selftest/ba_tests.h"
@@ -19,6 +20,7 @@
 #include "selftest/g7_regression_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/layer_click_tests.h"
+#include "selftest/layer_edit_tests.h"
 #include "selftest/lkn_algebra_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_handoff_tests.h"
@@ -46,6 +48,7 @@
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
 #include "selftest/section_guess_tests.h"
+#include "selftest/section_model_edit_tests.h"
 #include "selftest/share_tests.h"
 #include "selftest/shipment_undo_tests.h"
 #include "selftest/side_avoid_tests.h"
@@ -56,6 +59,7 @@
 #include "selftest/stack_regression_tests.h"
 #include "selftest/viz3d_tests.h"
 #include "selftest/ui_state_tests.h"
+#include "selftest/unit_edit_tests.h"
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
 
@@ -578,35 +582,35 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 24. Edit, run positions 443 to 520 (a group).
         {"Edit", true, {
             {"GapFillBackdoorRowSettingControlsMoveAndDoorFill", testGapFillBackdoorRowSettingControlsMoveAndDoorFill},
-            {"BaFlatSplitEqOnlyTripleMembers", nullptr},
-            {"BaFlatSplitMiddleLayerRebuildsValidFlats", nullptr},
-            {"BaFlatSplitEqMemberStackLayer", nullptr},
-            {"BaFlatSubByTopEqMemberStackPreservesPayload", nullptr},
-            {"BaEditDeleteBaseSplitsEqOnlyMembers", nullptr},
-            {"BaEditAddIntoTopEqMemberPath", nullptr},
-            {"BaEditDeleteEqMemberStackLayer", nullptr},
+            {"BaFlatSplitEqOnlyTripleMembers", testBaFlatSplitEqOnlyTripleMembers},
+            {"BaFlatSplitMiddleLayerRebuildsValidFlats", testBaFlatSplitMiddleLayerRebuildsValidFlats},
+            {"BaFlatSplitEqMemberStackLayer", testBaFlatSplitEqMemberStackLayer},
+            {"BaFlatSubByTopEqMemberStackPreservesPayload", testBaFlatSubByTopEqMemberStackPreservesPayload},
+            {"BaEditDeleteBaseSplitsEqOnlyMembers", testBaEditDeleteBaseSplitsEqOnlyMembers},
+            {"BaEditAddIntoTopEqMemberPath", testBaEditAddIntoTopEqMemberPath},
+            {"BaEditDeleteEqMemberStackLayer", testBaEditDeleteEqMemberStackLayer},
             {"CtrLoadEditDeleteSelectedBlock", testCtrLoadEditDeleteSelectedBlock},
             {"CtrLoadEditCopySelectedBlockToSide", testCtrLoadEditCopySelectedBlockToSide},
             {"CtrLoadEditMoveDistanceSelectedBlock", testCtrLoadEditMoveDistanceSelectedBlock},
             {"CtrLoadEditCreateBlockAtSavedPosition", testCtrLoadEditCreateBlockAtSavedPosition},
-            {"DoJaFueIgnoresArticlePickWithoutActiveTarget", nullptr},
-            {"UiStateResetClearsDerivedFueBuckets", nullptr},
+            {"DoJaFueIgnoresArticlePickWithoutActiveTarget", testDoJaFueIgnoresArticlePickWithoutActiveTarget},
+            {"UiStateResetClearsDerivedFueBuckets", testUiStateResetClearsDerivedFueBuckets},
             {"CtrLoadEditRotateSelectedBlock", testCtrLoadEditRotateSelectedBlock},
             {"CtrLoadEditPlaceSelectedBlockAtPlacementPoint", testCtrLoadEditPlaceSelectedBlockAtPlacementPoint},
             {"CtrLoadEditPlaceMultipleBlocksAtPlacementPoint", testCtrLoadEditPlaceMultipleBlocksAtPlacementPoint},
             {"CtrLoadEditPlaceSelectedLayerAtPlacementPoint", testCtrLoadEditPlaceSelectedLayerAtPlacementPoint},
             {"UIStateNormalizesEqMemberSlotPaths", testUIStateNormalizesEqMemberSlotPaths},
             {"CtrLoadLayerClickFiltersEqMemberSlotPaths", testCtrLoadLayerClickFiltersEqMemberSlotPaths},
-            {"UaEditChangeSectionEqMemberPath", nullptr},
-            {"UaEditChangeArticleEqMemberPath", nullptr},
-            {"UaEditChangeNcpEqMemberPath", nullptr},
-            {"UaEditBindOrderEqMemberPath", nullptr},
-            {"OrderlessUaSectionRqeDerivesSectionBucket", nullptr},
-            {"UaEditNewSectionOrderlessTranslatesToReceiver", nullptr},
-            {"UaEditNewSectionDoesNotGuessBackToNearbyOrder", nullptr},
-            {"UaEditNewSectionGatesOnDerivedNotStaleStored", nullptr},
+            {"UaEditChangeSectionEqMemberPath", testUaEditChangeSectionEqMemberPath},
+            {"UaEditChangeArticleEqMemberPath", testUaEditChangeArticleEqMemberPath},
+            {"UaEditChangeNcpEqMemberPath", testUaEditChangeNcpEqMemberPath},
+            {"UaEditBindOrderEqMemberPath", testUaEditBindOrderEqMemberPath},
+            {"OrderlessUaSectionRqeDerivesSectionBucket", testOrderlessUaSectionRqeDerivesSectionBucket},
+            {"UaEditNewSectionOrderlessTranslatesToReceiver", testUaEditNewSectionOrderlessTranslatesToReceiver},
+            {"UaEditNewSectionDoesNotGuessBackToNearbyOrder", testUaEditNewSectionDoesNotGuessBackToNearbyOrder},
+            {"UaEditNewSectionGatesOnDerivedNotStaleStored", testUaEditNewSectionGatesOnDerivedNotStaleStored},
             {"SectionListsDeriveSectionByReceiverForOrderCut", nullptr},
-            {"UaEditChangeSectionWithOrderContextEqMemberPath", nullptr},
+            {"UaEditChangeSectionWithOrderContextEqMemberPath", testUaEditChangeSectionWithOrderContextEqMemberPath},
             {"OrderCutPostEditPreservesUnmatchedUaSection", testOrderCutPostEditPreservesUnmatchedUaSection},
             {"SectionIdentityN1UsesStoredStopMatcher", nullptr},
             {"SectionIdentityN1bApplyKeepsPickedStop", nullptr},
@@ -640,21 +644,21 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
             {"SectionModelP1bRound3PairingSurvivesReopen", nullptr},
             {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", nullptr},
-            {"UaEditBlocksMultiUaE8Path", nullptr},
-            {"UaEditNoOpSectionEqMemberPath", nullptr},
+            {"UaEditBlocksMultiUaE8Path", testUaEditBlocksMultiUaE8Path},
+            {"UaEditNoOpSectionEqMemberPath", testUaEditNoOpSectionEqMemberPath},
             {"UserEditLayerSigEqMemberPath", testUserEditLayerSigEqMemberPath},
             {"UserEditJsonNestedSlotPathAnchors", testUserEditJsonNestedSlotPathAnchors},
-            {"SectionModelP1bFueAddBindsBlockStop", nullptr},
-            {"SectionModelP1bArticleChangeKeepsStop", nullptr},
-            {"SectionModelP1bQuantityRebindKeepsStop", nullptr},
-            {"SectionModelP1bQuantityChangeRespectsReceiverPick", nullptr},
-            {"SectionModelP1bCopyResolvesBeforeWipe", nullptr},
-            {"SectionModelP1bOrderCutWipeBoundsSplitPairing", nullptr},
-            {"SectionModelP1bSingleStopEditRowIdentityPin", nullptr},
-            {"SectionModelP1bBC1bTB1PositionalPickNamesNoReceiver", nullptr},
-            {"SectionModelP1bBC1bTB2OneUnitAddNamesNoReceiver", nullptr},
-            {"SectionModelP1bBC1bTB3SingleReceiverStampKept", nullptr},
-            {"SectionModelP1bBC1bTB4PickComposesWithStoredStopLadder", nullptr},
+            {"SectionModelP1bFueAddBindsBlockStop", testSectionModelP1bFueAddBindsBlockStop},
+            {"SectionModelP1bArticleChangeKeepsStop", testSectionModelP1bArticleChangeKeepsStop},
+            {"SectionModelP1bQuantityRebindKeepsStop", testSectionModelP1bQuantityRebindKeepsStop},
+            {"SectionModelP1bQuantityChangeRespectsReceiverPick", testSectionModelP1bQuantityChangeRespectsReceiverPick},
+            {"SectionModelP1bCopyResolvesBeforeWipe", testSectionModelP1bCopyResolvesBeforeWipe},
+            {"SectionModelP1bOrderCutWipeBoundsSplitPairing", testSectionModelP1bOrderCutWipeBoundsSplitPairing},
+            {"SectionModelP1bSingleStopEditRowIdentityPin", testSectionModelP1bSingleStopEditRowIdentityPin},
+            {"SectionModelP1bBC1bTB1PositionalPickNamesNoReceiver", testSectionModelP1bBC1bTB1PositionalPickNamesNoReceiver},
+            {"SectionModelP1bBC1bTB2OneUnitAddNamesNoReceiver", testSectionModelP1bBC1bTB2OneUnitAddNamesNoReceiver},
+            {"SectionModelP1bBC1bTB3SingleReceiverStampKept", testSectionModelP1bBC1bTB3SingleReceiverStampKept},
+            {"SectionModelP1bBC1bTB4PickComposesWithStoredStopLadder", testSectionModelP1bBC1bTB4PickComposesWithStoredStopLadder},
         }},
         // 25. ReplayEdit, run positions 521 to 544.
         {"ReplayEdit", false, {
@@ -696,9 +700,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BaMapPayloadV1RoundTripTopEqMemberStack", nullptr},
             {"BaMapPayloadV1RoundTripSingleE8", nullptr},
             {"BaMapPayloadV1RoundTripPreservesSavedFootprint", nullptr},
-            {"BaFlatEqMemberStackPathMatch", nullptr},
-            {"BaEqMemberStackPathLookup", nullptr},
-            {"BaEraseEqMemberStackLayerRebuildsFlatRefs", nullptr},
+            {"BaFlatEqMemberStackPathMatch", testBaFlatEqMemberStackPathMatch},
+            {"BaEqMemberStackPathLookup", testBaEqMemberStackPathLookup},
+            {"BaEraseEqMemberStackLayerRebuildsFlatRefs", testBaEraseEqMemberStackLayerRebuildsFlatRefs},
         }},
         // 27. Masterdata, run positions 559 to 587.
         {"Masterdata", false, {
