@@ -1,5 +1,6 @@
 #include "selftest/unit_test_registry.h"
 
+#include "selftest/art_catalog_tests.h"
 #include "selftest/auto_color_tests.h"
 #include "selftest/anb_board_tests.h"
 #include "selftest/b_topology_add_tests.h"
@@ -714,21 +715,21 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"H7InvalidMasterdataLoadPreservesActiveSource", testH7InvalidMasterdataLoadPreservesActiveSource},
             {"CtrGeometryIssue", nullptr},
             {"CtrMasterSyncPreservesArtMaster", nullptr},
-            {"ArtScopedLookupWrappers", nullptr},
-            {"ArtWhatIfScopeMetadata", nullptr},
-            {"ArtFilterTabScope", nullptr},
+            {"ArtScopedLookupWrappers", testArtScopedLookupWrappers},
+            {"ArtWhatIfScopeMetadata", testArtWhatIfScopeMetadata},
+            {"ArtFilterTabScope", testArtFilterTabScope},
             {"CtrLoadUseAnbAc3TabScope", nullptr},
             {"CtrLoadUseAnbAc3ClearsStalePlacementModes", nullptr},
-            {"ArtWhatIfAppendReuse", nullptr},
+            {"ArtWhatIfAppendReuse", testArtWhatIfAppendReuse},
             {"ArtWhatIfRebindJe", nullptr},
             {"ArtWhatIfE6Mutation", nullptr},
             {"VamoPilotWhatIfE6Mutation", nullptr},
-            {"ArtCatalogE6Mutation", nullptr},
-            {"ArtCatalogE6AddDelete", nullptr},
+            {"ArtCatalogE6Mutation", testArtCatalogE6Mutation},
+            {"ArtCatalogE6AddDelete", testArtCatalogE6AddDelete},
         }},
         // 28. G7, run positions 588 to 592.
         {"G7", false, {
-            {"ArtCatalogG7Mutation", nullptr},
+            {"ArtCatalogG7Mutation", testArtCatalogG7Mutation},
             {"ArtWhatIfG7Mutation", nullptr},
             {"ArtPromoteWhatIfG7ToCatalog", nullptr},
             {"G7WeightFlagScansAllRows", testG7WeightFlagScansAllRows},
@@ -739,7 +740,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ArtPromoteWhatIfE6ToCatalog", nullptr},
             {"UaReadUsesTabScope", nullptr},
             {"CtrLoadReadUsesTabScope", nullptr},
-            {"ArtSavedOnlyE6TabScope", nullptr},
+            {"ArtSavedOnlyE6TabScope", testArtSavedOnlyE6TabScope},
             {"ArtWhatIfCounters", nullptr},
             {"ArtWhatIfRevert", nullptr},
             {"H7WhatIfCookUsesLocalGeometry", nullptr},
