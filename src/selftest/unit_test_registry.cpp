@@ -1,6 +1,7 @@
 #include "selftest/unit_test_registry.h"
 
 #include "selftest/art_catalog_tests.h"
+#include "selftest/art_what_if_tests.h"
 #include "selftest/auto_color_tests.h"
 #include "selftest/anb_board_tests.h"
 #include "selftest/b_topology_add_tests.h"
@@ -721,32 +722,32 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoadUseAnbAc3TabScope", nullptr},
             {"CtrLoadUseAnbAc3ClearsStalePlacementModes", nullptr},
             {"ArtWhatIfAppendReuse", testArtWhatIfAppendReuse},
-            {"ArtWhatIfRebindJe", nullptr},
-            {"ArtWhatIfE6Mutation", nullptr},
-            {"VamoPilotWhatIfE6Mutation", nullptr},
+            {"ArtWhatIfRebindJe", testArtWhatIfRebindJe},
+            {"ArtWhatIfE6Mutation", testArtWhatIfE6Mutation},
+            {"VamoPilotWhatIfE6Mutation", testVamoPilotWhatIfE6Mutation},
             {"ArtCatalogE6Mutation", testArtCatalogE6Mutation},
             {"ArtCatalogE6AddDelete", testArtCatalogE6AddDelete},
         }},
         // 28. G7, run positions 588 to 592.
         {"G7", false, {
             {"ArtCatalogG7Mutation", testArtCatalogG7Mutation},
-            {"ArtWhatIfG7Mutation", nullptr},
-            {"ArtPromoteWhatIfG7ToCatalog", nullptr},
+            {"ArtWhatIfG7Mutation", testArtWhatIfG7Mutation},
+            {"ArtPromoteWhatIfG7ToCatalog", testArtPromoteWhatIfG7ToCatalog},
             {"G7WeightFlagScansAllRows", testG7WeightFlagScansAllRows},
             {"G7CatalogSavePreservesWeightColumnShape", testG7CatalogSavePreservesWeightColumnShape},
         }},
         // 29. Masterdata, run positions 593 to 603.
         {"Masterdata", false, {
-            {"ArtPromoteWhatIfE6ToCatalog", nullptr},
+            {"ArtPromoteWhatIfE6ToCatalog", testArtPromoteWhatIfE6ToCatalog},
             {"UaReadUsesTabScope", nullptr},
             {"CtrLoadReadUsesTabScope", nullptr},
             {"ArtSavedOnlyE6TabScope", testArtSavedOnlyE6TabScope},
-            {"ArtWhatIfCounters", nullptr},
-            {"ArtWhatIfRevert", nullptr},
+            {"ArtWhatIfCounters", testArtWhatIfCounters},
+            {"ArtWhatIfRevert", testArtWhatIfRevert},
             {"H7WhatIfCookUsesLocalGeometry", nullptr},
             {"H7CtrLitRejaKeepsTabLocalQty", nullptr},
             {"H7ShipmentSaveWritesCargoList", nullptr},
-            {"ArtWhatIfCompactionCheck", nullptr},
+            {"ArtWhatIfCompactionCheck", testArtWhatIfCompactionCheck},
             {"ArtRuntimeKeys", nullptr},
         }},
         // 30. OrderCut, run positions 604 to 616.
