@@ -1,6 +1,7 @@
 #include "selftest/unit_test_registry.h"
 
 #include "selftest/art_catalog_tests.h"
+#include "selftest/art_runtime_key_tests.h"
 #include "selftest/art_what_if_tests.h"
 #include "selftest/auto_color_tests.h"
 #include "selftest/anb_board_tests.h"
@@ -748,7 +749,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"H7CtrLitRejaKeepsTabLocalQty", nullptr},
             {"H7ShipmentSaveWritesCargoList", nullptr},
             {"ArtWhatIfCompactionCheck", testArtWhatIfCompactionCheck},
-            {"ArtRuntimeKeys", nullptr},
+            {"ArtRuntimeKeys", testArtRuntimeKeys},
         }},
         // 30. OrderCut, run positions 604 to 616.
         {"OrderCut", false, {
