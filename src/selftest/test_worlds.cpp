@@ -284,6 +284,24 @@ void setTestContainer40H(int16_t width, int16_t length, int16_t height) {
     theCtrSpecMaster.rebuild();
 }
 
+void setH7TestWorld() {
+    theAccountProfile.isH7 = true;
+    theAccountProfile.isContainerEdition = true;
+    theAccountProfile.needWeightColumn = true;
+    theAccountProfile.needCapacityColumn = true;
+    theEpMemo.reset();
+    theBMemo.reset();
+    CtrRow& row = onlyCtrRow();
+    row.id = u"H7";
+    row.shortName = u"H7";
+    row.fullName = u"H7";
+    row.lx = 12000;
+    row.lz = 24000;
+    row.ly = 4000;
+    row.vol = xzyVolume(row.lx, row.lz, row.ly);
+    theCtrSpecMaster.rebuild();
+}
+
 void resetTestMasters() {
     theAccountProfile = AccountProfile();
     theSettings = Settings();

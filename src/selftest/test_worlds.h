@@ -104,6 +104,12 @@ void setTestCtrSpecHeights(int16_t main, int16_t secondary);
 // limit of 26 t, and the container types are rebuilt from it.
 void setTestContainer40H(int16_t width, int16_t length, int16_t height);
 
+// The H7 world of the tab-scope tests: the H7 edition, container-edition,
+// article-weight and article-capacity flags set, the Ep and B memos reset,
+// and theCtrMaster one row 24000 long, 12000 wide and 4000 high with the
+// container types rebuilt from it.
+void setH7TestWorld();
+
 // The account profile and the settings back to their defaults (compute mode
 // direct, so the recipe cache is off) and the article-side masters empty:
 // the SKU master, box types and their pair table, footprints and their

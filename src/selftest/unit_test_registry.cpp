@@ -48,6 +48,7 @@
 #include "selftest/share_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
+#include "selftest/tab_scope_tests.h"
 #include "selftest/transition_fork_tests.h"
 #include "selftest/transition_realise_tests.h"
 #include "selftest/cook_lights_tests.h"
@@ -720,8 +721,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ArtScopedLookupWrappers", testArtScopedLookupWrappers},
             {"ArtWhatIfScopeMetadata", testArtWhatIfScopeMetadata},
             {"ArtFilterTabScope", testArtFilterTabScope},
-            {"CtrLoadUseAnbAc3TabScope", nullptr},
-            {"CtrLoadUseAnbAc3ClearsStalePlacementModes", nullptr},
+            {"CtrLoadUseAnbAc3TabScope", testCtrLoadUseAnbAc3TabScope},
+            {"CtrLoadUseAnbAc3ClearsStalePlacementModes", testCtrLoadUseAnbAc3ClearsStalePlacementModes},
             {"ArtWhatIfAppendReuse", testArtWhatIfAppendReuse},
             {"ArtWhatIfRebindJe", testArtWhatIfRebindJe},
             {"ArtWhatIfE6Mutation", testArtWhatIfE6Mutation},
@@ -740,8 +741,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 29. Masterdata, run positions 593 to 603.
         {"Masterdata", false, {
             {"ArtPromoteWhatIfE6ToCatalog", testArtPromoteWhatIfE6ToCatalog},
-            {"UaReadUsesTabScope", nullptr},
-            {"CtrLoadReadUsesTabScope", nullptr},
+            {"UaReadUsesTabScope", testUaReadUsesTabScope},
+            {"CtrLoadReadUsesTabScope", testCtrLoadReadUsesTabScope},
             {"ArtSavedOnlyE6TabScope", testArtSavedOnlyE6TabScope},
             {"ArtWhatIfCounters", testArtWhatIfCounters},
             {"ArtWhatIfRevert", testArtWhatIfRevert},
