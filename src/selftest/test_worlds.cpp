@@ -18,6 +18,7 @@
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/bc_list.h"
 #include "solver/k7dpp/dpp_memo.h"
+#include "solver/k7dpp/flatten.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/k7_table.h"
 #include "solver/skeleton/global_resets.h"
@@ -300,6 +301,16 @@ void setH7TestWorld() {
     row.ly = 4000;
     row.vol = xzyVolume(row.lx, row.lz, row.ly);
     theCtrSpecMaster.rebuild();
+}
+
+CtrTemplateGuard::CtrTemplateGuard() : master_(theCtrMaster), specs_(theCtrSpecMaster), template_(theCtrTemplate) {}
+
+CtrTemplateGuard::~CtrTemplateGuard() {
+    theCtrMaster = master_;
+    theCtrSpecMaster = specs_;
+    theCtrTemplate = template_;
+    theDppMemo.reset();
+    k7FlattenReset();
 }
 
 void resetTestMasters() {

@@ -12,6 +12,7 @@
 #include "selftest/br_candidate_tests.h"
 #include "selftest/floor_spec_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/ctr_master_tests.h"
 #include "selftest/deck2d_tests.h"
 #include "selftest/dpp_tests.h"
 #include "selftest/etob_census_tests.h"
@@ -716,8 +717,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoCustomerLegacyShipmentFixturesOpen", nullptr},
             {"H7MasterdataWorkbookValueValidation", testH7MasterdataWorkbookValueValidation},
             {"H7InvalidMasterdataLoadPreservesActiveSource", testH7InvalidMasterdataLoadPreservesActiveSource},
-            {"CtrGeometryIssue", nullptr},
-            {"CtrMasterSyncPreservesArtMaster", nullptr},
+            {"CtrGeometryIssue", testCtrGeometryIssue},
+            {"CtrMasterSyncPreservesArtMaster", testCtrMasterSyncPreservesArtMaster},
             {"ArtScopedLookupWrappers", testArtScopedLookupWrappers},
             {"ArtWhatIfScopeMetadata", testArtWhatIfScopeMetadata},
             {"ArtFilterTabScope", testArtFilterTabScope},
