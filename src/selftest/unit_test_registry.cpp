@@ -856,7 +856,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         {"Shipment", false, {
             {"H7ShipmentContainerSpecRoundTrip", nullptr},
             {"H7ShipmentManifestDoesNotBlockSavedSpecs", nullptr},
-            {"H7MasterdataSaveSkipsDeletedContainers", nullptr},
+            {"H7MasterdataSaveSkipsDeletedContainers", testH7MasterdataSaveSkipsDeletedContainers},
             {"H7ShipmentOpenAppliesSavedContainerSpec", nullptr},
             {"H7ShipmentArtVersionReport", testH7ShipmentArtVersionReport},
             {"H7UseSavedArtsForDiff", testH7UseSavedArtsForDiff},
