@@ -18,6 +18,7 @@
 #include "selftest/etob_census_tests.h"
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/gap_fill_tests.h"
+#include "selftest/j7_sku_tests.h"
 #include "selftest/g7_regression_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/layer_click_tests.h"
@@ -362,13 +363,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 15. J7, run positions 256 to 277.
         {"J7", false, {
-            {"SkuMasterContracts", nullptr},
+            {"SkuMasterContracts", testSkuMasterContracts},
             {"J7PltLoadPlanSaveOpenRoundTrip", nullptr},
             {"J7PltLoadPlanRejectsRetiredLengthLattice", nullptr},
             {"J7MasterdataIgnoresShipmentBoxCount", nullptr},
             {"J7SkuQtyImportAppendsMissingSku", nullptr},
             {"J7CmMasterdataDimsCeilToMm", nullptr},
-            {"EModelReadersRejectInvalidRowsAndZeroOmsOverrides", nullptr},
+            {"EModelReadersRejectInvalidRowsAndZeroOmsOverrides", testEModelReadersRejectInvalidRowsAndZeroOmsOverrides},
             {"PltLayerSeqSameSkuPartialTop", testPltLayerSeqSameSkuPartialTop},
             {"PltLayerSeqSameSkuStopsAtHeightLimit", testPltLayerSeqSameSkuStopsAtHeightLimit},
             {"PltLoadPlanLayerSeqSameSkuSplitsPalletLoads", testPltLoadPlanLayerSeqSameSkuSplitsPalletLoads},
