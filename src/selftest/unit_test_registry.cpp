@@ -42,6 +42,7 @@
 #include "selftest/rcv_master_tests.h"
 #include "selftest/saved_art_version_tests.h"
 #include "selftest/value_layer_tests.h"
+#include "selftest/workbook_choice_tests.h"
 #include "selftest/flatten_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -702,7 +703,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 27. Masterdata, run positions 559 to 587.
         {"Masterdata", false, {
-            {"ExcelFileLegacyChoice", nullptr},
+            {"ExcelFileLegacyChoice", testExcelFileLegacyChoice},
             {"H7MasterdataSourceOverride", testH7MasterdataSourceOverride},
             {"H7DefaultMasterdataWorkbookShape", testH7DefaultMasterdataWorkbookShape},
             {"H7EmbeddedMasterdataWorkbookShape", testH7EmbeddedMasterdataWorkbookShape},
