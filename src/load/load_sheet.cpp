@@ -11,7 +11,6 @@
 #include "masterdata/saved_cargo_sheets.h"
 #include "masters/art_master.h"
 #include "masters/art_quantities.h"
-#include "masters/saved_arts.h"
 #include "masters/saved_ctr.h"
 #include "solver/skeleton/ba_payload.h"
 #include "solver/skeleton/global_resets.h"
@@ -54,8 +53,8 @@ void CtrLoad::readFile(const WStr& path, int32_t tab) {
 
     std::vector<Art> arts;
     if (profile.isUnitLoad) {
-        if (readSavedArtSpecs(path, arts) && tab == 0 && hasMissingArtNo(theArtMaster, arts)) {
-            addSavedArts(theArtMaster, arts);
+        if (readSavedArtSpecs(path, arts) && tab == 0 && theArtMaster.hasMissingArtNo(arts)) {
+            theArtMaster.addSavedArts(arts);
             cookArticleDependents();
         }
     } else if (profile.isH7) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 
 #include "config/account_profile.h"
@@ -400,6 +401,34 @@ bool ArtMaster::anyNewByCode(const std::vector<Art>& rows) const {
     return std::any_of(rows.begin(), rows.end(), [this](const Art& r) {
         return std::find(codeTexts.begin(), codeTexts.end(), r.codeText) == codeTexts.end();
     });
+}
+
+namespace {
+
+std::set<WStr> heldNumbers(const std::vector<Art>& arts) {
+    std::set<WStr> held;
+    for (const Art& a : arts) held.insert(a.codeText);
+    return held;
+}
+
+}  // namespace
+
+bool ArtMaster::hasMissingArtNo(const std::vector<Art>& saved) const {
+    const std::set<WStr> held = heldNumbers(arts);
+    return std::any_of(saved.begin(), saved.end(), [&](const Art& a) { return !held.contains(a.codeText); });
+}
+
+int32_t ArtMaster::addSavedArts(const std::vector<Art>& saved) {
+    std::set<WStr> held = heldNumbers(arts);
+    int32_t added = 0;
+    for (const Art& a : saved) {
+        if (!held.insert(a.codeText).second) continue;
+        Art copy = a;
+        copy.ja = static_cast<int32_t>(arts.size());
+        arts.push_back(std::move(copy));
+        ++added;
+    }
+    return added;
 }
 
 bool artVectorHasCode(const std::vector<Art>& rows, const WStr& code) {

@@ -211,6 +211,15 @@ public:
     // (two new rows of one code are both appended); no refresh.
     void appendNewByCode(const std::vector<Art>& rows);
     bool anyNewByCode(const std::vector<Art>& rows) const;
+    // The saved articles a reopened shipment brings along (its "artnos"
+    // sheet), known by their number text: some given article's number is
+    // held by no row (refreshed or not).
+    bool hasMissingArtNo(const std::vector<Art>& saved) const;
+    // Appends a copy of each given article whose number text no row holds
+    // (the first of two saved rows of one number wins) with its index as ja;
+    // answers how many were added. No refresh: the caller cooks the article
+    // dependents (cookArticleDependents), which refreshes.
+    int32_t addSavedArts(const std::vector<Art>& saved);
     // Reads the article sheet (the first sheet) of the workbook at path into
     // rows with the reader of the account's edition family: unit-load and
     // J7 rows are appended, H7 and G7 rows replace the content (the account

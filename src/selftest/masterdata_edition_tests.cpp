@@ -25,6 +25,7 @@
 #include "masters/e_master.h"
 #include "masters/pallet_columns.h"
 #include "platform/path_text.h"
+#include "selftest/test_articles.h"
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
@@ -412,4 +413,47 @@ void testG7CatalogSavePreservesWeightColumnShape() {
         unitTestCheck(!book.isEmpty(3, *weight) && book.getMm(3, *weight) == 7500,
                       "G7 active catalog save should preserve positive weight");
     });
+}
+
+void testH7MasterdataSaveSkipsDeletedContainers() {
+    const AccountProfile profile = theAccountProfile;
+    const CtrMaster ctrs = theCtrMaster;
+    const CtrSpecMaster specs = theCtrSpecMaster;
+    const WStr w = u"h7_masterdata_save_catalog_containers.xlsx";
+    removeFile(w);
+    const auto restore = [&] {
+        theAccountProfile = profile;
+        theCtrMaster = ctrs;
+        theCtrSpecMaster = specs;
+        removeFile(w);
+    };
+    try {
+        theAccountProfile = AccountProfile();
+        theAccountProfile.isH7 = true;
+        std::vector<CtrRow> rows = {makeTestCtrRow(u"Keep40H", 12032, 2352, 2698, 27600000),
+                                    makeTestCtrRow(u"Delete40H", 12032, 2352, 2698, 27600000),
+                                    makeTestCtrRow(u"Runtime40H", 12132, 2352, 2698, 27600000)};
+        rows[1].qDeleted = 1;
+        rows[2].qRuntimeOnly = 1;
+        for (size_t i = 0; i < rows.size(); ++i) rows[i].jRow = static_cast<int32_t>(i);
+        theCtrMaster.rows = rows;
+        theCtrMaster.count = 3;
+        theCtrSpecMaster.rebuild();
+        unitTestCheck(theCtrMaster.specByCode(u"Delete40H") == theCtrMaster.rows[0].jCtrSpec,
+                      "H7 deleted container ID lookup should fall back to an active catalog container");
+        unitTestCheck(Exl::createNew(w, u"containers"), "failed to create H7 container catalog save workbook");
+        {
+            Exl book(ExlRef(w, 0));
+            theCtrMaster.writeSheet(book, 0);
+        }
+        CtrMaster read;
+        read.import(ExlRef(w, 0));
+        unitTestCheck(read.count == 1 && read.rows.size() == 1,
+                      "H7 container masterdata save should skip deleted/runtime rows");
+        unitTestCheck(read.rows[0].id == u"Keep40H", "H7 container masterdata save should keep the active catalog row");
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }

@@ -9,5 +9,8 @@
 void testH7EnglishMasterdataReadsLikeChinese();
 void testH7LegacyMmGoldenParity();
 void testH7MasterdataSaveE6SkipsWhatIfRows();
+// A code lookup that hits a deleted container falls back to the first active
+// one, and an H7 container sheet save writes only the active rows.
+void testH7MasterdataSaveSkipsDeletedContainers();
 void testG7WeightFlagScansAllRows();
 void testG7CatalogSavePreservesWeightColumnShape();

@@ -1,6 +1,7 @@
 #include "selftest/test_files.h"
 
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <stdexcept>
 
@@ -47,4 +48,11 @@ WStr findTestFixturesDir(const WStr& relative) {
 
 void expectTrue(bool condition, const std::string& message) {
     if (!condition) throw std::runtime_error(message);
+}
+
+void createTempFile(const WStr& path) {
+    std::ofstream out(pathFromText(path), std::ios::binary | std::ios::trunc);
+    out << 'x';
+    out.close();
+    if (!out) throw std::runtime_error("failed to create temp file");
 }

@@ -19,5 +19,9 @@ WStr findTestDataWorkbook(const WStr& accountFolder, const WStr& fileName);
 // current test directory" after the root was tried.
 WStr findTestFixturesDir(const WStr& relative);
 
+// Creates (or overwrites) the file with the single byte "x"; throws "failed
+// to create temp file" when it cannot be written.
+void createTempFile(const WStr& path);
+
 // Throws std::runtime_error(message) when the condition is false.
 void expectTrue(bool condition, const std::string& message);

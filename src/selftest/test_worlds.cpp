@@ -18,6 +18,7 @@
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/bc_list.h"
 #include "solver/k7dpp/dpp_memo.h"
+#include "solver/k7dpp/flatten.h"
 #include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/k7_table.h"
 #include "solver/skeleton/global_resets.h"
@@ -282,6 +283,34 @@ void setTestContainer40H(int16_t width, int16_t length, int16_t height) {
     row.vol = xzyVolume(width, length, height);
     row.wv = 26000000;
     theCtrSpecMaster.rebuild();
+}
+
+void setH7TestWorld() {
+    theAccountProfile.isH7 = true;
+    theAccountProfile.isContainerEdition = true;
+    theAccountProfile.needWeightColumn = true;
+    theAccountProfile.needCapacityColumn = true;
+    theEpMemo.reset();
+    theBMemo.reset();
+    CtrRow& row = onlyCtrRow();
+    row.id = u"H7";
+    row.shortName = u"H7";
+    row.fullName = u"H7";
+    row.lx = 12000;
+    row.lz = 24000;
+    row.ly = 4000;
+    row.vol = xzyVolume(row.lx, row.lz, row.ly);
+    theCtrSpecMaster.rebuild();
+}
+
+CtrTemplateGuard::CtrTemplateGuard() : master_(theCtrMaster), specs_(theCtrSpecMaster), template_(theCtrTemplate) {}
+
+CtrTemplateGuard::~CtrTemplateGuard() {
+    theCtrMaster = master_;
+    theCtrSpecMaster = specs_;
+    theCtrTemplate = template_;
+    theDppMemo.reset();
+    k7FlattenReset();
 }
 
 void resetTestMasters() {

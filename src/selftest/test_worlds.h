@@ -14,6 +14,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/wstr.h"
+#include "load/ctr.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "solver/blocks/block_type.h"
@@ -103,6 +104,28 @@ void setTestCtrSpecHeights(int16_t main, int16_t secondary);
 // theCtrMaster becomes one row "40H" of the given inner size with a weight
 // limit of 26 t, and the container types are rebuilt from it.
 void setTestContainer40H(int16_t width, int16_t length, int16_t height);
+
+// The H7 world of the tab-scope tests: the H7 edition, container-edition,
+// article-weight and article-capacity flags set, the Ep and B memos reset,
+// and theCtrMaster one row 24000 long, 12000 wide and 4000 high with the
+// container types rebuilt from it.
+void setH7TestWorld();
+
+// Keeps theCtrMaster, theCtrSpecMaster and theCtrTemplate for its life and
+// puts them back when it ends, then empties the DPP memo and the K7 fronts
+// (which hold what the replaced containers made).
+class CtrTemplateGuard {
+public:
+    CtrTemplateGuard();
+    ~CtrTemplateGuard();
+    CtrTemplateGuard(const CtrTemplateGuard&) = delete;
+    CtrTemplateGuard& operator=(const CtrTemplateGuard&) = delete;
+
+private:
+    CtrMaster master_;
+    CtrSpecMaster specs_;
+    Ctr template_;
+};
 
 // The account profile and the settings back to their defaults (compute mode
 // direct, so the recipe cache is off) and the article-side masters empty:

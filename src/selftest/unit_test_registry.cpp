@@ -1,5 +1,8 @@
 #include "selftest/unit_test_registry.h"
 
+#include "selftest/art_catalog_tests.h"
+#include "selftest/art_runtime_key_tests.h"
+#include "selftest/art_what_if_tests.h"
 #include "selftest/auto_color_tests.h"
 #include "selftest/add_article_tests.h"
 #include "selftest/anb_board_tests.h"
@@ -12,11 +15,13 @@
 #include "selftest/compute_telemetry_tests.h"
 #include "selftest/core_tests.h"
 #include "selftest/ctr_load_edit_tests.h"
+#include "selftest/ctr_master_tests.h"
 #include "selftest/deck2d_tests.h"
 #include "selftest/dpp_tests.h"
 #include "selftest/etob_census_tests.h"
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/gap_fill_tests.h"
+#include "selftest/j7_sku_tests.h"
 #include "selftest/g7_regression_tests.h"
 #include "selftest/geometry_tests.h"
 #include "selftest/layer_click_tests.h"
@@ -43,6 +48,7 @@
 #include "selftest/plan2d_tests.h"
 #include "selftest/saved_art_version_tests.h"
 #include "selftest/value_layer_tests.h"
+#include "selftest/workbook_choice_tests.h"
 #include "selftest/flatten_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -53,6 +59,7 @@
 #include "selftest/shipment_undo_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
+#include "selftest/tab_scope_tests.h"
 #include "selftest/transition_fork_tests.h"
 #include "selftest/transition_realise_tests.h"
 #include "selftest/cook_lights_tests.h"
@@ -367,13 +374,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 15. J7, run positions 256 to 277.
         {"J7", false, {
-            {"SkuMasterContracts", nullptr},
+            {"SkuMasterContracts", testSkuMasterContracts},
             {"J7PltLoadPlanSaveOpenRoundTrip", nullptr},
             {"J7PltLoadPlanRejectsRetiredLengthLattice", nullptr},
             {"J7MasterdataIgnoresShipmentBoxCount", nullptr},
             {"J7SkuQtyImportAppendsMissingSku", nullptr},
             {"J7CmMasterdataDimsCeilToMm", nullptr},
-            {"EModelReadersRejectInvalidRowsAndZeroOmsOverrides", nullptr},
+            {"EModelReadersRejectInvalidRowsAndZeroOmsOverrides", testEModelReadersRejectInvalidRowsAndZeroOmsOverrides},
             {"PltLayerSeqSameSkuPartialTop", testPltLayerSeqSameSkuPartialTop},
             {"PltLayerSeqSameSkuStopsAtHeightLimit", testPltLayerSeqSameSkuStopsAtHeightLimit},
             {"PltLoadPlanLayerSeqSameSkuSplitsPalletLoads", testPltLoadPlanLayerSeqSameSkuSplitsPalletLoads},
@@ -706,7 +713,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 27. Masterdata, run positions 559 to 587.
         {"Masterdata", false, {
-            {"ExcelFileLegacyChoice", nullptr},
+            {"ExcelFileLegacyChoice", testExcelFileLegacyChoice},
             {"H7MasterdataSourceOverride", testH7MasterdataSourceOverride},
             {"H7DefaultMasterdataWorkbookShape", testH7DefaultMasterdataWorkbookShape},
             {"H7EmbeddedMasterdataWorkbookShape", testH7EmbeddedMasterdataWorkbookShape},
@@ -722,41 +729,41 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoCustomerLegacyShipmentFixturesOpen", nullptr},
             {"H7MasterdataWorkbookValueValidation", testH7MasterdataWorkbookValueValidation},
             {"H7InvalidMasterdataLoadPreservesActiveSource", testH7InvalidMasterdataLoadPreservesActiveSource},
-            {"CtrGeometryIssue", nullptr},
-            {"CtrMasterSyncPreservesArtMaster", nullptr},
-            {"ArtScopedLookupWrappers", nullptr},
-            {"ArtWhatIfScopeMetadata", nullptr},
-            {"ArtFilterTabScope", nullptr},
-            {"CtrLoadUseAnbAc3TabScope", nullptr},
-            {"CtrLoadUseAnbAc3ClearsStalePlacementModes", nullptr},
-            {"ArtWhatIfAppendReuse", nullptr},
-            {"ArtWhatIfRebindJe", nullptr},
-            {"ArtWhatIfE6Mutation", nullptr},
-            {"VamoPilotWhatIfE6Mutation", nullptr},
-            {"ArtCatalogE6Mutation", nullptr},
-            {"ArtCatalogE6AddDelete", nullptr},
+            {"CtrGeometryIssue", testCtrGeometryIssue},
+            {"CtrMasterSyncPreservesArtMaster", testCtrMasterSyncPreservesArtMaster},
+            {"ArtScopedLookupWrappers", testArtScopedLookupWrappers},
+            {"ArtWhatIfScopeMetadata", testArtWhatIfScopeMetadata},
+            {"ArtFilterTabScope", testArtFilterTabScope},
+            {"CtrLoadUseAnbAc3TabScope", testCtrLoadUseAnbAc3TabScope},
+            {"CtrLoadUseAnbAc3ClearsStalePlacementModes", testCtrLoadUseAnbAc3ClearsStalePlacementModes},
+            {"ArtWhatIfAppendReuse", testArtWhatIfAppendReuse},
+            {"ArtWhatIfRebindJe", testArtWhatIfRebindJe},
+            {"ArtWhatIfE6Mutation", testArtWhatIfE6Mutation},
+            {"VamoPilotWhatIfE6Mutation", testVamoPilotWhatIfE6Mutation},
+            {"ArtCatalogE6Mutation", testArtCatalogE6Mutation},
+            {"ArtCatalogE6AddDelete", testArtCatalogE6AddDelete},
         }},
         // 28. G7, run positions 588 to 592.
         {"G7", false, {
-            {"ArtCatalogG7Mutation", nullptr},
-            {"ArtWhatIfG7Mutation", nullptr},
-            {"ArtPromoteWhatIfG7ToCatalog", nullptr},
+            {"ArtCatalogG7Mutation", testArtCatalogG7Mutation},
+            {"ArtWhatIfG7Mutation", testArtWhatIfG7Mutation},
+            {"ArtPromoteWhatIfG7ToCatalog", testArtPromoteWhatIfG7ToCatalog},
             {"G7WeightFlagScansAllRows", testG7WeightFlagScansAllRows},
             {"G7CatalogSavePreservesWeightColumnShape", testG7CatalogSavePreservesWeightColumnShape},
         }},
         // 29. Masterdata, run positions 593 to 603.
         {"Masterdata", false, {
-            {"ArtPromoteWhatIfE6ToCatalog", nullptr},
-            {"UaReadUsesTabScope", nullptr},
-            {"CtrLoadReadUsesTabScope", nullptr},
-            {"ArtSavedOnlyE6TabScope", nullptr},
-            {"ArtWhatIfCounters", nullptr},
-            {"ArtWhatIfRevert", nullptr},
+            {"ArtPromoteWhatIfE6ToCatalog", testArtPromoteWhatIfE6ToCatalog},
+            {"UaReadUsesTabScope", testUaReadUsesTabScope},
+            {"CtrLoadReadUsesTabScope", testCtrLoadReadUsesTabScope},
+            {"ArtSavedOnlyE6TabScope", testArtSavedOnlyE6TabScope},
+            {"ArtWhatIfCounters", testArtWhatIfCounters},
+            {"ArtWhatIfRevert", testArtWhatIfRevert},
             {"H7WhatIfCookUsesLocalGeometry", nullptr},
             {"H7CtrLitRejaKeepsTabLocalQty", nullptr},
             {"H7ShipmentSaveWritesCargoList", nullptr},
-            {"ArtWhatIfCompactionCheck", nullptr},
-            {"ArtRuntimeKeys", nullptr},
+            {"ArtWhatIfCompactionCheck", testArtWhatIfCompactionCheck},
+            {"ArtRuntimeKeys", testArtRuntimeKeys},
         }},
         // 30. OrderCut, run positions 604 to 616.
         {"OrderCut", false, {
@@ -861,7 +868,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         {"Shipment", false, {
             {"H7ShipmentContainerSpecRoundTrip", nullptr},
             {"H7ShipmentManifestDoesNotBlockSavedSpecs", nullptr},
-            {"H7MasterdataSaveSkipsDeletedContainers", nullptr},
+            {"H7MasterdataSaveSkipsDeletedContainers", testH7MasterdataSaveSkipsDeletedContainers},
             {"H7ShipmentOpenAppliesSavedContainerSpec", nullptr},
             {"H7ShipmentArtVersionReport", testH7ShipmentArtVersionReport},
             {"H7UseSavedArtsForDiff", testH7UseSavedArtsForDiff},

@@ -11,7 +11,6 @@
 #include "core/text.h"
 #include "load/ctr_load.h"
 #include "masters/ctr_fixture.h"
-#include "masters/saved_arts.h"
 #include "masters/saved_ctr.h"
 #include "orders/order_sheet.h"
 #include "solver/skeleton/ba_payload.h"
@@ -235,17 +234,17 @@ TEST(SavedArts, OnlyNumbersTheMasterLacksAreAdded) {
         a.name = name;
         return a;
     };
-    EXPECT_FALSE(hasMissingArtNo(master, {art(u"B2", u"x"), art(u"A1", u"y")}));
-    EXPECT_FALSE(hasMissingArtNo(master, {}));
+    EXPECT_FALSE(master.hasMissingArtNo({art(u"B2", u"x"), art(u"A1", u"y")}));
+    EXPECT_FALSE(master.hasMissingArtNo({}));
     const std::vector<Art> saved = {art(u"A1", u"a"), art(u"C3", u"first"), art(u"C3", u"second"), art(u"D4", u"d")};
-    EXPECT_TRUE(hasMissingArtNo(master, saved));
-    EXPECT_EQ(addSavedArts(master, saved), 2);
+    EXPECT_TRUE(master.hasMissingArtNo(saved));
+    EXPECT_EQ(master.addSavedArts(saved), 2);
     ASSERT_EQ(master.arts.size(), 4u);
     EXPECT_EQ(master.arts[2].name, u"first");
     EXPECT_EQ(master.arts[2].ja, 2);
     EXPECT_EQ(master.arts[3].codeText, u"D4");
     EXPECT_EQ(master.arts[3].ja, 3);
-    EXPECT_FALSE(hasMissingArtNo(master, saved));
+    EXPECT_FALSE(master.hasMissingArtNo(saved));
 }
 
 // ---- Interop with openpyxl (run by load_sheet_check.py) ----------------------
