@@ -749,6 +749,13 @@ struct CtrLoad {
 
     // ---- Share code and load extent (drawing/share_doc.cpp, orders/load_extent.cpp)
 
+    // The box that frames the 3-D views: the specification's inner box grown
+    // (Cuboid::grow) by every block's box (its position and its B's base
+    // height), blocks by id. Without blocks it is the inner box itself; a
+    // block standing past a wall widens the box on that side only. The
+    // container's specification must exist (ctrSpec's failure otherwise).
+    Cuboid extentBox() const;
+
     // ---- 2-D load plan (drawing/plan2d_*.cpp) ---------------------------------
 };
 
