@@ -103,6 +103,24 @@ void Cuboid::shiftAll(std::vector<Cuboid>& v, Xzy d) {
     for (Cuboid& c : v) c.shift(d);
 }
 
+std::vector<Cuboid> Cuboid::minus(const Cuboid& a, const Cuboid& b) {
+    const Cuboid i = intersection(a, b);
+    if (!i.isNonEmpty()) return {a};
+    if (a.within(i)) return {};
+    const int xl = std::max(i.x0, a.x0), xh = std::min(a.x1, i.x1);
+    const int zl = std::max(i.z0, a.z0), zh = std::min(a.z1, i.z1);
+    const int yl = std::max(i.y0, a.y0), yh = std::min(a.y1, i.y1);
+    const Cuboid parts[6] = {
+        Cuboid(a.x0, a.z0, a.y0, xl, a.z1, a.y1), Cuboid(xh, a.z0, a.y0, a.x1, a.z1, a.y1),
+        Cuboid(xl, a.z0, a.y0, xh, zl, a.y1),     Cuboid(xl, zh, a.y0, xh, a.z1, a.y1),
+        Cuboid(xl, zl, a.y0, xh, zh, yl),         Cuboid(xl, zl, yh, xh, zh, a.y1),
+    };
+    std::vector<Cuboid> out;
+    for (const Cuboid& c : parts)
+        if (c.isNonEmpty()) out.push_back(c);
+    return out;
+}
+
 std::vector<Cuboid> Cuboid::slicesZ(const Cuboid& b, const std::vector<int16_t>& widths) {
     std::vector<Cuboid> out;
     out.reserve(widths.size());

@@ -582,6 +582,12 @@ struct Cuboid {
     static void shiftAll(std::vector<Cuboid>& v, Xzy d);
     // One box per width: consecutive slices of b along z from b.z0.
     static std::vector<Cuboid> slicesZ(const Cuboid& b, const std::vector<int16_t>& widths);
+    // The boxes that make up a without b: [a] when they do not overlap, none
+    // when b covers a, else up to six non-empty slabs in this order: below
+    // and above the overlap on x (full z and y), then within its x range
+    // below and above it on z (full y), then within its x and z ranges below
+    // and above it on y.
+    static std::vector<Cuboid> minus(const Cuboid& a, const Cuboid& b);
 };
 
 constexpr Xz Xz::of(const Cuboid& c) { return Xz(c.x0, c.z0); }

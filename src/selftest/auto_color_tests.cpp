@@ -10,6 +10,11 @@
 #include "config/settings.h"
 #include "drawing/cargo_colours.h"
 #include "drawing/finish_family.h"
+#include "drawing/proj.h"
+#include "drawing/viz3d_commands.h"
+#include "drawing/viz3d_drawables.h"
+#include "drawing/viz3d_scene.h"
+#include "masters/art_master.h"
 #include "selftest/unit_test_check.h"
 
 namespace {
@@ -127,6 +132,94 @@ void testAutoColorMixerProperties() {
                                      std::to_string(start));
         if (start + 15 >= 30470400) break;
     }
+}
+
+namespace {
+
+// One block (0, 0, 0)-(1000, 800, 900) of one unit, label "seam", opaque
+// black and not stamped, no group.
+Viz3dDrawable seamBlock() {
+    Viz3dDrawable d;
+    d.box = Cuboid(0, 0, 0, 1000, 800, 900);
+    d.kind = kViz3dS8;
+    d.cargo.box = d.box;
+    d.cargo.orientation = 0;
+    d.cargo.unit = Xzy(1000, 800, 900);
+    d.cargo.count = Xzy(1, 1, 1);
+    d.cargo.label = u"seam";
+    d.groupIndex = -1;
+    return d;
+}
+
+bool sameRgb(Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// The polygon commands of the block's view at yaw 45 and pitch 25.
+std::vector<DrawCommand> seamFaces(const Viz3dDrawable& d, const Viz3dPalette& palette) {
+    const Proj3d proj = Proj3d::fit(800, 600, Cuboid(0, 0, 0, 1200, 1000, 1100), 45, 25);
+    const Viz3dScene scene = sortViz3dDrawables({d}, 45, 25);
+    DrawCommands out;
+    drawViz3dScene(out, proj, scene, palette);
+    std::vector<DrawCommand> faces;
+    for (const DrawCommand& c : out)
+        if (c.type == kDrawPolygon) faces.push_back(c);
+    return faces;
+}
+
+// Puts qAutoColor back when the test ends.
+class AutoColorSettingGuard {
+public:
+    AutoColorSettingGuard() : saved_(theSettings.ui.qAutoColor.value) {}
+    ~AutoColorSettingGuard() { theSettings.ui.qAutoColor.value = saved_; }
+    AutoColorSettingGuard(const AutoColorSettingGuard&) = delete;
+    AutoColorSettingGuard& operator=(const AutoColorSettingGuard&) = delete;
+
+private:
+    bool saved_;
+};
+
+bool unstamped(const Viz3dDrawable& d) {
+    return !d.cargo.hasColour && d.cargo.fill == Rgba(0, 0, 0, 255) && d.cargo.edge == Rgba(0, 0, 0, 255);
+}
+
+}  // namespace
+
+void testAutoColorRenderSeam() {
+    const Viz3dPalette palette = Viz3dPalette::defaults();
+    const Rgba s8Fill = palette[0];
+    Viz3dDrawable block = seamBlock();
+    bool styleFill = false;
+    for (const DrawCommand& c : seamFaces(block, palette)) styleFill = styleFill || sameRgb(c.fill, s8Fill);
+    unitTestCheck(styleFill, "unstamped block should render with the style s8Fill");
+
+    const Rgba tint = autoColor(8, u"90508626");
+    block.cargo.fill = tint;
+    block.cargo.edge = strokeColour(tint);
+    block.cargo.hasColour = true;
+    bool stamped = false;
+    bool keptStyle = false;
+    for (const DrawCommand& c : seamFaces(block, palette)) {
+        stamped = stamped || sameRgb(c.fill, tint);
+        keptStyle = keptStyle || sameRgb(c.fill, s8Fill);
+    }
+    unitTestCheck(stamped, "stamped block fill should reach the draw commands");
+    unitTestCheck(!keptStyle, "no cargo face should keep the style fill when the block is stamped");
+}
+
+void testAutoColorStampGuards() {
+    AutoColorSettingGuard guard;
+    Viz3dDrawable d = seamBlock();
+    const int32_t unknown = theArtMaster.findByName(u"NOSUCH_AUTOCOLOR_ART");
+
+    theSettings.ui.qAutoColor.value = false;
+    d.cargo.applyAutoColour(unknown);
+    unitTestCheck(unstamped(d), "autoColor off must not stamp");
+
+    theSettings.ui.qAutoColor.value = true;
+    d.cargo.applyAutoColour(unknown);
+    unitTestCheck(unstamped(d), "unknown article id must not stamp");
+
+    d.cargo.applyAutoColour(-1);
+    unitTestCheck(unstamped(d), "invalid ja must not stamp");
 }
 
 void testAutoColorSettingsRoundTrip() {

@@ -49,6 +49,7 @@
 #include "selftest/transition_realise_tests.h"
 #include "selftest/cook_lights_tests.h"
 #include "selftest/stack_regression_tests.h"
+#include "selftest/viz3d_tests.h"
 #include "selftest/ui_state_tests.h"
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
@@ -184,12 +185,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 6. Viz3d, run positions 110 to 115.
         {"Viz3d", false, {
-            {"DrawCommandFactories", nullptr},
-            {"DrawCommandSpcStructure", nullptr},
-            {"CtrLoadViz3dDenseGroupIndices", nullptr},
-            {"Viz3dLabelsCarryTheStopOnMultiStopLoads", nullptr},
-            {"CtrLoad3dSpaceLossSimpleStack", nullptr},
-            {"CtrLoad3dSpaceLossBridgedGap", nullptr},
+            {"DrawCommandFactories", testDrawCommandFactories},
+            {"DrawCommandSpcStructure", testDrawCommandSpcStructure},
+            {"CtrLoadViz3dDenseGroupIndices", testCtrLoadViz3dDenseGroupIndices},
+            {"Viz3dLabelsCarryTheStopOnMultiStopLoads", testViz3dLabelsCarryTheStopOnMultiStopLoads},
+            {"CtrLoad3dSpaceLossSimpleStack", testCtrLoad3dSpaceLossSimpleStack},
+            {"CtrLoad3dSpaceLossBridgedGap", testCtrLoad3dSpaceLossBridgedGap},
         }},
         // 7. S8Edit, run positions 116 to 145.
         {"S8Edit", false, {
@@ -244,8 +245,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AutoColorVectors", testAutoColorVectors},
             {"AutoColorDerivations", testAutoColorDerivations},
             {"AutoColorMixerProperties", testAutoColorMixerProperties},
-            {"AutoColorRenderSeam", nullptr},
-            {"AutoColorStampGuards", nullptr},
+            {"AutoColorRenderSeam", testAutoColorRenderSeam},
+            {"AutoColorStampGuards", testAutoColorStampGuards},
             {"AutoColorSettingsRoundTrip", testAutoColorSettingsRoundTrip},
         }},
         // 10. Core, run positions 164 to 164.

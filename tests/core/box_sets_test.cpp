@@ -287,3 +287,44 @@ TEST(BulkMoves, BoundsSlicesAndShifts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CuboidMinus, RemainderSlabsInOrder) {
+    const Cuboid a(0, 0, 0, 10, 10, 10);
+    struct Case {
+        const char* what;
+        Cuboid b;
+        std::vector<Cuboid> expected;
+    };
+    const Case cases[] = {
+        {"apart", Cuboid(20, 0, 0, 30, 10, 10), {a}},
+        {"touching faces only", Cuboid(10, 0, 0, 20, 10, 10), {a}},
+        {"covering", Cuboid(-5, -5, -5, 15, 15, 15), {}},
+        {"equal", a, {}},
+        {"in the middle: six slabs, x then z then y",
+         Cuboid(4, 4, 4, 6, 6, 6),
+         {Cuboid(0, 0, 0, 4, 10, 10), Cuboid(6, 0, 0, 10, 10, 10), Cuboid(4, 0, 0, 6, 4, 10),
+          Cuboid(4, 6, 0, 6, 10, 10), Cuboid(4, 4, 0, 6, 6, 4), Cuboid(4, 4, 6, 6, 6, 10)}},
+        {"over the high corner: empty slabs dropped",
+         Cuboid(5, 5, 5, 20, 20, 20),
+         {Cuboid(0, 0, 0, 5, 10, 10), Cuboid(5, 0, 0, 10, 5, 10), Cuboid(5, 5, 0, 10, 10, 5)}},
+        {"a slab through the whole height", Cuboid(3, 0, -1, 7, 10, 11),
+         {Cuboid(0, 0, 0, 3, 10, 10), Cuboid(7, 0, 0, 10, 10, 10)}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Cuboid> got = Cuboid::minus(a, c.b);
+        EXPECT_EQ(got, c.expected) << c.what;
+        // The pieces tile a without the overlap: disjoint, clear of b.
+        int64_t volume = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            volume += got[i].volume();
+            EXPECT_FALSE(got[i].overlaps(c.b)) << c.what;
+            for (size_t j = i + 1; j < got.size(); ++j) EXPECT_FALSE(got[i].overlaps(got[j])) << c.what;
+        }
+        const Cuboid i = Cuboid::intersection(a, c.b);
+        EXPECT_EQ(volume, a.volume() - (i.isNonEmpty() ? i.volume() : 0)) << c.what;
+    }
+}
+
+}  // namespace
