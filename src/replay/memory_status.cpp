@@ -3,17 +3,22 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "platform/cpu_info.h"
 #include "platform/process_memory.h"
 #include "platform/system_facts.h"
-
-std::function<void(MemoryStatus&)> gMemoryStatusCpuProbe;
 
 MemoryStatus readMemoryStatus() {
     MemoryStatus s;
     s.cpuBrand = cpuModelFromCpuinfo(readProcText("/proc/cpuinfo"));
     s.logicalProcessorCount = logicalProcessorCount();
     s.activeProcessorCount = activeProcessorCount();
-    if (gMemoryStatusCpuProbe) gMemoryStatusCpuProbe(s);
+    probeCpu();
+    s.simdLevel = theCpuInfo.level;
+    s.qSse42 = theCpuInfo.has(kCpuSse42);
+    s.qAvx = theCpuInfo.has(kCpuAvx);
+    s.qAvx2 = theCpuInfo.has(kCpuAvx2);
+    s.qAvx512 = theCpuInfo.has(kCpuAvx512f);
+    s.qFma = theCpuInfo.has(kCpuFma);
     const SystemMemory machine = readSystemMemory();
     s.totalPhysMb = machine.totalPhysMb;
     s.availPhysMb = machine.availPhysMb;

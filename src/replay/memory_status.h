@@ -7,14 +7,13 @@
 // from /proc/self/status. There are no GUI objects here: their counts are 0.
 // Every figure is whole MiB (truncated) or a count, 0 when it cannot be read.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "core/wstr.h"
 
 struct MemoryStatus {
     // The machine: processor text and counts, and the SIMD level and flags
-    // of the processor probe (when one is registered).
+    // of the processor probe (platform/cpu_info.h).
     std::string cpuBrand;
     int32_t logicalProcessorCount = 0;
     int32_t activeProcessorCount = 0;
@@ -31,10 +30,6 @@ struct MemoryStatus {
     int64_t gdiObjects = 0;
     int64_t userObjects = 0;
 };
-
-// The processor probe of the command line fills the SIMD level and flags;
-// without one they stay 0.
-extern std::function<void(MemoryStatus&)> gMemoryStatusCpuProbe;
 
 // Fills every figure; never fails.
 MemoryStatus readMemoryStatus();

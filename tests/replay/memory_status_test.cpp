@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text.h"
+#include "platform/cpu_info.h"
 #include "platform/process_memory.h"
 #include "platform/system_facts.h"
 #include "replay/memory_status.h"
@@ -99,16 +100,18 @@ TEST(MemoryStatus, ReadsThisMachineAndProcess) {
     EXPECT_GE(s.activeProcessorCount, 1);
 }
 
-TEST(MemoryStatus, ARegisteredProcessorProbeFillsTheSimdFigures) {
-    gMemoryStatusCpuProbe = [](MemoryStatus& s) {
-        s.simdLevel = 3;
-        s.qAvx2 = true;
-    };
+TEST(MemoryStatus, TheProcessorProbeFillsTheSimdFigures) {
     const MemoryStatus s = readMemoryStatus();
-    gMemoryStatusCpuProbe = nullptr;
-    EXPECT_EQ(s.simdLevel, 3);
-    EXPECT_TRUE(s.qAvx2);
-    EXPECT_EQ(readMemoryStatus().simdLevel, 0);
+    ASSERT_TRUE(theCpuInfo.probed);
+    EXPECT_EQ(s.simdLevel, simdLevelOf(theCpuInfo.features));
+    EXPECT_EQ(s.qSse42, theCpuInfo.has(kCpuSse42));
+    EXPECT_EQ(s.qAvx, theCpuInfo.has(kCpuAvx));
+    EXPECT_EQ(s.qAvx2, theCpuInfo.has(kCpuAvx2));
+    EXPECT_EQ(s.qAvx512, theCpuInfo.has(kCpuAvx512f));
+    EXPECT_EQ(s.qFma, theCpuInfo.has(kCpuFma));
+#if defined(__x86_64__)
+    EXPECT_GE(s.simdLevel, 1);  // every x86-64 processor has SSE2
+#endif
 }
 
 TEST(SystemMemory, ReadsTheFiguresOfMeminfo) {

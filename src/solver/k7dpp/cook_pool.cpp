@@ -3,9 +3,10 @@
 #include "core/clock.h"
 #include "solver/k7dpp/djk7.h"
 
+std::atomic<uint64_t> theCookPoolBusyNs{0};
+
 namespace {
 
-std::atomic<int64_t> theCookBusyNs{0};
 std::atomic<bool> thePoolBuilt{false};
 
 }  // namespace
@@ -51,7 +52,7 @@ void CookPool::workerLoop() {
         lock.unlock();
         const uint64_t start = steadyNowNs();
         runTasks(tasks, count);
-        theCookBusyNs.fetch_add(static_cast<int64_t>(steadyNowNs() - start));
+        theCookPoolBusyNs.fetch_add(steadyNowNs() - start);
         lock.lock();
         if (--pendingWorkers_ == 0) doneCv_.notify_one();
     }
@@ -88,4 +89,4 @@ CookPool& theCookPool() {
 
 bool cookPoolBuilt() { return thePoolBuilt.load(); }
 
-int64_t cookBusyNs() { return theCookBusyNs.load(); }
+int64_t cookBusyNs() { return static_cast<int64_t>(theCookPoolBusyNs.load()); }

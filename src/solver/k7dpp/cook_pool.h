@@ -62,5 +62,9 @@ inline constexpr uint32_t kCookPoolThreads = 2;
 CookPool& theCookPool();
 // Whether theCookPool has been built.
 bool cookPoolBuilt();
-// Nanoseconds worker threads spent running tasks; only grows.
+// Nanoseconds the pool's worker threads have spent running tasks, over the
+// process: each worker adds its time atomically after every batch it served
+// (the calling thread's share is not counted). Only grows.
+extern std::atomic<uint64_t> theCookPoolBusyNs;
+// theCookPoolBusyNs as a signed count.
 int64_t cookBusyNs();

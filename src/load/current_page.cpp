@@ -1,0 +1,3 @@
+#include "load/current_page.h"
+
+PageId theCurrentPageId = 0;

@@ -1,0 +1,5 @@
+#include <stdexcept>
+
+#include "shipment/shipment.h"
+
+void Shipment::fillRemainingOrderPallets() { throw std::logic_error("not built yet"); }
