@@ -1,5 +1,6 @@
 #include "drawing/emf3d_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -163,6 +164,10 @@ std::vector<WStr> exportEmf3dGroups(CtrLoad& load, int32_t width, int32_t height
     std::vector<WStr> paths;
     const int32_t n = stepCountOf(load, e8);
     if (n <= 0) return paths;
+    // The callers give at least one row and one column; fewer count as one,
+    // so nothing divides by zero.
+    rows = std::max(rows, 1);
+    cols = std::max(cols, 1);
     const int32_t m = rows * cols;
     const int32_t pages = (n + m - 1) / m;
     const Cuboid extent = load.extentBox();

@@ -67,7 +67,7 @@ private:
     uint32_t textColour_ = 0;  // GDI's initial text colour, black
 };
 
-// The step views of the load, rows x cols to a page (both at least 1), each
+// The step views of the load, rows x cols to a page (below 1 counts as 1), each
 // view fitted into its cell around CtrLoad::extentBox and showing the load
 // after its step: block steps in the load's block order (G7: placement
 // groups), or with e8 base-stack units (G7: flat-list entries). The pages
