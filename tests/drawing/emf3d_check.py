@@ -81,10 +81,13 @@ def main():
         polylines = [p for p in paths if p.get("d", "").count("L") >= 2 and "Z" not in p.get("d", "")]
         if len(lines) != 1:
             failures.append(f"scene: {len(lines)} lines")
-        # The white page and the blue square.
+        # The blue square; the white page is a rectangle of the page's size.
         fills = sorted((p.get("fill") or "").upper() for p in polygons)
-        if fills != ["#0000B4", "#FFFFFF"]:
+        if fills != ["#0000B4"]:
             failures.append(f"scene: polygon fills {fills}")
+        pages = [r for r in scene.iter(SVG + "rect") if (r.get("fill") or "").upper() == "#FFFFFF"]
+        if len(pages) != 1:
+            failures.append(f"scene: {len(pages)} white page rectangles")
         # The triangle stroked back to its first point: four points, three segments.
         if len(polylines) != 1 or polylines[0].get("d", "").count("L") != 3:
             failures.append(f"scene: polylines {[p.get('d') for p in polylines]}")
