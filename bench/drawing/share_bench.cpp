@@ -108,7 +108,7 @@ struct ShareLoad {
         int units = 0;
         for (int cell = 0; units < n; ++cell) {
             Ba ba = n - units == 1 ? single : (cell % 3 == 2 ? pair : stack);
-            ba.iib = 0;
+            ba.iib = static_cast<uint32_t>(cell + 1);
             ba.moveBy(Xz((cell % 40) * 300, (cell / 40) * 100));
             BTopologyFixture::bindUaJa(ba, 0);
             for (Ua& ua : ba.layout.uas) ua.iSection = -1;
