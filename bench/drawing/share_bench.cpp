@@ -3,8 +3,19 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "core/orientation.h"
 #include "core/text.h"
+#include "load/ctr_load.h"
+#include "selftest/test_worlds.h"
+#include "solver/blocks/block_type.h"
+#include "solver/skeleton/ba_map.h"
+#include "solver/stacks/e8_memo.h"
+#include "solver/stacks/ep_memo.h"
+#include "solver/stacks/stack_element.h"
 #include "drawing/share_doc.h"
 #include "drawing/share_transport.h"
 
@@ -62,5 +73,69 @@ void BM_ShareUrlAndQr(benchmark::State& state) {
     state.SetLabel("url " + std::to_string(urlLength) + " chars, picture " + (pictureOk ? "written" : "too long for QR"));
 }
 BENCHMARK(BM_ShareUrlAndQr)->Arg(1000)->Arg(8191)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The block-model world with its profile and settings; the two are put back
+// afterwards.
+struct ScopedWorld {
+    AccountProfile profile = theAccountProfile;
+    Settings settings = theSettings;
+    BTopologyFixture f = makeBModelTestWorld();
+    ~ScopedWorld() {
+        theAccountProfile = profile;
+        theSettings = settings;
+    }
+};
+
+// A load of n cartons in the block-model world (12000 x 24000 x 4000):
+// blocks of UTBASE on UTBASE (300 x 100 x 200) and of two UTTOP side by
+// side (200 x 100 x 100) on a grid of 300 x 100 cells, one single UTBASE
+// block when n is odd; article colours on.
+struct ShareLoad {
+    ScopedWorld world;
+    CtrLoad load;
+
+    explicit ShareLoad(int n) {
+        theSettings.ui.qAutoColor.value = true;
+        const uint32_t je8 =
+            theE8Memo.intern(static_cast<uint32_t>(world.f.jueTop), Nlwh(2, 1, 1), OrientSet::mask(0));
+        const Ba pair = makeTestBaFromB(B(theEpMemo.internOne(makeJje(kJjeE8, je8))));
+        const Ba stack = makeTestBaFromB(world.f.doubleBaseB());
+        const Ba single = makeTestBaFromB(B(theEpMemo.internOne(makeJje(kJjeUe, static_cast<uint32_t>(world.f.jueBase)))));
+        int units = 0;
+        for (int cell = 0; units < n; ++cell) {
+            Ba ba = n - units == 1 ? single : (cell % 3 == 2 ? pair : stack);
+            ba.iib = static_cast<uint32_t>(cell + 1);
+            ba.moveBy(Xz((cell % 40) * 300, (cell / 40) * 100));
+            BTopologyFixture::bindUaJa(ba, 0);
+            for (Ua& ua : ba.layout.uas) ua.iSection = -1;
+            units += static_cast<int>(ba.layout.uas.size());
+            baMapInsert(load.baMap, ba);
+        }
+    }
+};
+
+void BM_LoadShareDocUrlAndQr(benchmark::State& state) {
+    ShareLoad s(static_cast<int>(state.range(0)));
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / "vuzi_share_load_bench.png";
+    size_t boxes = 0, urlLength = 0;
+    bool built = false;
+    for (auto _ : state) {
+        SharePlanDoc doc;
+        WStr reason;
+        built = s.load.makeSharePlanDoc(doc, reason);
+        boxes = doc.boxes.size();
+        const WStr url = makeShareUrl(doc, u"share.example.org");
+        urlLength = url.size();
+        benchmark::DoNotOptimize(writeShareQrPng(url, utf8ToWStr(png.string()), 35, reason));
+    }
+    std::filesystem::remove(png);
+    state.SetLabel(std::string(built ? "" : "REFUSED ") + std::to_string(boxes) + " boxes, url " +
+                   std::to_string(urlLength) + " chars");
+}
+BENCHMARK(BM_LoadShareDocUrlAndQr)->Arg(1000)->Arg(8191)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,16 @@
 #include "drawing/share_doc.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/text.h"
+#include "drawing/viz3d_drawables.h"
+#include "load/ctr_load.h"
+#include "masters/ctr_spec.h"
+#include "solver/skeleton/flat_items.h"
+
 namespace {
 
 [[noreturn]] void fail(const char* message) { throw LoadPlanShareError(message); }
@@ -290,4 +301,121 @@ SharePlanDoc decodeSharePlan(const std::vector<uint8_t>& bytes) {
     if (left > 0 && r.get(static_cast<uint32_t>(left)) != 0) fail("LoadPlanShare padding is non-zero");
     doc.validate(nullptr);
     return doc;
+}
+
+namespace {
+
+WStr decimal(int64_t v) { return utf8ToWStr(std::to_string(v)); }
+
+// The entry table's lookup: the label, behind the fill's r, g, b (two code
+// units, so the key splits one way only) when colours are carried.
+WStr entryKey(const ShareEntry& e, bool qColour) {
+    if (!qColour) return e.label;
+    WStr key;
+    key.reserve(e.label.size() + 2);
+    key.push_back(static_cast<char16_t>(e.fill.r << 8 | e.fill.g));
+    key.push_back(static_cast<char16_t>(e.fill.b));
+    key += e.label;
+    return key;
+}
+
+}  // namespace
+
+bool CtrLoad::makeSharePlanDoc(SharePlanDoc& doc, WStr& reason) const {
+    reason.clear();
+    if (baMap.empty() && flatListsItemCount(flatLists) == 0) {
+        reason = u"LoadPlanShare plan is empty.";
+        return false;
+    }
+    const CtrSpec& spec = ctrSpec();
+    if (spec.lx <= 0 || spec.lz <= 0 || spec.ly <= 0) {
+        reason = u"LoadPlanShare container space dimensions are not positive.";
+        return false;
+    }
+
+    // The drawables refresh the view cache and the blocks' support links and
+    // may run the gap fill: all of that happens to a copy.
+    CtrLoad view = *this;
+    const Viz3dDrawables drawables =
+        makeViz3dDrawables(view.viewCache, view, true, spec.topCornerBox(0), spec.topCornerBox(1));
+    if (drawables.list.empty()) {
+        reason = u"LoadPlanShare drawable plan is empty.";
+        return false;
+    }
+
+    std::vector<const Viz3dDrawable*> kept;
+    kept.reserve(drawables.list.size());
+    int64_t skipped = 0, unfilled = 0, translucent = 0;
+    for (const Viz3dDrawable& d : drawables.list) {
+        if (d.kind != kViz3dS8) {
+            ++skipped;
+            continue;
+        }
+        kept.push_back(&d);
+        if (!d.cargo.hasColour) ++unfilled;
+        if (d.cargo.fill.a != 255) ++translucent;
+    }
+    if (skipped > 0) appendReason(reason, u"LoadPlanShare skipped " + decimal(skipped) + u" non-cargo drawable(s).");
+    if (kept.empty()) {
+        appendReason(reason, u"LoadPlanShare has zero cargo boxes.");
+        return false;
+    }
+    if (kept.size() > kShareMaxBoxes) {
+        appendReason(reason, u"LoadPlanShare has more than 8191 cargo boxes.");
+        return false;
+    }
+
+    SharePlanDoc built;
+    built.spaceX = spec.lx;
+    built.spaceZ = spec.lz;
+    built.spaceY = spec.ly;
+    built.qColour = unfilled == 0 && translucent == 0;
+    if (!built.qColour)
+        appendReason(reason, u"LoadPlanShare colour omitted for the whole document: " + decimal(unfilled) +
+                                 u" cargo block(s) have no fill and " + decimal(translucent) +
+                                 u" have non-opaque fill.");
+    for (const Viz3dDrawable* d : kept) {
+        built.spaceX = std::max(built.spaceX, d->box.x1);
+        built.spaceZ = std::max(built.spaceZ, d->box.z1);
+        built.spaceY = std::max(built.spaceY, d->box.y1);
+    }
+
+    std::unordered_map<WStr, uint32_t> entryIndex;
+    built.boxes.reserve(kept.size());
+    int32_t previousGroup = 0;
+    for (const Viz3dDrawable* d : kept) {
+        const Cuboid& b = d->box;
+        if (!(0 <= b.x0 && b.x0 < b.x1 && 0 <= b.z0 && b.z0 < b.z1 && 0 <= b.y0 && b.y0 < b.y1)) {
+            appendReason(reason, u"LoadPlanShare cargo box has invalid extents. box=" + decimal(b.x0) + u"," +
+                                     decimal(b.z0) + u"," + decimal(b.y0) + u".." + decimal(b.x1) + u"," +
+                                     decimal(b.z1) + u"," + decimal(b.y1));
+            return false;
+        }
+        ShareEntry entry;
+        entry.label = d->cargo.label;
+        if (built.qColour) entry.fill = d->cargo.fill;
+        const auto [at, added] =
+            entryIndex.try_emplace(entryKey(entry, built.qColour), static_cast<uint32_t>(built.entries.size()));
+        if (added) {
+            if (built.entries.size() >= kShareMaxEntries) {
+                appendReason(reason, u"LoadPlanShare has more than 1023 distinct entries.");
+                return false;
+            }
+            built.entries.push_back(std::move(entry));
+        }
+        ShareBox box;
+        box.box = b;
+        box.orient = d->cargo.orientation;
+        box.iEntry = at->second;
+        if (built.boxes.empty())
+            box.iBa = 0;
+        else
+            box.iBa = built.boxes.back().iBa + (d->groupIndex != previousGroup ? 1 : 0);
+        previousGroup = d->groupIndex;
+        built.boxes.push_back(box);
+    }
+
+    encodeSharePlan(built);
+    doc = std::move(built);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "core/text.h"
@@ -48,11 +49,24 @@ struct ScratchFolder {
 
 }  // namespace
 
-std::vector<uint8_t> expectShareDocRoundTrip(const SharePlanDoc& doc) {
+void expectSameShareDoc(const SharePlanDoc& want, const SharePlanDoc& got, const std::string& message) {
+    auto differ = [&](const std::string& what) { throw std::runtime_error(message + ": " + what + " differ"); };
+    if (want.spaceX != got.spaceX || want.spaceZ != got.spaceZ || want.spaceY != got.spaceY) differ("space extents");
+    if (want.qColour != got.qColour) differ("colour flags");
+    if (want.entries.size() != got.entries.size()) differ("entry counts");
+    for (size_t i = 0; i < want.entries.size(); ++i)
+        if (!(want.entries[i] == got.entries[i])) differ("entries " + std::to_string(i));
+    if (want.boxes.size() != got.boxes.size()) differ("box counts");
+    for (size_t i = 0; i < want.boxes.size(); ++i)
+        if (!(want.boxes[i] == got.boxes[i])) differ("boxes " + std::to_string(i));
+}
+
+std::vector<uint8_t> expectShareDocRoundTrip(const SharePlanDoc& doc, const std::string& message) {
     const std::vector<uint8_t> bytes = encodeSharePlan(doc);
     const SharePlanDoc back = decodeSharePlan(bytes);
-    unitTestCheck(back == doc, "a decoded share document should equal the one encoded");
-    unitTestCheck(encodeSharePlan(back) == bytes, "re-encoding a decoded share document should give its bytes back");
+    expectSameShareDoc(doc, back, message);
+    unitTestCheck(encodeSharePlan(back) == bytes, (message + ": raw re-encode changed").c_str());
+    expectSameShareDoc(doc, SharePlanDoc::fromPayload(compressSharePayload(doc)), message);
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 // picture. Each throws std::runtime_error with one English sentence at the
 // first failed check.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SharePlanDoc;
@@ -15,9 +16,15 @@ struct SharePlanDoc;
 SharePlanDoc shareWorkedExampleDoc();
 const std::vector<uint8_t>& shareWorkedExampleBytes();
 
+// Throws the message, with the first difference named after it, when the
+// documents differ in extents, colour flag, entries or boxes.
+void expectSameShareDoc(const SharePlanDoc& want, const SharePlanDoc& got, const std::string& message);
 // Encodes, decodes and re-encodes doc: the decoded document must equal doc
-// and the second stream the first. Returns the stream.
-std::vector<uint8_t> expectShareDocRoundTrip(const SharePlanDoc& doc);
+// and the second stream the first (else the message + ": raw re-encode
+// changed"); the compressed payload must read back as doc too. Errors of the
+// codec pass through. Returns the stream.
+std::vector<uint8_t> expectShareDocRoundTrip(const SharePlanDoc& doc,
+                                             const std::string& message = "a share document should round-trip");
 
 void testShareHandVector();
 void testShareIndependentFixtures();

@@ -63,6 +63,7 @@
 #include "selftest/transition_fork_tests.h"
 #include "selftest/transition_realise_tests.h"
 #include "selftest/cook_lights_tests.h"
+#include "selftest/share_load_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/viz3d_tests.h"
 #include "selftest/ui_state_tests.h"
@@ -150,9 +151,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SingleEntryZeroWidth", testShareSingleEntryZeroWidth},
             {"SingleAndMechanicalYRepeat", testShareSingleAndMechanicalYRepeat},
             {"Utf8Labels", testShareUtf8Labels},
-            {"DocFromCtrLoad", nullptr},
-            {"DocWidensSpace", nullptr},
-            {"DocMixedFill", nullptr},
+            {"DocFromCtrLoad", testShareDocFromCtrLoad},
+            {"DocWidensSpace", testShareDocWidensSpace},
+            {"DocMixedFill", testShareDocMixedFill},
             {"QrPngRaster", testShareQrPngRaster},
             {"QrPngCapacity", testShareQrPngCapacity},
             {"QrSaveSettingGate", nullptr},

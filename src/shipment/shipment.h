@@ -312,4 +312,11 @@ struct Shipment {
     OrderCut& chooseOrderCut(OrderSheet& sheet);
 
     // ---- 3-D EMF export (drawing/emf3d_page.cpp) ------------------------------
+
+    // One whole 3-D view of the load (every step, yaw 45, pitch 25, fitted
+    // around CtrLoad::extentBox) on a width x height page with the window
+    // title as its caption, written to path. Reports nothing: a page that
+    // cannot be made or saved leaves no file. The load's view cache is
+    // refreshed by the drawing; nothing else of the shipment changes.
+    void exportEmf3d(int32_t width, int32_t height, const WStr& path);
 };
