@@ -19,6 +19,7 @@
 #include "orders/order_sheet_fixture.h"
 #include "solver/stacks/ue_master.h"
 #include "support/debug_log_capture.h"
+#include "support/layout_checker.h"
 #include "support/scoped_state.h"
 
 namespace {
@@ -201,6 +202,42 @@ TEST_F(LoadOrderPackTest, APackIsCookedIntoTheLoadAndItsUnitsBound) {
     }
     EXPECT_EQ(units, 5);
     EXPECT_EQ(bound, units);
+}
+
+// Units 1500 high that could carry 1000 kg on top, in a container 2698
+// high: no second unit fits above one, so the cook leaves every unit on the
+// floor and each block is as high as the units it holds.
+TEST_F(LoadOrderPackTest, APackCookStacksNoUnitPastTheContainerHeight) {
+    const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+    struct Case {
+        const char* what;
+        JnMap first, second;  // units per RP list
+        std::vector<std::pair<uint32_t, int32_t>> orderList;
+        int32_t units;
+    };
+    const std::vector<Case> cases = {
+        {"three units of one article", JnMap{{ua, 3}}, JnMap{{ub, 1}}, {{0u, 6}, {1u, 1}}, 4},
+        {"two articles in one section", JnMap{{ua, 4}}, JnMap{{ub, 3}, {ua, 2}}, {{0u, 8}, {1u, 3}, {2u, 4}}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OrderPack pack;
+        pack.sheet = &sheet;
+        pack.rpSeq = {Rp{keys[0]}, Rp{keys[1]}};
+        pack.rpQty = {{Rp{keys[0]}, c.first}, {Rp{keys[1]}, c.second}};
+        pack.orderList = c.orderList;
+        cut.packSet.packs = {pack};
+        cut.packSet.qSorted = true;
+        load.baMap.clear();
+        load.setArticleScope({ua, ub});
+        ASSERT_TRUE(load.loadOrderPack(0));
+        EXPECT_EQ(static_cast<int32_t>(load.allUas().size()), c.units);
+        EXPECT_TRUE(layout::checkBaMap(load.ctrSpec().innerBox, load.baMap));
+        for (const auto& [id, ba] : load.baMap) {
+            EXPECT_LE(ba.box().y1, 2698) << "block " << id;
+            EXPECT_EQ(ba.box().dy(), 1500) << "block " << id << " holds " << ba.layout.uas.size() << " units";
+        }
+    }
 }
 
 }  // namespace

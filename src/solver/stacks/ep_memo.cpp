@@ -24,8 +24,8 @@ namespace {
 
 int64_t capacityOf(Jje e) { return clampCapacity26(gJjeTopLoad(e)); }
 
-uint64_t wordOf(int32_t height, int64_t weight, int64_t capacity) {
-    return uint64_t(height & 0xFFF) << 52 | (uint64_t(weight) & kPackedField26) << 26 |
+uint64_t wordOf(int64_t height, int64_t weight, int64_t capacity) {
+    return uint64_t(clampHeight12(height)) << 52 | (uint64_t(weight) & kPackedField26) << 26 |
            uint64_t(clampCapacity26(capacity));
 }
 
@@ -58,7 +58,7 @@ void Ep::stackOn(Jje e) {
     const int32_t height = gHeightOfPacked(word) + gJjeHeight(e);
     const int64_t weight = int64_t{gWeightOfPacked(word)} + gJjeWeight(e);
     const int64_t capacity = std::min(capacityOf(e), int64_t{gTopLoadOfPacked(word)} - gJjeWeight(e));
-    word = wordOf(static_cast<int16_t>(height), weight, capacity);
+    word = wordOf(height, weight, capacity);
     if (jdBase < 0 || gJjeJdBase(e) < 0) return;  // an empty stack has no footprint
 
     const D& eBase = theDMaster.get(static_cast<uint32_t>(gJjeJdBase(e)));

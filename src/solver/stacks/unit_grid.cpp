@@ -45,7 +45,7 @@ U U::ofGrid(const U& unit, uint32_t nlw, uint16_t nH) {
     const int64_t height = h * nH;
     const int64_t weight = m * nL * nW * nH;
     const int64_t topLoad = clampCapacity26((t - m * (nH - 1)) * nL * nW);
-    const uint64_t word = uint64_t(height & 0xFFF) << 52 | uint64_t(weight & kPackedField26) << 26 |
+    const uint64_t word = uint64_t(clampHeight12(height)) << 52 | uint64_t(weight & kPackedField26) << 26 |
                           uint64_t(topLoad);
     return U(jd, nH, word);
 }

@@ -16,6 +16,12 @@ constexpr uint64_t packUnitWord(int16_t height, int32_t weight, int32_t topLoad)
            uint64_t{static_cast<uint32_t>(topLoad) & kTopLoadNotLimited};
 }
 
+// A height as the 12-bit field of a word accumulated from parts (a stack, a
+// grid of layers) holds it: a sum past 4095 mm is kept as 4095, so a stack
+// too tall for the field reads taller than any container and every height
+// check refuses it; cutting it to its low bits would make it read short.
+constexpr int64_t clampHeight12(int64_t height) { return height < 0 ? 0 : height > 4095 ? 4095 : height; }
+
 // A capacity as the 26-bit field holds it: negative values (more weight on
 // top than the element carries) as 0, values past the field as 67,108,863.
 constexpr int64_t clampCapacity26(int64_t capacity) {

@@ -174,6 +174,39 @@ TEST(TransitionForkEvaluate, NoFloorSolutionLeavesLzForkZero) {
     EXPECT_EQ(ev.hStack, 700);
 }
 
+// Units 1500 mm high that carry 1000 kg, under a 2698 mm roof: two of them
+// (3000 mm) and three (4500 mm, past what a stack's height field holds) are
+// both taller than the container, so no deep fork is viable and each fork
+// dies as taller than any cap before a floor is planned.
+TEST(TransitionForkEvaluate, StacksTallerThanTheContainerAreTallerThanAnyCap) {
+    makeBModelTestWorld();
+    setTestCtrDims(2352, 12032, 2698);
+    const int32_t e = theEMaster.internPiece(1000, 1000, 1500, 240000, 1000000);
+    theUeMaster.cook();
+    const Ctr ctr(0, 26000000, 0);
+    const SectionLists lists = {m1(e, 2), m1(e, 3)};
+
+    const TransitionForkList deep = TransitionFork::enumerateThreeLevel(ctr, lists, 0, 192);
+    EXPECT_EQ(deep.viable, 0);
+    EXPECT_TRUE(deep.cands.empty());
+
+    const struct {
+        const char* what;
+        TransitionForkCand cand;
+        int16_t hStack;
+    } cases[] = {
+        {"two levels", TransitionForkCand{0, e, e, 0, -1, 0}, 3000},
+        {"three levels", TransitionForkCand{0, e, e, 0, e, 1}, 4095},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TransitionForkEval ev = TransitionFork::evaluate(ctr, lists, c.cand, FloorScore{}, 0);
+        EXPECT_EQ(ev.reason, 5);
+        EXPECT_EQ(ev.hStack, c.hStack);
+        EXPECT_EQ(ev.lzFork, 0);
+    }
+}
+
 // ---- Log lines ----------------------------------------------------------------------------
 
 TEST(TransitionForkLog, TwoLevelRejectionWritesJeTopAsUnsigned) {

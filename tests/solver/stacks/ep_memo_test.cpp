@@ -103,6 +103,33 @@ TEST_F(EpMemoTest, FitsSpaceNeedsHeightWeightAndAFootprint) {
     EXPECT_FALSE(s.fitsSpace(L3v{700, 1200, 1000, 300000}));
 }
 
+// The word's height field ends at 4095 mm: a taller stack reads 4095, never
+// its low twelve bits (three 1500 mm units would read 404 mm and fit under a
+// 2698 mm roof).
+TEST_F(EpMemoTest, AStackTallerThanTheHeightFieldReadsAsItsTop) {
+    struct Case {
+        const char* what;
+        std::vector<int16_t> heights;  // bottom first
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"two of 1500", {1500, 1500}, 3000},
+        {"exactly the field's top", {2000, 2095}, 4095},
+        {"one past the top", {2000, 2096}, 4095},
+        {"three of 1500", {1500, 1500, 1500}, 4095},
+        {"past the top, then more", {4000, 200, 1500}, 4095},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Jje> list;
+        for (int16_t h : c.heights) list.push_back(ue(unit(1000, 1000, h, 240000, 1000000)));
+        const Ep& s = theEpMemo.at(theEpMemo.intern(list));
+        EXPECT_EQ(gHeightOfPacked(s.word), c.expected);
+        EXPECT_EQ(gWeightOfPacked(s.word), 240000 * static_cast<int32_t>(c.heights.size()));
+        EXPECT_EQ(s.fitsSpace(L3v{2352, 12032, 2698, 26000000}), c.expected <= 2698);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -35,6 +35,19 @@ TEST_F(UnitGridTest, GridTopLoadIsHeldWithinItsField) {
     EXPECT_EQ(gTopLoadOfPacked(U::ofGrid(weak, nlwos::make(1, 1, OrientSet(1)), 3)), 0);
 }
 
+// Layers whose heights add up past 4095 mm read 4095, not the low twelve
+// bits of the sum.
+TEST_F(UnitGridTest, GridHeightIsHeldWithinItsField) {
+    const U& one1 = theUeMaster.get(unit(1000, 1000, 1500, 240000, 1000000)).u;
+    const struct {
+        uint16_t layers;
+        int16_t expected;
+    } cases[] = {{1, 1500}, {2, 3000}, {3, 4095}, {5, 4095}};
+    for (const auto& c : cases)
+        EXPECT_EQ(gHeightOfPacked(U::ofGrid(one1, nlwos::make(1, 1, OrientSet(3)), c.layers)), c.expected)
+            << c.layers << " layers";
+}
+
 struct LayerCase {
     int16_t h;
     int32_t weight, capacity;
