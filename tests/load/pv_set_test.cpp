@@ -38,6 +38,8 @@ public:
     using PvWorld::find;
     using PvWorld::plainBox;
     using PvWorld::put;
+    using PvWorld::rebuild;
+    using PvWorld::scopeOf;
 };
 
 const std::vector<GridCase> kGridCases{
@@ -114,6 +116,38 @@ const std::vector<GridCase> kGridCases{
              EXPECT_EQ(rec.ncpByJa.at(t.sofa), rec.ncpByJa.at(settee));
              EXPECT_EQ(rec.ncpByJa.at(t.sofa), 1);
              EXPECT_EQ(rec.ncpByJa.at(t.table), 2);
+         }
+     }},
+    // Ten sofa blocks fill the first 5,000 mm of the floor, two across:
+    // the floor keeps only the corners of the open strip at the door, and
+    // the level on their tops (900 mm up, 1,700 mm of room) only the corners
+    // of the covered area. Points on the edges where blocks meet have every
+    // diagonal step blocked (floor) or supported (top), and a sofa slid one
+    // millimetre along a wall or a block edge meets nothing: no point there.
+    {"CrowdedFloorKeepsOnlyTheCornersOfTheOpenAreas",
+     [](PvGridCases& t) {
+         BaMap blocks;
+         for (int row = 0; row < 5; ++row)
+             for (int col = 0; col < 2; ++col)
+                 t.put(blocks, {t.sofa},
+                       BlockPos{static_cast<int16_t>(col * 1200), static_cast<int16_t>(row * 1000),
+                                static_cast<int16_t>(col * 1200 + 1200), static_cast<int16_t>(row * 1000 + 1000), 0});
+         std::map<int16_t, PvSet> levels =
+             t.rebuild(PvGridCases::plainBox(), blocks, PvGridCases::scopeOf({t.sofa}));
+         ASSERT_EQ(levels.size(), 2u);
+         const std::vector<std::tuple<int16_t, std::vector<std::tuple<int, int, Corner>>>> want{
+             {0, {{0, 5000, kPxPz}, {2400, 5000, kMxPz}, {0, 6000, kPxMz}, {2400, 6000, kMxMz}}},
+             {900, {{0, 0, kPxPz}, {2400, 0, kMxPz}, {0, 5000, kPxMz}, {2400, 5000, kMxMz}}},
+         };
+         for (const auto& [y, points] : want) {
+             ASSERT_EQ(levels.count(y), 1u) << y;
+             const PvSet& level = levels[y];
+             EXPECT_EQ(level.pvs.size(), points.size()) << "level " << y;
+             for (const auto& [x, z, c] : points) {
+                 const PvRecord* p = PvGridCases::find(level, x, z, c);
+                 ASSERT_NE(p, nullptr) << "level " << y << " at " << x << "," << z;
+                 EXPECT_EQ(p->ncpByJa, (std::map<int32_t, uint8_t>{{t.sofa, 1}})) << y;
+             }
          }
      }},
 };

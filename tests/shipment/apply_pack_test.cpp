@@ -177,18 +177,30 @@ TEST_F(ShipmentApply, PostAltUnderTheMultiDayPlanPostsThePagesMovement) {
     EXPECT_EQ(pieces, 66) << "3 pallets of 10 and 3 of 12 pieces";
 }
 
+// The computed order holds 3 pallets of 70412244 (10 pieces each) and 3 of
+// 70412268 (12 pieces each). A container that differs only by a weight
+// override one tonne above the limit is another container: the memory goes,
+// the layout goes with it and the inputs are laid anew in the new container.
+// There the inputs are those of the order's pack, 2 and 3 pallets, which the
+// container's start check accepts on an empty floor.
 TEST_F(ShipmentApply, TheAnbMemoryIsEmptiedOnlyByAResetOrAChangedContainer) {
+    const int32_t jaTen = jaOf(70412244);
+    const int32_t jaTwelve = jaOf(70412268);
+    ASSERT_GE(jaTen, 0);
+    ASSERT_GE(jaTwelve, 0);
     struct Case {
         const char* name;
         bool otherCtr;
         bool reset;
         bool memoryKept;
         bool historyKept;
+        int32_t tenPallets;  // the pallets of each article the inputs ask for and the load holds
+        int32_t twelvePallets;
     };
     const std::vector<Case> cases = {
-        {"the same container", false, false, true, true},
-        {"the same container, reset", false, true, false, false},
-        {"another container", true, false, false, true},
+        {"the same container", false, false, true, true, 3, 3},
+        {"the same container, reset", false, true, false, false, 3, 3},
+        {"another container", true, false, false, true, 2, 3},
     };
     for (const Case& c : cases) {
         Shipment s;
@@ -198,17 +210,21 @@ TEST_F(ShipmentApply, TheAnbMemoryIsEmptiedOnlyByAResetOrAChangedContainer) {
         s.anbHistory = {CtrLit(), CtrLit()};
         s.anbHistoryPos = 2;
         std::optional<Ctr> ctr = s.load.ctr;
-        if (c.otherCtr) {
-            ctr->setWeightOverride(ctr->effectiveWeightLimit() + 1000000);
-            ctr->setSpec(ctr->jCtrSpec);  // the derived figures follow the new limit
-        }
-        const CtrLit inputs = s.load.ctrLit;
+        const int32_t limit = ctr->effectiveWeightLimit() + 1000000;
+        if (c.otherCtr) ctr->setWeightOverride(limit);
+        CtrLit inputs = s.load.ctrLit;
+        ASSERT_EQ(inputs.sections.size(), 1u) << c.name;
+        const JnMap want{{static_cast<uint32_t>(jaTen), 10 * c.tenPallets},
+                         {static_cast<uint32_t>(jaTwelve), 12 * c.twelvePallets}};
+        inputs.sections[0].setRequests(want);
         s.ApplyFk4Inputs(ctr, inputs, c.reset, false, false);
         const bool kept = !s.anbSolutions.empty() && s.anbSolutions.front().requests == marker.requests;
         EXPECT_EQ(kept, c.memoryKept) << c.name;
         EXPECT_EQ(s.anbHistory.size() == 2, c.historyKept) << c.name;
-        // The same container keeps the layout that holds the inputs already.
-        if (!c.otherCtr) EXPECT_TRUE(s.qHasCtrLoad) << c.name;
+        // The load: the inputs' pallets, in the given container.
+        EXPECT_TRUE(s.qHasCtrLoad) << c.name;
+        EXPECT_EQ(s.load.ncpByJa(), want) << c.name;
+        EXPECT_EQ(s.load.ctr.effectiveWeightLimit(), c.otherCtr ? limit : limit - 1000000) << c.name;
         EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << c.name;
     }
 }
