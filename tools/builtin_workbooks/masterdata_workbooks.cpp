@@ -264,8 +264,12 @@ SheetSpec unitLoadContainerSheet(const WStr& account) {
     const bool rcvColumn = account == u"quav" || account == u"benk";
     std::vector<Container> containers = standardContainers();
     if (account == u"quav") {
-        // The store deliveries go in ISO boxes only, any of them to any store.
+        // The store deliveries go in ISO boxes only. Every store is served in
+        // the 40' high cube unless a plan asks for another box: the stores are
+        // listed on its row, since a store listed on no row would get the
+        // first row, the 20' box.
         containers.resize(3);
+        for (const Receiver& store : unitLoadAccount(u"quav").receivers) containers[2].receivers.push_back(store.code);
     } else if (account == u"benk") {
         containers.push_back({u"40HQ-DT", u"40尺高柜（DT仓）", u"40ft high cube, DT depots", 12032, 2352, 2698, 76.3,
                               2585, 24000, {u"258-DT", u"319-DT"}});
