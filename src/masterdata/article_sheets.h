@@ -28,8 +28,8 @@ struct ArtColumnSlots {
     int32_t colFullNameCn = -1;   // "中文全称", "VAMO_Desc"
     int32_t colFullNameEn = -1;   // "英文全称", "VAMO_Desc"
     int32_t colSplit = -1;        // "托拆分", "拆分层数", "层数", "拆托", "Split"
-    int32_t colGrossWeight = -1;  // "毛重": one piece's gross weight, kg (account quav)
-    int32_t colNetVolume = -1;    // "净体积": one piece's net volume, m³ (account quav)
+    int32_t colGrossWeight = -1;  // "毛重": one whole unit's gross weight, kg (account quav)
+    int32_t colNetVolume = -1;    // "净体积": one whole unit's net volume, m³ (account quav)
     int32_t col50155 = -1;        // yes/no catalogue flag "50155" (account forp)
     int32_t col22737 = -1;        // yes/no catalogue flag "22737" (account forp)
     std::vector<WStr> lastHeaders;

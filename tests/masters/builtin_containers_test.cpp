@@ -69,14 +69,19 @@ TEST_F(BuiltinContainersTest, UnitLoadSheetsCarryTheCommonContainersToo) {
     EXPECT_EQ(theCtrMaster.row(4).rcvs, (std::vector<WStr>{u"258-DT", u"319-DT"}));
     EXPECT_EQ(theCtrMaster.specForReceiver(u"319-DT"), theCtrMaster.row(4).jCtrSpec);
 
-    // The quav store deliveries go in the three ISO boxes.
+    // The quav store deliveries go in the three ISO boxes; every store is
+    // served in the 40' high cube (no row has the code "40H", so a store
+    // listed nowhere would get the first row, the 20' box).
     const WStr quav = materializeBuiltinWorkbook(u"data/quav/masterdata.xlsx");
     theAccountProfile.isBenk = false;
     theAccountProfile.isQuav = true;
     ASSERT_TRUE(theCtrMaster.import(ExlRef::fromSheetName(quav, u"集装箱")));
     ASSERT_EQ(theCtrMaster.count, 3u);
+    EXPECT_EQ(theCtrMaster.row(0).id, u"20GP");
     EXPECT_EQ(theCtrMaster.row(2).id, u"40HQ");
-    EXPECT_TRUE(theCtrMaster.row(2).rcvs.empty());
+    for (const WStr store : {u"236-STO", u"603-STO", u"610-STO", u"638-STO", u"639-STO", u"675-STO", u"689-STO"})
+        EXPECT_EQ(theCtrMaster.specForReceiver(store), theCtrMaster.row(2).jCtrSpec) << wstrToUtf8(store);
+    EXPECT_EQ(theCtrMaster.specForReceiver(u"258-DT"), theCtrMaster.row(0).jCtrSpec) << "not a quav store";
 }
 
 }  // namespace

@@ -83,15 +83,16 @@ TEST_F(CpOrderSelection, TheSampleOrderIsOnACpRoute) {
     CpRcvPanel panel;
     orderRcvUnits(panel, *sheet, 0);
     ASSERT_EQ(panel.units.size(), 3u);
-    // The quav articles carry their OMS net volume (that of one piece in
-    // the master data), and an open whole pallet counts it once; the stores
-    // order (m3) 236-STO 3 x 1.62 + 3 x 0.55 + 2 x 0.21 + 1.90 + 0.30 = 9.13,
-    // 610-STO 3 x 0.24 + 3 x 0.09 + 2 x 0.16 + 2 x 0.50 + 0.17 = 2.48,
-    // 689-STO 2 x 0.08 + 2 x 0.12 + 0.20 + 2 x 0.09 = 0.78.
+    // The quav articles carry their OMS net volume, that of one whole
+    // pallet (its pieces times a piece's net volume), and an open whole
+    // pallet counts it once; the stores order (m3)
+    // 236-STO 3 x 3.24 + 3 x 3.30 + 2 x 2.94 + 3.80 + 2.00 = 31.30,
+    // 610-STO 3 x 1.92 + 3 x 2.16 + 2 x 1.92 + 2 x 2.00 + 1.70 = 21.78,
+    // 689-STO 2 x 1.60 + 2 x 1.44 + 1.60 + 2 x 1.44 = 10.56.
     const struct {
         const char16_t* code;
         int64_t volume;
-    } expected[] = {{u"236-STO", 9130000000}, {u"610-STO", 2480000000}, {u"689-STO", 780000000}};
+    } expected[] = {{u"236-STO", 31300000000}, {u"610-STO", 21780000000}, {u"689-STO", 10560000000}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(panel.units[i].code, expected[i].code) << i;
         EXPECT_NEAR(static_cast<double>(panel.units[i].prelimVolume), static_cast<double>(expected[i].volume), 1e6)
@@ -102,7 +103,7 @@ TEST_F(CpOrderSelection, TheSampleOrderIsOnACpRoute) {
 
 TEST_F(CpOrderSelection, SelectionAddsStoresLargestFirstUntilTheBestPackReachesTheTarget) {
     ASSERT_TRUE(initSolver(7));
-    // The stores hold 9.13, 2.48 and 0.78 m3 (12.39 in all); the first
+    // The stores hold 31.30, 21.78 and 10.56 m3 (63.64 in all); the first
     // marks are the shortest prefix that reaches the target.
     struct Case {
         const char* name;
@@ -112,8 +113,8 @@ TEST_F(CpOrderSelection, SelectionAddsStoresLargestFirstUntilTheBestPackReachesT
     };
     const Case cases[] = {
         // quav's rate 0.717: 0.717f x 7.6e10f in single precision, truncated.
-        {"the account's target of 54.49 m3: every store", 0.0f, 54492000256, 3},
-        {"9.50 m3: 9.13 + 2.48 reaches it", 0.125f, 9500000256, 2},  // 7.6e10f is 76000002048
+        {"the account's target of 54.49 m3: 31.30 + 21.78 falls short, every store", 0.0f, 54492000256, 3},
+        {"38.00 m3: 31.30 + 21.78 reaches it", 0.5f, 38000001024, 2},  // 7.6e10f is 76000002048
         {"0.76 m3: the largest store alone", 0.01f, 760000000, 1},
     };
     for (const Case& c : cases) {
@@ -170,7 +171,7 @@ TEST_F(CpOrderSelection, SelectionAddsStoresLargestFirstUntilTheBestPackReachesT
         ASSERT_EQ(ends.size(), endsBefore + 1);
         const std::string& end = ends.back();
         EXPECT_NE(end.find("detail={account=quav, targetM3=" + wstrToUtf8(m3Text(c.target, 2)) +
-                           ", rcvUnits=3, prelimM3=12.39, missingVfrSource=NO}"),
+                           ", rcvUnits=3, prelimM3=63.64, missingVfrSource=NO}"),
                   std::string::npos)
             << end;
         EXPECT_NE(end.find("result={iterations=" + std::to_string(s.metrics.rcvIterations) + ", selected=" +

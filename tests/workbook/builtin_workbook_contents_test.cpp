@@ -244,6 +244,19 @@ TEST(BuiltinWorkbookContents, UnitLoadArticleSheetsGiveEveryReaderItsColumn) {
                 EXPECT_GT(sheet.getInt(row, findColContaining(header, *size)), 0) << at << " row " << row;
             }
             EXPECT_LT(sheet.getInt(row, palletHeight), sheet.getInt(row, height)) << at << " row " << row;
+            if (quav) {
+                // The order system's figures stand for one whole unit, as the
+                // reader counts them once per unit: the gross weight is the
+                // unit's, and the net volume of its pieces lies within its box.
+                const double gross = sheet.getNumber(row, findColContaining(header, {u"毛重"}));
+                const double net = sheet.getNumber(row, findColContaining(header, {u"净体积"}));
+                EXPECT_DOUBLE_EQ(gross, sheet.getNumber(row, weight)) << at << " row " << row;
+                const double box = static_cast<double>(sheet.getInt(row, findColContaining(header, kUnitLengthHeaders))) *
+                                   sheet.getInt(row, findColContaining(header, kUnitWidthHeaders)) *
+                                   sheet.getInt(row, height) / 1e9;
+                EXPECT_GT(net, 0) << at << " row " << row;
+                EXPECT_LE(net, box) << at << " row " << row;
+            }
             if (!gort) {
                 EXPECT_GT(sheet.getNumber(row, weight), sheet.getNumber(row, palletWeight)) << at << " row " << row;
             } else if (sheet.getBool(row, findColContaining(header, {u"是否拆托"}))) {

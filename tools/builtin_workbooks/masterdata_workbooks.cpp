@@ -1,5 +1,6 @@
 #include "masterdata_workbooks.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -53,7 +54,7 @@ const std::vector<Furniture>& furnitureCatalogue() {
         {u"餐椅纸箱", u"实木餐椅两把装（单箱）", u"Solid wood dining chair 2-pack, oak, carton", 1, 1000, 560, 580,
          18, 40, 0, 0, u"1", 18, 0.09, 0, 0, 0, 0, false},
         {u"书架纸箱", u"五层书架（单箱）", u"Five-shelf bookcase, walnut, carton", 1, 1850, 400, 180, 36, 150, 0, 0,
-         u"1", 36, 0.17, 0, 0, 0, 0, false},
+         u"1", 36, 0.12, 0, 0, 0, 0, false},
         // A sideboard pallet of 14 cartons that splits into 4 and 10.
         {u"餐边柜", u"两门餐边柜", u"Two-door sideboard, black-brown", 14, 1600, 1000, 1950, 420, 900, 150, 25,
          u"5+2", 28, 0.21, 4, 10, 650, 1450, false},
@@ -64,7 +65,7 @@ const std::vector<Furniture>& furnitureCatalogue() {
         {u"转角沙发", u"L形转角布艺沙发", u"L-shaped fabric corner sofa", 2, 2300, 1100, 1700, 150, 200, 150, 22,
          u"1", 64, 1.9, 0, 0, 0, 0, false},
         {u"单人床架", u"0.9米实木单人床架", u"Solid wood single bed frame 90", 10, 2000, 1000, 1200, 290, 600, 150,
-         25, u"2", 26, 0.3, 0, 0, 0, 0, false},
+         25, u"2", 26, 0.2, 0, 0, 0, 0, false},
         {u"儿童书桌", u"儿童学习书桌", u"Children's study desk", 12, 1200, 1000, 1400, 310, 700, 150, 25, u"2", 24,
          0.12, 0, 0, 0, 0, false},
         {u"五斗柜", u"五抽斗柜", u"Five-drawer chest", 8, 1200, 1000, 1600, 330, 700, 150, 25, u"2", 38, 0.2, 0, 0,
@@ -220,7 +221,8 @@ Cell yesNo(bool value) { return value ? u"YES" : u"NO"; }
 
 // The article sheet of a unit-load account; gort has no weight columns and
 // its split-pallet columns, forp its catalogue flags and the three-row
-// upright column, quav the gross weight and net volume of one piece.
+// upright column, quav the gross weight and net volume of one whole unit as
+// the order system gives them.
 SheetSpec unitLoadArticleSheet(const WStr& account, const std::vector<std::pair<int, int>>& articles) {
     const bool gort = account == u"gort";
     const bool forp = account == u"forp";
@@ -250,7 +252,10 @@ SheetSpec unitLoadArticleSheet(const WStr& account, const std::vector<std::pair<
             if (split) row.insert(row.end(), {f.split1Pieces, f.split2Pieces, f.split1Height, f.split2Height});
         }
         if (forp) row.insert(row.end(), {yesNo(artNo % 2 == 1), yesNo(artNo % 3 == 0), yesNo(f.threeRowUpright)});
-        if (quav) row.insert(row.end(), {f.pieceGrossWeight, f.pieceNetVolume});
+        // The order system's figures are those of one whole unit: its gross
+        // weight with the pallet (the unit's weight) and the net volume of
+        // all its pieces.
+        if (quav) row.insert(row.end(), {f.unitWeight, std::round(f.pieces * f.pieceNetVolume * 1e6) / 1e6});
         sheet.putRow(r++, row);
     }
     for (int32_t c = 0; c < static_cast<int32_t>(header.size()); ++c) sheet.width(c, c >= 1 && c <= 3 ? 24 : 10);
@@ -264,8 +269,12 @@ SheetSpec unitLoadContainerSheet(const WStr& account) {
     const bool rcvColumn = account == u"quav" || account == u"benk";
     std::vector<Container> containers = standardContainers();
     if (account == u"quav") {
-        // The store deliveries go in ISO boxes only, any of them to any store.
+        // The store deliveries go in ISO boxes only. Every store is served in
+        // the 40' high cube unless a plan asks for another box: the stores are
+        // listed on its row, since a store listed on no row would get the
+        // first row, the 20' box.
         containers.resize(3);
+        for (const Receiver& store : unitLoadAccount(u"quav").receivers) containers[2].receivers.push_back(store.code);
     } else if (account == u"benk") {
         containers.push_back({u"40HQ-DT", u"40尺高柜（DT仓）", u"40ft high cube, DT depots", 12032, 2352, 2698, 76.3,
                               2585, 24000, {u"258-DT", u"319-DT"}});

@@ -104,7 +104,7 @@ const std::vector<SampleOrder>& sampleOrders() {
 }
 
 // A CP order: three stores that no milk-run sequence serves together.
-// 236-STO orders about 32 m3 of net volume, 610-STO about 22 and 689-STO
+// 236-STO orders about 31 m3 of net volume, 610-STO about 22 and 689-STO
 // about 11 (pieces x net volume of a piece per pallet): the two largest
 // already pass the target of a 40HQ.
 const std::vector<SampleOrder>& cpOrders() {
@@ -114,7 +114,7 @@ const std::vector<SampleOrder>& cpOrders() {
           {70412213, 3, 0, 0},     // 3 x 3.30
           {70412305, 2, 1, 0},     // 2 x 2.94
           {70412329, 1, 2, 0},     // 1 x 3.80
-          {70412336, 1, 3, 0}}},   // 1 x 3.00
+          {70412336, 1, 3, 0}}},   // 1 x 2.00
         {4500120302, u"610-STO", 0,
          {{70412220, 3, 0, 0},     // 3 x 1.92
           {70412237, 3, 1, 0},     // 3 x 2.16
@@ -130,9 +130,10 @@ const std::vector<SampleOrder>& cpOrders() {
     return orders;
 }
 
-// One store's week: large pallets from Monday to Thursday that about fill a
-// 40HQ, then on Friday a few low pallets that still fit beside and on top of
-// them.
+// One store's week of 27 pallets, more than its 40HQ takes: large pallets
+// from Monday to Thursday, then on Friday a few low ones. The chosen pack
+// takes the low pallets too and leaves large ones open; none of those fits
+// after it, so the remaining-pallet fill adds nothing to this order.
 const std::vector<SampleOrder>& remainingPalletOrders() {
     static const std::vector<SampleOrder> orders = {
         {4500120401, u"603-STO", 0,

@@ -9,10 +9,10 @@ WorkbookSpec quavSampleOrder();
 
 // A CP order of quav ("data/quav/orders/cp-order.xlsx"): the stores 236-STO,
 // 610-STO and 689-STO, which no milk-run sequence serves together, with
-// about 32, 22 and 11 m3 of net volume.
+// about 31, 22 and 11 m3 of net volume.
 WorkbookSpec quavCpOrder();
 
 // One quav store's week ("data/quav/orders/remaining-pallets-order.xlsx"):
-// large pallets that about fill a 40HQ, then a few low pallets on the last
-// day that still fit after them.
+// 27 pallets, more than its 40HQ takes; the pallets the chosen pack leaves
+// open do not fit after it.
 WorkbookSpec quavRemainingPalletsOrder();
