@@ -11,15 +11,11 @@ Usage: python3 emf_check.py <vuzi_tests> <scratch folder>
 """
 import os
 import shutil
-import struct
-import subprocess
 import sys
-import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 from gtest_run import run_one_gtest  # noqa: E402
-
-SVG = "{http://www.w3.org/2000/svg}"
+from emf_file_check import SVG, header_and_records, to_svg  # noqa: E402
 
 
 def main():
@@ -32,34 +28,9 @@ def main():
     data = open(emf, "rb").read()
     failures = []
 
-    # Header: frame 800 * 50800 / 1920 = 21166, 600 * 28600 / 1080 = 15888.
-    frame = struct.unpack_from("<4i", data, 24)
-    if frame != (0, 0, 21166, 15888):
-        failures.append(f"frame {frame}")
-    n_bytes, n_records = struct.unpack_from("<II", data, 48)
-    n_desc, off_desc = struct.unpack_from("<II", data, 60)
-    desc = data[off_desc:off_desc + 2 * n_desc].decode("utf-16-le")
-    if desc != "QX2D\0V7.3\0\0":
-        failures.append(f"description {desc!r}")
-    if n_bytes != len(data):
-        failures.append("byte count")
-    at, count, last = 0, 0, None
-    while at < len(data):
-        rtype, size = struct.unpack_from("<II", data, at)
-        if size % 4 or size < 8:
-            failures.append(f"record at {at} has size {size}")
-            break
-        at, count, last = at + size, count + 1, rtype
-    if count != n_records or last != 14:
-        failures.append(f"records {count} of {n_records}, last {last}")
-
-    svg = os.path.join(scratch, "plan_page.svg")
-    run = subprocess.run(["emf2svg-conv", "-i", emf, "-o", svg], capture_output=True, text=True)
-    if run.returncode != 0:
-        print(run.stdout, run.stderr)
-        failures.append("emf2svg-conv failed")
-    else:
-        root = ET.parse(svg).getroot()
+    header_and_records(data, failures)
+    root = to_svg(emf, os.path.join(scratch, "plan_page.svg"), failures)
+    if root is not None:
         rects = list(root.iter(SVG + "rect"))
         paths = [p.get("d", "") for p in root.iter(SVG + "path")]
         lines = [d for d in paths if d.count("L") == 1 and "Z" not in d]

@@ -2,30 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include "support/cpuid_fixture.h"
 
 namespace {
 
-constexpr uint64_t kYmmEnabled = 0x7;
-constexpr uint64_t kZmmEnabled = 0xe7;
-
-void setBrand(CpuidLeaves& l, const char* text) {
-    l.maxExtLeaf = 0x80000004u;
-    char raw[48] = {};
-    std::memcpy(raw, text, std::min<size_t>(std::strlen(text), 48));
-    std::memcpy(l.brand, raw, 48);
-}
-
-CpuidLeaves avx2Machine() {
-    CpuidLeaves l;
-    l.maxLeaf = 0xd;
-    l.leaf1Edx = 1u << 26;                                                    // SSE2
-    l.leaf1Ecx = (1u << 0) | (1u << 9) | (1u << 12) | (1u << 19) | (1u << 20) // SSE3 SSSE3 FMA SSE4.1 SSE4.2
-                 | (1u << 23) | (1u << 27) | (1u << 28);                      // POPCNT OSXSAVE AVX
-    l.leaf7Ebx = 1u << 5;                                                     // AVX2
-    l.xcr0 = kYmmEnabled;
-    return l;
-}
+using namespace cpuidfix;
 
 TEST(CpuInfo, AllTenBitsAndLevelFromTheLeaves) {
     const CpuInfo info = cpuInfoFromLeaves(avx2Machine());
