@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../masters/cabinet_articles.h"
 #include "../masters/high_cube_spec.h"
 #include "core/text.h"
 #include "load/ctr.h"
@@ -31,19 +32,7 @@ struct PvWorld {
         resetAllMasters();
         highCube();
         ctr = Ctr(0, Ctr::kDefaultWeight, 0);
-        std::vector<uint32_t> arts;
-        for (int i = 0; i < 20; ++i) {
-            const auto l = static_cast<int16_t>(i == 0 ? 1000 : 900 - 20 * i);
-            const auto w = static_cast<int16_t>(i == 0 ? 600 : 560 - 10 * i);
-            const auto h = static_cast<int16_t>(i == 0 ? 800 : 300 + 20 * i);
-            const WStr name = u"cabinet " + utf8ToWStr(std::to_string(i));
-            const int32_t ja = theArtMaster.addCatalogArt(name, l, w, h, 30000, 800000);
-            const int32_t je = theEMaster.intern(1, h, 30000, 800000, 0, 0, OrientedFootprint(l, w, OrientSet(3)), u"1", {});
-            theArtMaster.rebindJe(ja, je);
-            theArtMaster.refresh();
-            arts.push_back(static_cast<uint32_t>(ja));
-        }
-        theUeMaster.cook();
+        const std::vector<uint32_t> arts = addCabinetArticles(20, 20, 10, 20);
         scope = artJeListOf(arts);
         // The first article's 1,000 x 600 units, 800 high: two across and
         // fifteen along from the nose, and a second tier on them shifted
