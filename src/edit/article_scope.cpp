@@ -127,7 +127,8 @@ void CtrLoad::rescopeArticlesToTab(int32_t tab) {
 void CtrLoad::syncLightsToScope() {
     if (theAccountProfile.isG7 || theAccountProfile.isJ7) return;
     std::set<uint32_t> a;
-    for (int32_t ja : loadedJaSet()) a.insert(static_cast<uint32_t>(ja));
+    for (int32_t ja : loadedJaSet())
+        if (ja >= 0) a.insert(static_cast<uint32_t>(ja));  // placeholder units light nothing
     if (const std::vector<uint32_t>* list = scopeList(*this)) a.insert(list->begin(), list->end());
     for (const auto& [rp, counts] : sectionSets)
         for (const auto& [ja, n] : counts) a.insert(static_cast<uint32_t>(ja));

@@ -197,6 +197,21 @@ TEST_F(PostEditTest, EmptySelectionStillPairsAndRelightsTheWholeLoad) {
     EXPECT_EQ(load.ctrLit.sections[1].requests, (JnMap{{jaHalf, halfPieces}}));
 }
 
+// A placeholder unit (no article) of a selected block lights nothing and
+// takes its section from the block's place like any other unit.
+TEST_F(PostEditTest, APlaceholderUnitWithoutArticleLightsNothing) {
+    CtrLoad load;
+    Ua placeholder = top(-1);
+    placeholder.ja = -1;
+    const Ba ba = blockOf({top(0), placeholder});
+    add(load, ba);
+    load.uiState.selectBlock(ba.iib);
+    load.postEdit(false);
+    ASSERT_EQ(load.ctrLit.sectionCount(), 1);
+    for (const auto& [ja, light] : load.ctrLit.sections[0].lights) EXPECT_NE(ja, static_cast<uint32_t>(-1));
+    EXPECT_EQ(load.baMap.at(ba.iib).layout.uas[1].iSection, 0);
+}
+
 TEST_F(PostEditTest, SelectedBlocksFollowTheirLayoutAndRefitOnlyAMismatchingExtent) {
     struct Case {
         const char* what;
