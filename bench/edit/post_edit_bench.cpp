@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "realised_cabinet_load.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "edit/post_edit.h"
@@ -22,46 +23,8 @@
 
 namespace {
 
-class CabinetLoad {
-public:
-    CabinetLoad() {
-        makeBModelTestWorld();
-        setTestCtrDims(2352, 12032, 2698);
-        std::vector<uint32_t> jas;
-        for (int32_t i = 0; i < 10; ++i)
-            jas.push_back(addTestPallet(u"CABINET-" + WStr(1, static_cast<char16_t>(u'A' + i)), static_cast<int16_t>(760 + 10 * i),
-                                        600, static_cast<int16_t>(1500 + 50 * i), 150000, 0, 4));
-        theArtMaster.refresh();
-        theUeMaster.cook();
-        std::vector<JnMap> requests(2);
-        for (int32_t i = 0; i < 10; ++i) requests[static_cast<size_t>(i / 5)][jas[static_cast<size_t>(i)]] = 4;
-        load.ctr = Ctr(0, 26000000, int64_t{0});
-        realised = load.zBaMap(requests);
-    }
-    ~CabinetLoad() {
-        resetAllMasters();
-        theRcvMaster = rcv_;
-        theCtrSpecMaster = specs_;
-        theCtrMaster = ctrs_;
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
-    CabinetLoad(const CabinetLoad&) = delete;
-    CabinetLoad& operator=(const CabinetLoad&) = delete;
-
-    CtrLoad load;
-    bool realised = false;
-
-private:
-    AccountProfile profile_ = theAccountProfile;
-    Settings settings_ = theSettings;
-    CtrMaster ctrs_ = theCtrMaster;
-    CtrSpecMaster specs_ = theCtrSpecMaster;
-    RcvMaster rcv_ = theRcvMaster;
-};
-
 void BM_PostEditOneSelectedBlock40(benchmark::State& state) {
-    CabinetLoad w;
+    RealisedCabinetLoad w;
     if (!w.realised) state.SkipWithError("the load was not realised");
     state.counters["blocks"] = static_cast<double>(w.load.baMap.size());
     const uint32_t middle = std::next(w.load.baMap.begin(), static_cast<long>(w.load.baMap.size() / 2))->first;
@@ -71,7 +34,7 @@ void BM_PostEditOneSelectedBlock40(benchmark::State& state) {
 BENCHMARK(BM_PostEditOneSelectedBlock40)->Unit(benchmark::kMillisecond);
 
 void BM_PostEditOneRefittedBlock40(benchmark::State& state) {
-    CabinetLoad w;
+    RealisedCabinetLoad w;
     if (!w.realised) state.SkipWithError("the load was not realised");
     const uint32_t last = w.load.baMap.rbegin()->first;
     w.load.uiState.select({last}, {});
