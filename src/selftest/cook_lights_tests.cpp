@@ -16,6 +16,7 @@
 #include "selftest/edit_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "selftest/order_edit_fixtures.h"
 #include "shipment/shipment.h"
 #include "solver/skeleton/ba_map.h"
 
@@ -38,23 +39,6 @@ bool quantitiesAre(const CtrLoad& load, const std::vector<JnMap>& expected) {
         if (m != expected[s]) return false;
     }
     return true;
-}
-
-// An order row of the article's pieces for the receiver, received today and
-// due on the given day.
-OrderRow datedRow(uint32_t rowId, int32_t ja, int32_t pieces, RcvUnitKey rcv, int32_t day) {
-    OrderRow row;
-    row.iRow = rowId;
-    row.sheetRow = static_cast<int32_t>(rowId) + 1;
-    row.ja = ja;
-    row.artNo = theArtMaster.at(ja).nArtNo;
-    row.setRcv(RcvUnitKeys::rcvName(rcv), RcvUnitKeys::qE(rcv) ? 1 : 0, 0);
-    row.qty = pieces;
-    row.rcvDate = today();
-    row.origDate = day;
-    row.needDspDate = day;
-    row.deriveDates();
-    return row;
 }
 
 // The slice world's shipment: its container, the two base blocks (sections
@@ -179,7 +163,7 @@ void testCookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection() {
 
     const RcvUnitKey k = RcvUnitKeys::make(u"UT-ANB-KEEP", false);
     OrderSheet sheet;
-    sheet.rows.push_back(datedRow(0, jaTop, ncpTop, k, today() + 2));
+    sheet.rows.push_back(makeDatedTestOrderRow(0, jaTop, ncpTop, k, today() + 2));
     sheet.refresh();
     OrderCut cut(&sheet, {k}, 0, today() + 2);
     load.setOrderCut(&cut);

@@ -17,6 +17,7 @@
 #include "orders/order_sheet.h"
 #include "selftest/edit_fixtures.h"
 #include "selftest/test_worlds.h"
+#include "selftest/order_edit_fixtures.h"
 #include "shipment/ctr_lit.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/k7dpp/flatten_search.h"
@@ -72,23 +73,6 @@ Board litRequests(const CtrLoad& load) {
     return out;
 }
 
-// An order row of the article's pieces for the receiver: row index and
-// sheet row n + 1, received today, ordered and due on the given day.
-OrderRow datedRow(uint32_t n, int32_t ja, int32_t pieces, RcvUnitKey rcv, int32_t day) {
-    OrderRow row;
-    row.iRow = n;
-    row.sheetRow = static_cast<int32_t>(n) + 1;
-    row.ja = ja;
-    row.artNo = theArtMaster.at(ja).nArtNo;
-    row.setRcv(RcvUnitKeys::rcvName(rcv), RcvUnitKeys::qE(rcv) ? 1 : 0, 0);
-    row.qty = pieces;
-    row.rcvDate = today();
-    row.origDate = day;
-    row.needDspDate = day;
-    row.deriveDates();
-    return row;
-}
-
 Ua& unitOf(CtrLoad& load, uint32_t k) { return load.baMap.at(k).layout.uas.at(0); }
 
 int16_t deepest(const Profile& p) { return std::max({p.d0, p.d1, p.d2}); }
@@ -135,8 +119,8 @@ void testFlattenRequiresWholePalletsPerOwner() {
     unitOf(load, 1).mSectionRqe = unitOf(load, 0).mSectionRqe;
     check(load.qFlattenable(), "complementary parts for one unmatched receiver must enable Flatten");
 
-    sheet.rows.push_back(datedRow(0, split, p, a, today() + 2));
-    sheet.rows.push_back(datedRow(1, split, p, a, today() + 2));
+    sheet.rows.push_back(makeDatedTestOrderRow(0, split, p, a, today() + 2));
+    sheet.rows.push_back(makeDatedTestOrderRow(1, split, p, a, today() + 2));
     sheet.refresh();
     cut.emplace(&sheet, std::vector<RcvUnitKey>{a}, 0, today() + 2);
     load.setOrderCut(&*cut);
@@ -169,9 +153,9 @@ void testFlattenPreservesOrdersExtrasAndLights() {
 
     // After the refresh: row 0 is B's single unit, row 1 A's two, row 2 A's three.
     OrderSheet sheet;
-    sheet.rows.push_back(datedRow(0, top, 3 * p, a, today() + 2));
-    sheet.rows.push_back(datedRow(1, top, 2 * p, a, today() + 2));
-    sheet.rows.push_back(datedRow(2, top, p, b, today() + 2));
+    sheet.rows.push_back(makeDatedTestOrderRow(0, top, 3 * p, a, today() + 2));
+    sheet.rows.push_back(makeDatedTestOrderRow(1, top, 2 * p, a, today() + 2));
+    sheet.rows.push_back(makeDatedTestOrderRow(2, top, p, b, today() + 2));
     sheet.refresh();
     OrderCut cut(&sheet, {a, b}, 0, today() + 2);
     CtrLoad load;
