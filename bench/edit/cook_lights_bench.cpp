@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "../support/bench_world_restore.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "edit/cook_lights.h"
@@ -49,14 +50,6 @@ public:
         ok = load.CookCtrLit(lit);
         units = load.ctrLit.requestsBySection();
     }
-    ~CabinetWorld() {
-        resetAllMasters();
-        theRcvMaster = rcv_;
-        theCtrSpecMaster = specs_;
-        theCtrMaster = ctrs_;
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
     CabinetWorld(const CabinetWorld&) = delete;
     CabinetWorld& operator=(const CabinetWorld&) = delete;
 
@@ -66,11 +59,7 @@ public:
     bool ok = false;
 
 private:
-    AccountProfile profile_ = theAccountProfile;
-    Settings settings_ = theSettings;
-    CtrMaster ctrs_ = theCtrMaster;
-    CtrSpecMaster specs_ = theCtrSpecMaster;
-    RcvMaster rcv_ = theRcvMaster;
+    BenchWorldRestore restore_;
 };
 
 bool lightsReady(benchmark::State& state, const CabinetWorld& w) {

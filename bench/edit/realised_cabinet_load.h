@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../support/bench_world_restore.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "load/ctr_load.h"
@@ -37,14 +38,6 @@ public:
         load.ctr = Ctr(0, 26000000, int64_t{0});
         realised = load.zBaMap(requests);
     }
-    ~RealisedCabinetLoad() {
-        resetAllMasters();
-        theRcvMaster = rcv_;
-        theCtrSpecMaster = specs_;
-        theCtrMaster = ctrs_;
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
     RealisedCabinetLoad(const RealisedCabinetLoad&) = delete;
     RealisedCabinetLoad& operator=(const RealisedCabinetLoad&) = delete;
 
@@ -53,9 +46,5 @@ public:
     bool realised = false;
 
 private:
-    AccountProfile profile_ = theAccountProfile;
-    Settings settings_ = theSettings;
-    CtrMaster ctrs_ = theCtrMaster;
-    CtrSpecMaster specs_ = theCtrSpecMaster;
-    RcvMaster rcv_ = theRcvMaster;
+    BenchWorldRestore restore_;
 };

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "../support/bench_world_restore.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/date.h"
@@ -49,25 +50,13 @@ public:
         theArtMaster.refresh();
         theUeMaster.cook();
     }
-    ~FurnitureWorld() {
-        resetAllMasters();
-        theRcvMaster = rcv_;
-        theCtrSpecMaster = specs_;
-        theCtrMaster = ctrs_;
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
     FurnitureWorld(const FurnitureWorld&) = delete;
     FurnitureWorld& operator=(const FurnitureWorld&) = delete;
 
     uint32_t sofa = 0, table = 0, chair = 0;
 
 private:
-    AccountProfile profile_ = theAccountProfile;
-    Settings settings_ = theSettings;
-    CtrMaster ctrs_ = theCtrMaster;
-    CtrSpecMaster specs_ = theCtrSpecMaster;
-    RcvMaster rcv_ = theRcvMaster;
+    BenchWorldRestore restore_;
 };
 
 void BM_FlattenThreeSections40HC(benchmark::State& state) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "../support/bench_world_restore.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "load/realise.h"
@@ -38,14 +39,6 @@ public:
         for (const JnMap& m : requests) vecs.push_back(JnVec::fromJnMap(m));
         ctr = Ctr(0, 26000000, 0);
     }
-    ~FurnitureWorld() {
-        resetAllMasters();
-        theRcvMaster = rcv_;
-        theCtrSpecMaster = specs_;
-        theCtrMaster = ctrs_;
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
     FurnitureWorld(const FurnitureWorld&) = delete;
     FurnitureWorld& operator=(const FurnitureWorld&) = delete;
 
@@ -54,11 +47,7 @@ public:
     Ctr ctr;
 
 private:
-    AccountProfile profile_ = theAccountProfile;
-    Settings settings_ = theSettings;
-    CtrMaster ctrs_ = theCtrMaster;
-    CtrSpecMaster specs_ = theCtrSpecMaster;
-    RcvMaster rcv_ = theRcvMaster;
+    BenchWorldRestore restore_;
 };
 
 void BM_ZBaMapThreeSections40HC(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "../support/bench_world_restore.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/debug_log.h"
@@ -41,20 +42,10 @@ class SavedWorld {
 public:
     ~SavedWorld() {
         theDebugLog.close();
-        resetAllMasters();
-        theRcvMaster = rcv_;
-        theCtrSpecMaster = specs_;
-        theCtrMaster = ctrs_;
-        theSettings = settings_;
-        theAccountProfile = profile_;
     }
 
 private:
-    AccountProfile profile_ = theAccountProfile;
-    Settings settings_ = theSettings;
-    CtrMaster ctrs_ = theCtrMaster;
-    CtrSpecMaster specs_ = theCtrSpecMaster;
-    RcvMaster rcv_ = theRcvMaster;
+    BenchWorldRestore restore_;
 };
 
 void BM_ShipmentSnapshotTakeAndRestore(benchmark::State& state) {
