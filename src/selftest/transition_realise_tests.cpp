@@ -15,6 +15,7 @@
 #include "selftest/test_worlds.h"
 #include "selftest/transition_fork_fixtures.h"
 #include "selftest/unit_test_check.h"
+#include "solver/stacks/ue_master.h"
 
 namespace {
 
@@ -280,6 +281,8 @@ void testTransitionForkR2T7FirstEligibleSelectionPin() {
     const int32_t a2 = addForkTestArticle(e2);
     const int32_t a3 = addForkTestArticle(e3);
     const int32_t a4 = addForkTestArticle(e4);
+    theArtMaster.refresh();
+    theUeMaster.cook();
     const SectionLists request = {counts({{a1, 1}, {a2, 1}}), counts({{a3, 1}, {a4, 1}})};
     unitTestCheck(theEMaster.at(e4).volGross > theEMaster.at(e3).volGross,
                   "T-R2-7 setup: topper2 must out-volume topper1 so first-eligible != best-saving");
