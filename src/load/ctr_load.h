@@ -923,6 +923,12 @@ struct CtrLoad {
     Cuboid extentBox() const;
 
     // ---- 2-D load plan (drawing/plan2d_*.cpp) ---------------------------------
+
+    // ---- Load-plan sheet services (shipfiles/plan_files.cpp) -------------------
+
+    // ---- Saved data and payloads (shipfiles/*.cpp) -------------------------------
+
+    // ---- Run reports (runs/*.cpp) ------------------------------------------------
 };
 
 // The layout's requests (zero counts dropped), cut or padded to n sections,

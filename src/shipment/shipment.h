@@ -319,4 +319,14 @@ struct Shipment {
     // cannot be made or saved leaves no file. The load's view cache is
     // refreshed by the drawing; nothing else of the shipment changes.
     void exportEmf3d(int32_t width, int32_t height, const WStr& path);
+
+    // ---- Load-plan sheets and custom writers (shipfiles/load_plan_sheet.cpp) --
+
+    // ---- Load-plan drawing files, header block, on-time texts (shipfiles/plan_files.cpp)
+
+    // ---- Save and manifest (shipfiles/shipment_save.cpp) ----------------------
+
+    // ---- Open and restore (shipfiles/shipment_open.cpp) -----------------------
+
+    // ---- G7 and J7 files (shipfiles/g7_workbook.cpp, pallet_file.cpp) ----------
 };
