@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/date.h"
 #include "core/text.h"
 #include "masterdata/boot.h"
+#include "masters/art_master.h"
 #include "masters/ctr_spec_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_reader.h"
@@ -368,6 +370,36 @@ TEST_F(ShipmentCompute, TheReferenceFormReadsTheSheetItNames) {
     Shipment first;
     EXPECT_THROW(first.compute(path), std::runtime_error) << "the first sheet holds no order";
     EXPECT_TRUE(first.name().empty());
+}
+
+// The shipped order whose chosen pack leaves one pallet of 70412336 open
+// although it fits: the remaining-pallet fill adds it, bound to its order row.
+TEST_F(ShipmentCompute, TheRemainingPalletsSampleGainsItsLastPalletAfterThePack) {
+    const WStr path = utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/remaining-pallets-order.xlsx");
+    DebugLogCapture log;
+    Shipment s;
+    s.compute(path);
+    ASSERT_TRUE(s.qHasCtrLoad);
+    std::vector<std::string> fillLines;
+    for (const std::string& m : log.messages())
+        if (m.rfind("Shipment::fillRemainingOrderPallets", 0) == 0) fillLines.push_back(m);
+    const std::vector<std::string> expected = {
+        "Shipment::fillRemainingOrderPallets added: section=0, artno=70412336, ncp=10",
+        "Shipment::fillRemainingOrderPallets done: addedPallets=1"};
+    EXPECT_EQ(fillLines, expected);
+    expectLoadChecked(s);
+    EXPECT_TRUE(s.load.unboundNcpByJa().empty()) << "every unit serves an order row";
+    // The order of the workbook: pieces per article over its rows.
+    const std::map<std::string, int32_t> ordered = {
+        {"70378683", 2}, {"70412305", 84}, {"70412336", 70}, {"70412367", 96}};
+    int32_t pieces336 = 0;
+    for (const auto& [ja, n] : s.load.ncpByJa()) {
+        const std::string art = wstrToUtf8(theArtMaster.arts.at(ja).name);
+        ASSERT_TRUE(ordered.count(art)) << art << " was not ordered";
+        EXPECT_LE(n, ordered.at(art)) << art;
+        if (art == "70412336") pieces336 = n;
+    }
+    EXPECT_EQ(pieces336, 70) << "the added pallet completes the article";
 }
 
 }  // namespace

@@ -130,23 +130,18 @@ const std::vector<SampleOrder>& cpOrders() {
     return orders;
 }
 
-// One store's week of 27 pallets, more than its 40HQ takes: large pallets
-// from Monday to Thursday, then on Friday a few low ones. The chosen pack
-// takes the low pallets too and leaves large ones open; none of those fits
-// after it, so the remaining-pallet fill adds nothing to this order.
+// One store's week of 20 pallets on a 40HQ. The chosen pack
+// leaves the last pallet of 70412336 open although it still fits; the
+// remaining-pallet fill adds it after the pack.
 const std::vector<SampleOrder>& remainingPalletOrders() {
     static const std::vector<SampleOrder> orders = {
         {4500120401, u"603-STO", 0,
-         {{70378683, 4, 0, 0},
-          {70412213, 4, 0, 0},
-          {50378684, 3, 1, 0},
-          {70412305, 3, 1, 0},
-          {70412329, 2, 2, 0},
-          {70412336, 3, 2, 0},
-          {70412268, 3, 3, 0},
-          {70412220, 2, 3, 0},
-          {70412312, 2, 4, 0},
-          {70412350, 1, 4, 0}}},
+         {{70378683, 1, 1, 0},
+          {70412305, 6, 1, 0},
+          {70412336, 3, 1, 0},
+          {70412336, 4, 0, 0},
+          {70412367, 3, 2, 0},
+          {70412367, 3, 3, 0}}},
     };
     return orders;
 }
