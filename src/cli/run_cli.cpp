@@ -1,11 +1,15 @@
 #include "cli/run_cli.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
 #include "cli/bench/bhr_candidate_bench.h"
+#include "cli/cli_table.h"
+#include "cli/recipe_cache_worker.h"
 #include "cli/bench/dpp_memo_bench.h"
 #include "cli/run_guarded.h"
 #include "audits/boot_profile.h"
@@ -48,10 +52,6 @@ int runSelfTests(const char* filter) {
     return 0;
 }
 
-// The integer prefix of an argument (leading blanks and a sign allowed; 0
-// without a digit).
-int32_t intPrefixArg(const WStr& text) { return static_cast<int32_t>(std::strtol(wstrToUtf8(text).c_str(), nullptr, 10)); }
-
 // "--2d-algo-bench [acct] [nodeCap] [dppNjdMax] [comboCap] [scenario]
 // [nTypes] [order] [twoDentBeamWidth] [twoDentDepthParentCap] [algoFilter]":
 // the account defaults to teql; a missing value or one below 1 takes its
@@ -65,7 +65,7 @@ int runTwoDAlgoBenchCommand(int argc, const WStr* argv) {
     }
     const auto value = [&](int index, int32_t fallback) {
         if (index >= argc) return fallback;
-        const int32_t v = intPrefixArg(argv[index]);
+        const int32_t v = intArg(argv[index]);
         return v < 1 ? fallback : v;
     };
     TwoDAlgoBenchArgs a;
@@ -105,15 +105,6 @@ bool accountFromArg(const WStr& code, int32_t& accountId) {
     console::errLine(u"[VuziCli] Unknown account: " + code);
     console::flush();
     return false;
-}
-
-// The integer value of a count argument; 0 when it is no number.
-int32_t countArg(const WStr& text) {
-    try {
-        return toInt(text);
-    } catch (const std::exception&) {
-        return 0;
-    }
 }
 
 void printUsage() {
@@ -165,96 +156,205 @@ void printUsage() {
     console::flush();
 }
 
+namespace {
+
+CliRow fixed(const char16_t* option, const char16_t* twin, CliBody body) {
+    CliRow row;
+    row.option = option;
+    if (twin != nullptr) row.twin = twin;
+    row.body = std::move(body);
+    return row;
+}
+
+CliRow counted(const char16_t* option, int minArgc, int maxArgc, CliBody body = {}) {
+    CliRow row;
+    row.option = option;
+    row.minArgc = minArgc;
+    row.maxArgc = maxArgc;
+    row.body = std::move(body);
+    return row;
+}
+
+// A command with <acct> as its second argument, under the guard.
+CliRow guardedRow(const char16_t* option, int minArgc, int maxArgc, int dataRootIndex, const char* failureText,
+                  int failureCode, CliBody body = {}) {
+    CliRow row = counted(option, minArgc, maxArgc, std::move(body));
+    row.accountIndex = 2;
+    row.dataRootIndex = dataRootIndex;
+    row.guard = CliGuard::guarded;
+    row.failureText = failureText;
+    row.failureCode = failureCode;
+    return row;
+}
+
+// An audit over a saved shipment, plain and in its data-root form.
+void auditRows(std::vector<CliRow>& rows, const char16_t* option, const char16_t* dataRootOption,
+               const char* failureText) {
+    rows.push_back(guardedRow(option, 5, 5, -1, failureText, 5));
+    if (dataRootOption != nullptr) rows.push_back(guardedRow(dataRootOption, 6, 6, 4, failureText, 5));
+}
+
+int lineProtocol(const std::function<void()>& run) {
+    console::unsyncStdio();
+    run();
+    return 0;
+}
+
+}  // namespace
+
+std::vector<CliRow> cliTable() {
+    std::vector<CliRow> rows;
+    // Step 1: exactly one argument.
+    rows.push_back(fixed(u"--simd", u"-simd", [](const CliCall&) {
+        simdSelfTest();
+        return 0;
+    }));
+    rows.push_back(fixed(u"--cpu", u"-cpu", [](const CliCall&) { return writeReport(cpuReport()); }));
+    rows.push_back(fixed(u"--hardware", nullptr, [](const CliCall&) { return writeReport(hardwareReportText()); }));
+    rows.push_back(fixed(u"--hardware-json", nullptr, [](const CliCall&) { return writeReport(hardwareReportJson()); }));
+    // "--test" alone and with its filter.
+    CliRow test = counted(u"--test", 2, 3, [](const CliCall& c) {
+        if (c.argc == 2) return runSelfTests(nullptr);
+        return runSelfTests(narrowFilterArg(c.argv[2]).c_str());
+    });
+    test.twin = u"-test";
+    rows.push_back(test);
+    rows.push_back(fixed(u"--serve", nullptr, [](const CliCall&) {
+        console::unsyncStdio();
+        // A client that hangs up must not end the loop: writes then fail quietly.
+        console::ignoreBrokenPipe();
+        runServeLoop(console::inStream(), console::outStream());
+        return 0;
+    }));
+    rows.push_back(fixed(u"--g4-batch", nullptr, [](const CliCall&) {
+        console::unsyncStdio();
+        return g4Batch(std::cin);
+    }));
+    rows.push_back(fixed(u"--g4-pack", nullptr,
+                         [](const CliCall&) { return lineProtocol([] { runG4Pack(std::cin, std::cout); }); }));
+    rows.push_back(fixed(u"--g7-export", nullptr, {}));
+    rows.push_back(fixed(u"--g7-pack", nullptr, [](const CliCall&) {
+        return lineProtocol([] {
+            runG7PackLines(std::cin, [](const std::string& answer) {
+                console::outLine(answer);
+                console::flush();
+            });
+        });
+    }));
+    // The benchmarks: their defaults alone, their counts after them; a count
+    // below 1 runs once.
+    rows.push_back(counted(u"--bhr-candidate-bench", 2, kAnyArgc, [](const CliCall& c) {
+        const int32_t iterations = c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 100000;
+        const int32_t nBase = c.argc >= 4 ? std::max(intArg(c.argv[3]), 1) : 120;
+        runBhrCandidateBench(iterations, nBase);
+        return 0;
+    }));
+    rows.push_back(counted(u"--dpp-memo-bench", 2, 3, [](const CliCall& c) {
+        runDppMemoBench(c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 50000);
+        return 0;
+    }));
+    rows.push_back(counted(u"--zplan-quav-bench", 2, 3));
+    rows.push_back(counted(u"--zplan-quav-bench-shipped", 2, 3));
+    rows.push_back(counted(u"--replay-log-bench", 2, kAnyArgc));
+    rows.push_back(fixed(u"--health", u"-health", [](const CliCall&) { return writeReport("OK"); }));
+    rows.push_back(fixed(u"--health-json", u"--api-test", [](const CliCall&) { return writeReport(healthJson()); }));
+    rows.push_back(fixed(u"--viz3d", u"-viz3d", [](const CliCall&) { return runViz3dDemo(); }));
+    // Step 2: the EMF, PNG and want-base family, with any arguments.
+    for (const auto& [option, twin] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+             {u"--emf3d", u"-emf3d"},
+             {u"--emf3dsteps", u"-emf3dsteps"},
+             {u"--emf2png", u"-emf2png"},
+             {u"--shipment-open", nullptr},
+             {u"--wantbase-list", nullptr},
+             {u"--wantbase-cands-png", nullptr}}) {
+        CliRow row = counted(option, 2, kAnyArgc);
+        if (twin != nullptr) row.twin = twin;
+        rows.push_back(row);
+    }
+    // Step 3: the 2-D algorithm benchmark, with up to ten arguments.
+    rows.push_back(counted(u"--2d-algo-bench", 2, 12,
+                           [](const CliCall& c) { return runTwoDAlgoBenchCommand(c.argc, c.argv); }));
+    // Step 4: an option and one argument.
+    CliRow boot = counted(u"--boot", 3, 3, [](const CliCall& c) {
+        // A failed boot prints ok=0 and still ends with 0; only a failure of
+        // the cache census ends with 1.
+        return runGuarded("Boot profile failed", 1, [&c] {
+            BootProfile(c.account);
+            return 0;
+        });
+    });
+    boot.accountIndex = 2;
+    rows.push_back(boot);
+    CliRow recipes = counted(u"--g7-cook-recipes", 3, 3, [](const CliCall& c) { return G7RecipeCacheWorker(c.account); });
+    recipes.accountIndex = 2;
+    rows.push_back(recipes);
+    // Step 5: an option and two or more arguments.
+    CliRow qty = counted(u"--g7-qty", 4, kAnyArgc);
+    qty.accountIndex = 2;
+    rows.push_back(qty);
+    CliRow hotCache = counted(u"--g7-hot-cache", 4, kAnyArgc);
+    hotCache.accountIndex = 2;
+    rows.push_back(hotCache);
+    CliRow freeze = counted(u"--freeze-audit", 5, 5);
+    freeze.accountIndex = 2;
+    rows.push_back(freeze);
+    // Steps 6 and 7: the search-more and human-anchor reports.
+    rows.push_back(guardedRow(u"--order-searchmore-json", 6, 10, -1, "Order SearchMore benchmark failed", 2));
+    rows.push_back(guardedRow(u"--order-human-anchor-json", 7, 8, -1, "Order human anchor analysis failed", 2));
+    rows.push_back(guardedRow(u"--order-searchmore-json-data-root", 7, 11, 4, "Order SearchMore benchmark failed", 2));
+    rows.push_back(
+        guardedRow(u"--order-human-anchor-json-data-root", 8, 9, 5, "Order human anchor analysis failed", 2));
+    // Step 8: the reports and audits.
+    rows.push_back(guardedRow(u"--lkn-warm-switch-data-root", 7, 7, 4, "LkN warm switch failed", 2));
+    rows.push_back(guardedRow(u"--order-summary-json-data-root", 7, 7, 4, "Order file compute failed", 2));
+    rows.push_back(guardedRow(u"--shipment-resave", 5, 5, -1, "Shipment resave failed", 5));
+    rows.push_back(guardedRow(u"--order-summary-json", 6, 6, -1, "Order file compute failed", 2));
+    CliRow crossOrder = counted(u"--cross-order-audit", 6, 6);
+    crossOrder.accountIndex = 2;
+    crossOrder.guard = CliGuard::crossOrder;
+    rows.push_back(crossOrder);
+    CliRow crossOrderRoot = counted(u"--cross-order-audit-data-root", 7, 7);
+    crossOrderRoot.accountIndex = 2;
+    crossOrderRoot.dataRootIndex = 5;
+    crossOrderRoot.guard = CliGuard::crossOrder;
+    rows.push_back(crossOrderRoot);
+    auditRows(rows, u"--shipment-section-warnings", u"--shipment-section-warnings-data-root",
+              "Shipment section-warning scan failed");
+    auditRows(rows, u"--transition-fork-audit", u"--transition-fork-audit-data-root", "Transition-fork audit failed");
+    auditRows(rows, u"--section-identity-audit", u"--section-identity-audit-data-root",
+              "Section-identity audit failed");
+    auditRows(rows, u"--floor-plan-json", nullptr, "Floor-plan JSON dump failed");
+    auditRows(rows, u"--lkn-qualify", nullptr, "LkN qualification failed");
+    auditRows(rows, u"--mixed-ba-audit", u"--mixed-ba-audit-data-root", "Mixed-block audit failed");
+    // The transition audit reads an order, not a shipment; same shape.
+    auditRows(rows, u"--transition-audit", u"--transition-audit-data-root", "Transition audit failed");
+    // Step 9: the default order run <acct> <order.xlsx> <outputFolder>;
+    // whatever stands first is taken as the account code.
+    CliRow run;
+    run.minArgc = run.maxArgc = 4;
+    run.accountIndex = 1;
+    run.guard = CliGuard::guarded;
+    run.failureText = "Order file compute failed";
+    run.failureCode = 2;
+    rows.push_back(run);
+    // No argument: the debug order run, under the same guard.
+    CliRow debug;
+    debug.minArgc = debug.maxArgc = 1;
+    debug.guard = CliGuard::guarded;
+    debug.failureText = "Order file compute failed";
+    debug.failureCode = 2;
+    rows.push_back(debug);
+    return rows;
+}
+
 int runCli(int argc, const WStr* argv) {
     solverStartUp();
     setRecipeReadBudgetHook([]() -> int64_t {
         return computeMemoryBudget(readHardwareSnapshot()).foregroundRecipeReadBudgetMb;
     });
-    // Step 1: a single fixed option.
-    if (argc == 2) {
-        const WStr& opt = argv[1];
-        if (isOption(opt, u"--simd", u"-simd")) {
-            simdSelfTest();
-            return 0;
-        }
-        if (isOption(opt, u"--cpu", u"-cpu")) return writeReport(cpuReport());
-        if (isOption(opt, u"--hardware")) return writeReport(hardwareReportText());
-        if (isOption(opt, u"--hardware-json")) return writeReport(hardwareReportJson());
-        if (isOption(opt, u"--g4-pack")) {
-            runG4Pack(std::cin, std::cout);
-            return 0;
-        }
-        if (isOption(opt, u"--test", u"-test")) return runSelfTests(nullptr);
-        if (isOption(opt, u"--g7-pack")) {
-            std::ios::sync_with_stdio(false);
-            runG7PackLines(std::cin, [](const std::string& answer) {
-                console::outLine(answer);
-                console::flush();
-            });
-            return 0;
-        }
-        if (isOption(opt, u"--health", u"-health")) {
-            console::outLine(std::string("OK"));
-            console::flush();
-            return 0;
-        }
-        if (isOption(opt, u"--health-json", u"--api-test")) {
-            console::outLine(healthJson());
-            console::flush();
-            return 0;
-        }
-        if (isOption(opt, u"--viz3d", u"-viz3d")) return runViz3dDemo();
-        if (isOption(opt, u"--serve")) {
-            console::unsyncStdio();
-            // A client that hangs up must not end the loop: writes then fail quietly.
-            console::ignoreBrokenPipe();
-            runServeLoop(console::inStream(), console::outStream());
-            return 0;
-        }
-        if (opt == u"--bhr-candidate-bench") {
-            runBhrCandidateBench(100000, 120);
-            return 0;
-        }
-        if (opt == u"--dpp-memo-bench") {
-            runDppMemoBench(50000);
-            return 0;
-        }
-        if (opt == u"--g4-batch") {
-            std::ios::sync_with_stdio(false);
-            return g4Batch(std::cin);
-        }
-    }
-    // Step 3: the 2-D algorithm benchmark, with up to ten arguments.
-    if (argc >= 2 && argc <= 12 && argv[1] == u"--2d-algo-bench") return runTwoDAlgoBenchCommand(argc, argv);
-    // Step 4: an option and one argument.
-    if (argc == 3) {
-        if (argv[1] == u"--boot") {
-            int32_t id = 0;
-            if (!accountFromArg(argv[2], id)) return 1;
-            // A failed boot prints ok=0 and still ends with 0; only a failure
-            // of the cache census ends with 1.
-            return runGuarded("Boot profile failed", 1, [id] {
-                BootProfile(id);
-                return 0;
-            });
-        }
-        if (isOption(argv[1], u"--test", u"-test")) return runSelfTests(narrowFilterArg(argv[2]).c_str());
-        if (argv[1] == u"--bhr-candidate-bench") {
-            runBhrCandidateBench(std::max(countArg(argv[2]), 1), 120);
-            return 0;
-        }
-        if (argv[1] == u"--dpp-memo-bench") {
-            runDppMemoBench(std::max(1, toInt(argv[2])));
-            return 0;
-        }
-    }
-    // Step 5: an option and two or more arguments.
-    if (argc >= 4) {
-        if (argv[1] == u"--bhr-candidate-bench") {
-            runBhrCandidateBench(std::max(countArg(argv[2]), 1), std::max(countArg(argv[3]), 1));
-            return 0;
-        }
-    }
+    static const std::vector<CliRow> table = cliTable();
+    const int code = dispatchCli(table, argc, argv);
+    if (code >= 0) return code;
     printUsage();
     return 1;
 }

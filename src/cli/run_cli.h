@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_table.h"
 #include "core/wstr.h"
 
 // argv[0] is the program's name, so one argument is argc 2.
@@ -18,6 +19,10 @@ std::string narrowFilterArg(const WStr& text);
 // "[VuziCli] Unknown account: <code>" to standard error for a code that no
 // account has.
 bool accountFromArg(const WStr& code, int32_t& accountId);
+
+// The command table in dispatch order (every row of the command line; rows
+// whose command is not built yet have no body).
+std::vector<CliRow> cliTable();
 
 // Writes the usage text to standard output; the caller returns 1.
 void printUsage();
