@@ -11,6 +11,7 @@
 #include "audits/boot_profile.h"
 #include "config/account_profile.h"
 #include "masterdata/boot.h"
+#include "runs/order_summary.h"
 #include "solver/deck2d/algo_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
@@ -254,6 +255,28 @@ int runCli(int argc, const WStr* argv) {
             runBhrCandidateBench(std::max(countArg(argv[2]), 1), std::max(countArg(argv[3]), 1));
             return 0;
         }
+    }
+    // Step 8: the report and audit commands, each by its exact argument count.
+    // --order-summary-json-data-root <acct> <order.xlsx> <dataRoot> <outputFolder> <summary.json>
+    if (argc == 7 && argv[1] == u"--order-summary-json-data-root") {
+        int32_t id = 0;
+        if (!accountFromArg(argv[2], id)) return 1;
+        setDataRootOverride(argv[4]);
+        const int code = runGuarded("Order file compute failed", 2, [&] {
+            OrderSummaryJson(id, argv[3], argv[5], argv[6]);
+            return 0;
+        });
+        clearDataRootOverride();
+        return code;
+    }
+    // --order-summary-json <acct> <order.xlsx> <outputFolder> <summary.json>
+    if (argc == 6 && argv[1] == u"--order-summary-json") {
+        int32_t id = 0;
+        if (!accountFromArg(argv[2], id)) return 1;
+        return runGuarded("Order file compute failed", 2, [&] {
+            OrderSummaryJson(id, argv[3], argv[4], argv[5]);
+            return 0;
+        });
     }
     printUsage();
     return 1;
