@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-// The fixed sizes of the model: a 16-bit key 2 bytes, a 32-bit key or value
-// 4 bytes.
-inline constexpr int64_t mtrackBytes2 = 2;
-inline constexpr int64_t mtrackBytes4 = 4;
-inline constexpr int64_t mtrackBytes4b = 4;
+// The fixed sizes of the model beside those of core/solver_records.h
+// (mtrackBytes2: a 16-bit key 2 bytes): a 32-bit key or value 4 bytes.
+constexpr int64_t mtrackBytes4() { return 4; }
+constexpr int64_t mtrackBytes4b() { return 4; }
 
 // One tracked structure: its name and its byte count.
 struct MTrackEntry {
@@ -33,7 +32,15 @@ struct MTrackFigures {
     int64_t total() const;
 };
 
-// Measures the twenty-five structures now.
+// A structure kept outside the solver's own folders reports its bytes
+// through a source registered at start-up; an unregistered one counts 0.
+using MTrackBytesSource = int64_t (*)();
+// The B-sequence memo (theBSeqMemo).
+void registerBSeqMemoBytes(MTrackBytesSource source);
+
+// Measures the twenty-five structures now. theBSeqBeamMemo is the figure the
+// cache snapshot registers for it (measureCacheSizes), theSkbMemo 72 bytes
+// an entry, theEFront and theDFront eFrontMemoryBytes and dFrontMemoryBytes.
 MTrackFigures measureMTrack();
 
 // The whole report text for the figures (what MTrackPct writes).

@@ -127,6 +127,8 @@ WStr settingPathOf(const WStr& dataRoot);
 // Whole milliseconds of a steady-clock nanosecond difference, truncated
 // toward zero.
 int64_t wholeMs(int64_t nanoseconds);
+// Whole milliseconds of microseconds, truncated toward zero (1999 gives 1).
+inline int64_t microsToWholeMs(int64_t microseconds) { return microseconds / 1000; }
 
 // The debug run's fixed date and order workbook (relative to the working
 // folder).
