@@ -12,9 +12,14 @@
 #include "cli/recipe_cache_worker.h"
 #include "cli/bench/dpp_memo_bench.h"
 #include "cli/run_guarded.h"
+#include "cli/shipment_resave.h"
 #include "audits/boot_profile.h"
 #include "config/account_profile.h"
 #include "masterdata/boot.h"
+#include "runs/order_summary.h"
+#include "runs/run_order.h"
+#include "runs/order_summary.h"
+#include "runs/run_order.h"
 #include "solver/deck2d/algo_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
@@ -32,10 +37,6 @@
 #include "selftest/unit_test_runner.h"
 
 namespace {
-
-bool isOption(const WStr& arg, const char16_t* a, const char16_t* b = nullptr) {
-    return arg == a || (b != nullptr && arg == b);
-}
 
 // The self-test run: 0 when every selected test passed. A failing test or a
 // filter that selects nothing has written its last line already; the run
@@ -306,9 +307,18 @@ std::vector<CliRow> cliTable() {
         guardedRow(u"--order-human-anchor-json-data-root", 8, 9, 5, "Order human anchor analysis failed", 2));
     // Step 8: the reports and audits.
     rows.push_back(guardedRow(u"--lkn-warm-switch-data-root", 7, 7, 4, "LkN warm switch failed", 2));
-    rows.push_back(guardedRow(u"--order-summary-json-data-root", 7, 7, 4, "Order file compute failed", 2));
-    rows.push_back(guardedRow(u"--shipment-resave", 5, 5, -1, "Shipment resave failed", 5));
-    rows.push_back(guardedRow(u"--order-summary-json", 6, 6, -1, "Order file compute failed", 2));
+    rows.push_back(guardedRow(u"--order-summary-json-data-root", 7, 7, 4, "Order file compute failed", 2,
+                              [](const CliCall& c) {
+                                  OrderSummaryJson(c.account, c.argv[3], c.argv[5], c.argv[6]);
+                                  return 0;
+                              }));
+    rows.push_back(guardedRow(u"--shipment-resave", 5, 5, -1, "Shipment resave failed", 5,
+                              [](const CliCall& c) { return resaveShipment(c.account, c.argv[3], c.argv[4]); }));
+    rows.push_back(guardedRow(u"--order-summary-json", 6, 6, -1, "Order file compute failed", 2,
+                              [](const CliCall& c) {
+                                  OrderSummaryJson(c.account, c.argv[3], c.argv[4], c.argv[5]);
+                                  return 0;
+                              }));
     CliRow crossOrder = counted(u"--cross-order-audit", 6, 6);
     crossOrder.accountIndex = 2;
     crossOrder.guard = CliGuard::crossOrder;
@@ -336,6 +346,10 @@ std::vector<CliRow> cliTable() {
     run.guard = CliGuard::guarded;
     run.failureText = "Order file compute failed";
     run.failureCode = 2;
+    run.body = [](const CliCall& c) {
+        runDefaultOrder(c.account, c.argv[2], c.argv[3]);
+        return 0;
+    };
     rows.push_back(run);
     // No argument: the debug order run, under the same guard.
     CliRow debug;
@@ -343,6 +357,10 @@ std::vector<CliRow> cliTable() {
     debug.guard = CliGuard::guarded;
     debug.failureText = "Order file compute failed";
     debug.failureCode = 2;
+    debug.body = [](const CliCall&) {
+        runDebugOrder();
+        return 0;
+    };
     rows.push_back(debug);
     return rows;
 }

@@ -12,6 +12,7 @@
 #include "selftest/b_topology_tests.h"
 #include "selftest/br_candidate_tests.h"
 #include "selftest/floor_spec_tests.h"
+#include "selftest/forp_legacy_shift_tests.h"
 #include "selftest/compute_telemetry_tests.h"
 #include "selftest/core_tests.h"
 #include "selftest/ctr_load_edit_tests.h"
@@ -498,7 +499,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologySplitTopSeedRejectsOverHeightTopSlot", testBTopologySplitTopSeedRejectsOverHeightTopSlot},
             {"BTopologyAsymSplitSeedRejectsLowDirectAdd", testBTopologyAsymSplitSeedRejectsLowDirectAdd},
             {"QuavSimpleStackAddOldVersionRegression", nullptr},
-            {"ForpLegacyShiftOrderRegression", nullptr},
+            {"ForpLegacyShiftOrderRegression", testForpLegacyShiftOrderRegression},
             {"BenkT108DoorFrameOrderRegression", nullptr},
             {"EtoBBrKeepsJdBucketsAligned", testEtoBBrKeepsJdBucketsAligned},
             {"EtoB1dTopEqTripleReplayDims", testEtoB1dTopEqTripleReplayDims},

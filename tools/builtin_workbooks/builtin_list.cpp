@@ -80,6 +80,13 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"data/quav/orders/sample-order.xlsx", quavSampleOrder},
         {u"data/quav/orders/cp-order.xlsx", quavCpOrder},
         {u"data/quav/orders/remaining-pallets-order.xlsx", quavRemainingPalletsOrder},
+        {u"data/quav/orders/one-container.xlsx", quavOneContainerOrder},
         {u"tests/fixtures/length_units/h7_legacy_mm_pre_imperial.xlsx", h7LegacyMmMasterdata},
+        {u"tests/fixtures/order_smokes/forp_legacy_shift_20260626/data/forp/masterdata.xlsx",
+         forpLegacyShiftMasterdata},
+        {u"tests/fixtures/order_smokes/forp_legacy_shift_20260626/orders/FP-260626-A.xlsx",
+         [] { return forpLegacyShiftOrder('A'); }},
+        {u"tests/fixtures/order_smokes/forp_legacy_shift_20260626/orders/FP-260626-B.xlsx",
+         [] { return forpLegacyShiftOrder('B'); }},
     };
 }

@@ -1,5 +1,6 @@
 #include "masterdata_workbooks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -86,6 +87,14 @@ const std::vector<Furniture>& furnitureCatalogue() {
          u"1", 32, 0.31, 0, 0, 0, 0, false},
         {u"衣帽架纸箱", u"实木衣帽架（单箱）", u"Solid wood coat stand, carton", 1, 1800, 300, 120, 9, 80, 0, 0, u"1",
          9, 0.03, 0, 0, 0, 0, false},
+        // Low pallets on a 1200 x 800 footprint that stand two high in a
+        // trailer and three abreast (the forp legacy-shift fixture).
+        {u"矮柜", u"两门矮柜", u"Low two-door cabinet", 6, 1200, 800, 1250, 180, 600, 150, 25, u"2", 28, 0.17, 0, 0,
+         0, 0, false},
+        {u"三抽柜", u"三抽斗柜", u"Three-drawer chest", 8, 1200, 800, 1250, 200, 600, 150, 25, u"2", 24, 0.13, 0, 0, 0,
+         0, false},
+        {u"边桌四件装", u"边桌（四件装）", u"Side table, 4-pack", 16, 1200, 800, 1250, 170, 600, 150, 22, u"2", 10,
+         0.065, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -265,6 +274,8 @@ SheetSpec unitLoadArticleSheet(const WStr& account, const std::vector<std::pair<
 // The container sheet of a unit-load account ("集装箱"); the accounts quav
 // and benk keep receiver-specific containers with their receivers listed
 // from the "Rcv" column on.
+SheetSpec containerSheet(const std::vector<Container>& containers, bool rcvColumn);
+
 SheetSpec unitLoadContainerSheet(const WStr& account) {
     const bool rcvColumn = account == u"quav" || account == u"benk";
     std::vector<Container> containers = standardContainers();
@@ -279,6 +290,19 @@ SheetSpec unitLoadContainerSheet(const WStr& account) {
         containers.push_back({u"40HQ-DT", u"40尺高柜（DT仓）", u"40ft high cube, DT depots", 12032, 2352, 2698, 76.3,
                               2585, 24000, {u"258-DT", u"319-DT"}});
     }
+    SheetSpec sheet = containerSheet(containers, rcvColumn);
+    if (account == u"vamo0") {
+        // A backup row that the readers pass over.
+        sheet.putRow(static_cast<int32_t>(containers.size()) + 1,
+                     {u"备注45HQ（暂未启用）", u"45尺高柜", u"45ft high cube", 13556, 2352, 2698, 86, 150, 50, 100, 80,
+                      2340, 2585, 20, 10, 30, 29000, u"NO"});
+    }
+    return sheet;
+}
+
+// The container sheet ("集装箱") of the containers in order, with the "Rcv"
+// column of their receivers when asked for.
+SheetSpec containerSheet(const std::vector<Container>& containers, bool rcvColumn) {
     SheetSpec sheet(u"集装箱");
     Row header = {u"型号",     u"中文名称", u"英文名称", u"内长",     u"内宽",     u"内高",
                   u"容积",     u"角件长",   u"角件宽",   u"角件高",   u"封门区长", u"封门限宽",
@@ -293,11 +317,6 @@ SheetSpec unitLoadContainerSheet(const WStr& account) {
                    c.marginHeight, c.weightLimit,   u"YES"};
         for (const char16_t* receiver : c.receivers) row.push_back(receiver);
         sheet.putRow(r++, row);
-    }
-    if (account == u"vamo0") {
-        // A backup row that the readers pass over.
-        sheet.putRow(r, {u"备注45HQ（暂未启用）", u"45尺高柜", u"45ft high cube", 13556, 2352, 2698, 86, 150, 50, 100,
-                         80, 2340, 2585, 20, 10, 30, 29000, u"NO"});
     }
     sheet.width(0, 14);
     sheet.width(1, 16);
@@ -452,6 +471,34 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
             {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
         }));
     }
+    return book;
+}
+
+WorkbookSpec forpLegacyShiftMasterdata() {
+    WorkbookSpec book;
+    book.sheets.push_back(unitLoadArticleSheet(u"forp", {{25, 40110386}, {26, 40110393}, {27, 40110409}}));
+    // The legacy shift loads forp's deliveries into box trailers: the
+    // trailer is the first row, so every receiver gets it.
+    std::vector<Container> containers = standardContainers();
+    std::rotate(containers.begin(), containers.begin() + 3, containers.end());
+    book.sheets.push_back(containerSheet(containers, false));
+    book.sheets.push_back(receiverSheet(unitLoadAccount(u"forp").receivers));
+    book.sheets.push_back(dunnageSheet());
+    book.sheets.push_back(honeycombSheet());
+    book.sheets.push_back(manifestSheet({
+        {u"SchemaVersion", u"1"},
+        {u"FileKind", u"Masterdata"},
+        {u"CargoKind", u"VAMO"},
+        {u"PackingModel", u"UnitLoad"},
+        {u"SourceEdition", u"VAMO"},
+        {u"SourceAccount", u"forp"},
+        {u"ArticlesSheet", u"产品表"},
+        {u"ContainersSheet", u"集装箱"},
+        {u"ReceiversSheet", u"收货方"},
+        {u"ArticleIdentity", u"Art.id"},
+        {u"ContainerIdentity", u"Ctr.id"},
+        {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
+    }));
     return book;
 }
 

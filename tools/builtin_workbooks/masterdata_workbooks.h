@@ -7,6 +7,10 @@
 
 // The master data workbook of a unit-load account ("forp", "quav", ...).
 WorkbookSpec unitLoadMasterdata(const WStr& account);
+// The forp master data of the legacy-shift order regression (a test
+// fixture): three low 1200 x 800 pallets that stand two high, and the box
+// trailer as the first container row.
+WorkbookSpec forpLegacyShiftMasterdata();
 // The separate article master of the account gort ("pmsGORT.xlsx").
 WorkbookSpec gortArticleMaster();
 WorkbookSpec h7Masterdata();

@@ -35,6 +35,8 @@ const std::vector<SampleArticle>& sampleArticles() {
         {70412237, 24, 39.95},  {70412244, 10, 69.90},  {70412251, 20, 45.00},  {70412268, 12, 99.00},
         {70412305, 14, 129.00}, {70412312, 4, 259.00},  {70412329, 2, 549.00},  {70412336, 10, 119.00},
         {70412343, 12, 89.90},  {70412350, 8, 139.00},  {70412367, 16, 35.50},
+        // The forp articles of the legacy-shift fixture.
+        {40110386, 6, 179.00},  {40110393, 8, 149.00},  {40110409, 16, 59.00},
     };
     return articles;
 }
@@ -146,6 +148,43 @@ const std::vector<SampleOrder>& remainingPalletOrders() {
     return orders;
 }
 
+// One store's small week that fits one 40HQ with room to spare: ten pallets
+// on one floor layer, two abreast (tables, chairs, bookcases, TV benches and
+// a wardrobe), about 21 m3 of net volume.
+const std::vector<SampleOrder>& oneContainerOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4500120501, u"603-STO", 0,
+         {{70412220, 2, 0, 0},     // tables, 1650 long
+          {70412237, 3, 1, 0},     // chairs, 1200 long
+          {70412244, 2, 2, 0},     // bookcases, 1900 long
+          {70412268, 2, 3, 0},     // TV benches, 1800 long
+          {50378684, 1, 4, 0}}},   // a wardrobe, 2050 long
+    };
+    return orders;
+}
+
+// The two forp orders of the legacy-shift regression, one receiver each,
+// more low pallets than one trailer takes two high.
+const std::vector<SampleOrder>& forpLegacyShiftOrderA() {
+    static const std::vector<SampleOrder> orders = {
+        {4700260601, u"DE-HAM", 0,
+         {{40110386, 10, 0, 0}, {40110393, 8, 0, 0}, {40110409, 6, 1, 0}, {40110386, 10, 2, 0},
+          {40110393, 8, 3, 0}, {40110409, 6, 3, 0}, {40110386, 10, 4, 0}, {40110393, 8, 4, 0},
+          {40110409, 6, 4, 0}}},
+    };
+    return orders;
+}
+
+const std::vector<SampleOrder>& forpLegacyShiftOrderB() {
+    static const std::vector<SampleOrder> orders = {
+        {4700260602, u"NL-RTM", 0,
+         {{40110393, 10, 0, 0}, {40110409, 8, 0, 0}, {40110386, 7, 1, 0}, {40110393, 10, 2, 0},
+          {40110409, 8, 2, 0}, {40110386, 7, 3, 0}, {40110393, 10, 4, 0}, {40110409, 8, 4, 0},
+          {40110386, 6, 4, 0}}},
+    };
+    return orders;
+}
+
 }  // namespace
 
 namespace {
@@ -196,4 +235,13 @@ WorkbookSpec quavCpOrder() { return orderWorkbook(u"cp-order", cpOrders(), u"CSM
 
 WorkbookSpec quavRemainingPalletsOrder() {
     return orderWorkbook(u"remaining-pallets-order", remainingPalletOrders(), u"CSM2603-0925", u"2026-03-11");
+}
+
+WorkbookSpec quavOneContainerOrder() {
+    return orderWorkbook(u"one-container", oneContainerOrders(), u"CSM2603-0929", u"2026-03-11");
+}
+
+WorkbookSpec forpLegacyShiftOrder(char which) {
+    return which == 'A' ? orderWorkbook(u"FP-260626-A", forpLegacyShiftOrderA(), u"FP2606-0412", u"2026-03-11")
+                        : orderWorkbook(u"FP-260626-B", forpLegacyShiftOrderB(), u"FP2606-0413", u"2026-03-11");
 }

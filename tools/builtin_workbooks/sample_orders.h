@@ -16,3 +16,11 @@ WorkbookSpec quavCpOrder();
 // 27 pallets, more than its 40HQ takes; the pallets the chosen pack leaves
 // open do not fit after it.
 WorkbookSpec quavRemainingPalletsOrder();
+
+// One quav store's small week ("data/quav/orders/one-container.xlsx"): ten
+// pallets that all fit one 40HQ.
+WorkbookSpec quavOneContainerOrder();
+
+// The two forp orders of the legacy-shift fixture ('A' "FP-260626-A", 'B'
+// "FP-260626-B"): 72 and 74 low pallets for one receiver each.
+WorkbookSpec forpLegacyShiftOrder(char which);

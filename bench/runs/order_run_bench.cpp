@@ -1,0 +1,72 @@
+// The whole-order run: zOrderFile on the shipped quav sample order from the
+// boot to the saved workbook (boot, compute, statistics, load structure,
+// drawings, save), a fresh output folder per iteration. Aim: well under 5 s,
+// goal a median under 2 s. The console lines of the runs are discarded.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "../support/bench_world_restore.h"
+#include "config/account_profile.h"
+#include "core/debug_log.h"
+#include "core/text.h"
+#include "masterdata/dunnage_master.h"
+#include "masterdata/honeycomb_master.h"
+#include "masterdata/milk_run_master.h"
+#include "replay/replay_session_state.h"
+#include "runs/run_order.h"
+
+namespace {
+
+// Standard output goes to /dev/null for the scope's life.
+class QuietStdout {
+public:
+    QuietStdout() : sink_("/dev/null"), saved_(std::cout.rdbuf(sink_.rdbuf())) {}
+    ~QuietStdout() { std::cout.rdbuf(saved_); }
+
+private:
+    std::ofstream sink_;
+    std::streambuf* saved_;
+};
+
+void BM_WholeOrderRunSample(benchmark::State& state) {
+    BenchWorldRestore restore;
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "vuzi_order_run_bench";
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    std::filesystem::create_directories(scratch);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(scratch);
+    setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
+    const WStr order = utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx");
+    static int iteration = 0;
+    int64_t loaded = 0;
+    bool saved = true;
+    {
+        QuietStdout quiet;
+        for (auto _ : state) {
+            OrderFileRun run;
+            zOrderFile(run, 7, order, utf8ToWStr("out/run" + std::to_string(iteration++)), 0);
+            saved = saved && run.qSaved;
+            loaded = run.loadedQty;
+        }
+    }
+    if (!saved) state.SkipWithError("a run saved no workbook");
+    state.counters["loadedQty"] = static_cast<double>(loaded);
+    theDebugLog.close();
+    gSessionClosed = true;
+    clearDataRootOverride();
+    theMilkRunMaster.clear();
+    theDunnageMaster.clear();
+    theHoneycombMaster.clear();
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(scratch, ec);
+}
+// One run an iteration, five repetitions: the median is the figure.
+BENCHMARK(BM_WholeOrderRunSample)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+}  // namespace
