@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 
 #include "config/account_profile.h"
@@ -176,7 +175,9 @@ void writeLoadPlanSheet(Shipment& s, Exl& exl) {
         for (int32_t k = 0; k < 10; ++k) exl.clearRow(clearFrom + k);
     }
 
-    throw std::logic_error("not built yet");
+    const WStr png = s.planPngPath();
+    exl.insertPicture(1, 6, png, 0.39f, 1.0);
+    removeFile(png);
 }
 
 void Shipment::writeCargoListSheet(Exl& exl) const {

@@ -64,6 +64,7 @@
 #include "selftest/transition_realise_tests.h"
 #include "selftest/cook_lights_tests.h"
 #include "selftest/share_load_tests.h"
+#include "selftest/load_plan_sheet_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/viz3d_tests.h"
 #include "selftest/ui_state_tests.h"
@@ -156,7 +157,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"DocMixedFill", testShareDocMixedFill},
             {"QrPngRaster", testShareQrPngRaster},
             {"QrPngCapacity", testShareQrPngCapacity},
-            {"QrSaveSettingGate", nullptr},
+            {"QrSaveSettingGate", testShareQrSaveSettingGate},
         }},
         // 5. Replay, run positions 71 to 109 (a group).
         {"Replay", true, {

@@ -34,6 +34,12 @@ struct FillMaterialCounts {
     std::map<int32_t, int32_t> honeycombs;  // panels in a stack -> stacks
 };
 FillMaterialCounts countFillMaterials(const GapFillResult& fill);
+// The quantities of the fill-material sheet: "充气袋" / "Dunnages" in row 2
+// and one row per dunnage entry from row 3 (its name merged over columns 0
+// and 1, the count in column 2); then, after one empty row (or from row 2
+// without air bags), "蜂窝块" / "Honeycomb Panels" and one row per panel
+// count ("3层" / "3 Layers" and the number of stacks).
+void writeFillMaterialRows(Exl& exl, const FillMaterialCounts& counts);
 
 // "装箱图3D" (Chinese UI) or "Load Plan 3D" (English UI).
 WStr loadPlan3dSheetName();

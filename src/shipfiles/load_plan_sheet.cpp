@@ -1,7 +1,6 @@
 #include "shipfiles/load_plan_sheet.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -23,7 +22,9 @@
 #include "orders/page_id.h"
 #include "platform/path_text.h"
 #include "shipfiles/companion_sheets.h"
+#include "shipfiles/plan_files.h"
 #include "shipfiles/plan_rows.h"
+#include "shipfiles/shipment_header.h"
 #include "shipment/shipment.h"
 
 namespace {
@@ -130,7 +131,37 @@ void writeArticleTable(Shipment& s, Exl& exl, int32_t c, const ExlStyle& lineSty
 
 // The share QR picture and its caption; every failure is one warning.
 void placeShareQr(Shipment& s, Exl& exl, const ShareQrBlock& block, bool placed) {
-    throw std::logic_error("not built yet");
+    const WStr png = theAccountProfile.tmpDir + safeFileStem(s.title()) + u"_share_qr.png";
+    if (!placed) {
+        debugLog(kQrNoSpaceWarning);
+        removeFile(png);
+        return;
+    }
+    try {
+        const WStr& host = theSettings.zxtEmf.shareViewerHost.value;
+        WStr notes;
+        WStr error;
+        SharePlanDoc doc;
+        if (host.empty()) {
+            debugLog(WStr(kQrOmittedPrefix) + kQrNoHostReason);
+        } else if (!s.load.makeSharePlanDoc(doc, notes)) {
+            debugLog(kQrOmittedPrefix + notes);
+        } else if (!writeShareQrPng(makeShareUrl(doc, host), png, block.sizeMm, error)) {
+            debugLog(kQrOmittedPrefix + error);
+        } else if (exl.insertPictureMm(block.pictureRow, 1, png, block.sizeMm, block.sizeMm)) {
+            const int32_t label = block.labelRow();
+            exl.setText(label, 1, kQrCaption);
+            exl.merge(label, label, 1, 2);
+            exl.applyStyle(label, 1, exlCenteredFontStyle(10));
+        } else {
+            debugLog(kQrInsertWarning);
+        }
+    } catch (const std::exception& e) {
+        debugLog(kQrOmittedPrefix + utf8ToWStr(e.what()));
+    } catch (...) {
+        debugLog(kQrUnknownWarning);
+    }
+    removeFile(png);
 }
 
 }  // namespace
@@ -178,5 +209,67 @@ ExlPos findCargoTableStart(const Exl& exl) {
 WStr loadPlanTitle(const Shipment& s) { return (chinese() ? WStr(u"装箱图") : WStr(u"Load Plan for ")) + s.title(); }
 
 void writeLoadPlanSheets(Shipment& s, Exl& exl) {
-    throw std::logic_error("not built yet");
+    const AccountProfile& p = theAccountProfile;
+    const ZxtEmfSettings& z = theSettings.zxtEmf;
+    if (p.isDape) {
+        if (z.qShareQr.value) debugLog(kQrDapeWarning);
+        writeLoadPlanSheet(s, exl);
+        return;
+    }
+    exl.fitToPage(1, 0);
+    // The label searches below pass over this title cell: a display name
+    // holding a label's word never takes that label's value.
+    exl.setText(0, 0, loadPlanTitle(s));
+
+    const bool palletPlan = p.qPalletPlanEdition();
+    bool table = true;
+    ExlPos start(3, 1);
+    if (palletPlan) {
+        const WStr destination = destinationText(s);
+        ShipmentHeader::write(s.headerBlock, exl);
+        if (p.isBenk) {
+            writeNextToLabel(exl, u"件", s.load.totalPiecesText());
+            writeNextToLabel(exl, u"重", s.load.loadedWeightText());
+        }
+        const int32_t d = s.dayShipment;
+        writeNextToLabel(exl, u"发货周", weekText(d));
+        writeNextToLabel(exl, u"发货日", dayTextYMDWeek(d));
+        writeNextToLabel(exl, u"目的港", destination);
+        writeNextToLabel(exl, u"体", s.load.loadedCbmText());
+        start = findCargoTableStart(exl);
+    } else if (!p.isContainerEdition) {
+        table = false;
+    }
+
+    const bool qrPlaced = z.qShareQr.value && (palletPlan || p.isContainerEdition);
+    const ShareQrBlock block = shareQrBlock(z.qrSizeMm.value);
+    if (qrPlaced && block.clamped) debugLog(kQrSizeWarning);
+    const int32_t limit = qrPlaced ? block.labelRow() : kPlanPageRows;
+
+    std::array<ExlStyle, 4> styles;
+    for (int32_t i = 0; i < 4; ++i) styles[static_cast<size_t>(i)] = exl.cellStyle(13, 1 + i);
+    PlanRowCursor cursor(exl, start.row, limit, qrPlaced);
+    const PlanRowStyler styler(exl, start.col, styles, qrPlaced);
+    if (table && palletPlan) {
+        writeSectionTable(s, exl, start.col, styles[0], cursor, styler);
+    } else if (table) {
+        writeArticleTable(s, exl, start.col, styles[0], cursor, styler);
+    }
+
+    if (qrPlaced) {
+        exl.clearRange(block.labelRow(), kPlanPageRows - 1, 1, 4);
+        for (int32_t r = block.labelRow(); r < kPlanPageRows; ++r) exl.setRowHeight(r, 13.5);
+    }
+
+    const double ratio = s.makeEmfs();
+    const WStr planEmf = s.planEmfPath();
+    exl.insertPicture(1, 6, planEmf, 0.39f, 1.0);
+
+    if (z.qShareQr.value) placeShareQr(s, exl, block, qrPlaced);
+
+    if (p.isForp) writeLabelGridSheet(s, exl);
+    removeFile(planEmf);
+    if (z.qFullPage.value) writeFullPageSheet(s, exl);
+    if (theSettings.gapFill.enabled && hasGapFillMasters()) writeFillMaterialSheet(s, exl, ratio);
+    writeLoadPlan3dSheet(exl, s, false);
 }
