@@ -211,6 +211,28 @@ TEST_F(CustomSheets, GortCargoListSplitsAnArticleByOrderThreeToARow) {
     EXPECT_EQ(styleAt(path, 2, "L7"), "");
 }
 
+TEST_F(CustomSheets, GortSectionRowsAllStartAtColumnZero) {
+    theAccountProfile.isGort = true;
+    addUnit(f.jueBase, 0);
+    addUnit(f.jueTop, 1);
+    addUnit(f.jueTiny, 1);
+    auto book = blankBook("gort2.xlsx");
+    s->writeCargoListSheet(*book);
+    ASSERT_TRUE(book->save());
+    const fs::path path = page.dir() / "gort2.xlsx";
+    // Section 0: row 2 and its line in row 3; section 1: row 4, lines 5 and 6.
+    EXPECT_EQ(cell(path, 1, 2, 0).substr(0, 2), u"分区");
+    EXPECT_EQ(cell(path, 1, 3, 0), u"1");
+    EXPECT_EQ(cell(path, 1, 4, 0).substr(0, 2), u"分区");
+    EXPECT_TRUE(cell(path, 1, 4, 1).empty());
+    EXPECT_EQ(cell(path, 1, 5, 0), u"2");
+    EXPECT_EQ(cell(path, 1, 6, 0), u"3");
+    const pugi::xml_document sheet = readPackage(path).xml(sheetPart(path, 1));
+    EXPECT_EQ(count(sheet, "//*[local-name()='mergeCell'][@ref='A3:J3']"), 1u);
+    EXPECT_EQ(count(sheet, "//*[local-name()='mergeCell'][@ref='A5:J5']"), 1u);
+    EXPECT_EQ(valueAt(sheet, "//*[local-name()='pageSetup']/@orientation"), "landscape");
+}
+
 TEST_F(CustomSheets, FillMaterialRowsPlaceTheHoneycombsBelowTheAirBags) {
     theDunnageMaster.entries = {{u"AB-80", 800, 250}, {u"AB-100", 1000, 300}};
     struct Case {
