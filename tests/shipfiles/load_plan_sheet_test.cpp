@@ -372,6 +372,23 @@ TEST_F(LoadPlanSheet, EveryQrProblemIsOneWarningAndTheSheetIsStillWritten) {
     }
 }
 
+TEST_F(LoadPlanSheet, AShareDocumentThatCannotBeMadeOmitsTheQrWithItsReason) {
+    theSettings.zxtEmf.qShareQr.value = true;  // and a load without cargo
+    const fs::path path = writePlan();
+    std::vector<std::string> warnings;
+    for (const std::string& line : log_.take())
+        if (line.find("LoadPlanShare") != std::string::npos) warnings.push_back(line);
+    ASSERT_EQ(warnings.size(), 1u);
+    const std::string prefix = "WARNING: LoadPlanShare QR omitted: ";
+    EXPECT_EQ(warnings[0].substr(0, prefix.size()), prefix);
+    const bool reason = warnings[0].ends_with("LoadPlanShare has zero cargo boxes.") ||
+                        warnings[0].ends_with("LoadPlanShare drawable plan is empty.");
+    EXPECT_TRUE(reason) << warnings[0];
+    EXPECT_EQ(anchors(path, 1).size(), 1u) << "the plan only";
+    EXPECT_TRUE(cell(path, 0, 44, 1).empty()) << "no caption without the picture";
+    EXPECT_EQ(tmpFiles(), std::vector<std::string>{});
+}
+
 TEST_F(LoadPlanSheet, ASmallQrTakesOneRowAndItsCaptionTheRowAbove) {
     theSettings.zxtEmf.qShareQr.value = true;
     theSettings.zxtEmf.qrSizeMm.value = 1;
