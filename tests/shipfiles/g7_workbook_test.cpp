@@ -11,6 +11,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/text.h"
+#include "drawing/summary_texts.h"
 #include "load/ctr.h"
 #include "masters/art_master.h"
 #include "masters/masters_fixture.h"
