@@ -62,6 +62,13 @@ public:
     // that is not above 0 ("Skus row R has invalid L/W/H/Wt: LxWxH, Wg",
     // zeros as empty text); the SKUs read before a throw stay.
     void readSkus(const Exl& sheet);
+
+    // ---- Saved SKUs of a pallet file (shipfiles/pallet_file.cpp) ----------
+    // Appends a SKU of the box type jt with the full name (the short name
+    // when empty) and the short name (the full name when empty); its index.
+    // -1, appending nothing, when both names are empty or jt is not an
+    // index of theTMaster.
+    int32_t addSavedSku(const WStr& fullName, const WStr& shortName, int32_t jt);
 };
 
 extern SkuMaster theSkuMaster;
