@@ -32,6 +32,15 @@ struct WorkbookManifest {
                value(u"PackingModel") == packingModel;
     }
 
+    // "ShipmentDataFormatVersion" as a version number. Absent or empty: true,
+    // version 1 (also without a manifest). Otherwise the text is read as
+    // an unsigned decimal number (leading white space and one "+" or "-"
+    // allowed, a "-" negating it modulo 2^32); no digits, a number of 2^32
+    // or more, anything left after the number, 0 and 4294967295 fail:
+    // false with version 1. So " 4" and "+4" give 4, "4 " fails and "-2"
+    // gives 4294967294.
+    bool shipmentDataFormatVersion(uint32_t& version) const;
+
     // The manifest of an open workbook: the key/value rows 2..100 (columns A
     // and B, rows with an empty key skipped) of its manifest sheet, the
     // current sheet selected again afterwards. Without a manifest sheet: not

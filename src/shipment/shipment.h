@@ -328,6 +328,21 @@ struct Shipment {
 
     // ---- Save and manifest (shipfiles/shipment_save.cpp) ----------------------
 
+    // saveFileTo of the remembered save path, else of defaultSavePath.
+    WStr saveFile();
+    // basePath (the output folder and the safe stem of the title) +
+    // ".mrwd.xlsx".
+    WStr defaultSavePath() const;
+    // Writes the shipment's workbook at the path (shipfiles/shipment_save.h
+    // gives the sheets of each family) and returns the path. Empty, nothing
+    // written, for an empty path, a G7 or J7 workbook that cannot be created
+    // and a J7 shipment without pallet loads. Every other failure throws
+    // std::runtime_error: an unusable template or one of fewer than 3
+    // sheets (unit-load) before anything is written; a failed save with
+    // shipmentSaveErrorText. The remembered path, the Save As requirement
+    // and the history stay as they were.
+    WStr saveFileTo(const WStr& path);
+
     // ---- Open and restore (shipfiles/shipment_open.cpp) -----------------------
     // (Shipment::openG7File and Shipment::openPalletFile: shipfiles/g7_j7_open.cpp;
     // Shipment::restoreOrderContext: shipfiles/order_context_restore.cpp.)
