@@ -50,6 +50,7 @@
 #include "selftest/value_layer_tests.h"
 #include "selftest/workbook_choice_tests.h"
 #include "selftest/flatten_tests.h"
+#include "selftest/g7_shipment_file_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
@@ -908,9 +909,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 38. Shipment, run positions 720 to 726.
         {"Shipment", false, {
-            {"G7ShipmentSaveRoundTrip", nullptr},
+            {"G7ShipmentSaveRoundTrip", testG7ShipmentSaveRoundTrip},
             {"G7ShipmentOpenUsesSavedArtTabScope", nullptr},
-            {"G7ShipmentOpenRefusesOtherFiles", nullptr},
+            {"G7ShipmentOpenRefusesOtherFiles", testG7ShipmentOpenRefusesOtherFiles},
             {"QuavMilkRunReceiversInMasterdata", testQuavMilkRunReceiversInMasterdata},
             {"QuavMilkRunSequences", testQuavMilkRunSequences},
             {"QuavMilkRunMasterdataValidation", testQuavMilkRunMasterdataValidation},
