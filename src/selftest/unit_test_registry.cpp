@@ -42,6 +42,7 @@
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_read_tests.h"
 #include "selftest/j7_cook_tests.h"
+#include "selftest/j7_file_tests.h"
 #include "selftest/pallet_tests.h"
 #include "selftest/planned_add_tests.h"
 #include "selftest/rcv_master_tests.h"
@@ -377,8 +378,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 15. J7, run positions 256 to 277.
         {"J7", false, {
             {"SkuMasterContracts", testSkuMasterContracts},
-            {"J7PltLoadPlanSaveOpenRoundTrip", nullptr},
-            {"J7PltLoadPlanRejectsRetiredLengthLattice", nullptr},
+            {"J7PltLoadPlanSaveOpenRoundTrip", testJ7PltLoadPlanSaveOpenRoundTrip},
+            {"J7PltLoadPlanRejectsRetiredLengthLattice", testJ7PltLoadPlanRejectsRetiredLengthLattice},
             {"J7MasterdataIgnoresShipmentBoxCount", nullptr},
             {"J7SkuQtyImportAppendsMissingSku", nullptr},
             {"J7CmMasterdataDimsCeilToMm", nullptr},
