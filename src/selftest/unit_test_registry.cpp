@@ -587,7 +587,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"Emf2dZStopLabelsStayInsideFrame", testEmf2dZStopLabelsStayInsideFrame},
             {"Emf2dZStopLabelsDoNotOverlap", testEmf2dZStopLabelsDoNotOverlap},
             {"Emf2dQuavFillSheetKeepsTextReadable", testEmf2dQuavFillSheetKeepsTextReadable},
-            {"Emf2dWorkbookSaveCooksZStops", nullptr},
+            {"Emf2dWorkbookSaveCooksZStops", testEmf2dWorkbookSaveCooksZStops},
         }},
         // 24. Edit, run positions 443 to 520 (a group).
         {"Edit", true, {
