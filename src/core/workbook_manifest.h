@@ -47,6 +47,16 @@ struct WorkbookManifest {
     // found, nothing selected. A manifest of the retired length lattice
     // throws std::runtime_error.
     static WorkbookManifest read(Exl& book);
+
+    // The route points saved under "OrderRPs" (each a list of receiver unit
+    // keys), checked: "OrderRPsFormatVersion" exactly "1", a JSON object
+    // whose "v" reads as 1, a non-empty "rps" array of non-empty route
+    // points, each entry an object with a non-empty string "rcv" and a
+    // boolean "state", no key twice in a route point and no route point
+    // twice. False (the output emptied) at the first defect; receiver names
+    // met on the way are registered in the receivers master all the same.
+    // Defined with the order-context restore (shipfiles/).
+    bool readOrderRPs(std::vector<std::vector<uint32_t>>& routePoints) const;
 };
 
 // Writes a manifest into the open workbook: selects the first sheet whose
