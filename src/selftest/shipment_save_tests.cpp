@@ -11,7 +11,9 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/orientation.h"
+#include "core/date.h"
 #include "core/text.h"
+#include "core/workbook_manifest.h"
 #include "load/ctr_load.h"
 #include "load/ua.h"
 #include "masterdata/article_sheets.h"
@@ -23,9 +25,15 @@
 #include "masters/e_master.h"
 #include "masters/pallet_columns.h"
 #include "platform/path_text.h"
+#include "selftest/edit_fixtures.h"
 #include "selftest/masterdata_fixtures.h"
+#include "selftest/order_edit_fixtures.h"
+#include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "orders/order_cut.h"
+#include "orders/order_sheet.h"
+#include "shipfiles/shipment_open.h"
 #include "shipfiles/shipment_save.h"
 #include "shipment/ctr_lit.h"
 #include "shipment/shipment.h"
@@ -136,6 +144,85 @@ void buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder) {
     shipment.load.setArticleScope({0});
 }
 
+
+// The profile of the account with the folder as its output and tmp folder
+// and the account's data-folder master data workbook as shipment template.
+void useTestAccountDataPaths(const fs::path& folder, int32_t accountId) {
+    theAccountProfile = AccountProfile();
+    theAccountProfile.setUp(accountId, false);
+    theAccountProfile.outputDir = pathText(folder);
+    theAccountProfile.tmpDir = pathText(folder) + u"/";
+    theAccountProfile.shipmentTemplatePath = findTestDataWorkbook(theAccountProfile.code, u"masterdata.xlsx");
+}
+
+struct Phase2OrderRecord {
+    int32_t ja;
+    int32_t qty;
+    RcvUnitKey key;
+    WStr order;
+    int32_t day;
+};
+
+// An order workbook with the sheet "orders": the header row Art_No, Bal_Qty,
+// Rcv, ERcv, Rcv_Date, Orig_Date, Need_Dsp_Date, Price, Order, Ord_Seq,
+// PM_Code, then one row per record (received today, price 100, sequence 0,
+// no PM code).
+void writePhase2OrderWorkbook(const WStr& path, const std::vector<Phase2OrderRecord>& records) {
+    unitTestCheck(Exl::createNew(path, u"orders"), "failed to create the phase-2 order workbook");
+    Exl book(ExlRef(path, 0));
+    book.setRowTexts(0, {u"Art_No", u"Bal_Qty", u"Rcv", u"ERcv", u"Rcv_Date", u"Orig_Date", u"Need_Dsp_Date", u"Price",
+                         u"Order", u"Ord_Seq", u"PM_Code"});
+    int32_t row = 1;
+    for (const Phase2OrderRecord& r : records) {
+        book.setInt(row, 0, theArtMaster.at(r.ja).nArtNo);
+        book.setInt(row, 1, r.qty);
+        book.setText(row, 2, RcvUnitKeys::rcvName(r.key));
+        book.setInt(row, 3, RcvUnitKeys::qE(r.key) ? 1 : 0);
+        book.setDateSerial(row, 4, today());
+        book.setDateSerial(row, 5, r.day);
+        book.setDateSerial(row, 6, r.day);
+        book.setInt(row, 7, 100);
+        book.setText(row, 8, r.order);
+        book.setInt(row, 9, 0);
+        ++row;
+    }
+    unitTestCheck(book.save(), "failed to save the phase-2 order workbook");
+}
+
+// The index of the first order row of the article.
+int32_t orderRowOfArticle(const OrderSheet& sheet, int32_t ja) {
+    for (size_t i = 0; i < sheet.rows.size(); ++i)
+        if (sheet.rows[i].ja == ja) return static_cast<int32_t>(i);
+    throw std::runtime_error("order fixture has no row of the article");
+}
+
+// The shipment holds its load under the order cut with one section per
+// receiver key list.
+void setupPhase2SyntheticShipment(Shipment& shipment, OrderCut& cut,
+                                  const std::vector<std::vector<RcvUnitKey>>& sections) {
+    shipment.load.setOrderCut(&cut);
+    shipment.load.rpLists = sections;
+    shipment.qHasCtrLoad = true;
+}
+
+// Keeps every manifest pair but the order-context keys and the data-format
+// version, appends ("ShipmentDataFormatVersion", version) unless the version
+// is dropped, and writes the manifest back (which saves).
+void rewriteManifestWithoutOrderContext(const WStr& path, bool dropVersion, const WStr& version) {
+    Exl book(ExlRef(path, 0));
+    const WorkbookManifest manifest = WorkbookManifest::read(book);
+    std::vector<std::pair<WStr, WStr>> kept;
+    for (const auto& pair : manifest.pairs) {
+        const WStr& key = pair.first;
+        if (key == u"ShipmentDataFormatVersion" || key == u"SavedOrderContext" || key == u"OrderRPsFormatVersion" ||
+            key == u"OrderRPs")
+            continue;
+        kept.push_back(pair);
+    }
+    if (!dropVersion) kept.emplace_back(u"ShipmentDataFormatVersion", version);
+    writeFileManifest(book, kept);
+}
+
 }  // namespace
 
 void testShipmentDefaultSavePathAvoidsExistingFiles() {
@@ -187,7 +274,64 @@ void testVamoShipmentSaveWritesMrwdManifest() {
 }
 
 void testVamoShipmentFormatVersionBackwardAndForwardGates() {
-    throw std::logic_error("not built yet: VamoShipmentFormatVersionBackwardAndForwardGates");
+    const fs::path folder = "vamo_shipment_version_gate_test";
+    const RcvMasterGuard receivers;
+    inFreshFolder(folder, [&] {
+        const fs::path orders = folder / "orders.xlsx";
+        const fs::path v2 = folder / "shipment_v2.mrwd.xlsx";
+        const fs::path v1 = folder / "shipment_v1.mrwd.xlsx";
+        const fs::path future = folder / "shipment_future.mrwd.xlsx";
+
+        const BTopologyFixture world = makeBModelTestWorld();
+        useTestAccountDataPaths(folder, 0);
+        const int32_t top = BTopologyFixture::jaByJe(world.jeTop);
+        const int32_t tiny = BTopologyFixture::jaByJe(world.jeTiny);
+        const RcvUnitKey k0 = RcvUnitKeys::make(u"UT-VERSION", false);
+        const RcvUnitKey k1 = RcvUnitKeys::make(u"UT-VERSION", true);
+        const int32_t day = today();
+        writePhase2OrderWorkbook(pathText(orders), {
+                                                       {top, gArtNcp(theArtMaster.at(top)), k0, u"100000000071", day + 2},
+                                                       {tiny, gArtNcp(theArtMaster.at(tiny)), k1, u"100000000072", day + 3},
+                                                   });
+        OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef::fromSheetName(pathText(orders), u"orders"), 0, false,
+                                                      nullptr);
+        unitTestCheck(sheet != nullptr && sheet->rows.size() == 2, "VAMO version-gate order fixture did not read");
+        OrderCut& cut = OrderCut::make(*sheet);
+
+        Shipment shipment(Ctr(0, 26000000, 0));
+        makeTestBaForUa(shipment.load, 0, static_cast<uint32_t>(world.jueTop), top, 0, sheet,
+                        orderRowOfArticle(*sheet, top), 0, 0, 0);
+        makeTestBaForUa(shipment.load, 1, static_cast<uint32_t>(world.jueTiny), tiny, 1, sheet,
+                        orderRowOfArticle(*sheet, tiny), 200, 0, 0);
+        setupPhase2SyntheticShipment(shipment, cut, {{k0}, {k1}});
+
+        const WStr saved = shipment.saveFileTo(pathText(v2));
+        unitTestCheck(!saved.empty(), "VAMO version-gate base save failed");
+        fs::copy_file(v2, v1, fs::copy_options::overwrite_existing);
+        fs::copy_file(v2, future, fs::copy_options::overwrite_existing);
+        rewriteManifestWithoutOrderContext(pathText(v1), true, u"");
+        rewriteManifestWithoutOrderContext(pathText(future), false, u"99");
+        {
+            Exl book(ExlRef(pathText(v2), 0));
+            WorkbookManifest manifest = WorkbookManifest::read(book);
+            for (auto& [key, value] : manifest.pairs)
+                if (key == u"ShipmentDataFormatVersion") value = u"2";
+            writeFileManifest(book, manifest.pairs);
+        }
+
+        Shipment h;
+        unitTestCheck(h.open(pathText(v2), ShipmentOpenOptions()) && h.load.qOrderCut(),
+                      "VAMO v2 files must continue to restore their saved order context");
+        Shipment g;
+        unitTestCheck(g.open(pathText(v1), ShipmentOpenOptions()),
+                      "VAMO shipment without a data-format field should reopen through the v1 path");
+        unitTestCheck(g.load.qOrderCut() && g.load.rpLists.size() == 2,
+                      "VAMO v1 compatibility path should restore the two real order sections");
+        Shipment f;
+        unitTestCheck(!f.open(pathText(future), ShipmentOpenOptions()),
+                      "VAMO shipment with a future data format should be rejected");
+        unitTestCheck(!f.openError.empty(), "VAMO future-format rejection should provide a visible issue");
+    });
 }
 
 void testH7ShipmentSaveWritesCargoList() {
