@@ -57,6 +57,7 @@
 #include "selftest/section_guess_tests.h"
 #include "selftest/section_model_edit_tests.h"
 #include "selftest/share_tests.h"
+#include "selftest/shipment_save_tests.h"
 #include "selftest/shipment_undo_tests.h"
 #include "selftest/side_avoid_tests.h"
 #include "selftest/split_note_tests.h"
@@ -93,7 +94,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ShipmentFirstSavePolicyDefaults", nullptr},
             {"ZxtEmfDefaultsAndOverrides", testZxtEmfDefaultsAndOverrides},
             {"GapFillBackdoorRowDefaultsAndOverrides", testGapFillBackdoorRowDefaultsAndOverrides},
-            {"ShipmentDefaultSavePathAvoidsExistingFiles", nullptr},
+            {"ShipmentDefaultSavePathAvoidsExistingFiles", testShipmentDefaultSavePathAvoidsExistingFiles},
             {"ShipmentRememberedSavePathIsAbsolute", nullptr},
             {"ShipmentRecoveredCopyRequiresSaveAs", nullptr},
             {"DateTextWithWeekday", testDateTextWithWeekday},
@@ -647,7 +648,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoShipmentV2ReSaveIdempotentKeepsSectionAndRPs", nullptr},
             {"VamoShipmentV2AllUnmatchedKeepsPlannedEmptySection", nullptr},
             {"VamoShipmentV2QuavPm2UnmatchedRoundTrip", nullptr},
-            {"VamoShipmentFormatVersionBackwardAndForwardGates", nullptr},
+            {"VamoShipmentFormatVersionBackwardAndForwardGates", testVamoShipmentFormatVersionBackwardAndForwardGates},
             {"LegacySyntheticOrderRestoreStillDetachesPlaceholder", nullptr},
             {"SectionModelP1bRound3MultiReceiverReopenEditKeepsStop", nullptr},
             {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
@@ -763,7 +764,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ArtWhatIfRevert", testArtWhatIfRevert},
             {"H7WhatIfCookUsesLocalGeometry", nullptr},
             {"H7CtrLitRejaKeepsTabLocalQty", nullptr},
-            {"H7ShipmentSaveWritesCargoList", nullptr},
+            {"H7ShipmentSaveWritesCargoList", testH7ShipmentSaveWritesCargoList},
             {"ArtWhatIfCompactionCheck", testArtWhatIfCompactionCheck},
             {"ArtRuntimeKeys", testArtRuntimeKeys},
         }},
@@ -880,7 +881,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7UseSavedArtsForDiff", testG7UseSavedArtsForDiff},
             {"ShipmentArtVersionCompatibility", testShipmentArtVersionCompatibility},
             {"GortHalfSplitNotes", testGortHalfSplitNotes},
-            {"VamoShipmentSaveWritesMrwdManifest", nullptr},
+            {"VamoShipmentSaveWritesMrwdManifest", testVamoShipmentSaveWritesMrwdManifest},
             {"VamoShipmentOpenUsesSavedArtTabScope", nullptr},
             {"VamoShipmentOpenRenamedNosePlan", nullptr},
             {"VamoOrderReadUsesSavedArtTabScope", testVamoOrderReadUsesSavedArtTabScope},

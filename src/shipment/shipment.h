@@ -324,7 +324,51 @@ struct Shipment {
 
     // ---- Load-plan sheets and custom writers (shipfiles/load_plan_sheet.cpp) --
 
+    // The gort account's cargo list: selects (appending when missing) the
+    // sheet "货物清单" and writes every section's articles with their split
+    // by order number (drawing/custom_sheets.cpp). Reports nothing.
+    void writeCargoListSheet(class Exl& exl) const;
+
     // ---- Load-plan drawing files, header block, on-time texts (shipfiles/plan_files.cpp)
+
+    // The loss-mark switch handed to the 2-D drawings (0 off).
+    uint8_t qLossMarks = 0;
+
+    // The drawing files live in the account's tmp folder under the display
+    // name (title(): the name, else the plan page's id text) passed through
+    // safeFileStem, "_en" under the English UI, and their ending: ".emf",
+    // "_gapsfilled.emf", "_wider.emf", ".png".
+    WStr planEmfPath() const;
+    WStr gapFilledEmfPath() const;
+    WStr widerEmfPath() const;
+    WStr planPngPath() const;
+    // The output folder and safeFileStem of the display name, no extension.
+    WStr basePath() const;
+    // Cooks the load's z stops, draws the plan, the gap-filled plan (GapFill
+    // on and both gap-fill masters filled) and the wider plan (ZxtEmf
+    // qFullPage) into the tmp folder. Returns the gap-filled canvas's height
+    // over its nominal page height, 1.0 without a gap-filled drawing. Fails
+    // by leaving a file missing, never by throwing for a file.
+    double makeEmfs();
+
+    // Fills the shipment from its plan-page workbook at basePath() (no
+    // extension added), sheet index 3: has-load flag, name, day flags, route
+    // mode, page, per-day page map and header block. A workbook that does
+    // not open reads as empty cells (a debug-log line says why).
+    void readPlanPageFile();
+
+    // The on-time score of the loaded order rows shipped on dayShipment - 1,
+    // dayShipment and dayShipment + 1 (each 0 for a load of no valid order
+    // cut).
+    std::map<int32_t, float> otdByDay() const;
+    // The score of dayShipment; 0 when the map has none.
+    float otdOnShipDay() const;
+    // Three lines "M-D:  score" (or "M-D:  -" without a load); empty, with a
+    // debug-log line, when dayShipment is 0.
+    std::vector<WStr> gxxsMdotd() const;
+    // "M-D~M-D" over the loaded order rows' order days; empty without an
+    // active order sheet.
+    WStr orderDateRangeText() const;
 
     // ---- Save and manifest (shipfiles/shipment_save.cpp) ----------------------
 
