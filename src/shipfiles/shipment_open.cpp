@@ -195,6 +195,8 @@ bool Shipment::open(const WStr& path, const ShipmentOpenOptions& options) {
         readTab = tabId;
     }
     load.readFile(path, readTab);
+    // The reopened plan is the shipment's load as a compute leaves it.
+    qHasCtrLoad = !load.baMap.empty();
     load.ctrLit.setRequests(sectionRequests(load));
 
     if (!(unitLoad && options.orderChoice == 2)) {
