@@ -49,6 +49,7 @@
 #include "selftest/saved_art_version_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/workbook_choice_tests.h"
+#include "selftest/fill_material_tests.h"
 #include "selftest/flatten_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
@@ -58,6 +59,7 @@
 #include "selftest/share_tests.h"
 #include "selftest/shipment_undo_tests.h"
 #include "selftest/side_avoid_tests.h"
+#include "selftest/sku_qty_import_tests.h"
 #include "selftest/split_note_tests.h"
 #include "selftest/tab_scope_tests.h"
 #include "selftest/transition_fork_tests.h"
@@ -378,8 +380,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SkuMasterContracts", testSkuMasterContracts},
             {"J7PltLoadPlanSaveOpenRoundTrip", nullptr},
             {"J7PltLoadPlanRejectsRetiredLengthLattice", nullptr},
-            {"J7MasterdataIgnoresShipmentBoxCount", nullptr},
-            {"J7SkuQtyImportAppendsMissingSku", nullptr},
+            {"J7MasterdataIgnoresShipmentBoxCount", testJ7MasterdataIgnoresShipmentBoxCount},
+            {"J7SkuQtyImportAppendsMissingSku", testJ7SkuQtyImportAppendsMissingSku},
             {"J7CmMasterdataDimsCeilToMm", nullptr},
             {"EModelReadersRejectInvalidRowsAndZeroOmsOverrides", testEModelReadersRejectInvalidRowsAndZeroOmsOverrides},
             {"PltLayerSeqSameSkuPartialTop", testPltLayerSeqSameSkuPartialTop},
@@ -726,7 +728,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SeedMasterdataManifests", testSeedMasterdataManifests},
             {"VamoCustomerLegacyMasterdataBoot", nullptr},
             {"QuavLegacyShipmentFixtureOpen", nullptr},
-            {"QuavFillMaterialSummary", nullptr},
+            {"QuavFillMaterialSummary", testQuavFillMaterialSummary},
             {"VamoCustomerLegacyShipmentFixturesOpen", nullptr},
             {"H7MasterdataWorkbookValueValidation", testH7MasterdataWorkbookValueValidation},
             {"H7InvalidMasterdataLoadPreservesActiveSource", testH7InvalidMasterdataLoadPreservesActiveSource},
@@ -812,7 +814,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoCustomerMultiWorkbookMasterdataSaveAsBlocked", nullptr},
             {"ExlXlsxNativeBackend", nullptr},
             {"L2kLegacyColumnRoundTrip", nullptr},
-            {"SkuQtySheetRINDOReader", nullptr},
+            {"SkuQtySheetRINDOReader", testSkuQtySheetRINDOReader},
         }},
         // 33. Shipment, run positions 643 to 644.
         {"Shipment", false, {
