@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,6 +229,31 @@ TEST_F(FillMaterialSummaryTest, FillSheetChoiceAndLabelFallbacks) {
         Exl b(ExlRef(path, 0));
         EXPECT_EQ(fillUsageLabel(b, path, 0), label) << wstrToUtf8(path);
     }
+}
+
+// ---- Interop with openpyxl (run by fill_material_summary_check.py) ------------
+
+class FillMaterialSummaryInterop : public FillMaterialSummaryTest {};
+
+TEST_F(FillMaterialSummaryInterop, WritesTheSummary) {
+    const char* dir = std::getenv("VUZI_FILL_SUMMARY_CHECK_DIR");
+    if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "run by fill_material_summary_check.py";
+    const WStr outDir = utf8ToWStr(dir) + u"/";
+    theAccountProfile.outputDir = outDir;
+    const auto write = [&](const WStr& name, const Rows& rows) {
+        const WStr path = outDir + name;
+        ASSERT_TRUE(Exl::createNew(path, u"充气袋和蜂窝块"));
+        Exl b(ExlRef(path, 0));
+        for (size_t r = 0; r < rows.size(); ++r) b.setRowTexts(static_cast<int32_t>(r), rows[r]);
+        ASSERT_TRUE(b.save());
+    };
+    write(u"TKPA51862.mrwd.xlsx", {{u"充气袋蜂窝块图TKPA51862"}, {}, {u"充气袋"}, {u"120x80", u"", u"4"},
+                                   {u"100x200", u"", u"3"}, {}, {u"蜂窝块"}, {u"5层", u"", u"2"}, {u"1层", u"", u"10"}});
+    write(u"TKPA63907.mrwd.xlsx", {{u"充气袋蜂窝块图TKPA63907"}, {u"充气袋"}, {u"120x80", u"", u"1"},
+                                   {u"蜂窝块"}, {u"2层", u"", u"5"}});
+    write(u"EMPTY.mrwd.xlsx", {{u"充气袋蜂窝块图EMPTY"}});
+    writeFillMaterialSummary({outDir + u"TKPA51862.mrwd.xlsx", outDir + u"TKPA63907.mrwd.xlsx",
+                              outDir + u"EMPTY.mrwd.xlsx"});
 }
 
 }  // namespace
