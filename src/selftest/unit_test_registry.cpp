@@ -50,6 +50,7 @@
 #include "selftest/saved_art_version_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/workbook_choice_tests.h"
+#include "selftest/fill_material_tests.h"
 #include "selftest/flatten_tests.h"
 #include "selftest/g7_shipment_file_tests.h"
 #include "selftest/length_tests.h"
@@ -61,6 +62,7 @@
 #include "selftest/shipment_save_tests.h"
 #include "selftest/shipment_undo_tests.h"
 #include "selftest/side_avoid_tests.h"
+#include "selftest/sku_qty_import_tests.h"
 #include "selftest/split_note_tests.h"
 #include "selftest/tab_scope_tests.h"
 #include "selftest/transition_fork_tests.h"
@@ -381,8 +383,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SkuMasterContracts", testSkuMasterContracts},
             {"J7PltLoadPlanSaveOpenRoundTrip", testJ7PltLoadPlanSaveOpenRoundTrip},
             {"J7PltLoadPlanRejectsRetiredLengthLattice", testJ7PltLoadPlanRejectsRetiredLengthLattice},
-            {"J7MasterdataIgnoresShipmentBoxCount", nullptr},
-            {"J7SkuQtyImportAppendsMissingSku", nullptr},
+            {"J7MasterdataIgnoresShipmentBoxCount", testJ7MasterdataIgnoresShipmentBoxCount},
+            {"J7SkuQtyImportAppendsMissingSku", testJ7SkuQtyImportAppendsMissingSku},
             {"J7CmMasterdataDimsCeilToMm", nullptr},
             {"EModelReadersRejectInvalidRowsAndZeroOmsOverrides", testEModelReadersRejectInvalidRowsAndZeroOmsOverrides},
             {"PltLayerSeqSameSkuPartialTop", testPltLayerSeqSameSkuPartialTop},
@@ -729,7 +731,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SeedMasterdataManifests", testSeedMasterdataManifests},
             {"VamoCustomerLegacyMasterdataBoot", nullptr},
             {"QuavLegacyShipmentFixtureOpen", nullptr},
-            {"QuavFillMaterialSummary", nullptr},
+            {"QuavFillMaterialSummary", testQuavFillMaterialSummary},
             {"VamoCustomerLegacyShipmentFixturesOpen", nullptr},
             {"H7MasterdataWorkbookValueValidation", testH7MasterdataWorkbookValueValidation},
             {"H7InvalidMasterdataLoadPreservesActiveSource", testH7InvalidMasterdataLoadPreservesActiveSource},
@@ -815,7 +817,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoCustomerMultiWorkbookMasterdataSaveAsBlocked", nullptr},
             {"ExlXlsxNativeBackend", nullptr},
             {"L2kLegacyColumnRoundTrip", nullptr},
-            {"SkuQtySheetRINDOReader", nullptr},
+            {"SkuQtySheetRINDOReader", testSkuQtySheetRINDOReader},
         }},
         // 33. Shipment, run positions 643 to 644.
         {"Shipment", false, {

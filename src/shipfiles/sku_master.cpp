@@ -74,6 +74,8 @@ SkuColumns skuColumns(const Exl& sheet) {
     return c;
 }
 
+const T& Sku::t() const { return theTMaster.at(static_cast<uint32_t>(jT)); }
+
 void SkuMaster::clear() {
     skus.clear();
     size = 0;

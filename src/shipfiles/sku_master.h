@@ -14,6 +14,7 @@
 
 class Exl;
 struct ExlRef;
+struct T;
 
 struct Sku {
     int32_t jSku = -1;  // index in the master; -1 before it is pushed
@@ -22,6 +23,8 @@ struct Sku {
     WStr id5cn;         // short name ("中文简称")
 
     bool isValid() const { return jSku != -1 && jT != -1 && !id9cn.empty() && !id5cn.empty(); }
+    // The box type in theTMaster, unchecked (jT must name one).
+    const T& t() const;
 };
 
 // The columns of one sheet (0-based, -1 absent). Seq and box count are
