@@ -1,7 +1,6 @@
 #include "shipfiles/g7_workbook.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 #include "config/account_profile.h"
@@ -11,6 +10,7 @@
 #include "masters/art_master.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec.h"
+#include "shipfiles/companion_sheets.h"
 #include "shipfiles/file_manifest.h"
 #include "shipfiles/g7_payload.h"
 #include "shipfiles/sku_master.h"
@@ -68,7 +68,7 @@ void writeG7LoadPlanSheet(Exl& book, const Shipment& shipment) {
     }
 }
 
-void writeG7Sheets(Exl& book, const Shipment& shipment) {
+void writeG7Sheets(Exl& book, Shipment& shipment) {
     const bool zh = theAccountProfile.chineseUi;
     writeG7LoadPlanSheet(book, shipment);
     writeG7DataSheet(book, shipment);
@@ -76,6 +76,6 @@ void writeG7Sheets(Exl& book, const Shipment& shipment) {
     std::vector<int32_t> articles;
     for (const auto& [ja, n] : shipment.load.ncpByJa()) articles.push_back(static_cast<int32_t>(ja));
     writeG7ArtsSheet(book, theArtMaster.arts, articles, 0, g7SavedCargoHeaders());
-    throw std::logic_error("not built yet: the 3-D sheet");
+    writeLoadPlan3dSheet(book, shipment, true);
     writeG7ShipmentManifest(book, shipment);
 }

@@ -12,7 +12,8 @@
 class Exl;
 struct Shipment;
 
-// Writes the five sheets; the manifest writer saves the workbook.
-void writeG7Sheets(Exl& book, const Shipment& shipment);
+// Writes the five sheets; the manifest writer saves the workbook. The 3-D
+// sheet refreshes the load's view cache, hence the shipment is not const.
+void writeG7Sheets(Exl& book, Shipment& shipment);
 // Selects (appends) "货物清单" / "Load Plan" and writes its cells.
 void writeG7LoadPlanSheet(Exl& book, const Shipment& shipment);
