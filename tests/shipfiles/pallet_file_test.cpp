@@ -442,6 +442,27 @@ TEST_F(PalletFileTest, ThePalletSheetListsItsSkusByShortNameWithTheirWeights) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "ut_plt_1.emf")) << "the view file is deleted once inserted";
 }
 
+TEST_F(PalletFileTest, ASavedPlanOfTwoPalletsHasFourSheetsAndReopensWhole) {
+    Shipment s = handShipment(u"ut_two");
+    s.pltPlan.layerSeqs.push_back(handSeq());
+    s.pltPlan.pltLoads.emplace_back(s.pltPlan.layerSeqs.back().spec);
+    const WStr p = path("two.mrwd.xlsx");
+    ASSERT_FALSE(s.saveFileTo(p).empty());
+    {
+        const Exl book(ExlRef(p, 0));
+        std::vector<WStr> names;
+        for (int32_t i = 0; i < book.sheetCount(); ++i) names.push_back(book.sheetName(i));
+        EXPECT_EQ(names, (std::vector<WStr>{u"Pallet Load 1", u"Pallet Load 2", u"data", u"_mrwd_meta"}));
+    }
+    theSkuMaster.clear();
+    Shipment back;
+    ASSERT_TRUE(back.open(p)) << wstrToUtf8(back.openError);
+    EXPECT_EQ(back.pltPlan.layerSeqs.size(), 2u);
+    EXPECT_EQ(back.pltPlan.qtyBySku(), demandOf({{0, 8}, {1, 4}}));
+    EXPECT_EQ(back.pltPlan.netVolume(), s.pltPlan.netVolume());
+    EXPECT_TRUE(layout::checkPalletPlan(back.pltPlan, 12));
+}
+
 TEST_F(PalletFileTest, ThePalletViewShowsEveryCartonWithItsShortNameAndTheTitle) {
     const PltLayerSeq seq = handSeq();
     const std::string file = (dir_ / "view.emf").string();
