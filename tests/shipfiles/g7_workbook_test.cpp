@@ -114,4 +114,22 @@ TEST_F(G7WorkbookTest, AnEmptyLoadWritesTheTitleSummaryAndHeaderOnlyInEitherLang
     }
 }
 
+TEST_F(G7WorkbookTest, ASavedG7WorkbookHasItsFiveSheetsInOrder) {
+    theAccountProfile.chineseUi = true;
+    theAccountProfile.code = u"g7";
+    theAccountProfile.tmpDir = utf8ToWStr(dir_.path().string()) + u"/";
+    theAccountProfile.outputDir = theAccountProfile.tmpDir;
+    theSettings.zxtEmf.qEmf3d.value = false;
+    Shipment s(Ctr(0, 26000000, 0));
+    s.setName(u"ut_g7");
+    s.qHasCtrLoad = true;
+    s.load.flatLists = {{item(desk, 1, 0), item(chair, 2, 500)}};
+    const WStr path = utf8ToWStr((dir_ / "five.mrwd.xlsx").string());
+    ASSERT_FALSE(s.saveFileTo(path).empty());
+    const Exl book(ExlRef(path, 0));
+    std::vector<WStr> names;
+    for (int32_t i = 0; i < book.sheetCount(); ++i) names.push_back(book.sheetName(i));
+    EXPECT_EQ(names, (std::vector<WStr>{u"货物清单", u"数据", u"货物规格", u"装箱图3D", u"_mrwd_meta"}));
+}
+
 }  // namespace
