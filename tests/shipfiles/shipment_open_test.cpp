@@ -15,6 +15,7 @@
 #include "orders/order_reader.h"
 #include "orders/orders_fixture.h"
 #include "shipment/shipment.h"
+#include "support/debug_log_capture.h"
 #include "workbook/exl.h"
 
 namespace {
@@ -355,12 +356,30 @@ TEST_F(ShipmentOpenTest, AReplacementOrderFileThatFailsItsCheckStopsTheOpen) {
     }
 }
 
-TEST_F(ShipmentOpenTest, AddOpenWarningJoinsLines) {
+TEST_F(ShipmentOpenTest, AddOpenWarningJoinsLinesAndLogsEach) {
+    DebugLogCapture log;
     Shipment s;
     s.addOpenWarning(u"one");
     EXPECT_EQ(s.openWarning, u"one");
     s.addOpenWarning(u"two");
     EXPECT_EQ(s.openWarning, u"one\ntwo");
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{"Shipment open warning: one", "Shipment open warning: two"}));
+}
+
+TEST_F(ShipmentOpenTest, BlockingMessagesAreLoggedButTheMarkerMessageIsNot) {
+    const WStr newer = savedFile("newer.xlsx", {manifestSheet(vamoManifest(u"5", u"1"))});
+    const WStr orders = book("orders.xlsx", {{u"Sheet1", kOrderHeaders}});
+    const WStr marker = savedFile("marker.xlsx", {manifestSheet(vamoManifest(u"2", u"2"))});
+    DebugLogCapture log;
+    Shipment s;
+    EXPECT_FALSE(s.open(newer));
+    EXPECT_FALSE(s.open(orders));
+    ShipmentOpenOptions confirmed;
+    confirmed.savedChoice = 1;
+    EXPECT_FALSE(s.open(marker, confirmed));
+    EXPECT_EQ(s.openError, kContextMarker);
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{"Shipment open blocked: unsupported VAMO shipment data format 5",
+                                                        "Shipment open blocked: " + wstrToUtf8(kOrderFile)}));
 }
 
 }  // namespace
