@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "config/account_profile.h"
+#include "config/settings.h"
+#include "masters/art_master.h"
+#include "masters/ctr_master.h"
+#include "support/scoped_state.h"
 #include "core/text.h"
 #include "masters/ctr_fixture.h"
 #include "orders/orders_fixture.h"
@@ -132,6 +136,40 @@ TEST_F(G7J7OpenTest, AG7FileWithoutItsCargoSheetIsRefused) {
         EXPECT_EQ(s.openError, zh ? WStr(u"打开装箱文件失败：缺少 G7 产品资料表。")
                                   : WStr(u"Open shipment failed: missing saved G7 cargo sheet."));
         EXPECT_EQ(s.name(), u"keep");
+    }
+}
+
+TEST_F(G7J7OpenTest, ASavedContainerNewToTheMasterIsAddedOnceAndUsed) {
+    ScopedRestore<Settings> settings(theSettings);
+    useAccount(u"g7");
+    theAccountProfile.chineseUi = false;
+    theAccountProfile.outputDir = utf8ToWStr(folder_.string()) + u"/";
+    theAccountProfile.tmpDir = theAccountProfile.outputDir;
+    theSettings.zxtEmf.qEmf3d.value = false;
+    setCtrRows({ctrRow(u"40H", 12000, 2350, 2600)});
+    const int32_t ja = theArtMaster.addWhatIfArt(u"CARTON", 600, 400, 300, 5000, false, true);
+    Shipment saved(Ctr(0, 26000000, 0));
+    saved.setName(u"g7-ctr");
+    FlatItem item(makeTBox(Cuboid(0, 0, 0, 600, 400, 300), makeTPlacement(static_cast<uint32_t>(theArtMaster.at(ja).jt), 0, Xzy(1, 1, 1))));
+    item.counts[static_cast<uint32_t>(ja)] = 1;
+    saved.load.flatLists = {{item}};
+    saved.load.refreshArticleScope(0);
+    saved.qHasCtrLoad = true;
+    const WStr p = saved.saveFile();
+    ASSERT_FALSE(p.empty());
+
+    setCtrRows({ctrRow(u"40H", 11900, 2350, 2600)});
+    for (int round = 1; round <= 2; ++round) {
+        Shipment opened;
+        ASSERT_TRUE(opened.open(p)) << wstrToUtf8(opened.openError);
+        EXPECT_EQ(theCtrMaster.count, 2u) << "round " << round;
+        EXPECT_NE(theCtrMaster.row(1).qRuntimeOnly, 0) << "round " << round;
+        EXPECT_EQ(opened.load.ctrSpec().lz, 12000) << "round " << round;
+        EXPECT_EQ(opened.name(), u"g7-ctr");
+        ASSERT_EQ(opened.load.flatLists.size(), 1u);
+        EXPECT_EQ(opened.load.flatLists[0][0].box.box, Cuboid(0, 0, 0, 600, 400, 300));
+        EXPECT_EQ(opened.load.ctrLit.sections.at(0).requests, (JnMap{{static_cast<uint32_t>(ja), 1}}));
+        EXPECT_TRUE(opened.qHasCtrLoad);
     }
 }
 
