@@ -8,6 +8,7 @@
 #include "cli/bench/bhr_candidate_bench.h"
 #include "cli/bench/dpp_memo_bench.h"
 #include "cli/run_guarded.h"
+#include "cli/shipment_resave.h"
 #include "audits/boot_profile.h"
 #include "config/account_profile.h"
 #include "masterdata/boot.h"
@@ -254,6 +255,12 @@ int runCli(int argc, const WStr* argv) {
             runBhrCandidateBench(std::max(countArg(argv[2]), 1), std::max(countArg(argv[3]), 1));
             return 0;
         }
+    }
+    // "--shipment-resave <acct> <shipment.xlsx/xls> <output.xlsx>"
+    if (argc == 5 && argv[1] == u"--shipment-resave") {
+        int32_t id = 0;
+        if (!accountFromArg(argv[2], id)) return 1;
+        return runGuarded("Shipment resave failed", 5, [&] { return resaveShipment(id, argv[3], argv[4]); });
     }
     printUsage();
     return 1;

@@ -23,6 +23,7 @@
 #include "load/ctr.h"
 #include "load/ctr_load.h"
 #include "load/route_points.h"
+#include "masterdata/saved_art_versions.h"
 #include "orders/page_id.h"
 #include "shipment/anb_memory.h"
 #include "shipment/compute_telemetry.h"
@@ -34,6 +35,7 @@
 struct OrderCut;
 struct OrderSheet;
 struct Shipment;
+struct ShipmentOpenOptions;
 
 // The process-wide tab counter of Shipment::newTabId: 0 at start, stops at
 // kMaxTabId. Plain, main thread only.
@@ -370,7 +372,44 @@ struct Shipment {
 
     // ---- Save and manifest (shipfiles/shipment_save.cpp) ----------------------
 
+    // saveFileTo of the remembered save path, else of defaultSavePath.
+    WStr saveFile();
+    // basePath (the output folder and the safe stem of the title) +
+    // ".mrwd.xlsx".
+    WStr defaultSavePath() const;
+    // Writes the shipment's workbook at the path (shipfiles/shipment_save.h
+    // gives the sheets of each family) and returns the path. Empty, nothing
+    // written, for an empty path, a G7 or J7 workbook that cannot be created
+    // and a J7 shipment without pallet loads. Every other failure throws
+    // std::runtime_error: an unusable template or one of fewer than 3
+    // sheets (unit-load) before anything is written; a failed save with
+    // shipmentSaveErrorText. The remembered path, the Save As requirement
+    // and the history stay as they were.
+    WStr saveFileTo(const WStr& path);
+
     // ---- Open and restore (shipfiles/shipment_open.cpp) -----------------------
+    // (Shipment::openG7File and Shipment::openPalletFile: shipfiles/g7_j7_open.cpp;
+    // Shipment::restoreOrderContext: shipfiles/order_context_restore.cpp.)
+
+    WStr openError;                    // the last open's failure, in the UI language
+    SavedArtVersions savedArtVersions; // the last open's saved-versus-current articles
+
+    // Loads the saved workbook at path into this shipment (shipfiles/
+    // shipment_open.h says what each outcome leaves). The one-argument form
+    // is the plain open.
+    bool open(const WStr& path, const ShipmentOpenOptions& options);
+    bool open(const WStr& path);
+    // Appends the text to openWarning (after "\n" when not empty) and logs
+    // "Shipment open warning: " and the text.
+    void addOpenWarning(const WStr& text);
+    // After the open read the load: rebuilds its order context from the saved
+    // orders or the options' replacement orders. True: bound to a new order
+    // cut; false: the plan stays without order context. Throws
+    // std::runtime_error (UI language) where the context must not be lost.
+    bool restoreOrderContext(const WStr& path, const ShipmentOpenOptions& options);
+    // The G7 shipment file and the J7 pallet file readers of open.
+    bool openG7File(const WStr& path);
+    bool openPalletFile(const WStr& path);
 
     // ---- G7 and J7 files (shipfiles/g7_workbook.cpp, pallet_file.cpp) ----------
 };
