@@ -8,10 +8,12 @@
 #include "cli/bench/bhr_candidate_bench.h"
 #include "cli/bench/dpp_memo_bench.h"
 #include "cli/run_guarded.h"
+#include "cli/shipment_resave.h"
 #include "audits/boot_profile.h"
 #include "config/account_profile.h"
 #include "masterdata/boot.h"
 #include "runs/order_summary.h"
+#include "runs/run_order.h"
 #include "solver/deck2d/algo_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
@@ -269,12 +271,36 @@ int runCli(int argc, const WStr* argv) {
         clearDataRootOverride();
         return code;
     }
+    // "--shipment-resave <acct> <shipment.xlsx/xls> <output.xlsx>"
+    if (argc == 5 && argv[1] == u"--shipment-resave") {
+        int32_t id = 0;
+        if (!accountFromArg(argv[2], id)) return 1;
+        return runGuarded("Shipment resave failed", 5, [&] { return resaveShipment(id, argv[3], argv[4]); });
+    }
     // --order-summary-json <acct> <order.xlsx> <outputFolder> <summary.json>
     if (argc == 6 && argv[1] == u"--order-summary-json") {
         int32_t id = 0;
         if (!accountFromArg(argv[2], id)) return 1;
         return runGuarded("Order file compute failed", 2, [&] {
             OrderSummaryJson(id, argv[3], argv[4], argv[5]);
+            return 0;
+        });
+    }
+    // <acct> <order.xlsx> <outputFolder>: the default order run. Any first
+    // argument not claimed above is taken as the account code.
+    if (argc == 4) {
+        int32_t id = 0;
+        if (!accountFromArg(argv[1], id)) return 1;
+        return runGuarded("Order file compute failed", 2, [&] {
+            runDefaultOrder(id, argv[2], argv[3]);
+            return 0;
+        });
+    }
+    // No argument: the fixed debug order run, guarded like the default run so
+    // that a machine without its order file gets an error line, not an abort.
+    if (argc == 1) {
+        return runGuarded("Order file compute failed", 2, [] {
+            runDebugOrder();
             return 0;
         });
     }

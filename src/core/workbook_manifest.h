@@ -1,5 +1,6 @@
 #pragma once
 // The manifest of a workbook: the key/value rows of its "_mrwd_meta" sheet.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -31,12 +32,31 @@ struct WorkbookManifest {
                value(u"PackingModel") == packingModel;
     }
 
+    // "ShipmentDataFormatVersion" as a version number. Absent or empty: true,
+    // version 1 (also without a manifest). Otherwise the text is read as
+    // an unsigned decimal number (leading white space and one "+" or "-"
+    // allowed, a "-" negating it modulo 2^32); no digits, a number of 2^32
+    // or more, anything left after the number, 0 and 4294967295 fail:
+    // false with version 1. So " 4" and "+4" give 4, "4 " fails and "-2"
+    // gives 4294967294.
+    bool shipmentDataFormatVersion(uint32_t& version) const;
+
     // The manifest of an open workbook: the key/value rows 2..100 (columns A
     // and B, rows with an empty key skipped) of its manifest sheet, the
     // current sheet selected again afterwards. Without a manifest sheet: not
     // found, nothing selected. A manifest of the retired length lattice
     // throws std::runtime_error.
     static WorkbookManifest read(Exl& book);
+
+    // The route points saved under "OrderRPs" (each a list of receiver unit
+    // keys), checked: "OrderRPsFormatVersion" exactly "1", a JSON object
+    // whose "v" reads as 1, a non-empty "rps" array of non-empty route
+    // points, each entry an object with a non-empty string "rcv" and a
+    // boolean "state", no key twice in a route point and no route point
+    // twice. False (the output emptied) at the first defect; receiver names
+    // met on the way are registered in the receivers master all the same.
+    // Defined with the order-context restore (shipfiles/).
+    bool readOrderRPs(std::vector<std::vector<uint32_t>>& routePoints) const;
 };
 
 // Writes a manifest into the open workbook: selects the first sheet whose

@@ -926,6 +926,14 @@ struct CtrLoad {
 
     // ---- Load-plan sheet services (shipfiles/plan_files.cpp) -------------------
 
+    // Refills wallEdges0/1, the z stops of the two side walls (z0 and z1 of
+    // every block with x0 <= W / 5, resp. x1 >= W - W / 5; W the usable
+    // width, integer fifth), ascending without repeats, then the rows.
+    void cookZStops();
+    // Refills wallMarks0/1 from the stops: each interval between two
+    // consecutive stops of a side that equals some block's length range.
+    void recomputeRows();
+
     // ---- Saved data and payloads (shipfiles/*.cpp) -------------------------------
 
     // ---- Run reports (runs/*.cpp) ------------------------------------------------

@@ -33,6 +33,11 @@ std::vector<SectionCargoList> sectionListsOfUas(const std::vector<const Ua*>& un
 // Per article, the pieces per consignment number: "无订单" for an unbound
 // unit, "CsmNo空" for a bound row without one.
 std::map<int32_t, std::map<WStr, int32_t>> articleConsignmentCounts(const std::vector<const Ua*>& units);
+// The load-plan sheet's order split of the units: the same counts under the
+// name its writers use.
+inline std::map<int32_t, std::map<WStr, int32_t>> sectionOrderSplit(const std::vector<const Ua*>& units) {
+    return articleConsignmentCounts(units);
+}
 // The distinct receiver unit keys of the bound units, ascending; a bound
 // row without a receiver (kNoRcvUnitKey) gives no key.
 std::vector<RcvUnitKey> boundRqes(const std::vector<const Ua*>& units);

@@ -72,6 +72,9 @@ public:
     bool saveAs(const WStr& newBase);
 
     WStr path() const { return path_; }
+    // Later saves write this path; the file the workbook was read from stays
+    // as it is (its sheets are still read from there).
+    void setPath(const WStr& path) { path_ = path; }
     WStr writerError() const;
     // A sheet is loaded, and a writer is present or the workbook is legacy.
     bool isOpen() const;

@@ -88,7 +88,7 @@ JnMap BMemo::enulOf(const std::vector<uint32_t>& jbs) const {
     return out;
 }
 
-int32_t BMemo::memBytes() const {
+int64_t BMemo::memBytes() const {
     int64_t bytes = 8 * (5 * static_cast<int64_t>(records_.count()) + static_cast<int64_t>(records_.pageCount()) +
                          static_cast<int64_t>(jepIndex_.bucket_count()) +
                          static_cast<int64_t>(transitions_.capacity()) +
@@ -98,20 +98,20 @@ int32_t BMemo::memBytes() const {
     for (const auto& [key, list] : coreStacks_)
         for (const B& b : list) bytes += 40 + slotBytes(b);
     for (uint64_t i = 0; i < records_.count(); ++i) bytes += slotBytes(records_[i]);
-    return static_cast<int32_t>(bytes);
+    return bytes;
 }
 
-int32_t bseqMemBytes(const std::vector<std::map<uint16_t, std::set<uint32_t>>>& memo) {
+int64_t bseqMemBytes(const std::vector<std::map<uint16_t, std::set<uint32_t>>>& memo) {
     int64_t bytes = 0;
     for (const auto& map : memo)
         for (const auto& [key, ids] : map) bytes += 26 + 12 * static_cast<int64_t>(ids.size());
-    return static_cast<int32_t>(bytes);
+    return bytes;
 }
 
-int32_t idSetMemBytes(const std::set<uint32_t>& set) { return 24 + 12 * static_cast<int32_t>(set.size()); }
+int64_t idSetMemBytes(const std::set<uint32_t>& set) { return 24 + 12 * static_cast<int64_t>(set.size()); }
 
-int32_t bseqBeamValueMemBytes(const std::vector<std::set<uint32_t>>& value) {
-    int32_t bytes = 40;
+int64_t bseqBeamValueMemBytes(const std::vector<std::set<uint32_t>>& value) {
+    int64_t bytes = 40;
     for (const auto& set : value) bytes += idSetMemBytes(set);
     return bytes;
 }

@@ -365,7 +365,7 @@ const std::vector<uint32_t>* DMaster::dominanceChain(const std::vector<uint32_t>
     return result;
 }
 
-int32_t DMaster::memBytes() const {
+int64_t DMaster::memBytes() const {
     int64_t bytes = 160 * static_cast<int64_t>(count_) + 8 * static_cast<int64_t>(pages_.size());
     bytes += 12 * static_cast<int64_t>(dominantIndexMemo_.size()) + 16 * static_cast<int64_t>(dominanceChainMemo_.size());
     bytes += 8 * static_cast<int64_t>(plainIndex_.size());
@@ -375,7 +375,7 @@ int32_t DMaster::memBytes() const {
         return b;
     };
     bytes += cacheBytes(nlwOsCaches.all, 44) + cacheBytes(nlwOsCaches.pareto, 44) + cacheBytes(nlwOsCaches.max, 48);
-    return static_cast<int32_t>(bytes);
+    return bytes;
 }
 
 void DMaster::reset() {

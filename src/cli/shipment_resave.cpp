@@ -1,0 +1,39 @@
+#include "cli/shipment_resave.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "masterdata/boot.h"
+#include "platform/console.h"
+#include "platform/path_text.h"
+#include "shipment/shipment.h"
+
+WStr outputFolderOf(const WStr& outputPath) {
+    size_t end = outputPath.find_last_of(u"/\\");
+    if (end == WStr::npos) return WStr();
+    while (end > 0 && (outputPath[end - 1] == u'/' || outputPath[end - 1] == u'\\')) --end;
+    // A path whose only separators lead it names the root.
+    if (end == 0) return outputPath.substr(0, 1);
+    return outputPath.substr(0, end);
+}
+
+int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outputPath) {
+    if (!initSolver(static_cast<uint32_t>(accountId))) {
+        console::errLine(u"[VuziCli] initSolver failed");
+        console::flush();
+        return 2;
+    }
+    const WStr folder = outputFolderOf(outputPath);
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(pathFromText(folder), ec);
+        if (ec) {
+            console::errLine(u"[VuziCli] Failed to create output folder: " + folder);
+            console::flush();
+            return 3;
+        }
+    }
+    (void)shipmentPath;
+    throw std::logic_error("not built yet: Shipment::open");
+}

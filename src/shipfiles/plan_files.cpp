@@ -1,0 +1,134 @@
+#include "shipfiles/plan_files.h"
+
+#include <cwctype>
+#include <set>
+#include <utility>
+
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "drawing/plan2d.h"
+#include "drawing/plan_canvas.h"
+#include "load/ctr_load.h"
+#include "masterdata/gap_fill_masters.h"
+#include "masters/ctr_spec.h"
+#include "shipment/shipment.h"
+
+namespace {
+
+// The Unicode space separators and the other white-space characters: the
+// C library's wide test covers only what its locale knows, and no locale is
+// ever set here, so the table is ours.
+bool isWhiteSpace(char16_t c) {
+    switch (c) {
+        case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D:
+        case 0x0020: case 0x0085: case 0x00A0: case 0x1680:
+        case 0x2000: case 0x2001: case 0x2002: case 0x2003: case 0x2004: case 0x2005:
+        case 0x2006: case 0x2007: case 0x2008: case 0x2009: case 0x200A:
+        case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default:
+            return std::iswspace(static_cast<wint_t>(c)) != 0;
+    }
+}
+
+bool isUnsafe(char16_t c) {
+    if (c <= 0x1F) return true;
+    switch (c) {
+        case u'"': case u'*': case u'/': case u':': case u'<': case u'>': case u'?': case u'\\': case u'|':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isTrimmed(char16_t c) { return c == u'.' || isWhiteSpace(c); }
+
+// The tmp folder, the safe display name and "_en" under the English UI.
+WStr drawingStem(const Shipment& s) {
+    WStr stem = theAccountProfile.tmpDir + safeFileStem(s.title());
+    if (!theAccountProfile.chineseUi) stem += u"_en";
+    return stem;
+}
+
+}  // namespace
+
+PlanPageSize planPageSize() {
+    const AccountProfile& p = theAccountProfile;
+    if (p.isUnitLoad || p.isH7 || p.isJ7 || p.isContainerEdition) return {1015, 2500, 2500};
+    return {2800, 800, 800};
+}
+
+int32_t drawPlanEmf(Shipment& shipment, int32_t width, int32_t height, const WStr& path, bool wide, bool lossMarks,
+                    bool filled) {
+    // The canvas closes (and so writes) in its destructor on every way out.
+    PlanCanvas canvas(width, height);
+    canvas.open(path);
+    drawLoadPlan2d(canvas, shipment.load, wide, lossMarks, filled);
+    canvas.close();
+    return canvas.height;
+}
+
+WStr safeFileStem(const WStr& text) {
+    WStr out = text;
+    for (char16_t& c : out)
+        if (isUnsafe(c)) c = u'_';
+    size_t first = 0;
+    while (first < out.size() && isTrimmed(out[first])) ++first;
+    size_t last = out.size();
+    while (last > first && isTrimmed(out[last - 1])) --last;
+    out = out.substr(first, last - first);
+    if (out.empty()) out = u"shipment";
+    return out;
+}
+
+// ---- Shipment: drawing files ------------------------------------------------------
+
+WStr Shipment::planEmfPath() const { return drawingStem(*this) + u".emf"; }
+WStr Shipment::gapFilledEmfPath() const { return drawingStem(*this) + u"_gapsfilled.emf"; }
+WStr Shipment::widerEmfPath() const { return drawingStem(*this) + u"_wider.emf"; }
+WStr Shipment::planPngPath() const { return drawingStem(*this) + u".png"; }
+WStr Shipment::basePath() const { return theAccountProfile.outputDir + safeFileStem(title()); }
+
+double Shipment::makeEmfs() {
+    load.cookZStops();
+    const PlanPageSize page = planPageSize();
+    const bool marks = qLossMarks != 0;
+    drawPlanEmf(*this, page.width, page.height, planEmfPath(), false, marks, false);
+    double ratio = 1.0;
+    if (theSettings.gapFill.enabled && hasGapFillMasters()) {
+        const int32_t h = drawPlanEmf(*this, page.width, page.height, gapFilledEmfPath(), false, marks, true);
+        ratio = static_cast<double>(h) / static_cast<double>(page.nominalHeight);
+    }
+    if (theSettings.zxtEmf.qFullPage.value)
+        drawPlanEmf(*this, kWiderPlanWidth, kWiderPlanHeight, widerEmfPath(), true, marks, false);
+    return ratio;
+}
+
+// ---- CtrLoad: z stops and rows ------------------------------------------------------
+
+void CtrLoad::cookZStops() {
+    const int32_t width = ctrSpec().lx;
+    const int32_t fifth = width / 5;
+    std::set<int16_t> stops0;
+    std::set<int16_t> stops1;
+    for (const auto& [id, ba] : baMap) {
+        const BlockPos& p = ba.cPos();
+        if (p.x0 <= fifth) stops0.insert({p.z0, p.z1});
+        if (p.x1 >= width - fifth) stops1.insert({p.z0, p.z1});
+    }
+    wallEdges0.assign(stops0.begin(), stops0.end());
+    wallEdges1.assign(stops1.begin(), stops1.end());
+    recomputeRows();
+}
+
+void CtrLoad::recomputeRows() {
+    std::set<std::pair<int16_t, int16_t>> ranges;
+    for (const auto& [id, ba] : baMap) ranges.emplace(ba.cPos().z0, ba.cPos().z1);
+    auto rowsOf = [&](const std::vector<int16_t>& stops, std::vector<LRange>& rows) {
+        rows.clear();
+        for (size_t i = 0; i + 1 < stops.size(); ++i)
+            if (ranges.count({stops[i], stops[i + 1]}) != 0) rows.push_back(LRange{stops[i], stops[i + 1]});
+    };
+    rowsOf(wallEdges0, wallMarks0);
+    rowsOf(wallEdges1, wallMarks1);
+}

@@ -1,0 +1,210 @@
+#include "shipfiles/shipment_save.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "core/length.h"
+#include "core/text.h"
+#include "masterdata/error_texts.h"
+#include "masterdata/saved_art_specs.h"
+#include "masterdata/saved_cargo_sheets.h"
+#include "masterdata/saved_orders.h"
+#include "masters/art_master.h"
+#include "masters/ctr_master.h"
+#include "masters/ctr_spec.h"
+#include "masters/saved_ctr.h"
+#include "orders/order_cut.h"
+#include "orders/order_report.h"
+#include "orders/order_sheet.h"
+#include "platform/path_text.h"
+#include "replay/replay_capture.h"
+#include "shipfiles/file_manifest.h"
+#include "shipment/shipment.h"
+#include "workbook/builtin_workbooks.h"
+#include "workbook/exl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+WStr pick(const char16_t* zh, const char16_t* en) { return theAccountProfile.chineseUi ? WStr(zh) : WStr(en); }
+
+// Something exists at the path; a lookup that fails counts as nothing.
+bool somethingAt(const WStr& path) {
+    std::error_code ec;
+    const bool there = fs::exists(pathFromText(path), ec);
+    return !ec && there;
+}
+
+size_t fileNameStart(const WStr& path) {
+    const size_t slash = path.find_last_of(u"/\\");
+    return slash == WStr::npos ? 0 : slash + 1;
+}
+
+[[noreturn]] void notBuiltYet(const char* what) { throw std::logic_error(std::string("not built yet: ") + what); }
+
+[[noreturn]] void throwSaveFailure(const Exl& book, const WStr& path, const char16_t* prefixZh,
+                                   const char16_t* prefixEn) {
+    const WStr reason = book.hasWriter() ? book.writerError() : WStr();
+    throwRuntimeError(shipmentSaveErrorText(prefixZh, prefixEn, path, reason));
+}
+
+std::vector<std::pair<uint32_t, int32_t>> loadedRows(const CtrLoad& load) {
+    std::vector<std::pair<uint32_t, int32_t>> rows;
+    for (const auto& [row, pieces] : load.loadedJos()) rows.emplace_back(static_cast<uint32_t>(row), pieces);
+    return rows;
+}
+
+// The articles a unit-load workbook saves: the load's article scope, plus
+// the article of every order row when the load belongs to an order cut;
+// ascending, each once.
+std::vector<int32_t> savedArticles(const CtrLoad& load) {
+    std::set<int32_t> jas;
+    if (load.articleScope.arts != nullptr)
+        for (uint32_t ja : *load.articleScope.arts) jas.insert(static_cast<int32_t>(ja));
+    if (load.qOrderCut() && load.orderCut->sheet != nullptr)
+        for (const OrderRow& row : load.orderCut->sheet->rows)
+            if (row.ja >= 0) jas.insert(row.ja);
+    return {jas.begin(), jas.end()};
+}
+
+// The order sheets of a load in a valid order cut; the map the "orders"
+// sheet returns (order row -> saved row) for the data sheet.
+std::map<int32_t, int32_t> writeOrderSheets(Exl& book, const Shipment& shipment) {
+    std::map<int32_t, int32_t> rowMap;
+    const CtrLoad& load = shipment.load;
+    if (load.orderCut == nullptr || !load.orderCut->qValid()) return rowMap;
+    const OrderSheet& sheet = *load.orderCut->sheet;
+    const std::vector<std::pair<uint32_t, int32_t>> loaded = loadedRows(load);
+    const std::map<int32_t, int32_t> unbound = load.unboundNcpByJa();
+
+    book.selectSheetIndex(book.sheetIndexOf(u"orders"));
+    for (const auto& [row, position] :
+         writeLoadedOrdersReport(sheet, book, loaded, unbound, shipment.dayShipment, false))
+        rowMap[static_cast<int32_t>(row)] = position;
+
+    if (theAccountProfile.isForp || theAccountProfile.isGort) {
+        book.selectSheetIndex(book.sheetIndexOf(u"OrderUsage"));
+        writeOrderUsage(sheet, book, loaded);
+    }
+    if (theSettings.zxtEmf.qOrderLoaded.value) {
+        book.selectSheet(u"OrderLoaded");
+        writeLoadedOrdersReport(sheet, book, loaded, unbound, shipment.dayShipment, true);
+    }
+    return rowMap;
+}
+
+}  // namespace
+
+WStr shipmentSaveErrorText(const WStr& prefixZh, const WStr& prefixEn, const WStr& path, const WStr& reason) {
+    const bool zh = theAccountProfile.chineseUi;
+    WStr text = (zh ? prefixZh : prefixEn) + (zh ? u"\n文件：" : u"\nFile: ") + path;
+    if (!reason.empty()) text += (zh ? u"\n原因：" : u"\nReason: ") + reason;
+    return text;
+}
+
+WStr copySuffix(int32_t n) {
+    const WStr digits = utf8ToWStr(std::to_string(n));
+    return n >= 0 && n < 10 ? u"_0" + digits : u"_" + digits;
+}
+
+std::pair<WStr, WStr> splitShipmentFileName(const WStr& path) {
+    const WStr name = path.substr(fileNameStart(path));
+    static const WStr kShipmentExt = u".mrwd.xlsx";
+    if (name.size() >= kShipmentExt.size() && name.compare(name.size() - kShipmentExt.size(), WStr::npos, kShipmentExt) == 0)
+        return {name.substr(0, name.size() - kShipmentExt.size()), kShipmentExt};
+    const size_t dot = name.rfind(u'.');
+    const bool onlyDots = name.find_first_not_of(u'.') == WStr::npos;
+    if (dot == WStr::npos || dot == 0 || onlyDots) return {name, kShipmentExt};
+    return {name.substr(0, dot), name.substr(dot)};
+}
+
+WStr firstFreeShipmentPath(const WStr& path) {
+    if (path.empty()) return path;
+    if (!somethingAt(path)) return path;
+    const auto [stem, extension] = splitShipmentFileName(path);
+    const WStr folder = path.substr(0, fileNameStart(path));
+    for (int32_t n = 2; n <= 99999; ++n) {
+        const WStr candidate = folder + stem + copySuffix(n) + extension;
+        if (!somethingAt(candidate)) return candidate;
+    }
+    return path;
+}
+
+WStr h7ArticlesSheetName() { return pick(u"货物规格", u"artnos"); }
+
+WStr Shipment::saveFile() { return saveFileTo(savedPath.empty() ? defaultSavePath() : savedPath); }
+
+WStr Shipment::defaultSavePath() const { notBuiltYet("Shipment::basePath"); }
+
+WStr Shipment::saveFileTo(const WStr& path) {
+    if (path.empty()) return WStr();
+    const AccountProfile& profile = theAccountProfile;
+
+    if (profile.isG7) {
+        if (!Exl::createNew(path, pick(u"货物清单", u"Load Plan"))) return WStr();
+        Exl book(ExlRef(path, 0));
+        notBuiltYet("writeG7Sheets");
+        if (!book.save()) throwSaveFailure(book, path, kShipmentSavePrefixZh, kShipmentSavePrefixEn);
+        return path;
+    }
+
+    if (profile.isJ7) {
+        if (pltPlan.pltLoads.empty()) return WStr();
+        notBuiltYet("palletSheetName, writeJ7PalletSheet, writeJ7DataSheet");
+    }
+
+    // Unit-load and H7: the account's template, written to the path.
+    const WStr templatePath = resolveWorkbookTemplate(profile.shipmentTemplatePath);
+    captureReplayInput(templatePath, u"shipment_template");
+    const ExlRef templateRef(templatePath, 0);
+    requireSaveTemplate(templateRef, u"装箱图模板", u"shipment template");
+    Exl book(templateRef);
+    if (profile.isUnitLoad && book.sheetCount() < 3)
+        throwRuntimeError(missingSheetText(templateRef, u"装箱图模板", u"shipment template", u"sheet 1/2/3"));
+    book.setPath(path);
+
+    book.selectSheetIndex(0);
+    notBuiltYet("writeLoadPlanSheets");
+
+    book.selectSheetIndex(1);
+    book.setText(0, 0, manifestShipmentId(name()));
+
+    if (profile.isH7) {
+        book.selectSheet(h7ArticlesSheetName());
+        std::vector<int32_t> jas;
+        for (const auto& [ja, pieces] : load.ncpByJa()) jas.push_back(static_cast<int32_t>(ja));
+        writeH7ArtsSheet(book, theArtMaster.arts, jas, kUnitMm);
+        WStr containersSheet;
+        const int32_t row = load.ctr.spec().jRow;
+        if (row >= 0 && row < static_cast<int32_t>(theCtrMaster.rows.size())) {
+            writeCtrSheet(book, theCtrMaster.row(row));
+            containersSheet = book.currentSheetName();
+        }
+        writeH7ShipmentManifest(book, name(), containersSheet);
+    }
+
+    WStr articlesSheet;
+    if (profile.isUnitLoad) {
+        book.selectSheet(u"artnos");
+        articlesSheet = book.currentSheetName();
+        writeVamoArtsSheet(book, theArtMaster.arts, savedArticles(load));
+    }
+
+    if (profile.isGort) notBuiltYet("Shipment::writeCargoListSheet");
+
+    const std::map<int32_t, int32_t> rowMap = writeOrderSheets(book, *this);
+    load.write(book, rowMap);
+
+    if (profile.isUnitLoad) writeVamoShipmentManifest(book, *this, articlesSheet);
+
+    if (!book.save()) throwSaveFailure(book, path, kShipmentSavePrefixZh, kShipmentSavePrefixEn);
+    return path;
+}
