@@ -1,12 +1,12 @@
 #include "cli/shipment_resave.h"
 
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 
 #include "masterdata/boot.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
+#include "shipfiles/shipment_open.h"
 #include "shipment/shipment.h"
 
 WStr outputFolderOf(const WStr& outputPath) {
@@ -34,6 +34,23 @@ int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outp
             return 3;
         }
     }
-    (void)shipmentPath;
-    throw std::logic_error("not built yet: Shipment::open");
+    Shipment shipment;
+    if (!shipment.open(shipmentPath, ShipmentOpenOptions())) {
+        console::errLine(shipment.openError);
+        console::flush();
+        return 4;
+    }
+    if (!shipment.openWarning.empty()) {
+        console::errLine(shipment.openWarning);
+        console::flush();
+    }
+    const WStr saved = shipment.saveFileTo(outputPath);
+    if (saved.empty()) {
+        console::errLine(u"[VuziCli] Shipment resave failed");
+        console::flush();
+        return 5;
+    }
+    console::outLine(saved);
+    console::flush();
+    return 0;
 }

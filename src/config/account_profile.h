@@ -67,6 +67,9 @@ struct AccountProfile {
     WStr shipmentPlanTemplatePath;
     WStr shipmentTemplatePath;
     bool isContainerEdition = false;         // family H7 or G7
+    // The printed load plan of the account carries the header block and the
+    // cargo table by section: the unit-load, H7 or J7 family.
+    bool qPalletPlanEdition() const { return isUnitLoad || isH7 || isJ7; }
     bool rcvTwinSharesRoutePoint = false;    // a receiver and its E twin are one route point
     bool checkShipmentPlanTemplate = false;  // the boot checks the shipment plan template
     // Shipments are planned against the inventory (set only by the quav

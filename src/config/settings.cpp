@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/account_profile.h"
+#include "core/text.h"
 
 using nlohmann::json;
 
@@ -63,6 +64,8 @@ template <typename T>
 T convertMember(const json& v) {
     if constexpr (std::is_same_v<T, bool>) {
         return v.get<bool>();
+    } else if constexpr (std::is_same_v<T, WStr>) {
+        return utf8ToWStr(v.get<std::string>());
     } else if constexpr (std::is_same_v<T, float>) {
         return jsonFloat(v);
     } else {
@@ -105,6 +108,8 @@ template <typename T, bool kUnsignedJson>
 void SettingItem<T, kUnsignedJson>::write(json& target) const {
     if constexpr (std::is_same_v<T, bool>) {
         target[key] = value;
+    } else if constexpr (std::is_same_v<T, WStr>) {
+        target[key] = wstrToUtf8(value);
     } else if constexpr (std::is_same_v<T, float>) {
         target[key] = static_cast<double>(value);
     } else if constexpr (kUnsignedJson) {
@@ -120,6 +125,7 @@ template struct SettingItem<int16_t>;
 template struct SettingItem<int32_t>;
 template struct SettingItem<int32_t, true>;
 template struct SettingItem<float>;
+template struct SettingItem<WStr>;
 
 void readFlatBool(const json& root, const char* key, bool& out) {
     if (!root.is_object()) return;

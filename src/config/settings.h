@@ -55,6 +55,9 @@ using Int16Item = SettingItem<int16_t>;
 using Int32Item = SettingItem<int32_t>;
 using Count32Item = SettingItem<int32_t, true>;
 using FloatItem = SettingItem<float>;
+// A text setting: the file holds it as a JSON string (UTF-8); any other kind
+// of member raises the JSON library's type error.
+using TextItem = SettingItem<WStr>;
 
 // Compute modes of the "T" section.
 enum ComputeMode : int32_t { kComputeDirect = 0, kComputeCache = 1, kComputeAuto = 2 };
@@ -227,6 +230,9 @@ struct ZxtEmfSettings {
     BoolItem qBlackLines{false, "qBlackLines", u"全部黑线"};
     BoolItem qRotateTallBaText{false, "qRotateTallBaText", u"允许文字旋转90°"};
     BoolItem qAllCargoWhite{true, "qAllCargoWhite", u"货物全白（黑白打印）"};
+    // The host of the share viewer that the load-plan QR symbol points to
+    // ("https://" + host + "/z#..."); empty: no viewer, so no QR is printed.
+    TextItem shareViewerHost{WStr(), "shareViewerHost", u"三维图分享地址"};
 
     static ZxtEmfSettings accountDefaults();
     void readJson(const nlohmann::json& root);
@@ -235,7 +241,7 @@ struct ZxtEmfSettings {
     static auto tieItems(Self& s) {
         return std::tie(s.qFullPage, s.qOrderLoaded, s.qEmf3d, s.qShareQr, s.qrSizeMm, s.fontSize2d, s.zStopFontSize,
                         s.zStopSideMargin, s.consolidateUnitText, s.qUnitOrientText, s.qBlackLines, s.qRotateTallBaText,
-                        s.qAllCargoWhite);
+                        s.qAllCargoWhite, s.shareViewerHost);
     }
     auto items() { return tieItems(*this); }
     auto items() const { return tieItems(*this); }

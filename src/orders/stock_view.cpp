@@ -53,6 +53,8 @@ void WMS::setSource(const ExlRef& ref) {
         baseStock.assign(static_cast<size_t>(std::max(0, theArtMaster.nArt)), kUnlimitedStock);
     else if (p.isQuav && stockImportHook())
         stockImportHook()(*this, ref);
+    else if (p.isQuav)
+        importWorkbook(ref);
     cook();
 }
 

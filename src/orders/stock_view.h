@@ -35,6 +35,8 @@
 #include "orders/order_sheet.h"
 #include "workbook/exl_ref.h"
 
+class Exl;
+
 inline constexpr int32_t kUnlimitedStock = 1610612733;  // 0x5ffffffd pieces
 
 using ArticleVector = std::vector<int32_t>;  // one entry per article
@@ -54,9 +56,9 @@ struct WMS {
 
     // Stores the reference. Without the account's inventory constraint
     // switch baseStock becomes kUnlimitedStock for every article; with it on
-    // and the account quav the registered stock import (if any) fills
-    // baseStock, firstDay and ownOut; with it on for any other account they
-    // stay. Then cook().
+    // and the account quav the warehouse workbook import (importWorkbook, or
+    // the hook standing in for it) fills baseStock, firstDay and ownOut; with
+    // it on for any other account they stay. Then cook().
     void setSource(const ExlRef& ref);
     // Rebuilds the per-day vectors from theInventoryLedger (stockIn,
     // stockOut) and ownOut.
@@ -65,11 +67,24 @@ struct WMS {
     // the day lies in the range, the last day's after it; otherwise (switch
     // off, an earlier day, an empty range) baseStock.
     const ArticleVector& stockOfDay(int32_t day) const;
+
+    // The warehouse workbook of the account quav (shipfiles/wms_import.h):
+    // the pre-plan sheet of the workbook at the reference's path into
+    // baseStock, firstDay and ownOut, every week-plan sheet into theWeekPlan.
+    // A workbook without a pre-plan sheet leaves this stock as it was, with a
+    // warning. Never throws.
+    void importWorkbook(const ExlRef& ref);
+    // The open pre-plan sheet: replaces baseStock and firstDay, and ownOut
+    // when the sheet has a "发货时间" column.
+    void readPrePlan(const Exl& sheet);
+    // One open week-plan sheet into theWeekPlan; a sheet without the
+    // "物料编码" or the "汇总" label is ignored.
+    void readWeekPlan(const Exl& sheet);
 };
 
-// The stock import of the account quav (weekly stock sheet): fills
-// baseStock, firstDay and ownOut from the reference. Registered by the
-// subsystem that reads it; none registered leaves them as they are.
+// A replacement of the stock import of the account quav: fills baseStock,
+// firstDay and ownOut from the reference in place of WMS::importWorkbook
+// (tests stand in a fixed stock with it). An empty hook restores the import.
 using StockImportHook = std::function<void(WMS&, const ExlRef&)>;
 void setStockImportHook(StockImportHook hook);
 

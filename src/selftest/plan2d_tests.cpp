@@ -24,6 +24,7 @@
 #include "masters/art_master.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "shipment/shipment.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/stack_element.h"
@@ -376,4 +377,31 @@ void testEmf2dQuavFillSheetKeepsTextReadable() {
     }
     unitTestCheck(white == 8 && coloured == 1, "the honeycomb label should be drawn on an eight-fold white halo");
     unitTestCheck(d.excludedClips > 0, "outlines drawn after the fill materials should be kept off them");
+}
+
+void testEmf2dWorkbookSaveCooksZStops() {
+    Plan2dWorld w;
+    theAccountProfile.tmpDir = u"";
+    theAccountProfile.chineseUi = true;
+    theAccountProfile.isUnitLoad = true;
+    theSettings.gapFill.enabled = false;
+    theSettings.zxtEmf.qFullPage.value = false;
+    Shipment s;
+    s.shipmentName = u"viz2d_selftest";  // the plan file is kPage
+    // Two blocks by the wall x = 0 (100 long each), one by the far wall.
+    Plan2dWorld::add(s.load, w.blockOf(w.single(w.f.jueBase), 0, 0));
+    Plan2dWorld::add(s.load, w.blockOf(w.single(w.f.jueBase), 0, 11240));
+    const uint32_t far = Plan2dWorld::add(s.load, w.blockOf(w.f.doubleBaseB(), 11700, 11000));
+    unitTestCheck(s.load.wallEdges0.empty() && s.load.wallEdges1.empty(), "a new load should have no z stops");
+    const double ratio = s.makeEmfs();
+    unitTestCheck(ratio == 1.0, "without a gap-filled drawing the ratio should be 1");
+    unitTestCheck(s.load.wallEdges0 == std::vector<int16_t>{0, 100, 11240, 11340},
+                  "the drawing files should cook the stops of the wall x = 0");
+    const BlockPos& p = s.load.baMap.at(far).cPos();
+    unitTestCheck(s.load.wallEdges1 == std::vector<int16_t>{p.z0, p.z1},
+                  "the drawing files should cook the stops of the far wall");
+    unitTestCheck(s.load.wallMarks0 == std::vector<LRange>{LRange(0, 100), LRange(11240, 11340)},
+                  "the rows should follow the cooked stops");
+    const Drawn d = readPage();
+    unitTestCheck(d.withColour(0x808080).size() == 6, "the plan should label every cooked stop");
 }

@@ -16,3 +16,4 @@ void testEmf2dRotatesTallBaTextWhenEnabled();
 void testEmf2dZStopLabelsStayInsideFrame();
 void testEmf2dZStopLabelsDoNotOverlap();
 void testEmf2dQuavFillSheetKeepsTextReadable();
+void testEmf2dWorkbookSaveCooksZStops();

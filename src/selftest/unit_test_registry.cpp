@@ -43,6 +43,7 @@
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_read_tests.h"
 #include "selftest/j7_cook_tests.h"
+#include "selftest/j7_file_tests.h"
 #include "selftest/pallet_tests.h"
 #include "selftest/planned_add_tests.h"
 #include "selftest/rcv_master_tests.h"
@@ -50,21 +51,26 @@
 #include "selftest/saved_art_version_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/workbook_choice_tests.h"
+#include "selftest/fill_material_tests.h"
 #include "selftest/flatten_tests.h"
+#include "selftest/g7_shipment_file_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
 #include "selftest/section_guess_tests.h"
 #include "selftest/section_model_edit_tests.h"
 #include "selftest/share_tests.h"
+#include "selftest/shipment_save_tests.h"
 #include "selftest/shipment_undo_tests.h"
 #include "selftest/side_avoid_tests.h"
+#include "selftest/sku_qty_import_tests.h"
 #include "selftest/split_note_tests.h"
 #include "selftest/tab_scope_tests.h"
 #include "selftest/transition_fork_tests.h"
 #include "selftest/transition_realise_tests.h"
 #include "selftest/cook_lights_tests.h"
 #include "selftest/share_load_tests.h"
+#include "selftest/load_plan_sheet_tests.h"
 #include "selftest/stack_regression_tests.h"
 #include "selftest/viz3d_tests.h"
 #include "selftest/ui_state_tests.h"
@@ -93,7 +99,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ShipmentFirstSavePolicyDefaults", nullptr},
             {"ZxtEmfDefaultsAndOverrides", testZxtEmfDefaultsAndOverrides},
             {"GapFillBackdoorRowDefaultsAndOverrides", testGapFillBackdoorRowDefaultsAndOverrides},
-            {"ShipmentDefaultSavePathAvoidsExistingFiles", nullptr},
+            {"ShipmentDefaultSavePathAvoidsExistingFiles", testShipmentDefaultSavePathAvoidsExistingFiles},
             {"ShipmentRememberedSavePathIsAbsolute", nullptr},
             {"ShipmentRecoveredCopyRequiresSaveAs", nullptr},
             {"DateTextWithWeekday", testDateTextWithWeekday},
@@ -157,7 +163,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"DocMixedFill", testShareDocMixedFill},
             {"QrPngRaster", testShareQrPngRaster},
             {"QrPngCapacity", testShareQrPngCapacity},
-            {"QrSaveSettingGate", nullptr},
+            {"QrSaveSettingGate", testShareQrSaveSettingGate},
         }},
         // 5. Replay, run positions 71 to 109 (a group).
         {"Replay", true, {
@@ -377,10 +383,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 15. J7, run positions 256 to 277.
         {"J7", false, {
             {"SkuMasterContracts", testSkuMasterContracts},
-            {"J7PltLoadPlanSaveOpenRoundTrip", nullptr},
-            {"J7PltLoadPlanRejectsRetiredLengthLattice", nullptr},
-            {"J7MasterdataIgnoresShipmentBoxCount", nullptr},
-            {"J7SkuQtyImportAppendsMissingSku", nullptr},
+            {"J7PltLoadPlanSaveOpenRoundTrip", testJ7PltLoadPlanSaveOpenRoundTrip},
+            {"J7PltLoadPlanRejectsRetiredLengthLattice", testJ7PltLoadPlanRejectsRetiredLengthLattice},
+            {"J7MasterdataIgnoresShipmentBoxCount", testJ7MasterdataIgnoresShipmentBoxCount},
+            {"J7SkuQtyImportAppendsMissingSku", testJ7SkuQtyImportAppendsMissingSku},
             {"J7CmMasterdataDimsCeilToMm", nullptr},
             {"EModelReadersRejectInvalidRowsAndZeroOmsOverrides", testEModelReadersRejectInvalidRowsAndZeroOmsOverrides},
             {"PltLayerSeqSameSkuPartialTop", testPltLayerSeqSameSkuPartialTop},
@@ -586,7 +592,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"Emf2dZStopLabelsStayInsideFrame", testEmf2dZStopLabelsStayInsideFrame},
             {"Emf2dZStopLabelsDoNotOverlap", testEmf2dZStopLabelsDoNotOverlap},
             {"Emf2dQuavFillSheetKeepsTextReadable", testEmf2dQuavFillSheetKeepsTextReadable},
-            {"Emf2dWorkbookSaveCooksZStops", nullptr},
+            {"Emf2dWorkbookSaveCooksZStops", testEmf2dWorkbookSaveCooksZStops},
         }},
         // 24. Edit, run positions 443 to 520 (a group).
         {"Edit", true, {
@@ -647,7 +653,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoShipmentV2ReSaveIdempotentKeepsSectionAndRPs", nullptr},
             {"VamoShipmentV2AllUnmatchedKeepsPlannedEmptySection", nullptr},
             {"VamoShipmentV2QuavPm2UnmatchedRoundTrip", nullptr},
-            {"VamoShipmentFormatVersionBackwardAndForwardGates", nullptr},
+            {"VamoShipmentFormatVersionBackwardAndForwardGates", testVamoShipmentFormatVersionBackwardAndForwardGates},
             {"LegacySyntheticOrderRestoreStillDetachesPlaceholder", nullptr},
             {"SectionModelP1bRound3MultiReceiverReopenEditKeepsStop", nullptr},
             {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
@@ -727,7 +733,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SeedMasterdataManifests", testSeedMasterdataManifests},
             {"VamoCustomerLegacyMasterdataBoot", nullptr},
             {"QuavLegacyShipmentFixtureOpen", nullptr},
-            {"QuavFillMaterialSummary", nullptr},
+            {"QuavFillMaterialSummary", testQuavFillMaterialSummary},
             {"VamoCustomerLegacyShipmentFixturesOpen", nullptr},
             {"H7MasterdataWorkbookValueValidation", testH7MasterdataWorkbookValueValidation},
             {"H7InvalidMasterdataLoadPreservesActiveSource", testH7InvalidMasterdataLoadPreservesActiveSource},
@@ -763,7 +769,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ArtWhatIfRevert", testArtWhatIfRevert},
             {"H7WhatIfCookUsesLocalGeometry", nullptr},
             {"H7CtrLitRejaKeepsTabLocalQty", nullptr},
-            {"H7ShipmentSaveWritesCargoList", nullptr},
+            {"H7ShipmentSaveWritesCargoList", testH7ShipmentSaveWritesCargoList},
             {"ArtWhatIfCompactionCheck", testArtWhatIfCompactionCheck},
             {"ArtRuntimeKeys", testArtRuntimeKeys},
         }},
@@ -813,7 +819,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoCustomerMultiWorkbookMasterdataSaveAsBlocked", nullptr},
             {"ExlXlsxNativeBackend", nullptr},
             {"L2kLegacyColumnRoundTrip", nullptr},
-            {"SkuQtySheetRINDOReader", nullptr},
+            {"SkuQtySheetRINDOReader", testSkuQtySheetRINDOReader},
         }},
         // 33. Shipment, run positions 643 to 644.
         {"Shipment", false, {
@@ -880,7 +886,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7UseSavedArtsForDiff", testG7UseSavedArtsForDiff},
             {"ShipmentArtVersionCompatibility", testShipmentArtVersionCompatibility},
             {"GortHalfSplitNotes", testGortHalfSplitNotes},
-            {"VamoShipmentSaveWritesMrwdManifest", nullptr},
+            {"VamoShipmentSaveWritesMrwdManifest", testVamoShipmentSaveWritesMrwdManifest},
             {"VamoShipmentOpenUsesSavedArtTabScope", nullptr},
             {"VamoShipmentOpenRenamedNosePlan", nullptr},
             {"VamoOrderReadUsesSavedArtTabScope", testVamoOrderReadUsesSavedArtTabScope},
@@ -909,9 +915,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 38. Shipment, run positions 720 to 726.
         {"Shipment", false, {
-            {"G7ShipmentSaveRoundTrip", nullptr},
+            {"G7ShipmentSaveRoundTrip", testG7ShipmentSaveRoundTrip},
             {"G7ShipmentOpenUsesSavedArtTabScope", nullptr},
-            {"G7ShipmentOpenRefusesOtherFiles", nullptr},
+            {"G7ShipmentOpenRefusesOtherFiles", testG7ShipmentOpenRefusesOtherFiles},
             {"QuavMilkRunReceiversInMasterdata", testQuavMilkRunReceiversInMasterdata},
             {"QuavMilkRunSequences", testQuavMilkRunSequences},
             {"QuavMilkRunMasterdataValidation", testQuavMilkRunMasterdataValidation},

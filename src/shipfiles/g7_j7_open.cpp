@@ -1,12 +1,181 @@
 #include "shipfiles/g7_j7_open.h"
 
-#include <stdexcept>
+#include <optional>
 
+#include "config/account_profile.h"
+#include "core/debug_log.h"
+#include "core/workbook_manifest.h"
+#include "masterdata/saved_art_versions.h"
+#include "masterdata/saved_cargo_sheets.h"
+#include "masters/art_master.h"
+#include "masters/ctr_master.h"
+#include "masters/ctr_spec_master.h"
+#include "shipfiles/file_data_tags.h"
+#include "shipfiles/g7_payload.h"
+#include "shipfiles/pallet_file.h"
 #include "shipment/shipment.h"
+#include "solver/skeleton/global_resets.h"
+#include "workbook/exl.h"
 
-std::vector<WStr> g7DataSheetNames() { throw std::logic_error("not built yet"); }
-std::vector<WStr> palletDataSheetNames() { throw std::logic_error("not built yet"); }
-bool isG7File(const WStr&) { throw std::logic_error("not built yet"); }
-bool isPalletFile(const WStr&) { throw std::logic_error("not built yet"); }
-bool Shipment::openG7File(const WStr&) { throw std::logic_error("not built yet"); }
-bool Shipment::openPalletFile(const WStr&) { throw std::logic_error("not built yet"); }
+namespace {
+
+WStr uiText(const char16_t* zh, const char16_t* en) { return theAccountProfile.chineseUi ? WStr(zh) : WStr(en); }
+
+std::vector<WStr> dataSheetNames() {
+    if (theAccountProfile.chineseUi) return {u"数据", u"data"};
+    return {u"data"};
+}
+
+// A1 of the data sheet found by the candidates; empty when the workbook does
+// not open or has no such sheet.
+std::optional<WStr> dataSheetTag(const WStr& path, const std::vector<WStr>& candidates) {
+    Exl book(ExlRef(path, 0));
+    if (!book.isOpen() || !selectFirstSheetNamed(book, candidates)) return std::nullopt;
+    return book.getText(0, 0);
+}
+
+std::vector<uint32_t> scopeList(const CtrLoad& load) {
+    return load.articleScope.arts != nullptr ? *load.articleScope.arts : std::vector<uint32_t>();
+}
+
+// The first container specification of the pallet's length, width and
+// height, else of its length and width; -1 when none.
+int32_t palletCtrSpec(const PltSpec& spec) {
+    const CtrSpecMaster& specs = theCtrSpecMaster;
+    for (uint32_t j = 0; j < specs.count && j < specs.specs.size(); ++j) {
+        const CtrSpec& s = specs.specs[j];
+        if (s.lx == spec.x && s.lz == spec.z && s.ly == spec.hMax) return static_cast<int32_t>(j);
+    }
+    for (uint32_t j = 0; j < specs.count && j < specs.specs.size(); ++j) {
+        const CtrSpec& s = specs.specs[j];
+        if (s.lx == spec.x && s.lz == spec.z) return static_cast<int32_t>(j);
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::vector<WStr> g7DataSheetNames() { return dataSheetNames(); }
+
+std::vector<WStr> palletDataSheetNames() { return dataSheetNames(); }
+
+bool isG7File(const WStr& path) {
+    const std::optional<WStr> tag = dataSheetTag(path, g7DataSheetNames());
+    return tag && (*tag == kG7ShipmentTag || *tag == kG7ShipmentTagAlt);
+}
+
+bool isPalletFile(const WStr& path) {
+    const std::optional<WStr> tag = dataSheetTag(path, palletDataSheetNames());
+    return tag && *tag == kJ7PltLoadPlanTag;
+}
+
+bool Shipment::openG7File(const WStr& path) {
+    std::vector<Art> savedCargo;
+    if (!readG7SavedCargoSpecs(path, savedCargo)) {
+        openError = uiText(u"打开装箱文件失败：缺少 G7 产品资料表。", u"Open shipment failed: missing saved G7 cargo sheet.");
+        return false;
+    }
+    savedArtVersions = collectG7SavedArtVersions(path);
+    if (savedArtVersions.any()) debugLog(savedArtVersions.reportText());
+    int32_t readTab = 0;
+    if (!savedArtVersions.any()) {
+        if (theArtMaster.anyNewByCode(savedCargo)) {
+            theArtMaster.appendNewByCode(savedCargo);
+            cookArticleDependents();
+        }
+    } else {
+        if (tabId == 0) newTabId();
+        if (!applyG7SavedArtVersions(path, savedArtVersions, tabId)) {
+            openError = uiText(u"打开装箱文件失败：当前 masterdata 与保存文件不同，且 G7 "
+                               u"文件内保存的货物资料暂时不能全部切换为本标签页版本。",
+                               u"Open shipment failed: current masterdata differs from the saved G7 file and the "
+                               u"saved-cargo tab-local fallback could not apply all rows.");
+            debugLog(u"Shipment open blocked: " + openError);
+            return false;
+        }
+        readTab = tabId;
+        openWarning = savedArtVersions.userWarningText();
+        if (!openWarning.empty()) debugLog(u"Shipment open warning: " + openWarning);
+    }
+
+    Exl book(ExlRef(path, 0));
+    if (!selectFirstSheetNamed(book, g7DataSheetNames())) {
+        openError = uiText(u"打开装箱文件失败：缺少 G7 数据表。", u"Open shipment failed: missing saved G7 data sheet.");
+        return false;
+    }
+    setName(book.getText(0, 2));
+
+    Ctr ctr;
+    ctr.read(book, 1);
+    if (const std::optional<CtrRow> saved = readG7ContainerRow(book)) {
+        int32_t row = theCtrMaster.findSameRow(*saved);
+        if (row < 0) {
+            row = theCtrMaster.appendRuntimeRow(*saved);
+            ctrMasterSync();
+        }
+        if (row >= 0 && static_cast<uint32_t>(row) < theCtrMaster.count)
+            ctr.setSpec(theCtrMaster.rows[static_cast<size_t>(row)].jCtrSpec);
+    }
+    FlatLists lists = readG7PlacementLists(book, readTab);
+
+    load.clear();
+    load.ctr = ctr;
+    load.flatLists = std::move(lists);
+    load.refreshArticleScope(readTab);
+    JnMap counts = flatLoadNcpByJa(load.flatLists);
+    load.ctrLit.setRequests(std::vector<JnMap>{counts});
+    qHasCtrLoad = flatListsHasLoad(load.flatLists);
+    load.ctrLit.syncArticles(scopeList(load));
+    load.viewCache.reset();
+    return true;
+}
+
+bool Shipment::openPalletFile(const WStr& path) {
+    Exl book(ExlRef(path, 0));
+    WorkbookManifest::read(book);
+    if (!selectFirstSheetNamed(book, palletDataSheetNames())) {
+        openError = uiText(u"打开打托文件失败：缺少 J7 数据表。", u"Open pallet file failed: missing J7 data sheet.");
+        return false;
+    }
+    if (book.getText(0, 0) != kJ7PltLoadPlanTag) {
+        openError = uiText(u"打开打托文件失败：数据表不是 J7 打托格式。",
+                           u"Open pallet file failed: data sheet is not J7 pallet format.");
+        return false;
+    }
+    if (book.getUInt(0, 1) != 1) {
+        openError = uiText(u"打开打托文件失败：暂不支持此 J7 数据版本。",
+                           u"Open pallet file failed: unsupported J7 data version.");
+        return false;
+    }
+    // Name and plan are read aside: a file without a pallet load leaves the
+    // shipment as it was.
+    const WStr name = book.getText(0, 2);
+    PltLoadPlan plan = readJ7PltLoadPlan(book);
+    if (plan.isEmpty()) {
+        openError = uiText(u"打开打托文件失败：文件中没有打托方案。",
+                           u"Open pallet file failed: no pallet load plan was saved.");
+        return false;
+    }
+    setName(name);
+    pltPlan = std::move(plan);
+
+    load.clear();
+    const int32_t j = palletCtrSpec(pltPlan.spec);
+    if (j >= 0) {
+        Ctr ctr(j, pltPlan.spec.weightCap > 0 ? pltPlan.spec.weightCap : CtrLoad::kDefaultWeight, 0);
+        ctr.setHeightOverride(pltPlan.spec.hMax);
+        load.ctr = ctr;
+    }
+    load.baMap = pltPlan.displayBaMap();
+    load.flatLists.clear();
+
+    const JnMap counts = artQtyFromSkuQty(pltPlan.qtyBySku());
+    load.ctrLit.setRequests(std::vector<JnMap>{counts});
+    qHasCtrLoad = true;
+    std::vector<uint32_t> arts;
+    for (const auto& [ja, n] : counts) arts.push_back(ja);
+    load.ctrLit.syncArticles(arts);
+    load.setArticleScope(arts);
+    load.refreshAfterEdit();
+    return true;
+}

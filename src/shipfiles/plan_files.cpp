@@ -58,6 +58,10 @@ PlanPageSize planPageSize() {
     return {2800, 800, 800};
 }
 
+double planHeightRatio(int32_t height, int32_t nominalHeight) {
+    return static_cast<double>(height) / static_cast<double>(nominalHeight);
+}
+
 int32_t drawPlanEmf(Shipment& shipment, int32_t width, int32_t height, const WStr& path, bool wide, bool lossMarks,
                     bool filled) {
     // The canvas closes (and so writes) in its destructor on every way out.
@@ -97,7 +101,7 @@ double Shipment::makeEmfs() {
     double ratio = 1.0;
     if (theSettings.gapFill.enabled && hasGapFillMasters()) {
         const int32_t h = drawPlanEmf(*this, page.width, page.height, gapFilledEmfPath(), false, marks, true);
-        ratio = static_cast<double>(h) / static_cast<double>(page.nominalHeight);
+        ratio = planHeightRatio(h, page.nominalHeight);
     }
     if (theSettings.zxtEmf.qFullPage.value)
         drawPlanEmf(*this, kWiderPlanWidth, kWiderPlanHeight, widerEmfPath(), true, marks, false);

@@ -32,6 +32,10 @@ struct PlanPageSize {
 // the container-editions flag set, else 2800 x 800.
 PlanPageSize planPageSize();
 
+// The height ratio of a drawn page: its canvas height over the nominal
+// height of its page (2614 over 2500 gives 1.0456).
+double planHeightRatio(int32_t height, int32_t nominalHeight);
+
 inline constexpr int32_t kWiderPlanWidth = 2000;
 inline constexpr int32_t kWiderPlanHeight = 2500;
 

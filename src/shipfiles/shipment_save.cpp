@@ -26,6 +26,9 @@
 #include "platform/path_text.h"
 #include "replay/replay_capture.h"
 #include "shipfiles/file_manifest.h"
+#include "shipfiles/g7_workbook.h"
+#include "shipfiles/load_plan_sheet.h"
+#include "shipfiles/pallet_file.h"
 #include "shipment/shipment.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"
@@ -47,8 +50,6 @@ size_t fileNameStart(const WStr& path) {
     const size_t slash = path.find_last_of(u"/\\");
     return slash == WStr::npos ? 0 : slash + 1;
 }
-
-[[noreturn]] void notBuiltYet(const char* what) { throw std::logic_error(std::string("not built yet: ") + what); }
 
 [[noreturn]] void throwSaveFailure(const Exl& book, const WStr& path, const char16_t* prefixZh,
                                    const char16_t* prefixEn) {
@@ -142,7 +143,7 @@ WStr h7ArticlesSheetName() { return pick(u"货物规格", u"artnos"); }
 
 WStr Shipment::saveFile() { return saveFileTo(savedPath.empty() ? defaultSavePath() : savedPath); }
 
-WStr Shipment::defaultSavePath() const { notBuiltYet("Shipment::basePath"); }
+WStr Shipment::defaultSavePath() const { return basePath() + u".mrwd.xlsx"; }
 
 WStr Shipment::saveFileTo(const WStr& path) {
     if (path.empty()) return WStr();
@@ -151,14 +152,20 @@ WStr Shipment::saveFileTo(const WStr& path) {
     if (profile.isG7) {
         if (!Exl::createNew(path, pick(u"货物清单", u"Load Plan"))) return WStr();
         Exl book(ExlRef(path, 0));
-        notBuiltYet("writeG7Sheets");
+        writeG7Sheets(book, *this);
         if (!book.save()) throwSaveFailure(book, path, kShipmentSavePrefixZh, kShipmentSavePrefixEn);
         return path;
     }
 
     if (profile.isJ7) {
         if (pltPlan.pltLoads.empty()) return WStr();
-        notBuiltYet("palletSheetName, writeJ7PalletSheet, writeJ7DataSheet");
+        if (!Exl::createNew(path, palletSheetName(0))) return WStr();
+        Exl book(ExlRef(path, 0));
+        for (size_t i = 0; i < pltPlan.pltLoads.size(); ++i) writeJ7PalletSheet(book, *this, static_cast<int32_t>(i));
+        writeJ7DataSheet(book, *this);
+        writeJ7PltLoadPlanManifest(book, *this);
+        if (!book.save()) throwSaveFailure(book, path, kPalletSavePrefixZh, kPalletSavePrefixEn);
+        return path;
     }
 
     // Unit-load and H7: the account's template, written to the path.
@@ -172,7 +179,7 @@ WStr Shipment::saveFileTo(const WStr& path) {
     book.setPath(path);
 
     book.selectSheetIndex(0);
-    notBuiltYet("writeLoadPlanSheets");
+    writeLoadPlanSheets(*this, book);
 
     book.selectSheetIndex(1);
     book.setText(0, 0, manifestShipmentId(name()));
@@ -198,7 +205,7 @@ WStr Shipment::saveFileTo(const WStr& path) {
         writeVamoArtsSheet(book, theArtMaster.arts, savedArticles(load));
     }
 
-    if (profile.isGort) notBuiltYet("Shipment::writeCargoListSheet");
+    if (profile.isGort) writeCargoListSheet(book);
 
     const std::map<int32_t, int32_t> rowMap = writeOrderSheets(book, *this);
     load.write(book, rowMap);

@@ -1,8 +1,11 @@
 #include "shipfiles/sku_master.h"
 
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "core/text.h"
+#include "masters/art_master.h"
 #include "masters/tkey_cells.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/recipes/box_type.h"
@@ -36,8 +39,9 @@ int32_t requireColumn(const Exl& sheet, const std::vector<WStr>& synonyms, const
 
 WStr rowText(int32_t r) { return intText(r + 1, false, 1); }
 
-// The box type of sheet row r; a size or weight that is not above 0 throws.
-uint32_t rowBoxType(const Exl& sheet, int32_t r, const SkuColumns& c) {
+// The box-type key of sheet row r; a size or weight that is not above 0
+// throws.
+TKey rowBoxKey(const Exl& sheet, int32_t r, const SkuColumns& c) {
     const bool upright = sheet.getBool(r, c.upright);
     const int32_t weight = sheet.getInt(r, c.weight);
     const int32_t l = sheet.getShort(r, c.length);
@@ -47,8 +51,7 @@ uint32_t rowBoxType(const Exl& sheet, int32_t r, const SkuColumns& c) {
         throwWide(u"Skus row " + rowText(r) + u" has invalid L/W/H/Wt: " + intText(l, false, 0) + u"x" +
                   intText(w, false, 0) + u"x" + intText(h, false, 0) + u", " + intText(weight, false, 0) + u"g");
     }
-    return internTKey(makeTKey(static_cast<int16_t>(l), static_cast<int16_t>(w), static_cast<int16_t>(h), weight,
-                               upright, true));
+    return makeTKey(static_cast<int16_t>(l), static_cast<int16_t>(w), static_cast<int16_t>(h), weight, upright, true);
 }
 
 }  // namespace
@@ -70,6 +73,8 @@ SkuColumns skuColumns(const Exl& sheet) {
     c.boxCount = findColumn(sheet, {u"出货箱数", u"ShipmentBoxCount", u"Shipment Box Count", u"Qty", u"Quantity"});
     return c;
 }
+
+const T& Sku::t() const { return theTMaster.at(static_cast<uint32_t>(jT)); }
 
 void SkuMaster::clear() {
     skus.clear();
@@ -96,7 +101,86 @@ void SkuMaster::readSkus(const Exl& sheet) {
         sku.id9cn = sheet.getText(r, c.fullName);
         sku.id5cn = sheet.getText(r, c.shortName);
         if (sku.id5cn.empty()) throwWide(u"Skus row " + rowText(r) + u" is missing 中文简称");
-        sku.jT = static_cast<int32_t>(rowBoxType(sheet, r, c));
+        sku.jT = static_cast<int32_t>(internTKey(rowBoxKey(sheet, r, c)));
         push(sku);
     }
 }
+
+int32_t SkuMaster::appendNewSkus(const Exl& source, Exl& target) const {
+    const SkuColumns from = skuColumns(source);
+    const SkuColumns to = skuColumns(target);
+    std::set<WStr> fullNames;
+    std::set<WStr> shortNames;
+    for (const Sku& sku : skus) {
+        fullNames.insert(sku.id9cn);
+        shortNames.insert(sku.id5cn);
+    }
+    int32_t g = 1;
+    while (target.hasData(g, to.fullName)) ++g;
+    // Integer columns copied when both sheets have them.
+    const std::pair<int32_t, int32_t> numbers[] = {
+        {from.length, to.length}, {from.width, to.width},       {from.height, to.height},
+        {from.weight, to.weight}, {from.boxCount, to.boxCount},
+    };
+    int32_t appended = 0;
+    for (int32_t r = 1; source.hasData(r, from.fullName); ++r) {
+        const WStr full = source.getText(r, from.fullName);
+        if (fullNames.count(full) != 0) continue;
+        const WStr shortName = source.getText(r, from.shortName);
+        if (shortName.empty()) throwWide(u"Skus row " + rowText(r) + u" is missing 中文简称");
+        if (shortNames.count(shortName) != 0)
+            throwWide(u"Skus row " + rowText(r) + u" has duplicate 中文简称: " + shortName);
+        rowBoxKey(source, r, from);
+        if (to.seq >= 0) target.setInt(g, to.seq, g);
+        target.setText(g, to.fullName, full);
+        target.setText(g, to.shortName, shortName);
+        for (const auto& [s, t] : numbers)
+            if (s >= 0 && t >= 0) target.setInt(g, t, source.getInt(r, s));
+        target.setYesNo(g, to.upright, source.getBool(r, from.upright));
+        fullNames.insert(full);
+        shortNames.insert(shortName);
+        ++appended;
+        ++g;
+    }
+    return appended;
+}
+
+JnMap SkuMaster::readQuantities(const Exl& sheet) const {
+    const int32_t fullCol = requireColumn(sheet, {u"产品名称", u"id9cn", u"FullName", u"Full Name"}, u"产品名称");
+    const int32_t countCol = requireColumn(
+        sheet, {u"出货箱数", u"ShipmentBoxCount", u"Shipment Box Count", u"Qty", u"Quantity"}, u"出货箱数");
+    JnMap boxes;
+    for (int32_t r = 1; sheet.hasData(r, fullCol); ++r) {
+        const WStr full = sheet.getText(r, fullCol);
+        const int32_t i = findByFullName(full);
+        if (i == -1) throwWide(u"Skus row " + rowText(r) + u" has 出货箱数 for unknown 产品名称: " + full);
+        const int32_t n = sheet.getInt(r, countCol);
+        if (n > 0) boxes[static_cast<uint32_t>(i)] += n;
+    }
+    return boxes;
+}
+
+namespace {
+
+const WStr& skuShortNameOrEmpty(int32_t id) {
+    static const WStr kEmpty;
+    if (id < 0 || id >= theSkuMaster.size) return kEmpty;
+    return theSkuMaster.at(id).id5cn;
+}
+
+const WStr& artNameOrEmpty(int32_t ja) {
+    static const WStr kEmpty;
+    if (ja < 0 || static_cast<size_t>(ja) >= theArtMaster.arts.size()) return kEmpty;
+    return theArtMaster.at(ja).name;
+}
+
+}  // namespace
+
+bool lessSkuByShortName(int32_t a, int32_t b) {
+    const WStr& na = skuShortNameOrEmpty(a);
+    const WStr& nb = skuShortNameOrEmpty(b);
+    if (na != nb) return na < nb;
+    return a < b;
+}
+
+bool lessArtByName(int32_t a, int32_t b) { return artNameOrEmpty(a) < artNameOrEmpty(b); }

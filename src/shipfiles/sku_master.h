@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/id_count.h"
 #include "core/wstr.h"
 
 class Exl;
+struct ExlRef;
+struct T;
 
 struct Sku {
     int32_t jSku = -1;  // index in the master; -1 before it is pushed
@@ -20,6 +23,8 @@ struct Sku {
     WStr id5cn;         // short name ("中文简称")
 
     bool isValid() const { return jSku != -1 && jT != -1 && !id9cn.empty() && !id5cn.empty(); }
+    // The box type in theTMaster, unchecked (jT must name one).
+    const T& t() const;
 };
 
 // The columns of one sheet (0-based, -1 absent). Seq and box count are
@@ -62,6 +67,39 @@ public:
     // that is not above 0 ("Skus row R has invalid L/W/H/Wt: LxWxH, Wg",
     // zeros as empty text); the SKUs read before a throw stay.
     void readSkus(const Exl& sheet);
+
+    // ---- Saved SKUs of a pallet file (shipfiles/pallet_file.cpp) ----------
+    // Appends a SKU of the box type jt with the full name (the short name
+    // when empty) and the short name (the full name when empty); its index.
+    // -1, appending nothing, when both names are empty or jt is not an
+    // index of theTMaster.
+    int32_t addSavedSku(const WStr& fullName, const WStr& shortName, int32_t jt);
+
+    // The quantity import (shipfiles/sku_import.cpp). The master holds the
+    // SKUs already in the target sheet. Appends every source row whose full
+    // name the master and the rows appended before do not know to the
+    // target, from its first free row on (seq = the target row, names copied,
+    // sizes, weight and box count as integers and the upright flag as
+    // "YES"/"NO", each only where both sheets have the column), and answers
+    // the number of rows written. Throws for a missing column, an empty short
+    // name, a short name already known ("Skus row R has duplicate 中文简称: S")
+    // and an invalid size or weight; the rows written before a throw stay in
+    // the target's unsaved content. Nothing is saved.
+    int32_t appendNewSkus(const Exl& source, Exl& target) const;
+    // Boxes per jSku from the box-count column: rows of one SKU add up, counts
+    // not above 0 leave no entry. Throws for a missing full-name or box-count
+    // column and for a row whose full name the master does not know
+    // ("Skus row R has 出货箱数 for unknown 产品名称: N"), whatever its count.
+    JnMap readQuantities(const Exl& sheet) const;
 };
 
 extern SkuMaster theSkuMaster;
+
+// Strict weak orders of the pallet plans and the pallet and G7 workbooks.
+// SKU ids by theSkuMaster's short names in UTF-16 code-unit order (a proper
+// prefix first; an id at or beyond the master's size stands for an empty
+// name), equal names by the ids themselves.
+bool lessSkuByShortName(int32_t a, int32_t b);
+// Article indexes by theArtMaster's article names in code-unit order; equal
+// names are equivalent (no tie-break).
+bool lessArtByName(int32_t a, int32_t b);

@@ -324,6 +324,11 @@ struct Shipment {
 
     // ---- Load-plan sheets and custom writers (shipfiles/load_plan_sheet.cpp) --
 
+    // The gort account's cargo list: selects (appending when missing) the
+    // sheet "货物清单" and writes every section's articles with their split
+    // by order number (drawing/custom_sheets.cpp). Reports nothing.
+    void writeCargoListSheet(class Exl& exl) const;
+
     // ---- Load-plan drawing files, header block, on-time texts (shipfiles/plan_files.cpp)
 
     // The loss-mark switch handed to the 2-D drawings (0 off).

@@ -159,6 +159,19 @@ TEST_F(SettingsTest, FloatsAreWrittenAsTheShortestTextOfTheWidenedValue) {
     EXPECT_EQ(savedText(), crlf("{\n    \"ShipmentReq\": {\n        \"netVolRate\": 0.7170000076293945\n    }\n}"));
 }
 
+TEST_F(SettingsTest, TheShareViewerHostIsSavedAsTextOnlyWhenChangedAndReadBack) {
+    theSettings.load(dir() + u"none/");
+    ASSERT_TRUE(theSettings.save(dir()));
+    EXPECT_EQ(savedText().find("shareViewerHost"), std::string::npos) << "the full snapshot keeps its keys";
+    theSettings.zxtEmf.shareViewerHost.value = u"share.vuzi.example";
+    ASSERT_TRUE(theSettings.saveChanged(dir()));
+    EXPECT_EQ(savedText(),
+              crlf("{\n    \"ZxtEmf\": {\n        \"shareViewerHost\": \"share.vuzi.example\"\n    }\n}"));
+    theSettings = Settings();
+    theSettings.load(dir());
+    EXPECT_EQ(theSettings.zxtEmf.shareViewerHost.value, u"share.vuzi.example");
+}
+
 TEST_F(SettingsTest, FloatsBeyondTheFloatRangeSaveAndLoadBack) {
     loadText(R"({"Anb": {"nulColDx": 1e300, "ncpColDx": -1e300}, "ShipmentReq": {"otdRate": 3.5e38}})");
     const Settings loaded = theSettings;

@@ -31,7 +31,8 @@ const char* const kEveryKey = R"({
     "ZxtEmf": {"qFullPage": true, "qOrderLoaded": true, "qEmf3d": false, "qShareQr": true, "qrSizeMm": 40,
                "fontSize in 2d illustration": 20, "zStopFontSize": 25, "zStopSideMargin": 300,
                "consolidate unit text when same": true, "qUnitOrientText": true, "qBlackLines": true,
-               "qRotateTallBaText": true, "qAllCargoWhite": false},
+               "qRotateTallBaText": true, "qAllCargoWhite": false,
+               "shareViewerHost": "share.vuzi.example"},
     "Summary": {"qSpaceLossReport": true},
     "Dpp": {"njdMax": 6, "kSteps": 3, "qLkNSecondAttempt": true, "qLzMinPin": true, "beamWidth": 12,
             "djSegCap": 20, "qDjk7TailParallel": false},
@@ -105,6 +106,7 @@ Settings everyKeyRecord() {
     z.qBlackLines.value = true;
     z.qRotateTallBaText.value = true;
     z.qAllCargoWhite.value = false;
+    z.shareViewerHost.value = u"share.vuzi.example";
     s.summary.qSpaceLossReport.value = true;
     s.dpp.njdMax.value = 6;
     s.dpp.kSteps.value = 3;
@@ -173,7 +175,8 @@ TEST_F(SettingsTest, SectionBuiltAloneEqualsTheSameSectionInARecord) {
 
 // One keyed item of a section as the tests compare it: the value type is
 // 'b' bool, '1' int8, '2' int16, '4' int32, 'u' a 32-bit number the file
-// holds unsigned, 'f' float.
+// holds unsigned, 'f' float, 't' text (its value compared as 0 here; the
+// default text is empty).
 struct ItemRow {
     std::string section;
     char type;
@@ -183,11 +186,21 @@ struct ItemRow {
 };
 
 template <typename T, bool kUnsigned>
+double numericValue(const SettingItem<T, kUnsigned>& item) {
+    if constexpr (std::is_same_v<T, WStr>) {
+        return item.value.empty() ? 0.0 : 1.0;
+    } else {
+        return static_cast<double>(item.value);
+    }
+}
+
+template <typename T, bool kUnsigned>
 char typeCode(const SettingItem<T, kUnsigned>&) {
     if constexpr (std::is_same_v<T, bool>) return 'b';
     if constexpr (std::is_same_v<T, int8_t>) return '1';
     if constexpr (std::is_same_v<T, int16_t>) return '2';
     if constexpr (std::is_same_v<T, float>) return 'f';
+    if constexpr (std::is_same_v<T, WStr>) return 't';
     return kUnsigned ? 'u' : '4';
 }
 
@@ -212,7 +225,7 @@ template <class S>
 void appendItems(const S& section, std::vector<ItemRow>& rows) {
     std::apply(
         [&](const auto&... item) {
-            (rows.push_back({S::kJsonName, typeCode(item), item.key, item.label, static_cast<double>(item.value)}),
+            (rows.push_back({S::kJsonName, typeCode(item), item.key, item.label, numericValue(item)}),
              ...);
         },
         section.items());
@@ -264,6 +277,7 @@ TEST_F(SettingsTest, EveryItemHasItsKeyTypeLabelAndDefault) {
         {"ZxtEmf", 'b', "qBlackLines", u"全部黑线", 0},
         {"ZxtEmf", 'b', "qRotateTallBaText", u"允许文字旋转90°", 0},
         {"ZxtEmf", 'b', "qAllCargoWhite", u"货物全白（黑白打印）", 1},
+        {"ZxtEmf", 't', "shareViewerHost", u"三维图分享地址", 0},
         {"Summary", 'b', "qSpaceLossReport", u"显示空间损失统计", 0},
         {"Dpp", 'u', "njdMax", u"单L2k处理jd数", 4},
         {"Dpp", 'u', "kSteps", u"地面前沿段数", 2},
@@ -500,6 +514,7 @@ TEST_F(SettingsTest, MembersOfTheWrongKindRaiseTypeErrors) {
         {R"({"UI": {"qFOms": [true]}})", "type must be boolean, but is array"},
         {R"({"Dpp": {"beamWidth": {}}})", "type must be number, but is object"},
         {R"({"T": {"qtr": 0}})", "type must be boolean, but is number"},
+        {R"({"ZxtEmf": {"shareViewerHost": 7}})", "type must be string, but is number"},
     };
     for (const Case& c : cases) {
         writeSettings(c.text);

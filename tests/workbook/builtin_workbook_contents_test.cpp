@@ -636,8 +636,8 @@ const std::vector<WStr> kShipmentTemplates = {
 TEST(BuiltinWorkbookContents, ShipmentTemplatesCarryTheLabelsTheLoadPlanWritesBeside) {
     // The header fields and the load figures go into the cell right of the
     // first cell (row by row) that contains their label.
-    const Texts labels = {u"发票号", u"客户订单号", u"船公司", u"批次号", u"出单人", u"复核人", u"提单号", u"箱号",
-                          u"铅封号", u"发货周",     u"发货日", u"目的港", u"体",     u"件",     u"重"};
+    const Texts labels = {u"发票号", u"客户单号", u"船公司", u"批次号", u"出单人", u"复核人", u"提单号", u"箱号",
+                          u"铅封号", u"发货周",   u"发货日", u"目的港", u"体",     u"件",     u"重"};
     for (const WStr& key : kShipmentTemplates) {
         const bool h7 = key.starts_with(u"data/h7/") || key.starts_with(u"data/j7/");
         Exl sheet(ExlRef(Books::pathOf(key), 0));
@@ -647,30 +647,42 @@ TEST(BuiltinWorkbookContents, ShipmentTemplatesCarryTheLabelsTheLoadPlanWritesBe
         ASSERT_EQ(sheet.sheetCount(), static_cast<int32_t>(sheets.size())) << wstrToUtf8(key);
         for (int32_t i = 0; i < sheet.sheetCount(); ++i) EXPECT_EQ(sheet.sheetName(i), sheets[i]) << wstrToUtf8(key);
 
+        // The first table row: the product placeholder row of H7, else two
+        // rows below "制单人"; both templates keep "制单人" two rows above it.
+        const ExlPos table = h7 ? ExlPos(3, 1) : ExlPos(13, 1);
         std::set<std::pair<int32_t, int32_t>> used;
         for (const WStr& label : labels) {
             const std::string at = wstrToUtf8(key) + " label " + wstrToUtf8(label);
             const ExlPos cell = sheet.findCell(label, 100, 100);
             ASSERT_FALSE(cell.isUnset()) << at;
-            // A label cell of the header block ("...：" or "...:"), its value
-            // cell free, and no two fields in one cell.
+            // A label cell of the header block ("...：" or "...:"; the ship
+            // date label alone), its value cell free, within rows 0 to 12 and
+            // columns 0 to 10, never in the title cell or the table's columns
+            // from its first row on, and no two fields in one cell.
             const WStr text = sheet.getText(cell.row, cell.col);
-            EXPECT_TRUE(text.ends_with(u"：") || text.ends_with(u":")) << at << " found " << wstrToUtf8(text);
-            EXPECT_TRUE(cell.row >= 2 && cell.row <= 9 && (cell.col == 1 || cell.col == 3)) << at;
+            if (label == u"发货日") {
+                EXPECT_EQ(text, u"发货日") << at;
+            } else {
+                EXPECT_TRUE(text.ends_with(u"：") || text.ends_with(u":")) << at << " found " << wstrToUtf8(text);
+            }
+            EXPECT_TRUE(cell.row <= 12 && cell.col <= 10 && !(cell.row == 0 && cell.col == 0)) << at;
+            EXPECT_FALSE(cell.row >= table.row && cell.col >= 1 && cell.col <= 4) << at;
+            if (!h7) {
+                EXPECT_TRUE(cell.row >= 2 && cell.row <= 9 && (cell.col == 1 || cell.col == 3)) << at;
+            }
             EXPECT_TRUE(sheet.isEmpty(cell.row, cell.col + 1)) << at;
             EXPECT_TRUE(used.insert({cell.row, cell.col}).second) << at << ": shares its cell with another field";
         }
+        // Reopening a shipment finds its ship date by the whole text.
+        EXPECT_FALSE(sheet.findCellExact(u"发货日", 100, 100).isUnset()) << wstrToUtf8(key);
 
-        // The cargo table starts at (13, 1): two rows below "制单人", or for
-        // H7 at the product cell in either language.
         if (h7) {
             for (const Texts& product : {Texts{u"产品名称"}, Texts{u"Cargo", u"Product"}}) {
-                EXPECT_EQ(sheet.findCellAny(product, 30, 10), ExlPos(13, 1)) << wstrToUtf8(key);
+                EXPECT_EQ(sheet.findCellAny(product, 30, 10), table) << wstrToUtf8(key);
             }
-        } else {
-            const ExlPos preparedBy = sheet.findCell(u"制单人", 100, 100);
-            EXPECT_EQ(ExlPos(preparedBy.row + 2, 1), ExlPos(13, 1)) << wstrToUtf8(key);
         }
+        const ExlPos preparedBy = sheet.findCell(u"制单人", 100, 100);
+        EXPECT_EQ(ExlPos(preparedBy.row + 2, 1), table) << wstrToUtf8(key);
         // Row 13 carries the table styles that rows moved to page 2 take on;
         // rows 44 to 52 are free for the share QR symbol.
         for (int32_t col = 1; col <= 4; ++col) EXPECT_NE(sheet.cellStyle(13, col).styleIndex, 0) << wstrToUtf8(key);

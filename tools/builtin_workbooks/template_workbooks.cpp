@@ -11,10 +11,55 @@ WStr formNumber(const WStr& account, const WStr& suffix) {
     return upper + suffix;
 }
 
+// One header field: its label (Chinese, and the English template's form)
+// and its cell; the value goes into the cell to its right.
+struct HeaderLabel {
+    const char16_t* zh;
+    const char16_t* en;
+    int32_t row;
+    int32_t col;
+};
+
+// The labels of the header block. Each is found by containment, row by row,
+// so no label text holds another's word before it; "发货日" stands alone in
+// its cell, since reopening a shipment looks the ship date up by that exact
+// text. "体", "件" and "重" (the volume, pieces and weight figures) are found
+// by one character.
+constexpr HeaderLabel kUnitLoadLabels[] = {
+    {u"发票号：", u"发票号 Invoice No.:", 2, 1},        {u"发货周：", u"发货周 Week:", 2, 3},
+    {u"客户单号：", u"客户单号 Customer PO:", 3, 1},    {u"发货日", u"发货日", 3, 3},
+    {u"船公司：", u"船公司 Shipping line:", 4, 1},      {u"目的港：", u"目的港 Destination:", 4, 3},
+    {u"批次号：", u"批次号 Batch No.:", 5, 1},          {u"体积(m3)：", u"体积 Volume (m3):", 5, 3},
+    {u"提单号：", u"提单号 B/L No.:", 6, 1},            {u"件数：", u"件数 Pieces:", 6, 3},
+    {u"箱号：", u"箱号 Container No.:", 7, 1},          {u"毛重(kg)：", u"毛重 Gross weight (kg):", 7, 3},
+    {u"铅封号：", u"铅封号 Seal No.:", 8, 1},           {u"出单人：", u"出单人 Issued by:", 8, 3},
+    {u"复核人：", u"复核人 Checked by:", 9, 1},         {u"制单人：", u"制单人 Prepared by:", 11, 1},
+};
+
+// The H7 plan's table starts at its product row 3, so its header block
+// takes rows 0 to 2: row 0 right of the title, rows 1 and 2 left of the plan
+// picture (which covers columns 6 on from row 1) and, for the fields printed
+// least, beside the table under the picture's edge.
+constexpr HeaderLabel kH7Labels[] = {
+    {u"发货周：", nullptr, 0, 2},   {u"发货日", nullptr, 0, 4},     {u"目的港：", nullptr, 0, 6},
+    {u"体积(m3)：", nullptr, 0, 8}, {u"制单人：", nullptr, 1, 0},   {u"发票号：", nullptr, 1, 2},
+    {u"客户单号：", nullptr, 1, 4}, {u"船公司：", nullptr, 2, 0},   {u"批次号：", nullptr, 2, 2},
+    {u"箱号：", nullptr, 2, 4},     {u"提单号：", nullptr, 1, 7},   {u"铅封号：", nullptr, 1, 9},
+    {u"出单人：", nullptr, 2, 7},   {u"复核人：", nullptr, 2, 9},   {u"件数：", nullptr, 0, 10},
+    {u"毛重(kg)：", nullptr, 3, 9},
+};
+
+// Rows of one printed page; rows 0 to 52 are 13.5 points high (the title row
+// taller), so the first page ends at row 52 and the share QR symbol fits the
+// rows it is given at the bottom.
+constexpr int32_t kPageRows = 53;
+constexpr double kRowHeight = 13.5;
+
 // The first page of the printed load plan: the title, the header labels
-// (each value goes into the cell right of its label), the cargo table from
-// row 13 in columns 1 to 4 (number and name merged over columns 1 and 2,
-// then units and pieces), and the plan picture from column 6.
+// (each value goes into the cell right of its label), the cargo table in
+// columns 1 to 4 (number and name merged over columns 1 and 2, then units and
+// pieces) from row 13 (H7: from its product row 3), and the plan picture from
+// column 6. Rows 44 to 52 of the table columns stay free for the share QR.
 SheetSpec loadPlanSheet(const WStr& form, bool english, bool h7) {
     SheetSpec sheet(u"装箱图");
     const CellFormat title{1, 1, false, 16};
@@ -22,44 +67,38 @@ SheetSpec loadPlanSheet(const WStr& form, bool english, bool h7) {
     const CellFormat table{2, 1, true, 10};
     sheet.put(0, 0, english ? u"Load Plan for" : u"装箱图");
     sheet.format({0, 0, 0, 0}, title);
-    sheet.put(1, 1, (english ? u"单据编号 Form No.: " : u"单据编号：") + form);
-    // (label, label) pairs for the columns 1 and 3 of rows 2 to 9.
-    const char16_t* const labels[][2][2] = {
-        {{u"发票号：", u"发票号 Invoice No.:"}, {u"发货周：", u"发货周 Week:"}},
-        {{u"客户订单号：", u"客户订单号 Customer PO:"}, {u"发货日：", u"发货日 Ship date:"}},
-        {{u"船公司：", u"船公司 Shipping line:"}, {u"目的港：", u"目的港 Destination:"}},
-        {{u"批次号：", u"批次号 Batch No.:"}, {u"体积(m3)：", u"体积 Volume (m3):"}},
-        {{u"提单号：", u"提单号 B/L No.:"}, {u"件数：", u"件数 Pieces:"}},
-        {{u"箱号：", u"箱号 Container No.:"}, {u"毛重(kg)：", u"毛重 Gross weight (kg):"}},
-        {{u"铅封号：", u"铅封号 Seal No.:"}, {u"出单人：", u"出单人 Issued by:"}},
-        {{u"复核人：", u"复核人 Checked by:"}, {nullptr, nullptr}},
-    };
-    int32_t row = 2;
-    for (const auto& pair : labels) {
-        for (int side = 0; side < 2; ++side) {
-            const char16_t* text = pair[side][english ? 1 : 0];
-            if (text != nullptr) sheet.put(row, 1 + 2 * side, text);
-        }
-        ++row;
+    int32_t firstTableRow = 13;
+    if (h7) {
+        for (const HeaderLabel& l : kH7Labels) sheet.put(l.row, l.col, l.zh);
+        sheet.format({0, 0, 2, 10}, label);
+        sheet.format({1, 2, 0, 10}, label);
+        sheet.put(3, 6, u"单据编号：" + form);
+        firstTableRow = 3;
+        sheet.put(3, 1, u"产品名称 Product");
+    } else {
+        sheet.put(1, 1, (english ? u"单据编号 Form No.: " : u"单据编号：") + form);
+        for (const HeaderLabel& l : kUnitLoadLabels) sheet.put(l.row, l.col, english ? l.en : l.zh);
+        sheet.format({1, 11, 1, 4}, label);
+        // The table's header row.
+        sheet.put(12, 1, english ? u"No. / Name" : u"序号 / 品名");
+        sheet.put(12, 3, english ? u"UL" : u"托数");
+        sheet.put(12, 4, english ? u"PCS" : u"件数");
+        sheet.format({12, 12, 1, 4}, table);
+        sheet.merge({12, 12, 1, 2});
     }
-    sheet.put(11, 1, english ? u"制单人 Prepared by:" : u"制单人：");
-    sheet.format({1, 11, 1, 4}, label);
+    // Table rows up to 43 (row 13 carries the style that rows moved to page 2
+    // take on), each with number and name merged.
+    sheet.format({firstTableRow, 43, 1, 4}, table);
+    for (int32_t r = firstTableRow; r <= 43; ++r) sheet.merge({r, r, 1, 2});
 
-    // Cargo table: the header in row 12, the lines from row 13 on the first
-    // page (rows 44 to 52 are kept for the share QR symbol when it is printed).
-    sheet.put(12, 1, english ? u"No. / Name" : u"序号 / 品名");
-    sheet.put(12, 3, english ? u"UL" : u"托数");
-    sheet.put(12, 4, english ? u"PCS" : u"件数");
-    if (h7) sheet.put(13, 1, u"产品名称 Product");
-    sheet.format({12, 43, 1, 4}, table);
-    for (int32_t r = 12; r <= 43; ++r) sheet.merge({r, r, 1, 2});
-
-    sheet.width(0, 3);
+    sheet.width(0, h7 ? 10 : 3);
     sheet.width(1, 8);
     sheet.width(2, 26);
     sheet.width(3, 12);
     sheet.width(4, 12);
-    sheet.width(5, 2);
+    sheet.width(5, h7 ? 10 : 2);
+    sheet.height(0, 21);
+    for (int32_t r = 1; r < kPageRows; ++r) sheet.height(r, kRowHeight);
     sheet.fitToPageWidth = true;
     return sheet;
 }

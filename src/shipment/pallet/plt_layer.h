@@ -24,6 +24,7 @@
 
 #include "core/geometry.h"
 #include "core/id_count.h"
+#include "core/wstr.h"
 #include "shipment/pallet/plt_spec.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/skeleton/display_s8.h"
@@ -104,6 +105,14 @@ struct PltLayerSeq {
     // SpcSpec, and with a positive cap the weight within it (reaching the cap
     // is allowed).
     bool isValid() const;
+
+    // The skuQty maps of every layer added up (jSku -> cartons).
+    JnMap qtyBySku() const;
+    // The pallet's 3-D view as a metafile at path: every carton of the
+    // layers on the pallet's space, yaw 45 and pitch 25, the window title as
+    // caption (shipfiles/pallet_file.cpp). Writes no file when the page
+    // cannot be made.
+    void drawViewEmf(const WStr& path) const;
 
     // One sequence of flat layers of a single SKU stacked from the floor
     // until the count is used up or the next layer would not fit; no weight

@@ -70,6 +70,12 @@ struct PltLoadPlan {
     // sequences' specs when the plan has no loads (mm3).
     int64_t spaceVolume() const;
 
+    // Grows the sequences to pallet + 1 (new ones with the zero spec and no
+    // layers) and that sequence's layers to layer + 1 (new layers empty: no
+    // SKU or box type, count 0); the envelope loads grow alongside. Returns
+    // the layer (shipfiles/pallet_file.cpp).
+    PltLayer& ensureLayer(size_t pallet, size_t layer);
+
     // ---- Building ----------------------------------------------------------
 
     // The plan of a demand (jSku -> cartons) on one spec. An invalid spec, an

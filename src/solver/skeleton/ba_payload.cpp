@@ -200,7 +200,12 @@ Jje readBaNode(const json& node, const std::vector<Ua>& uas, size_t& cursor) {
 
 DvFootprint readDvFootprint(const json& payload, uint32_t jd) {
     const json& dv = payload.at("dv");
-    const int16_t x0 = get16(dv, "x0"), z0 = get16(dv, "z0"), x1 = get16(dv, "x1"), z1 = get16(dv, "z1");
+    // Read in this order, so that of several missing members the error
+    // names "z1" first, then "x1", "z0", "x0" and "y0".
+    const int16_t z1 = get16(dv, "z1");
+    const int16_t x1 = get16(dv, "x1");
+    const int16_t z0 = get16(dv, "z0");
+    const int16_t x0 = get16(dv, "x0");
     const int16_t y0 = get16(dv, "y0");
     const Rect4 rect(x0, z0, x1, z1);
     if (sizeMatchesSomeEntry(theDMaster.get(jd), Xz(x1 - x0, z1 - z0))) return DvFootprint::fromRect(jd, rect, y0);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/text.h"
 #include "solver/skeleton/ba_world.h"
@@ -132,6 +133,55 @@ TEST_F(BaPayloadTest, MemberOffsetsOutsideTheirBitsComeBackChanged) {
 
 // Rows whose counts and indexes do not hold together are refused with a
 // message naming the row.
+TEST_F(BaPayloadTest, AMissingPlacementMemberIsNamedInReadingOrder) {
+    const json good = parse(baPayloadV1(example(), {}));
+    struct Case {
+        std::vector<const char*> removed;
+        const char* named;
+    };
+    // The coordinates are read z1, x1, z0, x0, then y0: the first of them
+    // that is missing is the one the error names.
+    const std::vector<Case> cases = {
+        {{"x0", "z1"}, "z1"},
+        {{"x0", "x1"}, "x1"},
+        {{"y0", "x0", "z0"}, "z0"},
+        {{"y0", "x0"}, "x0"},
+        {{"y0"}, "y0"},
+        {{"z1", "x1", "z0", "x0", "y0"}, "z1"},
+    };
+    for (const Case& c : cases) {
+        json p = good;
+        for (const char* key : c.removed) p["dv"].erase(key);
+        try {
+            baFromPayloadV1(p, 0);
+            ADD_FAILURE() << "read without " << c.named;
+        } catch (const json::out_of_range& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("key '") + c.named + "' not found"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST_F(BaPayloadTest, APlacementOfTheWrongTypeFailsWithTheLibrarysTypeError) {
+    const json good = parse(baPayloadV1(example(), {}));
+    json notObject = good;
+    notObject["dv"] = json::array({1, 2});
+    try {
+        baFromPayloadV1(notObject, 0);
+        ADD_FAILURE() << "read an array as dv";
+    } catch (const json::type_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot use at() with array"), std::string::npos) << e.what();
+    }
+    json text = good;
+    text["dv"]["z1"] = "1000";
+    try {
+        baFromPayloadV1(text, 0);
+        ADD_FAILURE() << "read a text coordinate";
+    } catch (const json::type_error& e) {
+        EXPECT_NE(std::string(e.what()).find("type must be number, but is string"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(BaPayloadTest, DamagedPayloadsAreRefused) {
     const json good = parse(baPayloadV1(example(), {}));
     struct Case {

@@ -1,0 +1,386 @@
+#include "selftest/shipment_save_tests.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "core/orientation.h"
+#include "core/date.h"
+#include "core/text.h"
+#include "core/workbook_manifest.h"
+#include "load/ctr_load.h"
+#include "load/ua.h"
+#include "masterdata/article_sheets.h"
+#include "masterdata/boot.h"
+#include "masterdata/saved_art_specs.h"
+#include "masters/art_master.h"
+#include "masters/art_quantities.h"
+#include "masters/ctr_spec_master.h"
+#include "masters/e_master.h"
+#include "masters/pallet_columns.h"
+#include "platform/path_text.h"
+#include "selftest/edit_fixtures.h"
+#include "selftest/masterdata_fixtures.h"
+#include "selftest/order_edit_fixtures.h"
+#include "selftest/test_files.h"
+#include "selftest/test_worlds.h"
+#include "selftest/unit_test_check.h"
+#include "orders/order_cut.h"
+#include "orders/order_sheet.h"
+#include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
+#include "shipment/ctr_lit.h"
+#include "shipment/shipment.h"
+#include "solver/rows/row_plan.h"
+#include "solver/skeleton/ba.h"
+#include "solver/skeleton/global_resets.h"
+#include "solver/stacks/d_master.h"
+#include "solver/stacks/ue_master.h"
+#include "workbook/builtin_workbooks.h"
+#include "workbook/exl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the body with the folder made fresh; afterwards, also when the body
+// throws, the profile and settings are put back and the folder is removed.
+void inFreshFolder(const fs::path& folder, const std::function<void()>& body) {
+    const AccountProfile profile = theAccountProfile;
+    const Settings settings = theSettings;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto restore = [&] {
+        theAccountProfile = profile;
+        theSettings = settings;
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    };
+    try {
+        body();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void writeExistingFile(const fs::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "existing";
+    if (!out) throw std::runtime_error("failed to create an existing shipment file");
+}
+
+// The first orientation of 0..5 that the footprint allows, 0 when none.
+uint8_t firstOrientation(const D& d) {
+    for (uint8_t o = 0; o < 6; ++o)
+        if (d.orients.has(o)) return o;
+    return 0;
+}
+
+// The one-pallet unit-load shipment of the manifest test, in a profile of
+// account vamo0 whose tmp and output folders are the folder. The shipment
+// template is the cache file of the account's built-in master data workbook,
+// deleted here so that the save must write it again.
+void buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder) {
+    theAccountProfile = AccountProfile();
+    theAccountProfile.setUp(0, false);
+    theAccountProfile.shipmentTemplatePath = materializeBuiltinWorkbook(u"data\\vamo0\\masterdata.xlsx");
+    fs::remove(pathFromText(theAccountProfile.shipmentTemplatePath));
+    unitTestCheck(!fs::exists(pathFromText(theAccountProfile.shipmentTemplatePath)),
+                  "VAMO shipment save template cache delete precondition failed");
+    theAccountProfile.outputDir = pathText(folder);
+    theAccountProfile.tmpDir = pathText(folder) + u"/";
+    theSettings = Settings();
+    theSettings.zxtEmf.qEmf3d.value = false;
+
+    resetAllMasters();
+    setTestContainer40H(2350, 12000, 2600);
+    {
+        Exl articles(theAccountProfile.articleSheet);
+        const std::vector<WStr> headers = articles.getTexts(0, 0);
+        findArtColumns(headers);
+        readSplitPalletColumns(headers);
+    }
+    OrientedFootprint footprint;
+    footprint.l = 1000;
+    footprint.w = 800;
+    footprint.orients = OrientSet::fromUpright(true, true);
+    const int32_t je = theEMaster.intern(8, 778, 592, 1184, 145, 20, footprint, u"1", {});
+    theUeMaster.cook();
+
+    Art art;
+    art.ja = 0;
+    art.nArtNo = 40617312;
+    art.nArtKey = 40617312;
+    art.setCatalogEntry(u"40617312", je);
+    art.codeText = u"40617312";
+    art.setName(art.codeText);
+    art.fullNameCn = u"ManifestTest";
+    art.shortName = u"ManifestTest";
+    art.fullNameEn = u"ManifestTest";
+    theArtMaster.append(art);
+    theArtMaster.refresh();
+
+    const E& e = theEMaster.at(je);
+    Ua unit(static_cast<uint32_t>(e.jueByVariant.at(gEFullVariant(e))));
+    unit.qComplete = 1;
+    unit.ja = 0;
+    unit.iSection = 0;
+    unit.setRowIndexUnbound(-1);
+    const D& d = gED(e);
+    const Ba block = Ba::fromUa(unit, DvFootprint(static_cast<uint32_t>(d.jd), firstOrientation(d), Xzy{0, 0, 0}));
+
+    shipment = Shipment(Ctr(0, 26000000, 0));
+    shipment.setName(u"ut_vamo_manifest");
+    shipment.qHasCtrLoad = true;
+    shipment.load.baMap[0] = block;
+    shipment.load.setArticleScope({0});
+}
+
+
+// The profile of the account with the folder as its output and tmp folder
+// and the account's data-folder master data workbook as shipment template.
+void useTestAccountDataPaths(const fs::path& folder, int32_t accountId) {
+    theAccountProfile = AccountProfile();
+    theAccountProfile.setUp(accountId, false);
+    theAccountProfile.outputDir = pathText(folder);
+    theAccountProfile.tmpDir = pathText(folder) + u"/";
+    theAccountProfile.shipmentTemplatePath = findTestDataWorkbook(theAccountProfile.code, u"masterdata.xlsx");
+}
+
+struct Phase2OrderRecord {
+    int32_t ja;
+    int32_t qty;
+    RcvUnitKey key;
+    WStr order;
+    int32_t day;
+};
+
+// An order workbook with the sheet "orders": the header row Art_No, Bal_Qty,
+// Rcv, ERcv, Rcv_Date, Orig_Date, Need_Dsp_Date, Price, Order, Ord_Seq,
+// PM_Code, then one row per record (received today, price 100, sequence 0,
+// no PM code).
+void writePhase2OrderWorkbook(const WStr& path, const std::vector<Phase2OrderRecord>& records) {
+    unitTestCheck(Exl::createNew(path, u"orders"), "failed to create the phase-2 order workbook");
+    Exl book(ExlRef(path, 0));
+    book.setRowTexts(0, {u"Art_No", u"Bal_Qty", u"Rcv", u"ERcv", u"Rcv_Date", u"Orig_Date", u"Need_Dsp_Date", u"Price",
+                         u"Order", u"Ord_Seq", u"PM_Code"});
+    int32_t row = 1;
+    for (const Phase2OrderRecord& r : records) {
+        book.setInt(row, 0, theArtMaster.at(r.ja).nArtNo);
+        book.setInt(row, 1, r.qty);
+        book.setText(row, 2, RcvUnitKeys::rcvName(r.key));
+        book.setInt(row, 3, RcvUnitKeys::qE(r.key) ? 1 : 0);
+        book.setDateSerial(row, 4, today());
+        book.setDateSerial(row, 5, r.day);
+        book.setDateSerial(row, 6, r.day);
+        book.setInt(row, 7, 100);
+        book.setText(row, 8, r.order);
+        book.setInt(row, 9, 0);
+        ++row;
+    }
+    unitTestCheck(book.save(), "failed to save the phase-2 order workbook");
+}
+
+// The index of the first order row of the article.
+int32_t orderRowOfArticle(const OrderSheet& sheet, int32_t ja) {
+    for (size_t i = 0; i < sheet.rows.size(); ++i)
+        if (sheet.rows[i].ja == ja) return static_cast<int32_t>(i);
+    throw std::runtime_error("order fixture has no row of the article");
+}
+
+// The shipment holds its load under the order cut with one section per
+// receiver key list.
+void setupPhase2SyntheticShipment(Shipment& shipment, OrderCut& cut,
+                                  const std::vector<std::vector<RcvUnitKey>>& sections) {
+    shipment.load.setOrderCut(&cut);
+    shipment.load.rpLists = sections;
+    shipment.qHasCtrLoad = true;
+}
+
+// Keeps every manifest pair but the order-context keys and the data-format
+// version, appends ("ShipmentDataFormatVersion", version) unless the version
+// is dropped, and writes the manifest back (which saves).
+void rewriteManifestWithoutOrderContext(const WStr& path, bool dropVersion, const WStr& version) {
+    Exl book(ExlRef(path, 0));
+    const WorkbookManifest manifest = WorkbookManifest::read(book);
+    std::vector<std::pair<WStr, WStr>> kept;
+    for (const auto& pair : manifest.pairs) {
+        const WStr& key = pair.first;
+        if (key == u"ShipmentDataFormatVersion" || key == u"SavedOrderContext" || key == u"OrderRPsFormatVersion" ||
+            key == u"OrderRPs")
+            continue;
+        kept.push_back(pair);
+    }
+    if (!dropVersion) kept.emplace_back(u"ShipmentDataFormatVersion", version);
+    writeFileManifest(book, kept);
+}
+
+}  // namespace
+
+void testShipmentDefaultSavePathAvoidsExistingFiles() {
+    const fs::path folder = "shipment_default_save_path_collision_test";
+    inFreshFolder(folder, [&] {
+        const fs::path p = folder / "260618-001.mrwd.xlsx";
+        unitTestCheck(firstFreeShipmentPath(pathText(p)) == pathText(p),
+                      "unused default shipment path should be offered unchanged");
+        writeExistingFile(p);
+        unitTestCheck(firstFreeShipmentPath(pathText(p)) == pathText(folder / "260618-001_02.mrwd.xlsx"),
+                      "existing default shipment path should offer _02");
+        writeExistingFile(folder / "260618-001_02.mrwd.xlsx");
+        unitTestCheck(firstFreeShipmentPath(pathText(p)) == pathText(folder / "260618-001_03.mrwd.xlsx"),
+                      "existing _02 shipment path should offer _03");
+    });
+}
+
+void testVamoShipmentSaveWritesMrwdManifest() {
+    const fs::path folder = "vamo_shipment_manifest_test";
+    inFreshFolder(folder, [&] {
+        Shipment shipment;
+        buildOnePalletVamoShipment(shipment, folder);
+        const WStr path = shipment.saveFileTo(pathText(folder / "vamo_manifest.mrwd.xlsx"));
+        unitTestCheck(!path.empty(), "VAMO shipment saveFileTo() returned empty path");
+        unitTestCheck(fs::exists(pathFromText(theAccountProfile.shipmentTemplatePath)),
+                      "shipment save should recreate a deleted built-in template cache");
+        {
+            Exl book(ExlRef(path, 0));
+            unitTestCheck(book.isOpen(), "VAMO saved workbook did not reopen");
+            unitTestCheck(!book.sheetsNamed(u"_mrwd_meta").empty(),
+                          "VAMO saved workbook should include mrwd metadata sheet");
+        }
+        const struct {
+            const char16_t* key;
+            const char16_t* value;
+            const char* message;
+        } kExpected[] = {
+            {u"FileKind", u"Shipment", "VAMO manifest should write shipment file kind"},
+            {u"CargoKind", u"VAMO", "VAMO manifest should write cargo kind"},
+            {u"PackingModel", u"UnitLoad", "VAMO manifest should write unit-load packing model"},
+            {u"BaMapFormatVersion", u"1", "VAMO manifest should write BaMap format version"},
+            {u"ArticlesSheet", u"artnos", "VAMO manifest should name the saved article sheet"},
+            {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff", "VAMO manifest should document current reopen mode"},
+        };
+        for (const auto& e : kExpected) unitTestCheck(readWorkbookMetaValue(path, e.key) == e.value, e.message);
+        std::vector<Art> arts;
+        unitTestCheck(readSavedArtSpecs(path, arts), "VAMO saved shipment should expose a readable saved article sheet");
+    });
+}
+
+void testVamoShipmentFormatVersionBackwardAndForwardGates() {
+    const fs::path folder = "vamo_shipment_version_gate_test";
+    const RcvMasterGuard receivers;
+    inFreshFolder(folder, [&] {
+        const fs::path orders = folder / "orders.xlsx";
+        const fs::path v2 = folder / "shipment_v2.mrwd.xlsx";
+        const fs::path v1 = folder / "shipment_v1.mrwd.xlsx";
+        const fs::path future = folder / "shipment_future.mrwd.xlsx";
+
+        const BTopologyFixture world = makeBModelTestWorld();
+        useTestAccountDataPaths(folder, 0);
+        const int32_t top = BTopologyFixture::jaByJe(world.jeTop);
+        const int32_t tiny = BTopologyFixture::jaByJe(world.jeTiny);
+        const RcvUnitKey k0 = RcvUnitKeys::make(u"UT-VERSION", false);
+        const RcvUnitKey k1 = RcvUnitKeys::make(u"UT-VERSION", true);
+        const int32_t day = today();
+        writePhase2OrderWorkbook(pathText(orders), {
+                                                       {top, gArtNcp(theArtMaster.at(top)), k0, u"100000000071", day + 2},
+                                                       {tiny, gArtNcp(theArtMaster.at(tiny)), k1, u"100000000072", day + 3},
+                                                   });
+        OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef::fromSheetName(pathText(orders), u"orders"), 0, false,
+                                                      nullptr);
+        unitTestCheck(sheet != nullptr && sheet->rows.size() == 2, "VAMO version-gate order fixture did not read");
+        OrderCut& cut = OrderCut::make(*sheet);
+
+        Shipment shipment(Ctr(0, 26000000, 0));
+        makeTestBaForUa(shipment.load, 0, static_cast<uint32_t>(world.jueTop), top, 0, sheet,
+                        orderRowOfArticle(*sheet, top), 0, 0, 0);
+        makeTestBaForUa(shipment.load, 1, static_cast<uint32_t>(world.jueTiny), tiny, 1, sheet,
+                        orderRowOfArticle(*sheet, tiny), 200, 0, 0);
+        setupPhase2SyntheticShipment(shipment, cut, {{k0}, {k1}});
+
+        const WStr saved = shipment.saveFileTo(pathText(v2));
+        unitTestCheck(!saved.empty(), "VAMO version-gate base save failed");
+        fs::copy_file(v2, v1, fs::copy_options::overwrite_existing);
+        fs::copy_file(v2, future, fs::copy_options::overwrite_existing);
+        rewriteManifestWithoutOrderContext(pathText(v1), true, u"");
+        rewriteManifestWithoutOrderContext(pathText(future), false, u"99");
+        {
+            Exl book(ExlRef(pathText(v2), 0));
+            WorkbookManifest manifest = WorkbookManifest::read(book);
+            for (auto& [key, value] : manifest.pairs)
+                if (key == u"ShipmentDataFormatVersion") value = u"2";
+            writeFileManifest(book, manifest.pairs);
+        }
+
+        Shipment h;
+        unitTestCheck(h.open(pathText(v2), ShipmentOpenOptions()) && h.load.qOrderCut(),
+                      "VAMO v2 files must continue to restore their saved order context");
+        Shipment g;
+        unitTestCheck(g.open(pathText(v1), ShipmentOpenOptions()),
+                      "VAMO shipment without a data-format field should reopen through the v1 path");
+        unitTestCheck(g.load.qOrderCut() && g.load.rpLists.size() == 2,
+                      "VAMO v1 compatibility path should restore the two real order sections");
+        Shipment f;
+        unitTestCheck(!f.open(pathText(future), ShipmentOpenOptions()),
+                      "VAMO shipment with a future data format should be rejected");
+        unitTestCheck(!f.openError.empty(), "VAMO future-format rejection should provide a visible issue");
+    });
+}
+
+void testH7ShipmentSaveWritesCargoList() {
+    const fs::path folder = "h7_shipment_cargo_list_test";
+    auto cleanUp = [] {
+        resetAllMasters();
+        theCtrMaster = CtrMaster();
+        theCtrSpecMaster.clear();
+    };
+    try {
+        inFreshFolder(folder, [&] {
+            unitTestCheck(initSolver(1), "H7 cargo-list save test should initialize H7 solver");
+            theSettings.zxtEmf.qEmf3d.value = false;
+            theAccountProfile.outputDir = pathText(folder);
+            theAccountProfile.tmpDir = pathText(folder) + u"/";
+            const WStr name = theArtMaster.at(0).name;
+            const int32_t k = gArtNcp(theArtMaster.at(0));
+
+            Shipment shipment;
+            shipment.setName(u"ut_h7_cargo_list");
+            shipment.load.ctr = Ctr(0, 26000000, 0);
+            std::vector<uint32_t> all(theArtMaster.arts.size());
+            for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint32_t>(i);
+            shipment.load.articleScope = artJeListOf(all);
+            CtrLit lights;
+            JnMap request;
+            request[0] = 2 * k;
+            lights.setRequests(std::vector<JnMap>{request});
+            lights.syncArticles({0});
+            shipment.ApplyFk4Inputs(std::nullopt, lights, true, true, true);  // the panel's applyLightInputs
+            unitTestCheck(shipment.qHasCtrLoad, "H7 cargo-list save test should cook");
+            unitTestCheck(!shipment.load.baMap.empty(), "H7 cargo-list save test should have a layout");
+
+            const WStr saved = shipment.saveFileTo(pathText(folder / "h7_cargo_list.mrwd.xlsx"));
+            unitTestCheck(!saved.empty(), "H7 cargo-list saveFileTo() returned empty path");
+            Exl book(ExlRef(saved, 0));
+            unitTestCheck(book.isOpen(), "H7 saved workbook did not reopen");
+            const ExlPos cell = book.findCell(name, 30, 10);
+            unitTestCheck(cell.row != kExlUnset && cell.col != kExlUnset,
+                          "H7 saved cargo list should include loaded cargo name");
+            unitTestCheck(cell.row == 3, "H7 saved cargo list should overwrite the template product placeholder row");
+            unitTestCheck(!containsSub(book.getTextAt(cell), u"产品名称"),
+                          "H7 saved cargo list should not leave the product placeholder text");
+            unitTestCheck(book.getText(3, 3) == intText((2 * k) / k, false, 0),
+                          "H7 saved cargo list should write loaded quantity");
+        });
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    cleanUp();
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Self-tests of the shipment workbook save: the collision-free default
+// path, the unit-load manifest and its data-format gate on reopen, and the
+// H7 cargo list on the template's first sheet.
+
+void testShipmentDefaultSavePathAvoidsExistingFiles();
+void testVamoShipmentSaveWritesMrwdManifest();
+void testVamoShipmentFormatVersionBackwardAndForwardGates();
+void testH7ShipmentSaveWritesCargoList();

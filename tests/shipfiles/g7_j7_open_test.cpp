@@ -1,0 +1,176 @@
+#include "shipfiles/g7_j7_open.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "masters/art_master.h"
+#include "masters/ctr_master.h"
+#include "support/scoped_state.h"
+#include "core/text.h"
+#include "masters/ctr_fixture.h"
+#include "orders/orders_fixture.h"
+#include "shipfiles/file_data_tags.h"
+#include "shipment/shipment.h"
+#include "workbook/exl.h"
+
+namespace {
+
+using Sheet = std::pair<WStr, OrderTable>;
+
+class G7J7OpenTest : public OrdersTest {
+protected:
+    void SetUp() override { setCtrRows({ctrRow(u"40H", 12032, 2352, 2698)}); }
+
+    WStr book(const std::string& name, const std::vector<Sheet>& sheets) const {
+        const WStr p = path(name);
+        EXPECT_TRUE(Exl::createNew(p, sheets.front().first));
+        Exl b(ExlRef(p, 0));
+        for (size_t s = 0; s < sheets.size(); ++s) {
+            if (s > 0) b.selectSheetIndex(b.sheetIndexOf(sheets[s].first));
+            const OrderTable& t = sheets[s].second;
+            for (size_t r = 0; r < t.size(); ++r)
+                for (size_t c = 0; c < t[r].size(); ++c)
+                    putOrderCell(b, static_cast<int32_t>(r), static_cast<int32_t>(c), t[r][c]);
+        }
+        EXPECT_TRUE(b.save());
+        return p;
+    }
+
+    CtrMastersScope ctrs_;
+};
+
+const WStr kG7(kG7ShipmentTag);
+const WStr kG7Alt(kG7ShipmentTagAlt);
+const WStr kJ7(kJ7PltLoadPlanTag);
+
+TEST_F(G7J7OpenTest, DataSheetCandidatesFollowTheUiLanguage) {
+    theAccountProfile.chineseUi = true;
+    EXPECT_EQ(g7DataSheetNames(), (std::vector<WStr>{u"数据", u"data"}));
+    EXPECT_EQ(palletDataSheetNames(), (std::vector<WStr>{u"数据", u"data"}));
+    theAccountProfile.chineseUi = false;
+    EXPECT_EQ(g7DataSheetNames(), (std::vector<WStr>{u"data"}));
+    EXPECT_EQ(palletDataSheetNames(), (std::vector<WStr>{u"data"}));
+}
+
+TEST_F(G7J7OpenTest, TheFileTagOfTheFirstMatchingDataSheetDecides) {
+    struct Case {
+        const char* what;
+        std::vector<Sheet> sheets;
+        bool zhG7, enG7, zhPallet, enPallet;
+    };
+    const std::vector<Case> cases = {
+        {"G7 tag on 数据", {{u"货物清单", {}}, {u"数据", {{kG7}}}}, true, false, false, false},
+        {"old G7 tag on data", {{u"Load Plan", {}}, {u"data", {{kG7Alt}}}}, true, true, false, false},
+        {"G7 tag on a sheet whose name contains data", {{u"x", {}}, {u"my data", {{kG7}}}}, true, true, false, false},
+        {"G7 tag with a trailing blank", {{u"data", {{kG7 + u" "}}}}, false, false, false, false},
+        {"J7 tag on data", {{u"Pallet Load 1", {}}, {u"data", {{kJ7}}}}, false, false, true, true},
+        {"J7 tag on 数据", {{u"打托图1", {}}, {u"数据", {{kJ7}}}}, false, false, true, false},
+        {"数据 is sought before data", {{u"数据", {{u"notes"}}}, {u"data", {{kG7}}}}, false, true, false, false},
+        {"no data sheet", {{u"Sheet1", {{kG7}}}}, false, false, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const WStr p = book("tag" + std::to_string(++n) + ".xlsx", c.sheets);
+        theAccountProfile.chineseUi = true;
+        EXPECT_EQ(isG7File(p), c.zhG7) << c.what;
+        EXPECT_EQ(isPalletFile(p), c.zhPallet) << c.what;
+        theAccountProfile.chineseUi = false;
+        EXPECT_EQ(isG7File(p), c.enG7) << c.what;
+        EXPECT_EQ(isPalletFile(p), c.enPallet) << c.what;
+    }
+    EXPECT_FALSE(isG7File(path("missing.xlsx")));
+    EXPECT_FALSE(isPalletFile(path("missing.xlsx")));
+}
+
+TEST_F(G7J7OpenTest, APalletFileWithABadHeadIsRefusedAndChangesNothing) {
+    useAccount(u"j7");
+    theAccountProfile.chineseUi = false;
+    struct Case {
+        const char* what;
+        std::vector<Sheet> sheets;
+        WStr error;
+    };
+    const std::vector<Case> cases = {
+        {"no data sheet", {{u"Pallet Load 1", {}}}, u"Open pallet file failed: missing J7 data sheet."},
+        {"another edition's tag", {{u"data", {{kG7, 1, u"p"}}}},
+         u"Open pallet file failed: data sheet is not J7 pallet format."},
+        {"data version 2", {{u"data", {{kJ7, 2, u"p"}}}}, u"Open pallet file failed: unsupported J7 data version."},
+        {"no data version", {{u"data", {{kJ7, OrderCell(), u"p"}}}},
+         u"Open pallet file failed: unsupported J7 data version."},
+        {"no pallet load", {{u"data", {{kJ7, 1, u"new name"}, {u"plan"}, {u"Record"}}}},
+         u"Open pallet file failed: no pallet load plan was saved."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Shipment s;
+        s.setName(u"keep");
+        s.pltPlan.spec = PltSpec(1200, 1000, 1500, 0);
+        EXPECT_FALSE(s.openPalletFile(book("plt" + std::to_string(++n) + ".xlsx", c.sheets))) << c.what;
+        EXPECT_EQ(s.openError, c.error) << c.what;
+        EXPECT_EQ(s.name(), u"keep") << c.what;
+        EXPECT_EQ(s.pltPlan.spec.x, 1200) << c.what;
+        EXPECT_FALSE(s.qHasCtrLoad) << c.what;
+    }
+}
+
+TEST_F(G7J7OpenTest, AJ7AccountOpensOtherFilesByTheUnitLoadPath) {
+    useAccount(u"j7");
+    theAccountProfile.chineseUi = false;
+    Shipment s;
+    EXPECT_FALSE(s.open(book("orders.xlsx", {{u"Sheet1", {{u"Art_No", u"Qty", u"RCV"}, {u"1001", 4, u"R1"}}}})));
+    EXPECT_EQ(s.openError, u"Open shipment failed: this is an order file. Use Load by Order File.");
+}
+
+TEST_F(G7J7OpenTest, AG7FileWithoutItsCargoSheetIsRefused) {
+    useAccount(u"g7");
+    for (const bool zh : {false, true}) {
+        theAccountProfile.chineseUi = zh;
+        Shipment s;
+        s.setName(u"keep");
+        EXPECT_FALSE(s.open(book(zh ? "g7zh.xlsx" : "g7en.xlsx", {{u"Load Plan", {}}, {u"data", {{kG7, 2, u"n"}}}})));
+        EXPECT_EQ(s.openError, zh ? WStr(u"打开装箱文件失败：缺少 G7 产品资料表。")
+                                  : WStr(u"Open shipment failed: missing saved G7 cargo sheet."));
+        EXPECT_EQ(s.name(), u"keep");
+    }
+}
+
+TEST_F(G7J7OpenTest, ASavedContainerNewToTheMasterIsAddedOnceAndUsed) {
+    ScopedRestore<Settings> settings(theSettings);
+    useAccount(u"g7");
+    theAccountProfile.chineseUi = false;
+    theAccountProfile.outputDir = utf8ToWStr(folder_.string()) + u"/";
+    theAccountProfile.tmpDir = theAccountProfile.outputDir;
+    theSettings.zxtEmf.qEmf3d.value = false;
+    setCtrRows({ctrRow(u"40H", 12000, 2350, 2600)});
+    const int32_t ja = theArtMaster.addWhatIfArt(u"CARTON", 600, 400, 300, 5000, false, true);
+    Shipment saved(Ctr(0, 26000000, 0));
+    saved.setName(u"g7-ctr");
+    FlatItem item(makeTBox(Cuboid(0, 0, 0, 600, 400, 300), makeTPlacement(static_cast<uint32_t>(theArtMaster.at(ja).jt), 0, Xzy(1, 1, 1))));
+    item.counts[static_cast<uint32_t>(ja)] = 1;
+    saved.load.flatLists = {{item}};
+    saved.load.refreshArticleScope(0);
+    saved.qHasCtrLoad = true;
+    const WStr p = saved.saveFile();
+    ASSERT_FALSE(p.empty());
+
+    setCtrRows({ctrRow(u"40H", 11900, 2350, 2600)});
+    for (int round = 1; round <= 2; ++round) {
+        Shipment opened;
+        ASSERT_TRUE(opened.open(p)) << wstrToUtf8(opened.openError);
+        EXPECT_EQ(theCtrMaster.count, 2u) << "round " << round;
+        EXPECT_NE(theCtrMaster.row(1).qRuntimeOnly, 0) << "round " << round;
+        EXPECT_EQ(opened.load.ctrSpec().lz, 12000) << "round " << round;
+        EXPECT_EQ(opened.name(), u"g7-ctr");
+        ASSERT_EQ(opened.load.flatLists.size(), 1u);
+        EXPECT_EQ(opened.load.flatLists[0][0].box.box, Cuboid(0, 0, 0, 600, 400, 300));
+        EXPECT_EQ(opened.load.ctrLit.sections.at(0).requests, (JnMap{{static_cast<uint32_t>(ja), 1}}));
+        EXPECT_TRUE(opened.qHasCtrLoad);
+    }
+}
+
+}  // namespace
