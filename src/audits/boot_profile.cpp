@@ -64,7 +64,7 @@ std::string bootProfileLine(const BootProfileFigures& f) {
     line += " peakWorkingSetMb=" + std::to_string(f.peakWorkingSetBytes / kMegabyte);
     line += " privateMb=" + std::to_string(f.privateBytes / kMegabyte);
     line += " nT=" + std::to_string(f.nT);
-    line += " tMasterMb=" + std::to_string(f.tMasterBytes / static_cast<int64_t>(kMegabyte));
+    line += " tMasterMb=" + std::to_string(f.tMasterBytes / static_cast<int32_t>(kMegabyte));
     line += " pairRecipeCombos=" + std::to_string(f.pairRecipeCombos);
     line += " z33Count=" + std::to_string(f.census.count);
     line += " z33Mb=" + std::to_string(f.census.bytes / kMegabyte);

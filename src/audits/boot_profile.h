@@ -42,7 +42,7 @@ struct BootProfileFigures {
     int64_t peakWorkingSetBytes = 0;
     int64_t privateBytes = 0;
     uint64_t nT = 0;                 // box types in the master
-    int64_t tMasterBytes = 0;        // the box-type master's tracked bytes
+    int32_t tMasterBytes = 0;        // the box-type master's tracked bytes
     uint64_t pairRecipeCombos = 0;   // box-type pairs held in the pair-recipe cache
     RecipeCacheCensus census;
 };

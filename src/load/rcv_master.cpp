@@ -77,9 +77,10 @@ int32_t RcvMaster::shipByDay(int32_t i) const {
 
 int32_t RcvMaster::shipByDayAtLeast(int32_t i, int32_t day) const { return std::max(shipByDay(i), day); }
 
-int64_t RcvMaster::trackedBytes() const {
-    return static_cast<int64_t>(32 * names.size() + 32 * countries.size() + 36 * index.size() +
-                                4 * weightCaps.size());
+int32_t RcvMaster::trackedBytes() const {
+    const int64_t bytes = static_cast<int64_t>(32 * names.size() + 32 * countries.size() + 36 * index.size() +
+                                               4 * weightCaps.size());
+    return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
 }
 
 bool qStoReceiver(const WStr& name) {

@@ -65,7 +65,7 @@ struct RcvMaster {
     bool qCountryCn(int32_t i) const;
     // For the memory report: 32 bytes per name and per country, 36 per
     // index entry, 4 per weight cap.
-    int64_t trackedBytes() const;
+    int32_t trackedBytes() const;
 };
 
 extern RcvMaster theRcvMaster;

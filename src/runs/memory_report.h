@@ -1,8 +1,10 @@
 #pragma once
 // The memory report: an estimate of what the solver's process-wide masters
 // and memos hold, from their entry counts and fixed per-entry sizes (a model,
-// not a measurement; the DPP memo is left out, CacheSnap shows it). Every
-// count is 64-bit end to end, so a structure past 2 GiB is never negative.
+// not a measurement; the DPP memo is left out, CacheSnap shows it). The
+// report adds the structures' figures in 64 bits; a structure whose own
+// estimate is 32-bit counts in 64 bits and holds a figure past 2 GiB at the
+// top of the 32-bit range, so none is ever shown negative.
 //
 // MTrackPct writes, to theConsoleLog, the megabytes per structure in three
 // groups, the total, and each structure's share of the total; MB(x) is

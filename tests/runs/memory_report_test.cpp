@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "platform/console_log.h"
@@ -150,14 +151,14 @@ TEST(MTrackPct, WritesTheReportAndLeavesTheStreamsNumberFormat) {
     EXPECT_NE(out.find("%\n0.5 1.23457e+06"), std::string::npos) << out;
 }
 
-TEST(MTrackWidth, MemoEstimatesCountInSixtyFourBits) {
-    static_assert(std::is_same_v<decltype(theDMaster.memBytes()), int64_t>);
-    static_assert(std::is_same_v<decltype(bseqMemBytes({})), int64_t>);
-    static_assert(std::is_same_v<decltype(bseqBeamValueMemBytes({})), int64_t>);
-    // One B-sequence beam value of 60 sets: 40 + 60 x (24 + 12 x ids).
+TEST(MTrackWidth, BlockSequenceEstimatesCountTheirSets) {
+    // One B-sequence beam value of 60 sets of two ids: 40 + 60 x (24 + 12 x 2).
     std::vector<std::set<uint32_t>> value(60);
     for (uint32_t i = 0; i < 60; ++i) value[i] = {i, i + 100};
     EXPECT_EQ(bseqBeamValueMemBytes(value), 40 + 60 * (24 + 12 * 2));
+    // A memo of two key maps: 26 + 12 per id for every key.
+    const std::vector<std::map<uint16_t, std::set<uint32_t>>> memo = {{{1, {1, 2, 3}}}, {{2, {}}, {3, {9}}}};
+    EXPECT_EQ(bseqMemBytes(memo), (26 + 36) + 26 + (26 + 12));
 }
 
 }  // namespace

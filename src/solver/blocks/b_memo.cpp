@@ -1,5 +1,7 @@
 #include "solver/blocks/b_memo.h"
 
+#include <algorithm>
+
 #include "core/intern.h"
 #include "core/text.h"
 #include "solver/blocks/slot_views.h"
@@ -88,7 +90,7 @@ JnMap BMemo::enulOf(const std::vector<uint32_t>& jbs) const {
     return out;
 }
 
-int64_t BMemo::memBytes() const {
+int32_t BMemo::memBytes() const {
     int64_t bytes = 8 * (5 * static_cast<int64_t>(records_.count()) + static_cast<int64_t>(records_.pageCount()) +
                          static_cast<int64_t>(jepIndex_.bucket_count()) +
                          static_cast<int64_t>(transitions_.capacity()) +
@@ -98,20 +100,24 @@ int64_t BMemo::memBytes() const {
     for (const auto& [key, list] : coreStacks_)
         for (const B& b : list) bytes += 40 + slotBytes(b);
     for (uint64_t i = 0; i < records_.count(); ++i) bytes += slotBytes(records_[i]);
-    return bytes;
+    // Counted in 64 bits; a figure past the 32-bit range is held at its top, never wrapped negative.
+    return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
 }
 
-int64_t bseqMemBytes(const std::vector<std::map<uint16_t, std::set<uint32_t>>>& memo) {
+int32_t bseqMemBytes(const std::vector<std::map<uint16_t, std::set<uint32_t>>>& memo) {
     int64_t bytes = 0;
     for (const auto& map : memo)
         for (const auto& [key, ids] : map) bytes += 26 + 12 * static_cast<int64_t>(ids.size());
-    return bytes;
+    return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
 }
 
-int64_t idSetMemBytes(const std::set<uint32_t>& set) { return 24 + 12 * static_cast<int64_t>(set.size()); }
+int32_t idSetMemBytes(const std::set<uint32_t>& set) {
+    const int64_t bytes = 24 + 12 * static_cast<int64_t>(set.size());
+    return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
+}
 
-int64_t bseqBeamValueMemBytes(const std::vector<std::set<uint32_t>>& value) {
+int32_t bseqBeamValueMemBytes(const std::vector<std::set<uint32_t>>& value) {
     int64_t bytes = 40;
     for (const auto& set : value) bytes += idSetMemBytes(set);
-    return bytes;
+    return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
 }

@@ -66,7 +66,7 @@ public:
     // buckets + transition capacity + 4 x core-stack entries + core-stack
     // capacity), 8 per index entry, 12 per transition, 40 per stored
     // core-stack block, and 40 per slot of every block.
-    int64_t memBytes() const;
+    int32_t memBytes() const;
 
 private:
     PagedRecords<B> records_;
@@ -79,6 +79,6 @@ private:
 extern BMemo theBMemo;
 
 // The memory estimates of the block-sequence memos.
-int64_t bseqMemBytes(const std::vector<std::map<uint16_t, std::set<uint32_t>>>& memo);
-int64_t idSetMemBytes(const std::set<uint32_t>& set);
-int64_t bseqBeamValueMemBytes(const std::vector<std::set<uint32_t>>& value);
+int32_t bseqMemBytes(const std::vector<std::map<uint16_t, std::set<uint32_t>>>& memo);
+int32_t idSetMemBytes(const std::set<uint32_t>& set);
+int32_t bseqBeamValueMemBytes(const std::vector<std::set<uint32_t>>& value);

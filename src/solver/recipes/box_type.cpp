@@ -165,10 +165,10 @@ int64_t TMaster::entryBytes(const T& t) {
     return bytes;
 }
 
-int64_t TMaster::trackedBytes() const {
+int32_t TMaster::trackedBytes() const {
     int64_t bytes = 12 * static_cast<int64_t>(index_.size());
     for (const T& t : entries_) bytes += entryBytes(t);
-    return bytes;
+    return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
 }
 
 uint32_t internTKey(const TKey& key) {

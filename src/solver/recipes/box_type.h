@@ -239,7 +239,7 @@ public:
     static WStr pairKeyText(std::pair<uint32_t, uint32_t> pair);
 
     // Bytes shown for the master in the memory report and boot profile.
-    int64_t trackedBytes() const;
+    int32_t trackedBytes() const;
     static int64_t entryBytes(const T& t);
 
 private:

@@ -47,14 +47,14 @@ Ed& EdMemo::getOrCook(const std::vector<uint32_t>* key) {
     return ref;
 }
 
-int64_t EdMemo::trackedBytes() const {
+int32_t EdMemo::trackedBytes() const {
     int64_t bytes = 0;
     for (const auto& [serial, e] : entries_) {
         bytes += 24 + 4 * static_cast<int64_t>(e->jdPos.size() + e->singleCover.size() + e->coverChain.size());
         for (const auto& list : e->jesByJd) bytes += 4 * static_cast<int64_t>(list.size());
         for (const auto& list : e->coverers) bytes += 4 * static_cast<int64_t>(list.size());
     }
-    return bytes;
+    return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
 }
 
 namespace {

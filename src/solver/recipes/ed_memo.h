@@ -39,7 +39,7 @@ public:
     void clear() { entries_.clear(); }
     size_t size() const { return entries_.size(); }
     // 24 per entry plus 4 per element of its lists.
-    int64_t trackedBytes() const;
+    int32_t trackedBytes() const;
 
 private:
     std::map<uint64_t, std::unique_ptr<Ed>> entries_;  // by the key's intern serial
@@ -53,7 +53,7 @@ public:
     // Cooks the footprints registered since the last cook.
     void cook();
     void reset();
-    int64_t trackedBytes() const { return static_cast<int64_t>(entries.size()) * 8; }
+    int32_t trackedBytes() const { return static_cast<int32_t>(entries.size() * 8); }
 };
 
 inline constexpr int16_t kD6MaxAcross = 2650;

@@ -365,7 +365,7 @@ const std::vector<uint32_t>* DMaster::dominanceChain(const std::vector<uint32_t>
     return result;
 }
 
-int64_t DMaster::memBytes() const {
+int32_t DMaster::memBytes() const {
     int64_t bytes = 160 * static_cast<int64_t>(count_) + 8 * static_cast<int64_t>(pages_.size());
     bytes += 12 * static_cast<int64_t>(dominantIndexMemo_.size()) + 16 * static_cast<int64_t>(dominanceChainMemo_.size());
     bytes += 8 * static_cast<int64_t>(plainIndex_.size());
@@ -375,7 +375,8 @@ int64_t DMaster::memBytes() const {
         return b;
     };
     bytes += cacheBytes(nlwOsCaches.all, 44) + cacheBytes(nlwOsCaches.pareto, 44) + cacheBytes(nlwOsCaches.max, 48);
-    return bytes;
+    // Counted in 64 bits; a figure past the 32-bit range is held at its top, never wrapped negative.
+    return static_cast<int32_t>(std::min<int64_t>(bytes, INT32_MAX));
 }
 
 void DMaster::reset() {

@@ -266,7 +266,7 @@ public:
     uint64_t count() const { return count_; }
     uint32_t resetEpoch() const { return resetEpoch_; }
     // Size estimate for the memory report (bytes).
-    int64_t memBytes() const;
+    int32_t memBytes() const;
 
     // Empties the master; the next footprint gets jd 0. The epoch counts
     // resets and is never cleared.

@@ -107,7 +107,7 @@ TEST_F(GridCountsTest, TheCachesCountInTheMemoryEstimate) {
     const D& d = footprint(600, 400, 3);
     // Fresh tables: every slot they hold afterwards was made by these queries.
     theDMaster.nlwOsCaches = NlwOsCaches{};
-    const int64_t before = theDMaster.memBytes();
+    const int32_t before = theDMaster.memBytes();
     // 600 x 400 on 1,200 x 800, nCap 100: the All list has five grids, the
     // Pareto list two ((1,3) and (2,2)), the Max list one ((2,2)).
     d.nlwOssPareto(100, Xz(1200, 800));

@@ -1,0 +1,113 @@
+// The order summary's rows of the command line: exact argument counts, the
+// account argument, the guard's code and the data-root form, which holds the
+// override for exactly one command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/run_cli.h"
+#include "config/account_profile.h"
+#include "core/text.h"
+#include "support/boot_scope.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int run(std::vector<WStr> args, std::string* out = nullptr, std::string* err = nullptr) {
+    args.insert(args.begin(), u"VuziCli");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = runCli(static_cast<int>(args.size()), args.data());
+    const std::string o = testing::internal::GetCapturedStdout();
+    const std::string e = testing::internal::GetCapturedStderr();
+    if (out) *out = o;
+    if (err) *err = e;
+    return code;
+}
+
+std::string lastLine(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    const size_t at = t.rfind('\n');
+    return at == std::string::npos ? t : t.substr(at + 1);
+}
+
+// Works in a folder below the build tree, so that the project's data
+// folders are found by walking up from it, as the program finds them.
+class OrderSummaryRows : public BootScopeTest {
+protected:
+    OrderSummaryRows() : scratch_(makeScratch()), here_(scratch_) {}
+    ~OrderSummaryRows() override {
+        std::error_code ec;
+        fs::remove_all(scratch_, ec);
+    }
+
+    static fs::path makeScratch() {
+        const fs::path p = fs::path(VUZI_BINARY_DIR) / "runs_scratch" /
+                           testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(p);
+        fs::create_directories(p);
+        return p;
+    }
+    WStr at(const std::string& rel) const { return utf8ToWStr((scratch_ / rel).string()); }
+    static WStr sampleOrder() { return utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx"); }
+
+    fs::path scratch_;
+    WorkingFolderScope here_;
+};
+
+// An account code that is not known ends both forms with 1 before anything
+// runs: one error line, no usage text, no data-root override.
+TEST_F(OrderSummaryRows, UnknownAccountExitsOneBeforeTheRun) {
+    const std::vector<std::vector<WStr>> cases = {
+        {u"--order-summary-json", u"nosuch", u"o.xlsx", u"out", u"s.json"},
+        {u"--order-summary-json-data-root", u"nosuch", u"o.xlsx", u"root", u"out", u"s.json"},
+    };
+    for (const auto& args : cases) {
+        std::string out, err;
+        EXPECT_EQ(run(args, &out, &err), 1) << wstrToUtf8(args[0]);
+        EXPECT_EQ(err, "[VuziCli] Unknown account: nosuch\n");
+        EXPECT_EQ(out, "");
+        EXPECT_TRUE(theDataRootOverride.empty());
+    }
+}
+
+// Each form is claimed only with its exact count; any other count falls
+// through to the usage text.
+TEST_F(OrderSummaryRows, OtherArgumentCountsShowTheUsage) {
+    const std::vector<std::vector<WStr>> cases = {
+        {u"--order-summary-json", u"quav", u"o.xlsx", u"out", u"s.json", u"extra"},
+        {u"--order-summary-json-data-root", u"quav", u"o.xlsx", u"root", u"out"},
+        {u"--order-summary-json-data-root", u"quav", u"o.xlsx", u"root", u"out", u"s.json", u"extra"},
+    };
+    for (const auto& args : cases) {
+        std::string out;
+        EXPECT_EQ(run(args, &out), 1) << args.size();
+        EXPECT_EQ(out.rfind("Usage:\n", 0), 0u) << args.size();
+    }
+    EXPECT_FALSE(fs::exists(scratch_ / "out"));
+}
+
+// The data-root form on a folder that holds no account fails under the
+// guard with 2 and writes no report; the override is gone afterwards, so the
+// next command of the same process boots quav from the project's data.
+TEST_F(OrderSummaryRows, DataRootFormFailsWithTwoAndClearsTheOverride) {
+    fs::create_directories(scratch_ / "empty-root");
+    std::string out, err;
+    EXPECT_EQ(run({u"--order-summary-json-data-root", u"quav", sampleOrder(), at("empty-root"), at("out"), at("summary.json")},
+                  &out, &err),
+              2);
+    EXPECT_EQ(lastLine(err).rfind("[VuziCli] ", 0), 0u) << err;
+    EXPECT_EQ(out.find("[OrderSummaryJson]"), std::string::npos);
+    EXPECT_FALSE(fs::exists(scratch_ / "summary.json"));
+    EXPECT_TRUE(theDataRootOverride.empty());
+
+    EXPECT_EQ(run({u"--boot", u"quav"}, &out, &err), 0);
+    EXPECT_NE(out.find("[BootProfile] ok=1 account=quav "), std::string::npos) << out << err;
+}
+
+}  // namespace
