@@ -15,6 +15,7 @@
 #include "masters/ctr_fixture.h"
 #include "orders/orders_fixture.h"
 #include "shipfiles/file_data_tags.h"
+#include "solver/recipes/box_type.h"
 #include "shipment/shipment.h"
 #include "workbook/exl.h"
 
@@ -171,6 +172,53 @@ TEST_F(G7J7OpenTest, ASavedContainerNewToTheMasterIsAddedOnceAndUsed) {
         EXPECT_EQ(opened.load.ctrLit.sections.at(0).requests, (JnMap{{static_cast<uint32_t>(ja), 1}}));
         EXPECT_TRUE(opened.qHasCtrLoad);
     }
+}
+
+TEST_F(G7J7OpenTest, G7ListsComeBackByLowZWithoutEmptyLists) {
+    ScopedRestore<Settings> settings(theSettings);
+    useAccount(u"g7");
+    theAccountProfile.chineseUi = true;
+    theAccountProfile.outputDir = utf8ToWStr(folder_.string()) + u"/";
+    theAccountProfile.tmpDir = theAccountProfile.outputDir;
+    theSettings.zxtEmf.qEmf3d.value = false;
+    setCtrRows({ctrRow(u"40H", 12000, 2350, 2600)});
+    const int32_t a = theArtMaster.addWhatIfArt(u"A", 600, 400, 300, 5000, false, true);
+    const int32_t b = theArtMaster.addWhatIfArt(u"B", 500, 500, 500, 0, true, false);
+    const auto itemOf = [](int32_t ja, int16_t x, int16_t z, int16_t nx) {
+        const Art& art = theArtMaster.at(ja);
+        const T& t = theTMaster.at(static_cast<uint32_t>(art.jt));
+        FlatItem item(makeTBox(Cuboid(x, z, 0, static_cast<int16_t>(x + nx * t.l), static_cast<int16_t>(z + t.w),
+                                      static_cast<int16_t>(t.h)),
+                               makeTPlacement(static_cast<uint32_t>(art.jt), 0, Xzy(nx, 1, 1))));
+        item.counts[static_cast<uint32_t>(ja)] = nx;
+        return item;
+    };
+    Shipment saved(Ctr(0, 26000000, 0));
+    saved.setName(u"g7-order");
+    const FlatItems far{itemOf(a, 0, 2000, 2), itemOf(b, 1200, 2000, 1)};
+    const FlatItems near{itemOf(b, 0, 0, 3)};
+    saved.load.flatLists = {far, {}, near};
+    saved.load.refreshArticleScope(0);
+    saved.qHasCtrLoad = true;
+    const WStr p = saved.saveFile();
+    ASSERT_FALSE(p.empty());
+
+    Shipment opened;
+    ASSERT_TRUE(opened.open(p)) << wstrToUtf8(opened.openError);
+    ASSERT_EQ(opened.load.flatLists.size(), 2u);
+    const FlatLists want{near, far};
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(opened.load.flatLists[i].size(), want[i].size()) << "list " << i;
+        for (size_t j = 0; j < want[i].size(); ++j) {
+            const FlatItem& got = opened.load.flatLists[i][j];
+            EXPECT_EQ(got.box.box, want[i][j].box.box) << i << "/" << j;
+            EXPECT_EQ(got.box.placement, want[i][j].box.placement) << i << "/" << j;
+            EXPECT_EQ(got.counts, want[i][j].counts) << i << "/" << j;
+        }
+    }
+    EXPECT_EQ(opened.load.ncpByJa(), (JnMap{{static_cast<uint32_t>(a), 2}, {static_cast<uint32_t>(b), 4}}));
+    EXPECT_EQ(opened.openWarning, u"") << "the saved cargo is the current cargo";
+    EXPECT_EQ(opened.tabId, 0);
 }
 
 }  // namespace
