@@ -224,7 +224,7 @@ void drawLoadPlan2d(PlanCanvas& canvas, CtrLoad& load, bool wide, bool lossMarks
     }
     // 12. Row numbers.
     if (profile.plan2dSequenceNumbers) {
-        load.computeWallMarks();
+        load.recomputeRows();
         const int16_t lx = static_cast<int16_t>(spec.innerBox.x1 - spec.innerBox.x0);
         int32_t number = 1;
         for (const LRange& row : load.wallMarks0)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +111,18 @@ TEST_F(PlanFileNames, DisplayNameLanguageSuffixAndEnding) {
     }
 }
 
+// Under the metafile check (tests/shipfiles/plan_files_check.py) a drawing
+// file is copied into its folder as "<suite>.<test>.<kind>.emf".
+void keepForCheck(const std::filesystem::path& file, const char* kind) {
+    const char* dir = std::getenv("VUZI_EMF_CHECK_DIR");
+    if (dir == nullptr || *dir == '\0' || !std::filesystem::exists(file)) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(info->test_suite_name()) + "." + info->name() + "." + kind + ".emf";
+    std::error_code ec;
+    std::filesystem::copy_file(file, std::filesystem::path(dir) / name,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+}
+
 std::string fileText(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -148,6 +161,7 @@ TEST_F(MakeEmfsTest, ThePlanIsDrawnOnThePortraitPageWithItsZStopsCooked) {
     // The blocks within a fifth of the width (2400) of each wall give the stops.
     EXPECT_EQ(s->load.wallEdges0, (std::vector<int16_t>{0, 100}));
     EXPECT_EQ(s->load.wallEdges1, (std::vector<int16_t>{23000, 23100}));
+    keepForCheck(file(s->planEmfPath()), "plan");
     const EmfScene plan = readEmfSceneFile(file(s->planEmfPath()).string());
     ASSERT_TRUE(plan.walk.ok) << plan.walk.error;
     EXPECT_EQ(plan.walk.bounds[2], 1014);
@@ -168,6 +182,7 @@ TEST_F(MakeEmfsTest, AnOlderWiderFileStaysUntouchedWhileFullPageIsOff) {
 
     theSettings.zxtEmf.qFullPage.value = true;
     EXPECT_EQ(s->makeEmfs(), 1.0);
+    keepForCheck(wider, "wider");
     const EmfScene w = readEmfSceneFile(wider.string());
     ASSERT_TRUE(w.walk.ok) << w.walk.error;
     EXPECT_EQ(w.walk.bounds[2], 1999);
@@ -189,6 +204,7 @@ TEST_F(MakeEmfsTest, TheGapFilledPlanNeedsGapFillAndBothMasters) {
     theSettings.gapFill.enabled = true;
     // No bridge callout makes this page taller: 2500 / 2500.
     EXPECT_EQ(s->makeEmfs(), 1.0);
+    keepForCheck(file(s->gapFilledEmfPath()), "gapsfilled");
     const EmfScene g = readEmfSceneFile(file(s->gapFilledEmfPath()).string());
     ASSERT_TRUE(g.walk.ok) << g.walk.error;
     EXPECT_EQ(g.walk.bounds[3], 2499);
@@ -199,6 +215,7 @@ TEST_F(MakeEmfsTest, TheOtherPageIsWideAndLow) {
     theAccountProfile.isH7 = theAccountProfile.isJ7 = theAccountProfile.isG7 = false;
     theAccountProfile.isContainerEdition = false;
     s->makeEmfs();
+    keepForCheck(file(s->planEmfPath()), "plan");
     const EmfScene plan = readEmfSceneFile(file(s->planEmfPath()).string());
     ASSERT_TRUE(plan.walk.ok) << plan.walk.error;
     EXPECT_EQ(plan.walk.bounds[2], 2799);

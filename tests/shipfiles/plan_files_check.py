@@ -1,0 +1,106 @@
+"""The drawing files of a shipment open in a metafile reader that is not ours.
+
+Runs the makeEmfs tests with VUZI_EMF_CHECK_DIR set, so that each drawing file
+they make is copied there (tests/shipfiles/plan_files_test.cpp); walks every
+file's records here (header counts, record sizes, the end record), converts it
+with emf2svg-conv (package emf2svg) and checks what the reader saw: each page
+has the shape of its drawing (the portrait plan 1015 x 2500, the wider plan
+2000 x 2500, the plan of a profile without an edition 2800 x 800), and the
+plans carry their grey length-scale labels.
+
+Usage: python3 plan_files_check.py <vuzi_tests> <scratch folder>
+"""
+import glob
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+SVG = "{http://www.w3.org/2000/svg}"
+SUITE = "MakeEmfsTest.*"
+
+# file name -> (page width, page height, grey scale labels expected)
+PAGES = {
+    "MakeEmfsTest.ThePlanIsDrawnOnThePortraitPageWithItsZStopsCooked.plan.emf": (1015, 2500, True),
+    "MakeEmfsTest.AnOlderWiderFileStaysUntouchedWhileFullPageIsOff.wider.emf": (2000, 2500, True),
+    "MakeEmfsTest.TheGapFilledPlanNeedsGapFillAndBothMasters.gapsfilled.emf": (1015, 2500, True),
+    "MakeEmfsTest.TheOtherPageIsWideAndLow.plan.emf": (2800, 800, False),
+}
+
+
+def walk(data):
+    """The structural faults of one metafile (empty when sound)."""
+    faults = []
+    if len(data) < 88 or struct.unpack_from("<I", data, 0)[0] != 1:
+        return ["no header"]
+    n_bytes, n_records = struct.unpack_from("<II", data, 48)
+    if n_bytes != len(data):
+        faults.append("byte count")
+    at, count, last = 0, 0, None
+    while at < len(data):
+        rtype, size = struct.unpack_from("<II", data, at)
+        if size % 4 or size < 8 or at + size > len(data):
+            faults.append(f"record at {at} has size {size}")
+            break
+        at, count, last = at + size, count + 1, rtype
+    if count != n_records or last != 14:
+        faults.append(f"records {count} of {n_records}, last {last}")
+    return faults
+
+
+def number(text):
+    m = re.match(r"\s*([0-9.]+)", text or "")
+    return float(m.group(1)) if m else None
+
+
+def main():
+    tests, scratch = sys.argv[1], sys.argv[2]
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    env = dict(os.environ, VUZI_EMF_CHECK_DIR=scratch)
+    run = subprocess.run([tests, f"--gtest_filter={SUITE}"], env=env, capture_output=True, text=True)
+    if run.returncode != 0:
+        print(run.stdout[-4000:])
+        print(run.stderr[-2000:])
+        print("the makeEmfs tests failed")
+        return 1
+    failures = []
+    found = {os.path.basename(p) for p in glob.glob(os.path.join(scratch, "*.emf"))}
+    for name, (width, height, scale) in PAGES.items():
+        if name not in found:
+            failures.append(f"{name}: not written")
+            continue
+        emf = os.path.join(scratch, name)
+        data = open(emf, "rb").read()
+        failures += [f"{name}: {f}" for f in walk(data)]
+        svg = emf[:-4] + ".svg"
+        conv = subprocess.run(["emf2svg-conv", "-i", emf, "-o", svg], capture_output=True, text=True)
+        if conv.returncode != 0 or not os.path.exists(svg):
+            failures.append(f"{name}: emf2svg-conv failed {conv.stderr.strip()}")
+            continue
+        try:
+            root = ET.parse(svg).getroot()
+        except ET.ParseError as e:
+            failures.append(f"{name}: SVG does not parse: {e}")
+            continue
+        w, h = number(root.get("width")), number(root.get("height"))
+        if not w or not h:
+            failures.append(f"{name}: the SVG has no size")
+        elif abs(w / h - width / height) > 0.01 * width / height:
+            failures.append(f"{name}: page shape {w} x {h}, expected {width} x {height}")
+        fills = " ".join(t.get("fill", "") for t in root.iter(SVG + "text")).upper()
+        if scale and "#808080" not in fills:
+            failures.append(f"{name}: no grey length-scale label")
+        if not scale and "#808080" in fills:
+            failures.append(f"{name}: a length scale on a page without an edition")
+    for f in failures:
+        print(f)
+    print("ok" if not failures else f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
