@@ -72,16 +72,21 @@ void setPlanPageRouteMode(RoutePoints& routePoints, int32_t stored) {
     }
 }
 
-void Shipment::readPlanPageFile() {
-    Exl exl(ExlRef::fromSheetName(basePath(), u"装箱图"));
-    exl.selectSheetIndex(3);
-    qHasCtrLoad = exl.getBool(1, 1);
-    shipmentName = exl.getText(2, 1);
-    ShipmentDayFlags(pageFlags[0]).read(exl, 3);
-    setPlanPageRouteMode(routePoints, exl.getInt(4, 1));
-    setShipmentPage(static_cast<PageId>(exl.getInt(5, 1)));
+void readPlanPageSheet(Shipment& s, const Exl& exl) {
+    s.qHasCtrLoad = exl.getBool(1, 1);
+    s.shipmentName = exl.getText(2, 1);
+    ShipmentDayFlags(s.pageFlags[0]).read(exl, 3);
+    setPlanPageRouteMode(s.routePoints, exl.getInt(4, 1));
+    s.setShipmentPage(static_cast<PageId>(exl.getInt(5, 1)));
     std::vector<WStr> texts;
     for (int32_t c = 0; c <= 16383 && !exl.isEnd(6, c); ++c) texts.push_back(exl.getText(6, c));
-    pagesByDay = parseDayPages(texts);
-    ShipmentHeader::read(headerBlock, exl);
+    s.pagesByDay = parseDayPages(texts);
+    ShipmentHeader::read(s.headerBlock, exl);
+}
+
+void Shipment::readPlanPageFile() {
+    // The base path as it stands, no extension added.
+    Exl exl(ExlRef::fromSheetName(basePath(), u"装箱图"));
+    exl.selectSheetIndex(3);
+    readPlanPageSheet(*this, exl);
 }

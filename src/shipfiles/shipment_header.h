@@ -26,6 +26,7 @@
 
 class Exl;
 struct RoutePoints;
+struct Shipment;
 
 using ShipmentHeaderTexts = std::array<WStr, 9>;
 
@@ -70,3 +71,10 @@ struct ShipmentDayFlags {
 // as 0 with a debug-log line naming it; a mode that needs keys the route
 // points lack is kept without sequences.
 void setPlanPageRouteMode(RoutePoints& routePoints, int32_t stored);
+
+// The reading part of Shipment::readPlanPageFile on the sheet the workbook
+// has selected: has-load flag (1, 1), name (2, 1), day switches of row 3,
+// route-point mode (4, 1), plan page (5, 1), the per-day page map from the
+// texts of row 6 up to its first end cell (replacing the map), then the
+// header block.
+void readPlanPageSheet(Shipment& shipment, const Exl& exl);

@@ -89,9 +89,12 @@ TEST_F(OtdTextsTest, OrderDateRangeOfTheLoadedRows) {
     EXPECT_EQ(s->orderDateRangeText(), u"") << "no order sheet";
 
     loadRowZero();
-    sheet.rows[2].origDate = 108;
+    // Order days of real dates: the range starts from day 1000 upward.
+    sheet.rows[0].origDate = 19790;  // 2024-03-08
+    sheet.rows[1].origDate = 19700;  // not loaded
+    sheet.rows[2].origDate = 19786;  // 2024-03-04
     add(s->load, blockOf({top(2, 2)}, Rect4(0, 100, 100, 200)));
-    EXPECT_EQ(s->orderDateRangeText(), u"4-15~4-19");
+    EXPECT_EQ(s->orderDateRangeText(), u"3-4~3-8");
 
     // Only synthetic rows: today + 1000 (2026-11-30) and day 1000 (1972-09-27).
     sheet.rows[0].qSynthetic = 1;

@@ -136,11 +136,10 @@ TEST_F(ShipmentHeaderTest, PlanPageRouteModeOutsideItsRangeIsZero) {
     }
 }
 
-// A plan-page workbook at the base path of a day-shipment page (no
-// extension), its values on the fourth sheet.
-TEST_F(ShipmentHeaderTest, PlanPageFileFillsTheShipment) {
-    const PageId page = makePageId(19787, 1, 2);  // 2024-03-05, page B: "240305B"
-    const WStr made = newBook("240305B.xlsx");
+// A plan-page sheet: the fourth of its workbook.
+TEST_F(ShipmentHeaderTest, PlanPageSheetFillsTheShipment) {
+    const PageId page = makePageId(19787, 1, 2);  // 2024-03-05, page B
+    const WStr made = newBook("plan-page.xlsx");
     {
         Exl book(ExlRef(made, 0));
         book.selectSheet(u"data");
@@ -159,12 +158,10 @@ TEST_F(ShipmentHeaderTest, PlanPageFileFillsTheShipment) {
         book.setText(8, 1, u"INV-9");
         ASSERT_TRUE(book.save());
     }
-    std::filesystem::rename(dir_ / "240305B.xlsx", dir_ / "240305B");
-
+    Exl sheet(ExlRef(made, 3));
     Shipment s;
-    s.pageId = page;
-    ASSERT_EQ(s.basePath(), utf8ToWStr((dir_ / "240305B").string()));
-    s.readPlanPageFile();
+    s.headerBlock[1] = u"old";
+    readPlanPageSheet(s, sheet);
     EXPECT_TRUE(s.qHasCtrLoad);
     EXPECT_EQ(s.name(), u"计划A");
     // Switch 0 follows the page's kind (2), set when the page is taken.
@@ -174,7 +171,24 @@ TEST_F(ShipmentHeaderTest, PlanPageFileFillsTheShipment) {
     EXPECT_EQ(s.dayShipment, 19787);
     EXPECT_EQ(s.pagesByDay, (std::map<int32_t, int32_t>{{19790, 2}, {19791, 3}}));
     EXPECT_EQ(s.headerBlock[0], u"INV-9");
-    EXPECT_EQ(s.headerBlock[1], u"");
+    EXPECT_EQ(s.headerBlock[1], u"") << "a label the sheet lacks reads as empty";
+}
+
+// The file is looked for at the base path itself: the output folder and the
+// display name's stem, without an extension.
+TEST_F(ShipmentHeaderTest, ThePlanPageFileIsTheBasePathAsItStands) {
+    const PageId page = makePageId(19787, 1, 2);  // "240305B"
+    std::filesystem::copy_file(std::filesystem::path(wstrToUtf8(newBook("x.xlsx"))), dir_ / "240305B");
+    DebugLogCapture log;
+    Shipment s;
+    s.pageId = page;
+    const WStr base = s.basePath();
+    ASSERT_EQ(base, utf8ToWStr((dir_ / "240305B").string()));
+    s.readPlanPageFile();
+    bool named = false;
+    for (const std::string& line : log.messages()) named = named || line.find(wstrToUtf8(base)) != std::string::npos;
+    EXPECT_TRUE(named) << "the facade names the path it was given";
+    EXPECT_EQ(s.name(), u"");
 }
 
 TEST_F(ShipmentHeaderTest, AMissingPlanPageFileReadsAsEmpty) {
