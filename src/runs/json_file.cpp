@@ -36,10 +36,10 @@ std::string jsonFileText(const nlohmann::json& document) {
 }
 
 void writeJsonFile(const WStr& path, const nlohmann::json& document) {
+    // Serialised before anything is touched: a type error keeps the old file.
+    const std::string text = jsonFileText(document);
     const WStr parent = parentFolderText(path);
     if (!parent.empty()) std::filesystem::create_directories(pathFromText(parent));
-    // Serialised before the file is touched: a type error keeps the old file.
-    const std::string text = jsonFileText(document);
     if (path.empty() || isSeparator(path.back())) refuse(path);
     const std::filesystem::path target = pathFromText(path);
     std::error_code ec;

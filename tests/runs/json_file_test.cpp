@@ -168,14 +168,15 @@ TEST_F(JsonFileTest, FolderThatCannotBeMadeThrowsFilesystemError) {
     }
 }
 
-// A string that is not UTF-8 fails in serialisation, before the file is
-// touched: the former report stays whole.
+// A string that is not UTF-8 fails in serialisation, before anything is
+// touched: the former report stays whole and no folder is made.
 TEST_F(JsonFileTest, SerialisationErrorKeepsTheFormerFile) {
     writeAll(dir / "keep.json", "former");
     Json doc = Json::object();
     doc["bad"] = std::string("\xff\xfe");
     EXPECT_THROW(writeJsonFile(at("keep.json"), doc), nlohmann::json::type_error);
     EXPECT_EQ(readAll(dir / "keep.json"), "former");
+    EXPECT_THROW(writeJsonFile(at("made/later.json"), doc), nlohmann::json::type_error);
     EXPECT_EQ(entryCount(dir), 1u);
 }
 
