@@ -75,10 +75,10 @@ public:
     // index of theTMaster.
     int32_t addSavedSku(const WStr& fullName, const WStr& shortName, int32_t jt);
 
-    // The quantity import (shipfiles/sku_import.cpp). The master holds the
-    // SKUs already in the target sheet. Appends every source row whose full
-    // name the master and the rows appended before do not know to the
-    // target, from its first free row on (seq = the target row, names copied,
+    // The quantity import (its sheet choice is in shipfiles/sku_import.h).
+    // The master holds the SKUs already in the target sheet. Appends every
+    // source row whose full name the master and the rows appended before do
+    // not know to the target, from its first free row on (seq = the target row, names copied,
     // sizes, weight and box count as integers and the upright flag as
     // "YES"/"NO", each only where both sheets have the column), and answers
     // the number of rows written. Throws for a missing column, an empty short

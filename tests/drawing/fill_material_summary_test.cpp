@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -166,7 +167,9 @@ TEST_F(FillMaterialSummaryTest, Refusals) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "填充物汇总.xlsx"));
 
     const WStr good = shipment("S1.mrwd.xlsx", u"充气袋和蜂窝块", {{u"x"}, {u"充气袋"}, {u"80x120", u"", u"6"}});
-    theAccountProfile.outputDir = dir() + u"no_such_folder/";
+    // A file where the output folder should be: nothing can be created there.
+    std::ofstream(folder_ / "blocker") << "x";
+    theAccountProfile.outputDir = dir() + u"blocker/";
     const WStr target = theAccountProfile.outputDir + u"填充物汇总.xlsx";
     EXPECT_EQ(failure({good}), "Failed to create fill-material summary:\nFile: " + wstrToUtf8(target));
     theAccountProfile.chineseUi = true;
