@@ -175,10 +175,9 @@ TEST_F(OrderRunE2E, TheSampleOrderPlansItsLargestPackAndSavesIt) {
     // are left.
     EXPECT_GT(run.cutRemainingNul, 0);
     // The fill of the planned 40HQ (net volume over its 76.3 m3), pinned at
-    // its first measured figure in whole percent.
+    // its first measured figure in whole percent: 46.42 m3, 60 %.
     const int64_t fillPercent = run.netVolumeOms * 100 / k40hqVolume;
-    EXPECT_GE(fillPercent, 0) << "net volume " << run.netVolumeOms;
-    RecordProperty("fillPercent", std::to_string(fillPercent));
+    EXPECT_GE(fillPercent, 60) << "net volume " << run.netVolumeOms;
 }
 
 TEST_F(OrderRunE2E, TheOneContainerOrderLoadsEveryPieceAndShowsItsDiagnostics) {
