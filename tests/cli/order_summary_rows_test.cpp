@@ -29,13 +29,6 @@ int run(std::vector<WStr> args, std::string* out = nullptr, std::string* err = n
     return code;
 }
 
-std::string lastLine(const std::string& text) {
-    std::string t = text;
-    while (!t.empty() && t.back() == '\n') t.pop_back();
-    const size_t at = t.rfind('\n');
-    return at == std::string::npos ? t : t.substr(at + 1);
-}
-
 // Works in a folder below the build tree, so that the project's data
 // folders are found by walking up from it, as the program finds them.
 class OrderSummaryRows : public BootScopeTest {
@@ -101,7 +94,8 @@ TEST_F(OrderSummaryRows, DataRootFormFailsWithTwoAndClearsTheOverride) {
     EXPECT_EQ(run({u"--order-summary-json-data-root", u"quav", sampleOrder(), at("empty-root"), at("out"), at("summary.json")},
                   &out, &err),
               2);
-    EXPECT_EQ(lastLine(err).rfind("[VuziCli] ", 0), 0u) << err;
+    // The guard's line; the boot's failure text may span lines of its own.
+    EXPECT_NE(err.find("[VuziCli] "), std::string::npos) << err;
     EXPECT_EQ(out.find("[OrderSummaryJson]"), std::string::npos);
     EXPECT_FALSE(fs::exists(scratch_ / "summary.json"));
     EXPECT_TRUE(theDataRootOverride.empty());

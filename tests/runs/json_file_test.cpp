@@ -157,14 +157,14 @@ TEST_F(JsonFileTest, FolderPathsAreRefused) {
 }
 
 // A folder that cannot be made (a file stands in its place) throws the
-// file system's error for the folder.
+// file system's error of the folder creation, naming the folder.
 TEST_F(JsonFileTest, FolderThatCannotBeMadeThrowsFilesystemError) {
     writeAll(dir / "plain", "x");
     try {
         writeJsonFile(at("plain/sub/r.json"), Json::object());
         ADD_FAILURE() << "no throw";
     } catch (const fs::filesystem_error& e) {
-        EXPECT_NE(std::string(e.what()).find("create_directories"), std::string::npos) << e.what();
+        EXPECT_EQ(e.path1(), dir / "plain" / "sub") << e.what();
     }
 }
 

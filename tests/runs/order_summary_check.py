@@ -19,7 +19,7 @@ and checks, independently of the program's own reading of the order:
 - loaded.loadedQty equals the sum of ncp over all units of bModel, and per
   article the loaded pieces never exceed the order's Bkd_Qty (read with
   openpyxl) of that Art_No;
-- the data-root form with a folder that holds no account exits 2 with one
+- the data-root form with a folder that holds no account exits 2 with a
   "[VuziCli] " error line and writes no report.
 
 Usage: python3 order_summary_check.py <vuzi_tests> <scratch folder>
@@ -157,7 +157,7 @@ def main():
     err_lines = run.stderr.decode(errors="replace").splitlines()
     if run.returncode != 2:
         failures.append(f"data-root form without an account exited {run.returncode}")
-    if not err_lines or not err_lines[-1].startswith("[VuziCli] "):
+    if not any(line.startswith("[VuziCli] ") for line in err_lines):
         failures.append(f"data-root form without an account wrote {err_lines!r} to standard error")
     if os.path.exists(refused) or b"[OrderSummaryJson]" in run.stdout:
         failures.append("a failed run wrote a report")
