@@ -145,14 +145,14 @@ void buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder) {
 }
 
 
-// The profile of the account with the folder as its output and tmp folder
-// and the account's data-folder master data workbook as shipment template.
+// The profile of the account with the folder as its output and tmp folder.
+// The account's own shipment template stays: a master data workbook has no
+// "data" sheet, so a shipment saved on it would not open again.
 void useTestAccountDataPaths(const fs::path& folder, int32_t accountId) {
     theAccountProfile = AccountProfile();
     theAccountProfile.setUp(accountId, false);
     theAccountProfile.outputDir = pathText(folder);
     theAccountProfile.tmpDir = pathText(folder) + u"/";
-    theAccountProfile.shipmentTemplatePath = findTestDataWorkbook(theAccountProfile.code, u"masterdata.xlsx");
 }
 
 struct Phase2OrderRecord {
