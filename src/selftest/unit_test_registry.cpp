@@ -20,6 +20,7 @@
 #include "selftest/dpp_tests.h"
 #include "selftest/etob_census_tests.h"
 #include "selftest/g7_box_type_tests.h"
+#include "selftest/g4_edit_hooked_tests.h"
 #include "selftest/gap_fill_tests.h"
 #include "selftest/j7_sku_tests.h"
 #include "selftest/g7_regression_tests.h"
@@ -234,12 +235,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"S8EditAddAlignedByOpening", nullptr},
             {"S8EditMergeAfterAddGrowMove", nullptr},
             {"S8EditMergeAfterRotateTip", nullptr},
-            {"S8EditCapabilitiesOrientations", nullptr},
+            {"S8EditCapabilitiesOrientations", s8EditCapabilitiesOrientations},
             {"S8EditRotatePartialRangeKeepsCounts", nullptr},
-            {"S8EditCapabilitiesFaceRows", nullptr},
-            {"S8EditCapabilitiesRangeAndMerge", nullptr},
-            {"S8EditCapabilitiesRefusedTargets", nullptr},
-            {"S8EditCapabilitiesStepLimitAndRepair", nullptr},
+            {"S8EditCapabilitiesFaceRows", s8EditCapabilitiesFaceRows},
+            {"S8EditCapabilitiesRangeAndMerge", s8EditCapabilitiesRangeAndMerge},
+            {"S8EditCapabilitiesRefusedTargets", s8EditCapabilitiesRefusedTargets},
+            {"S8EditCapabilitiesStepLimitAndRepair", s8EditCapabilitiesStepLimitAndRepair},
             {"S8EditCapabilitiesJsonAndServe", nullptr},
         }},
         // 8. S8EditFill, run positions 146 to 156.

@@ -1,0 +1,289 @@
+#include "cli/serve/g4_edit_selftests.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "cli/serve/g4_queries.h"
+
+namespace {
+
+void check(bool ok, const char* sentence) {
+    if (!ok) throw std::runtime_error(sentence);
+}
+
+const G4EditType kStandardCarton{600, 400, 350, kAllOrients};
+
+BlockRange rangeOf(Xzy lo, Xzy hi) {
+    BlockRange r;
+    r.lo = lo;
+    r.hi = hi;
+    return r;
+}
+
+const BlockRange kRange0 = rangeOf(Xzy(0, 0, 0), Xzy(0, 0, 0));
+
+G4EditCmd commandOn(uint8_t kind, Idx i, const G4EditBlock& sig) {
+    G4EditCmd cmd;
+    cmd.kind = kind;
+    cmd.i = i;
+    cmd.sig = sig;
+    return cmd;
+}
+
+G4EditCmd growOf(Idx i, const G4EditBlock& sig, uint8_t axis, uint32_t side, int32_t steps) {
+    G4EditCmd cmd = commandOn(kG4Grow, i, sig);
+    cmd.axis = axis;
+    cmd.side = side;
+    cmd.steps = steps;
+    return cmd;
+}
+
+G4EditCmd tipTo(Idx i, const G4EditBlock& sig, uint8_t to) {
+    G4EditCmd cmd = commandOn(kG4Tip, i, sig);
+    cmd.orient_to = to;
+    return cmd;
+}
+
+G4EditBlock cartonAt(int x, int z, int y, uint8_t orient = 0) {
+    return makeG4TestBlock(Xzy(x, z, y), 1, 1, 1, orient, 0);
+}
+
+Xzy times(Xzy unit, Xzy n) { return Xzy(unit.x * n.x, unit.z * n.z, unit.y * n.y); }
+
+Xzy extentOf(const Cuboid& c) { return Xzy(c.x1 - c.x0, c.z1 - c.z0, c.y1 - c.y0); }
+
+bool hasViolation(const G4EditResult& r, const char* code) {
+    for (const G4Violation& v : r.violations)
+        if (v.code == code) return true;
+    return false;
+}
+
+// --- capabilities ---
+
+void s8EditCapabilitiesOrientations() {
+    const Xzy counts[6] = {Xzy(2, 4, 3), Xzy(4, 2, 3), Xzy(2, 3, 4), Xzy(3, 2, 4), Xzy(4, 3, 2), Xzy(3, 4, 2)};
+    for (uint8_t v = 0; v < 6; ++v) {
+        const Xzy c = counts[v];
+        G4EditDoc doc = makeG4TestDoc(kAllOrients);
+        doc.space = Cuboid(0, 0, 0, 6000, 6000, 6000);
+        doc.blocks.push_back(makeG4TestBlock(Xzy(100, 150, 0), c.x, c.z, c.y, v, 0));
+        const G4EditBlock copy = doc.blocks[0];
+        const uint32_t f0 = doc.fingerprint();
+
+        const G4Capabilities caps = g4EditCapabilitiesOf(doc, 0, copy, BlockRange::whole(copy));
+        check(caps.error.empty() && caps.orientations.size() == 6,
+              "all-orientation cargo exposes all six target shapes");
+        for (uint8_t m = 0; m < 6; ++m) {
+            const G4OrientRow& e = caps.orientations[m];
+            const Xzy unit = orientedSize(kStandardCarton, m);
+            check(e.orient == m && e.unit == unit && e.n == c && e.status == kG4Legal,
+                  "every pictured target retains the selected X/Z/Y counts");
+            const G4EditResult r = g4EditEvaluate(doc, tipTo(0, copy, m));
+            const bool agrees = r.error.empty() && r.status == e.status && r.i_result < r.doc.blocks.size() &&
+                                r.doc.blocks[r.i_result].n == e.n &&
+                                extentOf(r.doc.blocks[r.i_result].spc) == times(unit, c) &&
+                                r.doc.blocks[r.i_result].spc.x0 == 100 && r.doc.blocks[r.i_result].spc.z0 == 150;
+            check(agrees, "the actual target turn agrees with the capability's shape and verdict");
+        }
+        const G4EditResult r = g4EditEvaluate(doc, commandOn(kG4Rotate90, 0, copy));
+        check(r.error.empty() && r.i_result < r.doc.blocks.size() && r.doc.blocks[r.i_result].n == c,
+              "Rotate90 keeps the same X/Z/Y counts as the pictured target");
+        check(doc.blocks.size() == 1 && doc.blocks[0] == copy && doc.fingerprint() == f0,
+              "a capability query leaves the input intact");
+    }
+    G4EditDoc doc = makeG4TestDoc(orientSetFor(true));
+    doc.blocks.push_back(cartonAt(0, 0, 0));
+    const G4Capabilities caps = g4EditCapabilitiesOf(doc, 0, doc.blocks[0], kRange0);
+    check(caps.orientations.size() == 2 && caps.orientations[0].orient == 0 && caps.orientations[1].orient == 1,
+          "upright cargo exposes only its two upright target orientations");
+}
+
+void s8EditCapabilitiesFaceRows() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.space = Cuboid(0, 0, 0, 2400, 2000, 1400);
+    doc.blocks.push_back(makeG4TestBlock(Xzy(600, 400, 350), 2, 2, 2, 0, 0));
+    const G4EditBlock b = doc.blocks[0];
+    const G4Capabilities caps = g4EditCapabilitiesOf(doc, 0, b, BlockRange::whole(b));
+    const int32_t growRows[6] = {1, 1, 1, 2, 1, 1};
+    for (int f = 0; f < 6; ++f) {
+        const uint8_t axis = static_cast<uint8_t>(f / 2);
+        const uint32_t side = static_cast<uint32_t>(f % 2);
+        const G4Face& face = caps.faces[f];
+        check(face.axis == axis && face.side == side && face.outer && face.grow.rows == growRows[f] &&
+                  face.shrink.rows == 1,
+              "ordered face capacities count whole rows up to each space boundary");
+        struct Case {
+            int32_t steps;
+            int expect;  // a status, or -1 for not refused, or -2 for "bad_steps"
+            const char* sentence;
+        };
+        const Case cases[] = {
+            {1, face.grow.status, "the grow status describes the first row, including support warnings"},
+            {face.grow.rows, -1, "the reported maximum grows in one command"},
+            {face.grow.rows + 1, kG4Refused, "one row beyond the maximum leaves the space"},
+            {-1, face.shrink.status, "the shrink status describes removing the first row"},
+            {-2, -2, "the shrink capacity never removes the last row"},
+        };
+        for (const Case& k : cases) {
+            const G4EditResult r = g4EditEvaluate(doc, growOf(0, b, axis, side, k.steps));
+            if (k.expect == -2)
+                check(r.error == "bad_steps", k.sentence);
+            else if (k.expect == -1)
+                check(r.error.empty() && r.status != kG4Refused, k.sentence);
+            else
+                check(r.error.empty() && r.status == k.expect, k.sentence);
+        }
+    }
+    check(caps.faces[0].grow.status == kG4Warnings && caps.faces[4].grow.status == kG4Legal,
+          "a hanging block may grow sideways with a warning or downward to the floor legally");
+    check(!caps.orientations.empty() && caps.orientations[0].status == kG4Warnings,
+          "the inert current orientation reports the hanging state without dropping it");
+
+    G4EditDoc second = makeG4TestDoc(kAllOrients);
+    second.blocks.push_back(cartonAt(0, 0, 0));
+    const G4Capabilities floor = g4EditCapabilitiesOf(second, 0, second.blocks[0], kRange0);
+    const G4Face& down = floor.faces[4];
+    check(down.outer && down.grow.rows == 0 && down.shrink.rows == 0 && down.grow.status == kG4Refused &&
+              down.shrink.status == kG4Refused,
+          "the floor blocks downward growth and a single layer cannot shrink");
+    second.blocks.push_back(cartonAt(0, 0, 350));
+    const G4Capabilities bottom = g4EditCapabilitiesOf(second, 0, second.blocks[0], kRange0);
+    check(bottom.deleteStatus == kG4Warnings, "delete stays available when it leaves the upper carton unsupported");
+}
+
+void s8EditCapabilitiesRangeAndMerge() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(makeG4TestBlock(Xzy(0, 0, 0), 3, 3, 3, 0, 0));
+    const G4EditBlock b = doc.blocks[0];
+    const BlockRange range = rangeOf(Xzy(1, 0, 1), Xzy(1, 1, 2));
+    const G4Capabilities caps = g4EditCapabilitiesOf(doc, 0, b, range);
+    const bool outer[6] = {false, false, true, false, false, true};
+    for (int f = 0; f < 6; ++f)
+        check(caps.faces[f].outer == outer[f], "only a selected face on its parent block's boundary is an outer face");
+    for (int f = 0; f < 6; ++f)
+        if (!caps.faces[f].outer)
+            check(caps.faces[f].grow.rows == 0 && caps.faces[f].shrink.rows == 0,
+                  "an interior face has no row controls even when shrinking could work");
+    check(caps.orientations.size() >= 2 && caps.orientations[0].n == Xzy(1, 2, 2) &&
+              caps.orientations[1].n == Xzy(1, 2, 2),
+          "orientation cards describe the selected range, not its whole parent");
+    G4EditCmd shrink = growOf(0, b, 1, 1, -1);
+    shrink.range = range;
+    shrink.hasRange = true;
+    const G4EditResult hidden = g4EditEvaluate(doc, shrink);
+    check(hidden.error.empty() && hidden.status != kG4Refused,
+          "the hidden interior shrink remains legal through the existing command contract");
+
+    G4EditDoc second = makeG4TestDoc(kAllOrients);
+    second.blocks.push_back(cartonAt(0, 0, 0));
+    second.blocks.push_back(cartonAt(1200, 0, 0));
+    second.blocks.push_back(cartonAt(600, 400, 0));
+    const G4EditBlock a = second.blocks[0];
+    const G4Capabilities ca = g4EditCapabilitiesOf(second, 0, a, kRange0);
+    check(ca.faces[1].grow.rows == 1 && ca.faces[1].grow.status == kG4Legal,
+          "the one-row gap is the capacity before a flush neighbour is merged");
+    const G4EditResult grown = g4EditEvaluate(second, growOf(0, a, 0, 1, 1));
+    check(grown.error.empty() && grown.doc.blocks.size() == 2 && grown.i_result < grown.doc.blocks.size() &&
+              grown.doc.blocks[grown.i_result].n.x == 3,
+          "the maximum one-command grow can absorb its flush neighbour");
+    const G4EditResult further = g4EditEvaluate(second, growOf(0, a, 0, 1, 2));
+    check(!further.error.empty() || further.status == kG4Refused,
+          "capacity does not count a later grow after the merge changed the block");
+    std::swap(second.blocks[0], second.blocks[1]);
+    const G4Capabilities swapped = g4EditCapabilitiesOf(second, 0, a, kRange0);
+    check(swapped.error.empty() && swapped.faces[1].grow.rows == 1,
+          "capability selection resolves its signature after block indices change");
+}
+
+void s8EditCapabilitiesRefusedTargets() {
+    G4EditDoc tight = makeG4TestDoc(kAllOrients);
+    tight.space = Cuboid(0, 0, 0, 600, 400, 350);
+    tight.blocks.push_back(cartonAt(0, 0, 0));
+    const G4Capabilities t = g4EditCapabilitiesOf(tight, 0, tight.blocks[0], kRange0);
+    check(t.orientations.size() == 6 && t.orientations[0].status == kG4Legal &&
+              t.orientations[1].status == kG4Refused && t.orientations[1].unit == Xzy(400, 600, 350) &&
+              t.orientations[1].n == Xzy(1, 1, 1),
+          "a target that leaves the space still carries its pictured carton geometry");
+
+    G4EditDoc far = makeG4TestDoc(kAllOrients);
+    far.space = Cuboid(0, 0, 0, 32767, 2400, 2400);
+    far.blocks.push_back(cartonAt(32300, 0, 0, 3));
+    const G4Capabilities f = g4EditCapabilitiesOf(far, 0, far.blocks[0], kRange0);
+    check(!f.orientations.empty() && f.orientations[0].orient == 0 && f.orientations[0].status == kG4Refused &&
+              f.orientations[0].unit == Xzy(600, 400, 350),
+          "an absolute target corner beyond Len is refused without losing its unit geometry");
+    const G4EditResult turned = g4EditEvaluate(far, tipTo(0, far.blocks[0], 0));
+    check(hasViolation(turned, "outside_space"), "the actual turn refuses the same unrepresentable target corner");
+
+    G4EditDoc twins = makeG4TestDoc(kAllOrients);
+    twins.blocks.push_back(cartonAt(0, 0, 0));
+    twins.blocks.push_back(cartonAt(0, 0, 0));
+    twins.blocks.push_back(cartonAt(1200, 1200, 0));
+    const G4Capabilities c = g4EditCapabilitiesOf(twins, 2, twins.blocks[2], kRange0);
+    bool allRefused = !c.orientations.empty();
+    for (const G4OrientRow& o : c.orientations) allRefused = allRefused && o.status == kG4Refused;
+    check(allRefused, "an unrelated existing overlap is preserved in every target assessment");
+    check(c.deleteStatus == kG4Refused, "delete reports the existing assessor's remaining-plan refusal");
+}
+
+void s8EditCapabilitiesStepLimitAndRepair() {
+    G4EditDoc line;
+    line.space = Cuboid(0, 0, 0, 32767, 4, 4);
+    line.types.push_back(G4EditType{1, 1, 1, kAllOrients});
+    G4EditBlock row;
+    row.spc = Cuboid(0, 0, 0, 2001, 1, 1);
+    row.jt = 0;
+    row.orient = 0;
+    row.n = Xzy(2001, 1, 1);
+    line.blocks.push_back(row);
+    const G4Capabilities l = g4EditCapabilitiesOf(line, 0, row, BlockRange::whole(row));
+    check(l.faces[1].grow.rows == 1000 && l.faces[0].shrink.rows == 1000 && l.faces[1].shrink.rows == 1000,
+          "capacities respect the existing one-command 1000-step input boundary");
+
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.space = Cuboid(0, 0, 0, 6000, 4000, 3500);
+    doc.blocks.push_back(makeG4TestBlock(Xzy(0, 0, 0), 4, 1, 1, 0, 0));
+    doc.blocks.push_back(cartonAt(1200, 0, 0));
+    const G4Capabilities a = g4EditCapabilitiesOf(doc, 0, doc.blocks[0], BlockRange::whole(doc.blocks[0]));
+    check(a.faces[1].shrink.status == kG4Refused && a.faces[1].shrink.rows == 3,
+          "maximum shrink and first-row status remain distinct when several rows repair an existing overlap");
+}
+
+struct NamedTest {
+    const char* name;
+    void (*body)();
+};
+
+const NamedTest kTests[] = {
+    {"S8EditCapabilitiesOrientations", s8EditCapabilitiesOrientations},
+    {"S8EditCapabilitiesFaceRows", s8EditCapabilitiesFaceRows},
+    {"S8EditCapabilitiesRangeAndMerge", s8EditCapabilitiesRangeAndMerge},
+    {"S8EditCapabilitiesRefusedTargets", s8EditCapabilitiesRefusedTargets},
+    {"S8EditCapabilitiesStepLimitAndRepair", s8EditCapabilitiesStepLimitAndRepair},
+};
+
+}  // namespace
+
+G4EditDoc makeG4TestDoc(OrientSet orients) {
+    G4EditDoc doc;
+    doc.space = Cuboid(0, 0, 0, 2352, 12032, 2698);
+    doc.types.push_back(G4EditType{600, 400, 350, orients});
+    return doc;
+}
+
+G4EditBlock makeG4TestBlock(Xzy origin, int16_t cx, int16_t cz, int16_t cy, uint8_t orient, Idx jt) {
+    const Xzy e = orientedSize(kStandardCarton, orient);
+    G4EditBlock b;
+    b.spc = Cuboid(origin.x, origin.z, origin.y, origin.x + e.x * cx, origin.z + e.z * cz, origin.y + e.y * cy);
+    b.jt = jt;
+    b.orient = orient;
+    b.n = Xzy(cx, cz, cy);
+    return b;
+}
+
+void runG4EditSelfTest(const char* name) {
+    for (const NamedTest& t : kTests)
+        if (std::strcmp(t.name, name) == 0) return t.body();
+    throw std::runtime_error(std::string("the exact-layout engine has no self-test named ") + name);
+}

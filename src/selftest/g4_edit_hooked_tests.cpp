@@ -1,0 +1,21 @@
+#include "selftest/g4_edit_hooked_tests.h"
+
+#include <stdexcept>
+
+#include "selftest/selftest_services.h"
+
+namespace {
+
+void runHooked(const char* name) {
+    if (theSelfTestServices.g4EditTest == nullptr)
+        throw std::runtime_error("the exact-layout edit engine is not registered for the self-tests");
+    theSelfTestServices.g4EditTest(name);
+}
+
+}  // namespace
+
+void s8EditCapabilitiesOrientations() { runHooked("S8EditCapabilitiesOrientations"); }
+void s8EditCapabilitiesFaceRows() { runHooked("S8EditCapabilitiesFaceRows"); }
+void s8EditCapabilitiesRangeAndMerge() { runHooked("S8EditCapabilitiesRangeAndMerge"); }
+void s8EditCapabilitiesRefusedTargets() { runHooked("S8EditCapabilitiesRefusedTargets"); }
+void s8EditCapabilitiesStepLimitAndRepair() { runHooked("S8EditCapabilitiesStepLimitAndRepair"); }

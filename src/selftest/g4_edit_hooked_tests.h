@@ -1,0 +1,9 @@
+#pragma once
+// Self-tests of the exact-layout edit engine, run through the command line's
+// hook (SelfTestServices::g4EditTest); a run without the hook fails.
+
+void s8EditCapabilitiesOrientations();
+void s8EditCapabilitiesFaceRows();
+void s8EditCapabilitiesRangeAndMerge();
+void s8EditCapabilitiesRefusedTargets();
+void s8EditCapabilitiesStepLimitAndRepair();
