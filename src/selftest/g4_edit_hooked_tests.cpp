@@ -19,3 +19,10 @@ void s8EditCapabilitiesFaceRows() { runHooked("S8EditCapabilitiesFaceRows"); }
 void s8EditCapabilitiesRangeAndMerge() { runHooked("S8EditCapabilitiesRangeAndMerge"); }
 void s8EditCapabilitiesRefusedTargets() { runHooked("S8EditCapabilitiesRefusedTargets"); }
 void s8EditCapabilitiesStepLimitAndRepair() { runHooked("S8EditCapabilitiesStepLimitAndRepair"); }
+void s8EditPvsFloorCornersAndDoorEnd() { runHooked("S8EditPvsFloorCornersAndDoorEnd"); }
+void s8EditPvsBesideBlockAndOnTop() { runHooked("S8EditPvsBesideBlockAndOnTop"); }
+void s8EditPvsStackedSideIsNotAPv() { runHooked("S8EditPvsStackedSideIsNotAPv"); }
+void s8EditPvsEdgePointAndSliver() { runHooked("S8EditPvsEdgePointAndSliver"); }
+void s8EditPvRowCountsOpeningsAndUpright() { runHooked("S8EditPvRowCountsOpeningsAndUpright"); }
+void s8EditPvRowCountsBlockedAndBeforeMerge() { runHooked("S8EditPvRowCountsBlockedAndBeforeMerge"); }
+void s8EditPvRowCountsSupportedAndWarning() { runHooked("S8EditPvRowCountsSupportedAndWarning"); }

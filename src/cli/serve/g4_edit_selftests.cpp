@@ -250,6 +250,221 @@ void s8EditCapabilitiesStepLimitAndRepair() {
           "maximum shrink and first-row status remain distinct when several rows repair an existing overlap");
 }
 
+// --- placement points ---
+
+const G4Guidance* pvAt(const std::vector<G4Guidance>& pvs, int x, int z, int y) {
+    for (const G4Guidance& p : pvs)
+        if (p.pos == Xzy(x, z, y)) return &p;
+    return nullptr;
+}
+
+bool pvOpens(const std::vector<G4Guidance>& pvs, int x, int z, int y, int sx, int sz) {
+    const G4Guidance* p = pvAt(pvs, x, z, y);
+    return p != nullptr && p->open == Xz(sx, sz);
+}
+
+template <class Pred>
+bool everyPv(const std::vector<G4Guidance>& pvs, Pred pred) {
+    for (const G4Guidance& p : pvs)
+        if (!pred(p)) return false;
+    return true;
+}
+
+size_t pvsAtHeight(const std::vector<G4Guidance>& pvs, int y) {
+    size_t n = 0;
+    for (const G4Guidance& p : pvs) n += p.pos.y == y ? 1 : 0;
+    return n;
+}
+
+struct OpenCase {
+    int x, z, y, sx, sz;
+    const char* sentence;
+};
+
+void checkOpenings(const std::vector<G4Guidance>& pvs, const std::vector<OpenCase>& cases) {
+    for (const OpenCase& c : cases) check(pvOpens(pvs, c.x, c.z, c.y, c.sx, c.sz), c.sentence);
+}
+
+void s8EditPvsFloorCornersAndDoorEnd() {
+    const G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    const std::vector<G4Guidance> pvs = g4EditGuidance(doc, 0);
+    check(pvs.size() == 4, "an empty floor has exactly its four corners");
+    checkOpenings(pvs, {{0, 0, 0, 1, 1, "front-left corner opens +x +z"},
+                        {2352, 0, 0, -1, 1, "front-right corner opens -x +z"},
+                        {0, 12032, 0, 1, -1, "door-left corner opens +x -z"},
+                        {2352, 12032, 0, -1, -1, "door-right corner opens -x -z"}});
+    check(everyPv(pvs, [](const G4Guidance& p) { return !p.edge; }),
+          "a container corner is a corner point, not an edge point");
+    check(everyPv(pvs, [](const G4Guidance& p) { return p.support == -1; }), "floor Pvs rest on the container floor");
+    check(everyPv(pvs, [](const G4Guidance& p) { return p.status == kG4Legal; }),
+          "a carton fits at every empty-floor corner");
+    const G4Guidance* door = pvAt(pvs, 2352, 12032, 0);
+    check(door->spc.x0 == 1752 && door->spc.x1 == 2352 && door->spc.z0 == 11632 && door->spc.z1 == 12032 &&
+              door->spc.y0 == 0 && door->orient == 0,
+          "the door-right carton lies flush to the right wall and the door");
+}
+
+void s8EditPvsBesideBlockAndOnTop() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(makeG4TestBlock(Xzy(0, 0, 0), 3, 1, 1, 0, 0));
+    const std::vector<G4Guidance> pvs = g4EditGuidance(doc, 0);
+    checkOpenings(pvs, {{1800, 0, 0, 1, 1, "beside the block, flush to the front wall"},
+                        {0, 400, 0, 1, 1, "in front of the block, flush to the left wall"},
+                        {2352, 0, 0, -1, 1, "the right front corner stays"},
+                        {0, 12032, 0, 1, -1, "both door corners stay"},
+                        {2352, 12032, 0, -1, -1, "both door corners stay"}});
+    check(pvAt(pvs, 1800, 400, 0) == nullptr, "the block's free outer corner is convex, not a Pv");
+    check(pvAt(pvs, 0, 0, 0) == nullptr, "the occupied origin corner is no Pv");
+    const G4Guidance* wall = pvAt(pvs, 2352, 400, 0);
+    check(wall != nullptr && wall->edge && wall->edgeAxis == 1 && wall->open.x == -1,
+          "a grid line meeting the right wall makes an edge point opening -x");
+    check(pvsAtHeight(pvs, 350) == 4, "an empty top has its four corners");
+    checkOpenings(pvs, {{0, 0, 350, 1, 1, "the top's corners open inward"},
+                        {1800, 0, 350, -1, 1, "the top's corners open inward"},
+                        {0, 400, 350, 1, -1, "the top's corners open inward"},
+                        {1800, 400, 350, -1, -1, "the top's corners open inward"}});
+    const auto onTop = [&](auto pred) {
+        return everyPv(pvs, [&](const G4Guidance& p) { return p.pos.y != 350 || pred(p); });
+    };
+    check(onTop([](const G4Guidance& p) { return p.support == 0; }), "top Pvs name their supporting block");
+    check(onTop([](const G4Guidance& p) { return p.status == kG4Legal; }), "a carton fits at every corner of the top");
+    check(onTop([](const G4Guidance& p) { return p.spc.y0 == 350; }), "a top placement sits at the top, no drop");
+    const G4Guidance* far = pvAt(pvs, 1800, 400, 350);
+    check(far->spc.x0 == 1200 && far->spc.z0 == 0, "the top's far-right carton extends back toward the origin");
+}
+
+void s8EditPvsStackedSideIsNotAPv() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(cartonAt(0, 0, 0));
+    doc.blocks.push_back(cartonAt(0, 0, 350));
+    const std::vector<G4Guidance> pvs = g4EditGuidance(doc, 0);
+    check(pvAt(pvs, 600, 0, 350) == nullptr, "no Pv floats beside the stacked block");
+    check(pvAt(pvs, 0, 400, 350) == nullptr, "no Pv floats in front of the stacked block");
+    check(pvsAtHeight(pvs, 350) == 0, "A's top is fully covered by B: no Pv there");
+    check(pvsAtHeight(pvs, 700) == 4, "B's top has its four corners");
+    checkOpenings(pvs, {{600, 0, 0, 1, 1, "the floor beside and in front of A"},
+                        {0, 400, 0, 1, 1, "the floor beside and in front of A"}});
+    const G4Guidance* top = pvAt(pvs, 0, 0, 700);
+    check(top != nullptr && top->support == 1 && top->status == kG4Legal && top->spc.y0 == 700,
+          "a carton on B sits at 700, supported");
+}
+
+void s8EditPvsEdgePointAndSliver() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(cartonAt(0, 0, 0));
+    doc.blocks.push_back(cartonAt(600, 0, 0));
+    const std::vector<G4Guidance> pvs = g4EditGuidance(doc, 0);
+    const G4Guidance* seam = pvAt(pvs, 600, 400, 0);
+    check(seam != nullptr && seam->edge && seam->edgeAxis == 0 && seam->open.z == 1,
+          "the seam of two flush blocks is an edge point opening +z");
+    check(seam->status == kG4Legal && seam->spc.z0 == 400, "a carton at the seam lies against both blocks");
+    check(pvOpens(pvs, 1200, 0, 0, 1, 1), "beside the second block on the front wall");
+    check(pvAt(pvs, 1200, 400, 0) == nullptr, "the outer convex corner is no Pv");
+
+    G4EditDoc sliver = makeG4TestDoc(kAllOrients);
+    sliver.types.push_back(G4EditType{2350, 400, 350, kAllOrients});
+    G4EditBlock wide;
+    wide.spc = Cuboid(0, 0, 0, 2350, 400, 350);
+    wide.jt = 1;
+    wide.orient = 0;
+    wide.n = Xzy(1, 1, 1);
+    sliver.blocks.push_back(wide);
+    const std::vector<G4Guidance> spvs = g4EditGuidance(sliver, 0);
+    const G4Guidance* narrow = pvAt(spvs, 2350, 0, 0);
+    check(narrow != nullptr && narrow->status == kG4Refused, "a corner with 2 mm of room is listed and refused");
+    check(narrow->rows == Xzy(0, 0, 0), "a refused placement has no row capacity");
+}
+
+void s8EditPvRowCountsOpeningsAndUpright() {
+    const std::vector<G4Guidance> pvs = g4EditGuidance(makeG4TestDoc(kAllOrients), 0);
+    check(pvs.size() == 4, "row-count fixture should have all four floor corners");
+    check(everyPv(pvs, [](const G4Guidance& p) { return p.rows == Xzy(3, 30, 7); }),
+          "positive and negative openings must report independent inward rows and upward layers");
+
+    G4EditDoc upright = makeG4TestDoc(orientSetFor(true));
+    upright.space = Cuboid(0, 0, 0, 500, 1200, 700);
+    const std::vector<G4Guidance> upvs = g4EditGuidance(upright, 0);
+    check(!upvs.empty() && everyPv(upvs, [](const G4Guidance& p) { return p.orient == 1 && p.status == kG4Legal; }),
+          "the narrow upright space should choose the allowed flat quarter turn");
+    check(everyPv(upvs, [](const G4Guidance& p) { return p.rows == Xzy(1, 2, 2); }),
+          "row counts must use the chosen upright orientation's dimensions");
+
+    G4EditDoc line;
+    line.space = Cuboid(0, 0, 0, 32767, 4, 4);
+    line.types.push_back(G4EditType{1, 1, 1, kAllOrients});
+    const std::vector<G4Guidance> lpvs = g4EditGuidance(line, 0);
+    const G4Guidance* origin = pvAt(lpvs, 0, 0, 0);
+    check(origin != nullptr && origin->rows == Xzy(1001, 4, 4),
+          "one carton plus a row command respects the existing 1000-row limit");
+}
+
+void s8EditPvRowCountsBlockedAndBeforeMerge() {
+    G4EditDoc first = makeG4TestDoc(kAllOrients);
+    first.space = Cuboid(0, 0, 0, 2400, 1200, 1400);
+    first.blocks.push_back(cartonAt(1200, 0, 0));
+    const std::vector<G4Guidance> pvs = g4EditGuidance(first, 0);
+    const G4Guidance* left = pvAt(pvs, 0, 0, 0);
+    check(left != nullptr && left->rows == Xzy(2, 3, 4), "positive X rows must stop at the first fixed carton");
+    const G4Guidance* right = pvAt(pvs, 2400, 0, 0);
+    check(right != nullptr && right->rows == Xzy(1, 3, 4),
+          "a flush fixed neighbour blocks negative X growth after the new carton");
+
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.space = Cuboid(0, 0, 0, 2400, 1200, 1400);
+    doc.blocks.push_back(cartonAt(0, 0, 0));
+    doc.blocks.push_back(cartonAt(0, 400, 0));
+    const G4EditDoc copy = doc;
+    const std::vector<G4Guidance> dpvs = g4EditGuidance(doc, 0);
+    const G4Guidance* beside = pvAt(dpvs, 600, 0, 0);
+    check(beside != nullptr && beside->rows == Xzy(3, 3, 4),
+          "capacity must start at the new carton and retain its one-carton cross-section before merge");
+    check(beside->spc.x0 == 600 && beside->spc.x1 == 1200,
+          "capacity query must preserve the existing pre-merge landing box");
+    G4EditCmd add;
+    add.kind = kG4Add;
+    add.jt = 0;
+    add.pos = Xzy(600, 0, 0);
+    add.open = Xz(1, 1);
+    const G4EditResult r = g4EditEvaluate(doc, add);
+    check(r.error.empty() && r.i_result < r.doc.blocks.size() && r.doc.blocks[r.i_result].n.x == 2,
+          "the test's actual add must merge so the capacity origin is discriminating");
+    check(doc.blocks.size() == copy.blocks.size(), "placement guidance must leave the original intact");
+    for (size_t k = 0; k < doc.blocks.size(); ++k)
+        check(doc.blocks[k] == copy.blocks[k], "placement guidance must not merge or alter the original blocks");
+}
+
+void s8EditPvRowCountsSupportedAndWarning() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(makeG4TestBlock(Xzy(0, 0, 0), 3, 1, 1, 0, 0));
+    const std::vector<G4Guidance> pvs = g4EditGuidance(doc, 0);
+    const G4Guidance* top = pvAt(pvs, 0, 0, 350);
+    check(top != nullptr && top->status == kG4Legal && top->rows == Xzy(3, 30, 6),
+          "supported placement reports executable rows even when an extension warns about support");
+
+    G4EditDoc stacked = doc;
+    stacked.blocks.push_back(cartonAt(0, 0, 350));
+    const G4EditBlock c = stacked.blocks[1];
+    const G4EditResult across = g4EditEvaluate(stacked, growOf(1, c, 0, 1, 2));
+    check(across.error.empty() && across.status == kG4Legal,
+          "all three X cartons fit on the existing fully supported top");
+    const G4EditResult along = g4EditEvaluate(stacked, growOf(1, c, 1, 1, 29));
+    check(along.error.empty() && along.status == kG4Warnings,
+          "the independently executable Z row may warn and must not be advertised as fully supported packing");
+
+    G4EditDoc small = makeG4TestDoc(kAllOrients);
+    small.types.push_back(G4EditType{100, 100, 100, kAllOrients});
+    G4EditBlock cube;
+    cube.spc = Cuboid(0, 0, 0, 100, 100, 100);
+    cube.jt = 1;
+    cube.orient = 0;
+    cube.n = Xzy(1, 1, 1);
+    small.blocks.push_back(cube);
+    const std::vector<G4Guidance> spvs = g4EditGuidance(small, 0);
+    const G4Guidance* onCube = pvAt(spvs, 0, 0, 100);
+    check(onCube != nullptr && onCube->status == kG4Warnings && onCube->rows == Xzy(3, 30, 7),
+          "an accepted placement warning still has independent executable row counts");
+}
+
 struct NamedTest {
     const char* name;
     void (*body)();
@@ -261,6 +476,13 @@ const NamedTest kTests[] = {
     {"S8EditCapabilitiesRangeAndMerge", s8EditCapabilitiesRangeAndMerge},
     {"S8EditCapabilitiesRefusedTargets", s8EditCapabilitiesRefusedTargets},
     {"S8EditCapabilitiesStepLimitAndRepair", s8EditCapabilitiesStepLimitAndRepair},
+    {"S8EditPvsFloorCornersAndDoorEnd", s8EditPvsFloorCornersAndDoorEnd},
+    {"S8EditPvsBesideBlockAndOnTop", s8EditPvsBesideBlockAndOnTop},
+    {"S8EditPvsStackedSideIsNotAPv", s8EditPvsStackedSideIsNotAPv},
+    {"S8EditPvsEdgePointAndSliver", s8EditPvsEdgePointAndSliver},
+    {"S8EditPvRowCountsOpeningsAndUpright", s8EditPvRowCountsOpeningsAndUpright},
+    {"S8EditPvRowCountsBlockedAndBeforeMerge", s8EditPvRowCountsBlockedAndBeforeMerge},
+    {"S8EditPvRowCountsSupportedAndWarning", s8EditPvRowCountsSupportedAndWarning},
 };
 
 }  // namespace
