@@ -26,3 +26,11 @@ void s8EditPvsEdgePointAndSliver() { runHooked("S8EditPvsEdgePointAndSliver"); }
 void s8EditPvRowCountsOpeningsAndUpright() { runHooked("S8EditPvRowCountsOpeningsAndUpright"); }
 void s8EditPvRowCountsBlockedAndBeforeMerge() { runHooked("S8EditPvRowCountsBlockedAndBeforeMerge"); }
 void s8EditPvRowCountsSupportedAndWarning() { runHooked("S8EditPvRowCountsSupportedAndWarning"); }
+void s8EditAddTriesOrientations() { runHooked("S8EditAddTriesOrientations"); }
+void s8EditAddAlignedByOpening() { runHooked("S8EditAddAlignedByOpening"); }
+void s8EditDropFloorBlockAndTwoBlocks() { runHooked("S8EditDropFloorBlockAndTwoBlocks"); }
+void s8EditMoveRefusals() { runHooked("S8EditMoveRefusals"); }
+void s8EditMoveOverflowRefused() { runHooked("S8EditMoveOverflowRefused"); }
+void s8EditRotate90AndAllowed() { runHooked("S8EditRotate90AndAllowed"); }
+void s8EditTipKeepsCounts() { runHooked("S8EditTipKeepsCounts"); }
+void s8EditRotatePartialRangeKeepsCounts() { runHooked("S8EditRotatePartialRangeKeepsCounts"); }

@@ -465,6 +465,186 @@ void s8EditPvRowCountsSupportedAndWarning() {
           "an accepted placement warning still has independent executable row counts");
 }
 
+// --- add ---
+
+G4EditCmd addAt(int x, int z, int y, Xz open, int32_t orient = -1) {
+    G4EditCmd cmd;
+    cmd.kind = kG4Add;
+    cmd.jt = 0;
+    cmd.pos = Xzy(x, z, y);
+    cmd.open = open;
+    cmd.orient = orient;
+    return cmd;
+}
+
+bool resultBlockIs(const G4EditResult& r, Idx k) { return r.doc.blocks.size() > k; }
+
+void s8EditAddTriesOrientations() {
+    G4EditDoc d1 = makeG4TestDoc(kAllOrients);
+    d1.blocks.push_back(makeG4TestBlock(Xzy(0, 0, 0), 3, 1, 1, 0, 0));
+    G4EditDoc d2 = makeG4TestDoc(orientSetFor(true));
+    d2.blocks.push_back(d1.blocks[0]);
+    const auto add = [](const G4EditDoc& doc, int x, int z, int y, int32_t orient = -1) {
+        G4EditCmd cmd = addAt(x, z, y, Xz(0, 0), orient);
+        cmd.i = 0;
+        cmd.sig = doc.blocks[0];
+        return g4EditEvaluate(doc, cmd);
+    };
+
+    const G4EditResult beside = add(d1, 1800, 0, 0);
+    check(beside.error.empty() && beside.status == kG4Legal, "add beside a block should find an orientation that fits");
+    check(beside.i_result == 1, "the added carton is the last block");
+    check(resultBlockIs(beside, 1) && beside.doc.blocks[1].orient == 1,
+          "the first fitting orientation in LWH..HWL order is WLH");
+    const Cuboid& bc = beside.doc.blocks[1].spc;
+    check(bc.x0 == 1800 && bc.x1 == 2200 && bc.y0 == 0, "the carton sits at the corner on the floor");
+    check(beside.doc.blocks.size() == 2, "a refused trial leaves no candidate behind");
+
+    const G4EditResult front = add(d1, 0, 400, 0);
+    check(front.status == kG4Legal && resultBlockIs(front, 1) && front.doc.blocks[1].orient == 0,
+          "with room the first orientation, LWH, is used");
+    const G4EditResult onTop = add(d1, 0, 0, 350);
+    check(onTop.status == kG4Legal && resultBlockIs(onTop, 1) && onTop.doc.blocks[1].spc.y0 == 350,
+          "a carton added on a top sits on that top");
+    const G4EditResult narrow = add(d2, 2000, 0, 0);
+    check(narrow.status == kG4Refused, "upright-only cargo cannot use the on-end orientation");
+    check(narrow.doc.blocks.size() == 1 && narrow.i_result == kNoIdx, "a refused add returns the unchanged plan");
+    const G4EditResult given = add(d1, 0, 400, 0, 1);
+    check(resultBlockIs(given, 1) && given.doc.blocks[1].orient == 1, "an explicit orientation is placed as given");
+}
+
+void s8EditAddAlignedByOpening() {
+    G4EditDoc e1 = makeG4TestDoc(kAllOrients);
+    const G4EditResult door = g4EditEvaluate(e1, addAt(2352, 12032, 0, Xz(-1, -1)));
+    check(door.error.empty() && door.status == kG4Legal && door.i_result == 0, "the door-right add is legal");
+    check(door.doc.blocks[0].spc == Cuboid(1752, 11632, 0, 2352, 12032, 350),
+          "the carton lies flush to the right wall and the door");
+
+    e1.blocks.push_back(cartonAt(0, 0, 0));
+    const G4EditResult stacked = g4EditEvaluate(e1, addAt(600, 400, 350, Xz(-1, -1)));
+    check(stacked.error.empty() && stacked.status == kG4Legal && stacked.doc.blocks.size() == 1 &&
+              stacked.doc.blocks[0].spc == Cuboid(0, 0, 0, 600, 400, 700) && stacked.doc.blocks[0].n.y == 2,
+          "the carton sits on the block, flush to its far corner, and joins it");
+
+    G4EditDoc e2 = makeG4TestDoc(kAllOrients);
+    e2.blocks.push_back(makeG4TestBlock(Xzy(0, 0, 0), 3, 1, 1, 0, 0));
+    const G4EditResult wall = g4EditEvaluate(e2, addAt(2352, 0, 0, Xz(-1, 1)));
+    check(wall.error.empty() && wall.status == kG4Legal && resultBlockIs(wall, 1) &&
+              wall.doc.blocks[1].orient == 1 && wall.doc.blocks[1].spc.x1 == 2352 &&
+              wall.doc.blocks[1].spc.x0 == 1952,
+          "WLH is chosen and still lies flush to the right wall");
+}
+
+// --- move, turn, tip and drop ---
+
+bool hasViolationOn(const G4EditResult& r, const char* code, Idx i, Idx j = kNoIdx, bool anyJ = true) {
+    for (const G4Violation& v : r.violations)
+        if (v.code == code && v.i == i && (anyJ || v.j == j)) return true;
+    return false;
+}
+
+G4EditCmd moveBy(const G4EditDoc& doc, Idx k, int dx, int dz) {
+    G4EditCmd cmd = commandOn(kG4Move, k, doc.blocks[k]);
+    cmd.dxz = Xz(dx, dz);
+    return cmd;
+}
+
+void s8EditDropFloorBlockAndTwoBlocks() {
+    Rect4 floor;
+    floor.x0 = 0;
+    floor.z0 = 0;
+    floor.x1 = 600;
+    floor.z1 = 400;
+    std::vector<G4EditBlock> blocks;
+    check(supportHeight(floor, blocks, kNoIdx) == 0, "empty footprint should drop to the floor");
+    blocks.push_back(cartonAt(0, 0, 0));
+    check(supportHeight(floor, blocks, kNoIdx) == 350, "carton should drop onto one carton");
+    blocks.push_back(makeG4TestBlock(Xzy(300, 0, 0), 1, 1, 2, 0, 0));
+    check(supportHeight(floor, blocks, kNoIdx) == 700, "carton should drop onto the highest overlapping surface");
+    blocks = {cartonAt(600, 0, 0)};
+    check(supportHeight(floor, blocks, kNoIdx) == 0, "touching footprint edges should not support a drop");
+}
+
+void s8EditMoveRefusals() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(cartonAt(0, 0, 0));
+    const G4EditResult out = g4EditEvaluate(doc, moveBy(doc, 0, -1, 0));
+    check(out.status == kG4Refused, "move outside the space should be refused");
+    check(hasViolationOn(out, "outside_space", 0), "outside move should identify the moved block");
+
+    G4EditDoc twins = makeG4TestDoc(kAllOrients);
+    twins.blocks.push_back(cartonAt(0, 0, 0));
+    twins.blocks.push_back(cartonAt(0, 0, 0));
+    twins.blocks.push_back(cartonAt(1200, 0, 0));
+    const G4EditResult still = g4EditEvaluate(twins, moveBy(twins, 2, 0, 0));
+    check(still.status == kG4Refused, "move should assess existing whole-document overlaps");
+    check(hasViolationOn(still, "overlap", 0, 1, false), "overlap should carry the ordered block indices");
+}
+
+void s8EditMoveOverflowRefused() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(cartonAt(0, 0, 0));
+    const G4EditResult r = g4EditEvaluate(doc, moveBy(doc, 0, 32767, 0));
+    check(r.status == kG4Refused, "a move that overflows Len must be refused, not Legal");
+    check(hasViolationOn(r, "outside_space", 0), "the overflowing move should identify the moved block");
+}
+
+void s8EditRotate90AndAllowed() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(makeG4TestBlock(Xzy(10, 20, 0), 3, 2, 1, 0, 0));
+    const G4EditResult r = g4EditEvaluate(doc, commandOn(kG4Rotate90, 0, doc.blocks[0]));
+    check(r.error.empty(), "quarter turn should be assessed");
+    check(resultBlockIs(r, 0) && r.doc.blocks[0].orient == 1, "quarter turn should use gTurn90");
+    const G4EditBlock& t = r.doc.blocks[0];
+    check(t.n == Xzy(3, 2, 1), "quarter turn should keep X/Z/Y counts fixed");
+    check(t.spc.x0 == 10 && t.spc.z0 == 20 && t.spc.size() == Xzy(1200, 1200, 350),
+          "quarter turn should keep the base corner and resize using the turned cartons");
+
+    G4EditDoc upright = makeG4TestDoc(orientSetFor(true));
+    upright.blocks.push_back(cartonAt(0, 0, 0));
+    const G4EditBlock copy = upright.blocks[0];
+    const G4EditResult tip = g4EditEvaluate(upright, tipTo(0, copy, 2));
+    check(tip.status == kG4Refused, "disallowed tip should be refused");
+    check(hasViolationOn(tip, "orientation_not_allowed", 0), "disallowed tip should identify its orientation violation");
+    check(resultBlockIs(tip, 0) && tip.doc.blocks[0] == copy, "disallowed tip should leave the block unchanged");
+}
+
+void s8EditTipKeepsCounts() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(makeG4TestBlock(Xzy(0, 0, 0), 3, 2, 4, 0, 0));
+    const G4EditCmd tip = tipTo(0, doc.blocks[0], 4);
+    const G4EditResult r = g4EditEvaluate(doc, tip);
+    check(r.error.empty(), "tip should be assessed");
+    check(r.status == kG4Legal && resultBlockIs(r, 0) && r.doc.blocks[0].n == Xzy(3, 2, 4),
+          "tip should keep X/Z/Y counts fixed");
+    check(r.doc.blocks[0].spc.size() == Xzy(1200, 700, 2400), "tip size should be the new unit times unchanged counts");
+    doc.space.y1 = 2000;
+    const G4EditResult low = g4EditEvaluate(doc, tip);
+    check(low.status == kG4Refused && hasViolationOn(low, "outside_space", 0),
+          "four 600 mm layers must not fit under a 2000 mm ceiling");
+}
+
+void s8EditRotatePartialRangeKeepsCounts() {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.push_back(makeG4TestBlock(Xzy(0, 0, 0), 3, 3, 1, 0, 0));
+    const BlockRange range = rangeOf(Xzy(1, 0, 0), Xzy(2, 2, 0));
+    const G4Capabilities caps = g4EditCapabilitiesOf(doc, 0, doc.blocks[0], range);
+    check(caps.orientations.size() > 1 && caps.orientations[1].n == Xzy(2, 3, 1) &&
+              caps.orientations[1].status == kG4Legal,
+          "the target card keeps the partial range's counts");
+    G4EditCmd turn = commandOn(kG4Rotate90, 0, doc.blocks[0]);
+    turn.range = range;
+    turn.hasRange = true;
+    const G4EditResult r = g4EditEvaluate(doc, turn);
+    check(r.error.empty() && r.status == kG4Legal && r.doc.blocks.size() == 2,
+          "turning the partial range leaves one turned block and one remainder");
+    check(r.i_result < 2 && r.doc.blocks[r.i_result].orient == 1 && r.doc.blocks[r.i_result].n == Xzy(2, 3, 1) &&
+              r.doc.blocks[r.i_result].spc == Cuboid(600, 0, 0, 1400, 1800, 350),
+          "the selected 2x3x1 cartons turn in place without exchanging rows");
+    check(r.doc.blocks[1 - r.i_result] == makeG4TestBlock(Xzy(0, 0, 0), 1, 3, 1, 0, 0),
+          "cartons outside the selected range keep their positions and orientation");
+}
+
 struct NamedTest {
     const char* name;
     void (*body)();
@@ -483,6 +663,14 @@ const NamedTest kTests[] = {
     {"S8EditPvRowCountsOpeningsAndUpright", s8EditPvRowCountsOpeningsAndUpright},
     {"S8EditPvRowCountsBlockedAndBeforeMerge", s8EditPvRowCountsBlockedAndBeforeMerge},
     {"S8EditPvRowCountsSupportedAndWarning", s8EditPvRowCountsSupportedAndWarning},
+    {"S8EditAddTriesOrientations", s8EditAddTriesOrientations},
+    {"S8EditAddAlignedByOpening", s8EditAddAlignedByOpening},
+    {"S8EditDropFloorBlockAndTwoBlocks", s8EditDropFloorBlockAndTwoBlocks},
+    {"S8EditMoveRefusals", s8EditMoveRefusals},
+    {"S8EditMoveOverflowRefused", s8EditMoveOverflowRefused},
+    {"S8EditRotate90AndAllowed", s8EditRotate90AndAllowed},
+    {"S8EditTipKeepsCounts", s8EditTipKeepsCounts},
+    {"S8EditRotatePartialRangeKeepsCounts", s8EditRotatePartialRangeKeepsCounts},
 };
 
 }  // namespace
