@@ -34,3 +34,11 @@ void s8EditMoveOverflowRefused() { runHooked("S8EditMoveOverflowRefused"); }
 void s8EditRotate90AndAllowed() { runHooked("S8EditRotate90AndAllowed"); }
 void s8EditTipKeepsCounts() { runHooked("S8EditTipKeepsCounts"); }
 void s8EditRotatePartialRangeKeepsCounts() { runHooked("S8EditRotatePartialRangeKeepsCounts"); }
+void s8EditSplitMiddleCell() { runHooked("S8EditSplitMiddleCell"); }
+void s8EditSplitAllOrientations() { runHooked("S8EditSplitAllOrientations"); }
+void s8EditDeleteAndSupportWarning() { runHooked("S8EditDeleteAndSupportWarning"); }
+void s8EditGrowAddRemoveAndRefusals() { runHooked("S8EditGrowAddRemoveAndRefusals"); }
+void s8EditMergeAfterAddGrowMove() { runHooked("S8EditMergeAfterAddGrowMove"); }
+void s8EditMergeAfterRotateTip() { runHooked("S8EditMergeAfterRotateTip"); }
+void s8EditUnitMatchesSolverL36() { runHooked("S8EditUnitMatchesSolverL36"); }
+void s8EditFingerprintStable() { runHooked("S8EditFingerprintStable"); }

@@ -1,10 +1,12 @@
 #include "cli/serve/g4_edit_selftests.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
 #include "cli/serve/g4_queries.h"
+#include "solver/recipes/box_type.h"
 
 namespace {
 
@@ -645,6 +647,186 @@ void s8EditRotatePartialRangeKeepsCounts() {
           "cartons outside the selected range keep their positions and orientation");
 }
 
+// --- split, grow, delete and merge ---
+
+G4EditCmd withRange(G4EditCmd cmd, Xzy lo, Xzy hi) {
+    cmd.range = rangeOf(lo, hi);
+    cmd.hasRange = true;
+    return cmd;
+}
+
+int64_t totalVolume(const G4EditDoc& doc) {
+    int64_t v = 0;
+    for (const G4EditBlock& b : doc.blocks) v += b.spc.volume();
+    return v;
+}
+
+const G4Violation* firstViolation(const G4EditResult& r, const char* code) {
+    for (const G4Violation& v : r.violations)
+        if (v.code == code) return &v;
+    return nullptr;
+}
+
+G4EditDoc docWith(std::initializer_list<G4EditBlock> blocks) {
+    G4EditDoc doc = makeG4TestDoc(kAllOrients);
+    doc.blocks.assign(blocks);
+    return doc;
+}
+
+G4EditBlock blockB(int x, int z, int y, int cx, int cz, int cy, uint8_t orient = 0) {
+    return makeG4TestBlock(Xzy(x, z, y), static_cast<int16_t>(cx), static_cast<int16_t>(cz),
+                           static_cast<int16_t>(cy), orient, 0);
+}
+
+void s8EditSplitMiddleCell() {
+    const G4EditDoc doc = docWith({blockB(0, 0, 0, 4, 3, 2)});
+    const int64_t volume = totalVolume(doc);
+    const G4EditResult r =
+        g4EditEvaluate(doc, withRange(commandOn(kG4Split, 0, doc.blocks[0]), Xzy(1, 1, 0), Xzy(1, 1, 0)));
+    check(r.error.empty(), "middle-cell split should be accepted");
+    check(r.doc.blocks.size() == 6, "middle bottom cell should yield the range plus five non-empty remainders");
+    check(r.i_result == 0, "split range should retain the replaced block index");
+    check(totalVolume(r.doc) == volume, "split pieces should preserve the original volume");
+    int64_t cartons = 0;
+    for (const G4EditBlock& b : r.doc.blocks) cartons += int64_t{b.n.x} * b.n.z * b.n.y;
+    check(cartons == 24, "split pieces should preserve all 24 cartons");
+    for (size_t a = 0; a < 6; ++a)
+        for (size_t b = a + 1; b < 6; ++b)
+            check(!r.doc.blocks[a].spc.overlaps(r.doc.blocks[b].spc), "split pieces must not overlap");
+    const Xzy counts[6] = {Xzy(1, 1, 1), Xzy(4, 3, 1), Xzy(4, 1, 1), Xzy(4, 1, 1), Xzy(1, 1, 1), Xzy(2, 1, 1)};
+    for (size_t k = 0; k < 6; ++k) check(r.doc.blocks[k].n == counts[k], "split remainder order should follow C4");
+}
+
+void s8EditSplitAllOrientations() {
+    for (uint8_t o = 0; o < 6; ++o) {
+        const G4EditDoc doc = docWith({blockB(0, 0, 0, 2, 2, 2, o)});
+        const int64_t volume = totalVolume(doc);
+        const G4EditResult r =
+            g4EditEvaluate(doc, withRange(commandOn(kG4Split, 0, doc.blocks[0]), Xzy(1, 0, 1), Xzy(1, 0, 1)));
+        check(r.error.empty(), "all-orientation split should be accepted");
+        const Xzy unit = orientedSize(kStandardCarton, o);
+        for (const G4EditBlock& b : r.doc.blocks)
+            check(b.spc.size() == times(unit, b.n), "split piece cells should retain the oriented unit size");
+        check(totalVolume(r.doc) == volume, "all-orientation split should preserve volume");
+    }
+}
+
+void s8EditDeleteAndSupportWarning() {
+    const G4EditDoc doc = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(0, 0, 350, 1, 1, 1)});
+    const G4EditResult r = g4EditEvaluate(doc, commandOn(kG4Delete, 0, doc.blocks[0]));
+    check(r.status == kG4Warnings, "deleting a lower carton should warn about floating cargo");
+    const G4Violation* loose = firstViolation(r, "unsupported");
+    check(loose != nullptr && loose->i == 0 && loose->fraction == 0.0,
+          "deleted support should leave the upper carton unsupported");
+
+    const G4EditDoc half = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(0, 0, 350, 2, 1, 1)});
+    G4EditCmd assess;
+    assess.kind = kG4Assess;
+    assess.i = kNoIdx;
+    const G4EditResult a = g4EditEvaluate(half, assess);
+    const G4Violation* part = firstViolation(a, "unsupported");
+    check(a.status == kG4Warnings && part != nullptr && part->fraction > 0.5 - 1e-6 && part->fraction < 0.5 + 1e-6,
+          "half-supported carton should report fraction 0.5");
+}
+
+void s8EditGrowAddRemoveAndRefusals() {
+    const G4EditDoc d1 = docWith({blockB(0, 0, 0, 2, 1, 1)});
+    const G4EditResult longer = g4EditEvaluate(d1, growOf(0, d1.blocks[0], 1, 1, 2));
+    check(longer.error.empty() && longer.status == kG4Legal, "growing along z into free space should be legal");
+    check(resultBlockIs(longer, 0) && longer.doc.blocks[0].n == Xzy(2, 3, 1), "grow should add two rows along z");
+    check(longer.doc.blocks[0].spc.z1 == 1200 && longer.doc.blocks[0].spc.z0 == 0,
+          "grow at the far z face extends z1 by two units and keeps z0");
+    const G4EditResult shorter = g4EditEvaluate(longer.doc, growOf(0, longer.doc.blocks[0], 1, 1, -1));
+    check(resultBlockIs(shorter, 0) && shorter.doc.blocks[0].n == Xzy(2, 2, 1) && shorter.doc.blocks[0].spc.z1 == 800,
+          "shrink should remove one row at the far z face");
+    const G4EditResult wall = g4EditEvaluate(d1, growOf(0, d1.blocks[0], 0, 0, 1));
+    check(wall.status == kG4Refused && hasViolationOn(wall, "outside_space", 0),
+          "growing through the container wall is refused");
+    const G4EditDoc pair = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(0, 400, 0, 1, 1, 1)});
+    const G4EditResult into = g4EditEvaluate(pair, growOf(0, pair.blocks[0], 1, 1, 1));
+    check(into.status == kG4Refused && firstViolation(into, "overlap") != nullptr, "growing into a neighbour is refused");
+    const G4EditResult none = g4EditEvaluate(d1, growOf(0, d1.blocks[0], 0, 1, -2));
+    check(none.error == "bad_steps", "removing every row is bad_steps");
+    const G4EditDoc row = docWith({blockB(0, 0, 0, 1, 3, 1)});
+    const G4EditResult inner =
+        g4EditEvaluate(row, withRange(growOf(0, row.blocks[0], 1, 1, 1), Xzy(0, 0, 0), Xzy(0, 0, 0)));
+    check(inner.status == kG4Refused && firstViolation(inner, "overlap") != nullptr,
+          "a face inside the block cannot grow");
+    const G4EditDoc d7 = docWith({blockB(0, 0, 0, 1, 1, 2)});
+    const G4EditResult up = g4EditEvaluate(d7, growOf(0, d7.blocks[0], 2, 1, 1));
+    check(up.status == kG4Legal && resultBlockIs(up, 0) && up.doc.blocks[0].n == Xzy(1, 1, 3),
+          "adding a layer on top is legal");
+    const G4EditResult hang =
+        g4EditEvaluate(d7, withRange(growOf(0, d7.blocks[0], 1, 1, 1), Xzy(0, 0, 1), Xzy(0, 0, 1)));
+    check(hang.status == kG4Warnings && firstViolation(hang, "unsupported") != nullptr,
+          "a row added beside the top layer only hangs unsupported");
+}
+
+void s8EditMergeAfterAddGrowMove() {
+    const G4EditDoc d = docWith({blockB(0, 0, 0, 1, 1, 1)});
+    const G4EditResult beside = g4EditEvaluate(d, addAt(600, 0, 0, Xz(1, 1)));
+    check(beside.status == kG4Legal, "the add beside is legal");
+    check(beside.doc.blocks.size() == 1, "the added carton merged into its neighbour");
+    check(beside.i_result == 0 && beside.doc.blocks[0].n.x == 2 &&
+              beside.doc.blocks[0].spc == Cuboid(0, 0, 0, 1200, 400, 350),
+          "the merged block spans both cartons along x and is the result");
+    const G4EditResult above = g4EditEvaluate(d, addAt(0, 0, 350, Xz(1, 1)));
+    check(above.doc.blocks.size() == 1 && above.doc.blocks[0].n.y == 2 && above.doc.blocks[0].spc.y1 == 700,
+          "a carton on an identical footprint merges upward");
+    const G4EditResult turned = g4EditEvaluate(d, addAt(600, 0, 0, Xz(1, 1), 1));
+    check(turned.doc.blocks.size() == 2, "a turned neighbour stays its own block");
+    const G4EditDoc deep = docWith({blockB(0, 0, 0, 1, 2, 1)});
+    const G4EditResult other = g4EditEvaluate(deep, addAt(600, 0, 0, Xz(1, 1)));
+    check(other.doc.blocks.size() == 2, "a neighbour with a different cross-section stays its own block");
+    const G4EditDoc gap = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(1200, 0, 0, 1, 1, 1)});
+    const G4EditResult filled =
+        g4EditEvaluate(gap, withRange(growOf(0, gap.blocks[0], 0, 1, 1), Xzy(0, 0, 0), Xzy(0, 0, 0)));
+    check(filled.status == kG4Legal && filled.doc.blocks.size() == 1 && filled.doc.blocks[0].n.x == 3 &&
+              filled.doc.blocks[0].spc.x1 == 1800,
+          "growing into the gap makes one block of three");
+    const G4EditDoc apart = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(1800, 0, 0, 1, 1, 1)});
+    const G4EditResult moved =
+        g4EditEvaluate(apart, withRange(moveBy(apart, 1, -1200, 0), Xzy(0, 0, 0), Xzy(0, 0, 0)));
+    check(moved.status == kG4Legal && moved.doc.blocks.size() == 1 && moved.doc.blocks[0].n.x == 2,
+          "a carton moved flush against its twin merges");
+    const G4EditDoc three = docWith({blockB(0, 0, 0, 3, 1, 1)});
+    const G4EditResult gone =
+        g4EditEvaluate(three, withRange(commandOn(kG4Delete, 0, three.blocks[0]), Xzy(1, 0, 0), Xzy(1, 0, 0)));
+    check(gone.doc.blocks.size() == 2, "deleting the middle carton leaves two blocks");
+}
+
+void s8EditMergeAfterRotateTip() {
+    const G4EditDoc side = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(600, 0, 0, 1, 1, 1, 1)});
+    const G4EditResult r = g4EditEvaluate(side, commandOn(kG4Rotate90, 1, side.blocks[1]));
+    check(r.status == kG4Legal && r.doc.blocks.size() == 1 && r.doc.blocks[0].n.x == 2 &&
+              r.doc.blocks[0].spc == Cuboid(0, 0, 0, 1200, 400, 350),
+          "a neighbour rotated into its twin's orientation merges along x");
+    const G4EditDoc behind = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(0, 400, 0, 1, 1, 1, 2)});
+    const G4EditResult t = g4EditEvaluate(behind, tipTo(1, behind.blocks[1], 0));
+    check(t.status == kG4Legal && t.doc.blocks.size() == 1 && t.doc.blocks[0].n.z == 2 &&
+              t.doc.blocks[0].spc == Cuboid(0, 0, 0, 600, 800, 350),
+          "a carton tipped into its twin's orientation merges along z");
+}
+
+// --- fingerprint and the solver's units ---
+
+void s8EditUnitMatchesSolverL36() {
+    theTMaster.clear();
+    const uint32_t jt = theTMaster.internSize(600, 400, 350, kAllOrients);
+    for (uint8_t o = 0; o < 6; ++o)
+        check(theTMaster.at(jt).sizes[o] == orientedSize(kStandardCarton, o),
+              "S8Edit oriented unit should match solver l36");
+}
+
+void s8EditFingerprintStable() {
+    const G4EditDoc d = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(600, 0, 0, 1, 1, 1)});
+    G4EditDoc swapped = d;
+    std::swap(swapped.blocks[0], swapped.blocks[1]);
+    check(swapped.fingerprint() == d.fingerprint(), "fingerprint should not depend on block order");
+    const G4EditResult moved = g4EditEvaluate(d, moveBy(d, 1, 0, 400));
+    check(moved.doc.fingerprint() != d.fingerprint(), "moving a block should change the fingerprint");
+}
+
 struct NamedTest {
     const char* name;
     void (*body)();
@@ -671,6 +853,14 @@ const NamedTest kTests[] = {
     {"S8EditRotate90AndAllowed", s8EditRotate90AndAllowed},
     {"S8EditTipKeepsCounts", s8EditTipKeepsCounts},
     {"S8EditRotatePartialRangeKeepsCounts", s8EditRotatePartialRangeKeepsCounts},
+    {"S8EditSplitMiddleCell", s8EditSplitMiddleCell},
+    {"S8EditSplitAllOrientations", s8EditSplitAllOrientations},
+    {"S8EditDeleteAndSupportWarning", s8EditDeleteAndSupportWarning},
+    {"S8EditGrowAddRemoveAndRefusals", s8EditGrowAddRemoveAndRefusals},
+    {"S8EditMergeAfterAddGrowMove", s8EditMergeAfterAddGrowMove},
+    {"S8EditMergeAfterRotateTip", s8EditMergeAfterRotateTip},
+    {"S8EditUnitMatchesSolverL36", s8EditUnitMatchesSolverL36},
+    {"S8EditFingerprintStable", s8EditFingerprintStable},
 };
 
 }  // namespace
