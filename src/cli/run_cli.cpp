@@ -26,6 +26,7 @@
 #include "cli/reports/cpu_info.h"
 #include "cli/reports/hardware.h"
 #include "cli/serve/base32.h"
+#include "cli/serve/g4_edit_selftests.h"
 #include "cli/serve/serve.h"
 #include "cli/viz3d_demo.h"
 #include "core/text.h"
@@ -45,6 +46,7 @@ int runSelfTests(const char* filter) {
     theSelfTestServices.simdSelfTest = simdSelfTest;
     theSelfTestServices.toBase32 = toBase32;
     theSelfTestServices.fromBase32 = fromBase32;
+    theSelfTestServices.g4EditTest = runG4EditSelfTest;
     try {
         runUnitTests(filter);
     } catch (...) {

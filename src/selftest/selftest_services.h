@@ -15,6 +15,9 @@ struct SelfTestServices {
     // std::invalid_argument on what they refuse).
     std::string (*toBase32)(int32_t value) = nullptr;
     int32_t (*fromBase32)(const std::string& text) = nullptr;
+    // Runs the exact-layout edit engine's self-test of that name (returns
+    // when it passes, throws std::runtime_error with its sentence when not).
+    void (*g4EditTest)(const char* name) = nullptr;
 };
 
 extern SelfTestServices theSelfTestServices;
