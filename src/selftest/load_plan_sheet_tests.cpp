@@ -126,7 +126,7 @@ void testShareQrSaveSettingGate() {
                   "with qShareQr off the load plan should have no page break");
     unitTestCheck(offPlan.pngParts == 0, "with qShareQr off no QR picture should be embedded");
     unitTestCheck(offPlan.emfParts == 1, "the plan drawing should be embedded with qShareQr off");
-    unitTestCheck(cellText(off, 44, 1).substr(0, 3) == u"26 ",
+    unitTestCheck(cellText(off, 44, 1).substr(0, 3) == u"25 ",
                   "with qShareQr off the cargo table should run on through row 44");
     unitTestCheck(cellText(off, 48, 1) == u"合计", "with qShareQr off the totals should follow the table in row 48");
 

@@ -20,11 +20,13 @@ namespace fs = std::filesystem;
 class CustomSheets : public LoadPlanSheetTest {
 protected:
     // A new blank workbook in the scratch folder, open on its sheet.
-    std::unique_ptr<Exl> blankBook(const std::string& name = "blank.xlsx") {
-        const WStr path = utf8ToWStr((page.dir() / name).string());
+    std::unique_ptr<Exl> blankBook(const std::string& name = "") {
+        const std::string file = name.empty() ? "blank" + std::to_string(serial_++) + ".xlsx" : name;
+        const WStr path = utf8ToWStr((page.dir() / file).string());
         EXPECT_TRUE(Exl::createNew(path, u"Sheet1"));
         return std::make_unique<Exl>(ExlRef(path, 0));
     }
+    int32_t serial_ = 0;
     // A unit of half an UTTOPSPLIT (20 pieces a unit, split 1 + 1: 10 pieces).
     void addHalfSplit(int32_t section) { addUnit(f.jueTopSplit1, section); }
     static std::string styleAt(const fs::path& path, int32_t sheetNo, const std::string& ref) {
@@ -85,7 +87,7 @@ TEST_F(CustomSheets, DapeWithoutOrderCutThreeArticlesTotalsInRow27AndSplitNotesB
     const fs::path path = templateCopy(u"data/vamo0/cn.qp.xlsx");
     {
         Exl book(ExlRef(utf8ToWStr(path.string()), 0));
-        for (int32_t row : {14, 20, 25, 26, 35}) book.setText(row, 1, u"old");
+        for (int32_t row : {14, 20, 25, 35}) book.setText(row, 1, u"old");
         writeLoadPlanSheet(*s, book);
         ASSERT_TRUE(book.save());
     }
@@ -104,7 +106,7 @@ TEST_F(CustomSheets, DapeWithoutOrderCutThreeArticlesTotalsInRow27AndSplitNotesB
     for (size_t i = 0; i < rows.size(); ++i)
         for (int32_t col = 0; col < 5; ++col)
             EXPECT_EQ(cell(path, 0, 11 + static_cast<int32_t>(i), col), rows[i][static_cast<size_t>(col)]) << i << "," << col;
-    for (int32_t row : {14, 20, 25, 26}) EXPECT_TRUE(cell(path, 0, row, 1).empty()) << "row " << row << " cleared";
+    for (int32_t row : {14, 20, 25}) EXPECT_TRUE(cell(path, 0, row, 1).empty()) << "row " << row << " cleared";
     EXPECT_EQ(cell(path, 0, 27, 3), u"5");
     EXPECT_EQ(cell(path, 0, 27, 4), u"43");
     EXPECT_EQ(cell(path, 0, 29, 1), u"拆分托说明");

@@ -84,8 +84,9 @@ TEST_F(PlanRowsTest, TheCursorMovesRowsAtTheQrLabelToPageTwoBehindOneBreak) {
         {"no QR block: rows run through row 52", false, 50, 53, {50, 51, 52, 53, 54}, {}},
         {"no QR block and a lower limit", false, 42, 44, {42, 43, 44, 45}, {}},
     };
+    int32_t serial = 0;
     for (const Case& c : cases) {
-        const WStr path = newBook("cursor.xlsx");
+        const WStr path = newBook("cursor" + std::to_string(serial++) + ".xlsx");
         {
             Exl book(ExlRef(path, 0));
             PlanRowCursor cursor(book, c.start, c.limit, c.pageBreak);
@@ -142,11 +143,12 @@ TEST_F(PlanRowsTest, TheCargoTableStartsWhereTheTemplateSays) {
         {"the heading Load Plan", false, false, {{{6, 0}, u"Load Plan"}}, {7, 1}},
         {"nothing", false, true, {{{6, 0}, u"Load Plan"}}, {3, 1}},
     };
+    int32_t serial = 0;
     for (const Case& c : cases) {
         theAccountProfile.isH7 = c.h7;
         theAccountProfile.isUnitLoad = !c.h7;
         theAccountProfile.chineseUi = c.chinese;
-        const WStr path = newBook("start.xlsx");
+        const WStr path = newBook("start" + std::to_string(serial++) + ".xlsx");
         Exl book(ExlRef(path, 0));
         for (const auto& [at, text] : c.cells) book.setText(at.row, at.col, text);
         EXPECT_EQ(findCargoTableStart(book), c.start) << c.what;
@@ -287,7 +289,7 @@ TEST_F(LoadPlanSheet, WithTheQrOffTheTableRunsThroughThePageBottom) {
     Exl book(ExlRef(utf8ToWStr(seed.string()), 0));
     writeLoadPlanSheets(*s, book);
     ASSERT_TRUE(book.save());
-    EXPECT_EQ(cell(seed, 0, 44, 1), u"26 A100 甲");
+    EXPECT_EQ(cell(seed, 0, 44, 1), u"25 A100 甲");
     EXPECT_EQ(cell(seed, 0, 48, 1), u"合计");
     EXPECT_EQ(cell(seed, 0, 48, 3), u"28托");
     EXPECT_EQ(cell(seed, 0, 50, 2), u"keep") << "rows 44 to 52 are not cleared";

@@ -57,14 +57,17 @@ def main():
                     ("ContainersSheet", "containers"), ("ArticleIdentity", "Art.id"),
                     ("ContainerIdentity", "Ctr.id")], meta
 
-    # The printed load plan: labels with their value cells free, the bordered
-    # cargo table with number and name merged, one page wide.
+    # The printed load plan: labels within rows 1 to 13 (the H7 plan keeps
+    # them above its product row 4), the ship date's label alone in its cell,
+    # the bordered cargo table with number and name merged, one page wide.
     for number in (2, 17, 18, 35):
         sheet = books[number]["装箱图"]
-        labels = [c.value for row in sheet.iter_rows(min_row=3, max_row=12) for c in row if c.value]
-        for word in ("发票号", "船公司", "批次号", "出单人", "复核人", "提单号", "箱号", "铅封号", "发货周",
-                     "发货日", "目的港", "体", "制单人"):
+        labels = [c.value for row in sheet.iter_rows(min_row=1, max_row=13) for c in row
+                  if isinstance(c.value, str) and c.coordinate != "A1"]
+        for word in ("发票号", "客户单号", "船公司", "批次号", "出单人", "复核人", "提单号", "箱号", "铅封号", "发货周",
+                     "发货日", "目的港", "体", "件", "重", "制单人"):
             assert any(word in text for text in labels), (number, word)
+        assert "发货日" in labels, number
         assert "B14:C14" in {str(r) for r in sheet.merged_cells.ranges}, number
         assert sheet["B14"].border.top.style == "thin" and sheet["E14"].border.right.style == "thin", number
         assert sheet.sheet_properties.pageSetUpPr.fitToPage and sheet.page_setup.fitToWidth == 1, number
