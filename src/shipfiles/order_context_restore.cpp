@@ -72,9 +72,13 @@ struct Restore {
     }
 };
 
-// A JSON number (or boolean) as the integer it reads as; other types throw
-// the reader's type error.
-int64_t jsonInteger(const nlohmann::json& value) { return value.get<int64_t>(); }
+// A JSON number as the integer it reads as (a fraction truncated), a
+// boolean as 0 or 1; other types throw the reader's type error.
+int64_t jsonInteger(const nlohmann::json& value) {
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    if (value.is_number_float()) return static_cast<int64_t>(value.get<double>());
+    return value.get<int64_t>();
+}
 
 }  // namespace
 

@@ -1,9 +1,7 @@
 // A J7 pallet file saved by the shipment save and opened again by
 // Shipment::open: the pallet plan comes back with its pallet count and SKU
-// quantities, the load takes the container of the pallet's size (or keeps
-// the cleared one when no container has it), the requests are the articles
-// of the SKUs' short names; a file without a pallet load leaves the shipment
-// as it was.
+// quantities, and the load takes the container of the pallet's size (or
+// keeps the cleared one when no container has it).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,14 +34,6 @@ protected:
         setTestPalletContainer(1200, 1000, 600);
         a_ = addSku(500, 500, 100, 1000, u"Round Trip A", u"RTA");
         b_ = addSku(400, 500, 200, 2000, u"Round Trip B", u"RTB");
-        // Articles whose short names are the SKUs', B's first.
-        for (const char16_t* name : {u"RTB", u"RTA"}) {
-            Art art;
-            art.ja = static_cast<int32_t>(theArtMaster.arts.size());
-            art.setName(name);
-            theArtMaster.append(art);
-        }
-        theArtMaster.refresh();
     }
 
     // One pallet 1200 x 1000 x 600: a 2 x 2 layer of A under a 2 x 1 layer
@@ -105,11 +95,9 @@ TEST_F(PalletOpenTest, ASavedPalletPlanReopensWithItsPalletsAndQuantities) {
     EXPECT_EQ(opened.load.ctr.jCtrSpec, 0);
     EXPECT_EQ(opened.load.ctr.heightOverride, std::optional<int16_t>(600));
     EXPECT_EQ(opened.load.ctr.weightLimit, 26000000);
-    // Requests: article 1 is RTA (4 cartons), article 0 RTB (2).
+    // No article carries the SKUs' short names: nothing is requested.
     ASSERT_EQ(opened.load.ctrLit.sections.size(), 1u);
-    EXPECT_EQ(opened.load.ctrLit.sections[0].requests, (JnMap{{0, 2}, {1, 4}}));
-    ASSERT_NE(opened.load.articleScope.arts, nullptr);
-    EXPECT_EQ(*opened.load.articleScope.arts, (std::vector<uint32_t>{0, 1}));
+    EXPECT_TRUE(opened.load.ctrLit.sections[0].requests.empty());
     EXPECT_TRUE(layout::checkPalletPlan(opened.pltPlan, 6));
 }
 

@@ -243,7 +243,8 @@ TEST_F(ShipmentOpenTest, TheShipDateIsTheCellRightOfAWholeLabel) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        const WStr p = savedFile("day" + std::to_string(++n) + ".xlsx", c.plan,
+        ++n;
+        const WStr p = savedFile("day" + std::to_string(n) + ".xlsx", c.plan,
                                  {manifestSheet(vamoManifest(u"4", u"0"))}, u"ship-" + utf8ToWStr(std::to_string(n)));
         Shipment s;
         ASSERT_TRUE(s.open(p)) << c.what << ": " << wstrToUtf8(s.openError);
