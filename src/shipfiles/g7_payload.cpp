@@ -1,6 +1,7 @@
 #include "shipfiles/g7_payload.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -212,7 +213,9 @@ FlatItems g7PlacementListFromJson(const WStr& text, int32_t tab) {
 }
 
 FlatLists readG7PlacementLists(const Exl& book, int32_t tab) {
-    const int64_t n = book.getInt64(kCountRow, 0);
+    // Rounded half away from zero, so that a negative count stays negative.
+    const double count = book.getNumber(kCountRow, 0);
+    const int64_t n = std::isfinite(count) ? static_cast<int64_t>(std::llround(count)) : 0;
     if (n < 0) throw std::runtime_error(kG7InvalidListCountText + std::to_string(n));
     // Never more room than the sheet has filled rows: a larger count fails
     // at its first empty row anyway.

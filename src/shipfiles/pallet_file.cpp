@@ -1,6 +1,7 @@
 #include "shipfiles/pallet_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -90,8 +91,10 @@ int64_t boxTypeWeight(int32_t jt) {
 // The pallet and layer index of a record row, refused when either is negative
 // or not below the number of record rows.
 size_t recordIndex(const Exl& book, int32_t row, int32_t col, int32_t recordRows) {
-    const int64_t v = book.getInt64(row, col);
-    if (v < 0 || v >= recordRows) throw std::runtime_error(kJ7InvalidLayerSeqText);
+    // Rounded half away from zero, so that a negative index stays negative.
+    const double x = book.getNumber(row, col);
+    if (!std::isfinite(x) || x <= -0.5 || x >= recordRows - 0.5) throw std::runtime_error(kJ7InvalidLayerSeqText);
+    const int64_t v = static_cast<int64_t>(std::llround(x));
     return static_cast<size_t>(v);
 }
 

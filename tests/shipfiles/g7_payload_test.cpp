@@ -267,7 +267,8 @@ TEST_F(G7PayloadTest, TheSheetReadsListsOfBothVersionsAndRefusesANegativeCount) 
         Exl book(ExlRef(path, 0));
         book.setNumber(2, 0, c.count);
         if (*c.error) {
-            EXPECT_TRUE(contains(error([&] { readG7PlacementLists(book, 0); }), c.error)) << c.count;
+            EXPECT_TRUE(contains(error([&] { readG7PlacementLists(book, 0); }), c.error))
+                << c.count << ": " << error([&] { readG7PlacementLists(book, 0); });
             continue;
         }
         const FlatLists lists = readG7PlacementLists(book, 0);
