@@ -1,5 +1,6 @@
 #include "cli/serve/g4_edit_selftests.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <stdexcept>
@@ -827,6 +828,195 @@ void s8EditFingerprintStable() {
     check(moved.doc.fingerprint() != d.fingerprint(), "moving a block should change the fingerprint");
 }
 
+// --- fill ---
+
+constexpr int32_t kNoLimit = kG4FillNoLimit;
+
+G4EditDoc makeG4FillTestDoc(const Cuboid& space, int16_t l, int16_t w, int16_t h, OrientSet orients) {
+    G4EditDoc doc;
+    doc.space = space;
+    doc.types.push_back(G4EditType{l, w, h, orients});
+    return doc;
+}
+
+void addG4TestBlock(G4EditDoc& doc, Xzy origin, Xzy counts, uint8_t orient, Idx jt) {
+    const Xzy e = orientedSize(doc.types[jt], orient);
+    G4EditBlock b;
+    b.spc = Cuboid(origin.x, origin.z, origin.y, origin.x + e.x * counts.x, origin.z + e.z * counts.z,
+                   origin.y + e.y * counts.y);
+    b.jt = jt;
+    b.orient = orient;
+    b.n = counts;
+    doc.blocks.push_back(b);
+}
+
+void expectFillKeepsOriginal(const G4EditDoc& doc, const G4FillResult& r) {
+    check(r.doc.blocks.size() >= doc.blocks.size(), "fill must retain every original block");
+    for (size_t k = 0; k < doc.blocks.size(); ++k)
+        check(r.doc.blocks[k] == doc.blocks[k], "fill must retain original coordinates, orientation, counts, type and order");
+    int64_t added = 0;
+    for (size_t k = doc.blocks.size(); k < r.doc.blocks.size(); ++k) {
+        const Xzy n = r.doc.blocks[k].n;
+        added += int64_t{n.x} * n.z * n.y;
+    }
+    check(added == r.added_count, "added count must describe appended cartons only");
+}
+
+void expectFillSound(const G4EditDoc& doc, const G4FillResult& r) {
+    expectFillKeepsOriginal(doc, r);
+    check(r.error.empty(), "fill should have no domain error");
+    check(r.status != kG4Refused, "fill should have no overlap or outside-space refusal");
+    for (const G4Violation& v : r.violations)
+        check(v.i < doc.blocks.size(), "newly filled cartons must have no support warning");
+    for (size_t k = doc.blocks.size(); k < r.doc.blocks.size(); ++k) {
+        const G4EditBlock& b = r.doc.blocks[k];
+        check(b.jt < r.doc.types.size() && b.orient < 6 && (r.doc.types[b.jt].orients.bits >> b.orient & 1) != 0,
+              "newly filled cartons must use an allowed orientation");
+    }
+}
+
+G4FillResult soundFill(const G4EditDoc& doc, Idx jt = 0, int32_t limit = kNoLimit) {
+    G4FillResult r = g4FillSolve(doc, jt, limit);
+    expectFillSound(doc, r);
+    return r;
+}
+
+void expectFillRefused(const G4EditDoc& doc, Idx jt, int32_t limit) {
+    const G4FillResult r = g4FillSolve(doc, jt, limit);
+    expectFillKeepsOriginal(doc, r);
+    check(r.status == kG4Refused && r.added_count == 0 && r.doc.blocks.size() == doc.blocks.size(),
+          "invalid fill input must be refused with the complete original unchanged");
+}
+
+void s8EditFillFixedPrefixAndComplete() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(600, 400, 350), 100, 100, 100, kAllOrients);
+    addG4TestBlock(doc, Xzy(200, 100, 0), Xzy(1, 1, 1), 0, 0);
+    const G4EditDoc copy = doc;
+    const G4FillResult r = soundFill(doc);
+    check(r.added_count == 71, "fill around the fixed cube should reach 72 cartons");
+    check(r.status == kG4Legal, "the completed cube layout should be fully supported");
+    check(r.i_result == 1, "fill selection should address the first appended block");
+    check(doc.blocks.size() == 1 && doc.blocks[0] == copy.blocks[0], "fill must not mutate the caller's document");
+    const G4FillResult again = soundFill(r.doc);
+    check(again.added_count == 0 && again.i_result == kNoIdx, "filling a completed layout must be an unchanged no-op");
+    const G4FillResult twin = g4FillSolve(copy, 0, kNoLimit);
+    check(twin.doc.blocks.size() == r.doc.blocks.size(), "the same fixed layout should produce the same block count");
+    for (size_t k = 0; k < r.doc.blocks.size(); ++k)
+        check(twin.doc.blocks[k] == r.doc.blocks[k], "fill must choose a deterministic ordered layout");
+}
+
+void s8EditFillTopAcrossSupportSeams() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(200, 300, 400), 300, 200, 100, kAllOrients);
+    for (int z : {0, 100, 200}) addG4TestBlock(doc, Xzy(0, z, 0), Xzy(1, 1, 1), 4, 0);
+    const G4FillResult r = soundFill(doc);
+    check(r.added_count == 1, "one carton should span the three fully supported tops");
+    check(r.doc.blocks.back().spc == Cuboid(0, 0, 300, 200, 300, 400),
+          "the added carton should use the union of adjacent top faces");
+}
+
+void s8EditFillDoesNotBridgeSupportHole() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(650, 200, 200), 300, 200, 100, kUprightOrients);
+    addG4TestBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 1), 0, 0);
+    addG4TestBlock(doc, Xzy(350, 0, 0), Xzy(1, 1, 1), 0, 0);
+    const G4FillResult r = soundFill(doc);
+    check(r.added_count == 2, "only the two supported top footprints can be filled");
+    for (size_t k = doc.blocks.size(); k < r.doc.blocks.size(); ++k)
+        check(!(r.doc.blocks[k].spc.x1 > 300 && r.doc.blocks[k].spc.x0 < 350),
+              "no new carton may bridge the 50 mm support hole");
+}
+
+void s8EditFillWarningRepairAndUnsafeChain() {
+    G4EditDoc a = makeG4FillTestDoc(Cuboid::fromSize(100, 100, 400), 100, 100, 100, kAllOrients);
+    addG4TestBlock(a, Xzy(0, 0, 100), Xzy(1, 1, 1), 0, 0);
+    check(g4EditEvaluate(a, G4EditCmd{}).status == kG4Warnings, "the original suspended carton should warn before fill");
+    const G4FillResult ra = soundFill(a);
+    check(ra.added_count == 3 && ra.status == kG4Legal,
+          "fill beneath the original should repair its support and permit filling its top");
+
+    G4EditDoc b = makeG4FillTestDoc(Cuboid::fromSize(1000, 200, 450), 300, 200, 100, kUprightOrients);
+    addG4TestBlock(b, Xzy(0, 0, 150), Xzy(1, 1, 1), 0, 0);
+    addG4TestBlock(b, Xzy(0, 0, 250), Xzy(1, 1, 1), 0, 0);
+    const G4FillResult rb = soundFill(b);
+    check(rb.added_count == 9 && rb.status == kG4Warnings,
+          "an unfillable 50 mm support gap should remain while safe floor space fills");
+    check(hasViolationOn(rb, "unsupported", 0), "the original bottom support warning must remain");
+    for (size_t k = b.blocks.size(); k < rb.doc.blocks.size(); ++k)
+        check(!(rb.doc.blocks[k].spc.x0 < 300 && rb.doc.blocks[k].spc.y1 > 150),
+              "a carton with immediate support on an unsafe chain must not become a fill surface");
+}
+
+void s8EditFillAdditionLimitAndUpright() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(400, 400, 400), 100, 100, 100, kAllOrients);
+    addG4TestBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 2), 0, 0);
+    for (int32_t limit : {0, 1, 7, 17, 62, 100})
+        check(soundFill(doc, 0, limit).added_count == std::min(limit, 62),
+              "an explicit limit caps additions, never the original carton count");
+
+    G4EditDoc u = makeG4FillTestDoc(Cuboid::fromSize(200, 300, 300), 300, 200, 100, kUprightOrients);
+    const G4FillResult flat = soundFill(u);
+    check(flat.added_count == 3, "upright fill should use three flat layers");
+    for (const G4EditBlock& b : flat.doc.blocks) check(b.orient == 1, "upright fill must not tip the carton");
+    u.space = Cuboid::fromSize(200, 100, 300);
+    check(g4FillSolve(u, 0, kNoLimit).added_count == 0, "upright-only cargo must not tip to fit a narrow space");
+    u.types[0].orients = kAllOrients;
+    check(soundFill(u).added_count == 1, "all-orientation cargo can stand in that narrow space");
+}
+
+void s8EditFillMixedOrientationLimits() {
+    struct Case {
+        int16_t l, w, h;
+        int sx, sz, sy;
+        OrientSet orients;
+        int32_t golden;
+    };
+    const Case cases[] = {
+        {200, 300, 500, 1500, 2500, 700, kAllOrients, 86},   {200, 300, 400, 600, 1100, 700, kAllOrients, 17},
+        {200, 300, 400, 800, 2300, 700, kAllOrients, 51},    {200, 300, 300, 1600, 2000, 700, kAllOrients, 115},
+        {409, 279, 250, 1000, 1200, 250, kUprightOrients, 9},
+    };
+    for (const Case& c : cases) {
+        const G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(c.sx, c.sz, c.sy), c.l, c.w, c.h, c.orients);
+        for (int32_t limit : {1, c.golden / 2, c.golden - 1, c.golden})
+            check(soundFill(doc, 0, limit).added_count == limit,
+                  "a depth-2 mixed-orientation pack must retain the exact limited count with full support");
+        check(soundFill(doc).added_count >= c.golden, "unrestricted fill must realize the established depth-2 golden count");
+    }
+}
+
+void s8EditFillInvalidOriginalRefused() {
+    const G4EditDoc s = makeG4FillTestDoc(Cuboid::fromSize(600, 400, 300), 100, 100, 100, kAllOrients);
+    expectFillRefused(s, 1, kNoLimit);
+    G4EditDoc overlap = s;
+    addG4TestBlock(overlap, Xzy(0, 0, 0), Xzy(1, 1, 1), 0, 0);
+    addG4TestBlock(overlap, Xzy(50, 0, 0), Xzy(1, 1, 1), 0, 0);
+    expectFillRefused(overlap, 0, kNoLimit);
+    G4EditDoc outside = s;
+    addG4TestBlock(outside, Xzy(550, 0, 0), Xzy(1, 1, 1), 0, 0);
+    expectFillRefused(outside, 0, kNoLimit);
+    G4EditDoc offGrid = outside;
+    offGrid.blocks[0].spc.x1 = 599;
+    expectFillRefused(offGrid, 0, kNoLimit);
+    G4EditDoc tipped = s;
+    addG4TestBlock(tipped, Xzy(0, 0, 0), Xzy(1, 1, 1), 4, 0);
+    tipped.types[0].orients = kUprightOrients;
+    expectFillRefused(tipped, 0, kNoLimit);
+    G4EditDoc flat = s;
+    flat.space.y1 = 0;
+    expectFillRefused(flat, 0, kNoLimit);
+    expectFillRefused(makeG4FillTestDoc(Cuboid::fromSize(32000, 32000, 32000), 1, 1, 1, kAllOrients), 0, kNoLimit);
+    expectFillRefused(makeG4FillTestDoc(Cuboid::fromSize(32767, 100, 100), 100, 100, 100, kAllOrients), 0, kNoLimit);
+}
+
+void s8EditFillFragmentedFloor() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(2000, 2000, 200), 100, 100, 100, kAllOrients);
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            if ((i + j) % 2 == 0) addG4TestBlock(doc, Xzy(100 * j, 100 * i, 0), Xzy(1, 1, 1), 0, 0);
+    const G4FillResult r = soundFill(doc);
+    check(doc.blocks.size() == 200 && r.added_count == 600,
+          "200 fixed checkerboard cartons should fill to 800 cartons without changing their prefix");
+}
+
 struct NamedTest {
     const char* name;
     void (*body)();
@@ -861,6 +1051,14 @@ const NamedTest kTests[] = {
     {"S8EditMergeAfterRotateTip", s8EditMergeAfterRotateTip},
     {"S8EditUnitMatchesSolverL36", s8EditUnitMatchesSolverL36},
     {"S8EditFingerprintStable", s8EditFingerprintStable},
+    {"S8EditFillFixedPrefixAndComplete", s8EditFillFixedPrefixAndComplete},
+    {"S8EditFillTopAcrossSupportSeams", s8EditFillTopAcrossSupportSeams},
+    {"S8EditFillDoesNotBridgeSupportHole", s8EditFillDoesNotBridgeSupportHole},
+    {"S8EditFillWarningRepairAndUnsafeChain", s8EditFillWarningRepairAndUnsafeChain},
+    {"S8EditFillAdditionLimitAndUpright", s8EditFillAdditionLimitAndUpright},
+    {"S8EditFillMixedOrientationLimits", s8EditFillMixedOrientationLimits},
+    {"S8EditFillInvalidOriginalRefused", s8EditFillInvalidOriginalRefused},
+    {"S8EditFillFragmentedFloor", s8EditFillFragmentedFloor},
 };
 
 }  // namespace
