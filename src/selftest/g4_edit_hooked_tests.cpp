@@ -50,3 +50,7 @@ void s8EditFillAdditionLimitAndUpright() { runHooked("S8EditFillAdditionLimitAnd
 void s8EditFillMixedOrientationLimits() { runHooked("S8EditFillMixedOrientationLimits"); }
 void s8EditFillInvalidOriginalRefused() { runHooked("S8EditFillInvalidOriginalRefused"); }
 void s8EditFillFragmentedFloor() { runHooked("S8EditFillFragmentedFloor"); }
+void s8EditJsonRoundTripAndErrors() { runHooked("S8EditJsonRoundTripAndErrors"); }
+void s8EditCapabilitiesJsonAndServe() { runHooked("S8EditCapabilitiesJsonAndServe"); }
+void s8EditFillJsonContract() { runHooked("S8EditFillJsonContract"); }
+void s8EditFillServeParity() { runHooked("S8EditFillServeParity"); }

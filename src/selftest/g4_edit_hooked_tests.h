@@ -38,3 +38,7 @@ void s8EditFillAdditionLimitAndUpright();
 void s8EditFillMixedOrientationLimits();
 void s8EditFillInvalidOriginalRefused();
 void s8EditFillFragmentedFloor();
+void s8EditJsonRoundTripAndErrors();
+void s8EditCapabilitiesJsonAndServe();
+void s8EditFillJsonContract();
+void s8EditFillServeParity();

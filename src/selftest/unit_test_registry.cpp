@@ -222,7 +222,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"S8EditTipKeepsCounts", s8EditTipKeepsCounts},
             {"S8EditDeleteAndSupportWarning", s8EditDeleteAndSupportWarning},
             {"S8EditFingerprintStable", s8EditFingerprintStable},
-            {"S8EditJsonRoundTripAndErrors", nullptr},
+            {"S8EditJsonRoundTripAndErrors", s8EditJsonRoundTripAndErrors},
             {"S8EditGrowAddRemoveAndRefusals", s8EditGrowAddRemoveAndRefusals},
             {"S8EditAddTriesOrientations", s8EditAddTriesOrientations},
             {"S8EditPvsFloorCornersAndDoorEnd", s8EditPvsFloorCornersAndDoorEnd},
@@ -241,7 +241,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"S8EditCapabilitiesRangeAndMerge", s8EditCapabilitiesRangeAndMerge},
             {"S8EditCapabilitiesRefusedTargets", s8EditCapabilitiesRefusedTargets},
             {"S8EditCapabilitiesStepLimitAndRepair", s8EditCapabilitiesStepLimitAndRepair},
-            {"S8EditCapabilitiesJsonAndServe", nullptr},
+            {"S8EditCapabilitiesJsonAndServe", s8EditCapabilitiesJsonAndServe},
         }},
         // 8. S8EditFill, run positions 146 to 156.
         {"S8EditFill", false, {
@@ -254,8 +254,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"S8EditFillInvalidOriginalRefused", s8EditFillInvalidOriginalRefused},
             {"S8EditFillSelectedTypeAndSolverState", nullptr},
             {"S8EditFillFragmentedFloor", s8EditFillFragmentedFloor},
-            {"S8EditFillJsonContract", nullptr},
-            {"S8EditFillServeParity", nullptr},
+            {"S8EditFillJsonContract", s8EditFillJsonContract},
+            {"S8EditFillServeParity", s8EditFillServeParity},
         }},
         // 9. AutoColor, run positions 157 to 163.
         {"AutoColor", false, {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 
 #include "cli/serve/g4_queries.h"
+#include "cli/serve/serve.h"
 #include "solver/recipes/box_type.h"
 
 namespace {
@@ -1017,6 +1019,158 @@ void s8EditFillFragmentedFloor() {
           "200 fixed checkerboard cartons should fill to 800 cartons without changing their prefix");
 }
 
+// --- the JSON face and the serve loop ---
+
+using Json = nlohmann::json;
+
+const char* const kRequestA =
+    R"({"id":7,"method":"g4.edit.assess","doc":{"space":[2352,12032,2698],"types":[{"l":600,"w":400,"h":350,"orients":"all"}],"blocks":[{"spc":[0,0,0,600,400,350],"orient":0,"n":[1,1,1],"jt":0}]},"cmd":{"kind":"assess"}})";
+const char* const kRequestB =
+    R"({"id":8,"method":"g4.edit.assess","doc":{"space":[2352,12032,2698],"types":[{"l":600,"w":400,"h":350,"orients":"all"}],"blocks":[{"spc":[0,0,0,600,400,350],"orient":0,"n":[1,1,1],"jt":0}]},"cmd":{"kind":"move","i":9,"sig":{"spc":[600,0,0,1200,400,350],"orient":0,"n":[1,1,1],"jt":0}}})";
+const char* const kRequestC =
+    R"({"id":9,"method":"g4.edit.assess","doc":{"space":[2352,12032,2698],"types":[{"l":600,"w":400,"h":350,"orients":"all"}],"blocks":[{"spc":[0,0,0,600,400,350],"orient":0,"n":[1,1,1],"jt":0}]},"cmd":{"kind":"split","i":0,"sig":{"spc":[0,0,0,600,400,350],"orient":0,"n":[1,1,1],"jt":0},"range":[0,0,0,1,0,0]}})";
+const char* const kRequestE = R"({"id":10,"method":"not.real"})";
+const char* const kRequestK =
+    R"({"id":42,"method":"g4.edit.capabilities","doc":{"space":[1800,1600,900],"types":[{"l":400,"w":300,"h":200,"orients":"all"}],"blocks":[{"spc":[1000,900,0,1800,1500,200],"orient":0,"n":[2,2,1],"jt":0}]},"selection":{"i":0,"sig":{"spc":[1000,900,0,1800,1500,200],"orient":0,"n":[2,2,1],"jt":0},"range":[0,0,0,1,1,0]}})";
+const char* const kRequestM = R"({"id":7,"method":"other"})";
+const char* const kRequestR =
+    R"({"id":81,"method":"g4.edit.fill","jt":0,"add_limit":5,"doc":{"space":[600,400,350],"types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[{"spc":[200,100,0,300,200,100],"orient":0,"n":[1,1,1],"jt":0}]}})";
+const char* const kRequestS =
+    R"({"id":91,"method":"g4.edit.fill","jt":0,"add_limit":7,"doc":{"space":[400,400,400],"types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[]}})";
+
+std::string errorOf(const std::string& answer) { return Json::parse(answer).at("error").get<std::string>(); }
+
+std::vector<std::string> serveLines(const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    runServeLoop(in, out);
+    std::vector<std::string> lines;
+    std::istringstream back(out.str());
+    for (std::string line; std::getline(back, line);) lines.push_back(line);
+    return lines;
+}
+
+void s8EditJsonRoundTripAndErrors() {
+    const Json a = Json::parse(g4EditAssess(kRequestA));
+    check(a.at("id") == 7 && a.at("status") == "legal", "valid JSON request should round-trip its id and status");
+    check(a.at("doc").at("blocks").at(0).is_object() && a.at("doc").at("blocks").at(0).contains("unit"),
+          "response blocks should carry their oriented carton unit");
+    struct Case {
+        const char* request;
+        const char* error;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {kRequestB, "block_not_found", "missing signature should return block_not_found"},
+        {kRequestC, "bad_range", "out-of-block range should return bad_range"},
+        {"not json", "bad_request", "garbage input should return bad_request"},
+        {kRequestE, "unknown_method", "unknown method should return unknown_method"},
+    };
+    for (const Case& c : cases) check(errorOf(g4EditAssess(c.request)) == c.error, c.sentence);
+}
+
+void s8EditCapabilitiesJsonAndServe() {
+    const Json k = Json::parse(kRequestK);
+    const Json t = Json::parse(g4EditCapabilities(k.dump()));
+    check(t.at("id") == 42 && t.at("faces").size() == 6 && t.at("orientations").size() == 6 &&
+              t.at("delete").at("status") == "legal" && !t.contains("doc"),
+          "the query returns the capabilities without an edited document");
+    check(t.at("faces").at(1) == Json::parse(R"({"axis":"x","side":1,"outer":true,"grow":{"rows":0,"status":"refused"},"shrink":{"rows":1,"status":"legal"}})"),
+          "JSON carries both row count and first-row status for the right-wall face");
+    check(t.at("orientations").at(1) == Json::parse(R"({"orient":1,"unit":[300,400,200],"n":[2,2,1],"status":"refused"})"),
+          "a refused pictured target retains its flat JSON unit and count fields");
+    struct Change {
+        void (*apply)(Json&);
+        const char* error;
+        const char* sentence;
+    };
+    const Change changes[] = {
+        {[](Json& j) { j["selection"]["range"][3] = 2; }, "bad_range",
+         "capability ranges use the existing domain error envelope"},
+        {[](Json& j) { j["selection"]["sig"]["spc"][0] = 999; }, "block_not_found",
+         "missing capability signatures use the existing domain error envelope"},
+        {[](Json& j) { j["doc"]["blocks"][0]["jt"] = 8; }, "bad_type",
+         "the capability query validates document cargo references"},
+        {[](Json& j) { j["doc"]["blocks"][0]["n"][0] = 1; }, "block_not_grid",
+         "the capability query rejects inconsistent carton grids"},
+        {[](Json& j) { j["selection"].erase("range"); }, "bad_request",
+         "a capability request requires its inclusive range"},
+    };
+    Json last;
+    for (const Change& c : changes) {
+        last = k;
+        c.apply(last);
+        check(errorOf(g4EditCapabilities(last.dump())) == c.error, c.sentence);
+    }
+    check(errorOf(g4EditCapabilities("not json")) == "bad_request",
+          "malformed capability JSON does not escape the boundary");
+    check(errorOf(g4EditCapabilities(kRequestM)) == "unknown_method", "a wrong capability method reports unknown_method");
+
+    const std::vector<std::string> lines =
+        serveLines(k.dump() + "\n" + last.dump() + "\n" + R"({"id":43,"method":"ping"})" + "\n");
+    check(lines.size() > 0 && Json::parse(lines[0]) == t,
+          "resident serve returns the same capability answer as the direct JSON entry");
+    check(lines.size() > 1 && errorOf(lines[1]) == "bad_request", "serve forwards a capability error as one response line");
+    check(lines.size() > 2 && Json::parse(lines[2]).at("id") == 43 && Json::parse(lines[2]).at("ok") == true,
+          "serve keeps answering after a malformed capability request");
+}
+
+void s8EditFillJsonContract() {
+    Json o = Json::parse(kRequestR);
+    const Json assessRequest = {{"id", 80}, {"method", "g4.edit.assess"}, {"doc", o.at("doc")}, {"cmd", {{"kind", "assess"}}}};
+    const Json a = Json::parse(g4EditAssess(assessRequest.dump()));
+    const Json b = Json::parse(g4EditFill(o.dump()));
+    check(b.at("id") == 81 && b.at("status") == "legal" && b.at("added_count") == 5 && b.at("i_result") == 1,
+          "native fill JSON returns assessment fields and the explicit added count");
+    check(b.at("doc").at("blocks").at(0) == a.at("doc").at("blocks").at(0),
+          "JSON fill keeps the complete canonical original block, including its derived unit dimensions");
+    G4EditDoc d = makeG4FillTestDoc(Cuboid::fromSize(600, 400, 350), 100, 100, 100, kAllOrients);
+    addG4TestBlock(d, Xzy(200, 100, 0), Xzy(1, 1, 1), 0, 0);
+    const G4FillResult m = g4FillSolve(d, 0, 5);
+    const unsigned long printed = std::stoul(b.at("fingerprint").get<std::string>(), nullptr, 16);
+    check(printed == m.doc.fingerprint(), "JSON and direct native fill must return the same layout fingerprint");
+
+    o.erase("add_limit");
+    const Json f = Json::parse(g4EditFill(o.dump()));
+    check(f.at("added_count") == 71, "omitting add_limit fills all remaining room");
+    o["doc"] = f.at("doc");
+    const Json g = Json::parse(g4EditFill(o.dump()));
+    check(g.at("added_count") == 0 && g.at("i_result").is_null() && g.at("doc") == f.at("doc") &&
+              g.at("fingerprint") == f.at("fingerprint"),
+          "no-fit JSON is a successful unchanged assessment with no fabricated gain");
+    Json badType = o;
+    badType["jt"] = 1;
+    check(errorOf(g4EditFill(badType.dump())) == "bad_type", "native fill domain errors retain the existing error envelope");
+    for (const Json& v : {Json(-1), Json(1.5), Json("2"), Json(2147483647)}) {
+        Json limited = o;
+        limited["add_limit"] = v;
+        const Json answer = Json::parse(g4EditFill(limited.dump()));
+        check(answer.is_object() && answer.at("error") == "bad_request",
+              "JSON add_limit must be a non-negative integer within the native count range");
+    }
+    Json p = o;
+    p["doc"]["blocks"].push_back(p["doc"]["blocks"][0]);
+    const Json h = Json::parse(g4EditFill(p.dump()));
+    check(h.at("status") == "refused" && h.at("added_count") == 0 && h.at("doc") == p.at("doc"),
+          "an overlapping original is refused without changing its JSON document");
+    check(errorOf(g4EditFill("not json")) == "bad_request", "malformed fill input cannot escape the native JSON boundary");
+}
+
+void s8EditFillServeParity() {
+    const Json s = Json::parse(g4EditFill(kRequestS));
+    Json r = Json::parse(kRequestS);
+    r["id"] = 92;
+    r["add_limit"] = -1;
+    const std::vector<std::string> lines =
+        serveLines(std::string(kRequestS) + "\n" + r.dump() + "\n" + R"({"id":93,"method":"ping"})" + "\n");
+    check(lines.size() > 0 && Json::parse(lines[0]) == s, "resident native serve must match the direct fill JSON result");
+    check(lines.size() > 1 && Json::parse(lines[1]) == Json::parse(g4EditFill(r.dump())),
+          "resident native serve must preserve fill error parity");
+    check(lines.size() > 2 && Json::parse(lines[2]).at("id") == 93 && Json::parse(lines[2]).at("ok") == true,
+          "native serve must remain usable after a malformed fill request");
+    check(lines.size() == 3, "one native response line is returned for each input line");
+}
+
 struct NamedTest {
     const char* name;
     void (*body)();
@@ -1059,6 +1213,10 @@ const NamedTest kTests[] = {
     {"S8EditFillMixedOrientationLimits", s8EditFillMixedOrientationLimits},
     {"S8EditFillInvalidOriginalRefused", s8EditFillInvalidOriginalRefused},
     {"S8EditFillFragmentedFloor", s8EditFillFragmentedFloor},
+    {"S8EditJsonRoundTripAndErrors", s8EditJsonRoundTripAndErrors},
+    {"S8EditCapabilitiesJsonAndServe", s8EditCapabilitiesJsonAndServe},
+    {"S8EditFillJsonContract", s8EditFillJsonContract},
+    {"S8EditFillServeParity", s8EditFillServeParity},
 };
 
 }  // namespace
