@@ -54,3 +54,4 @@ void s8EditJsonRoundTripAndErrors() { runHooked("S8EditJsonRoundTripAndErrors");
 void s8EditCapabilitiesJsonAndServe() { runHooked("S8EditCapabilitiesJsonAndServe"); }
 void s8EditFillJsonContract() { runHooked("S8EditFillJsonContract"); }
 void s8EditFillServeParity() { runHooked("S8EditFillServeParity"); }
+void s8EditFillSelectedTypeAndSolverState() { runHooked("S8EditFillSelectedTypeAndSolverState"); }

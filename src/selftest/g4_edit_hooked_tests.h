@@ -42,3 +42,4 @@ void s8EditJsonRoundTripAndErrors();
 void s8EditCapabilitiesJsonAndServe();
 void s8EditFillJsonContract();
 void s8EditFillServeParity();
+void s8EditFillSelectedTypeAndSolverState();

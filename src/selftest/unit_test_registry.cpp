@@ -252,7 +252,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"S8EditFillAdditionLimitAndUpright", s8EditFillAdditionLimitAndUpright},
             {"S8EditFillMixedOrientationLimits", s8EditFillMixedOrientationLimits},
             {"S8EditFillInvalidOriginalRefused", s8EditFillInvalidOriginalRefused},
-            {"S8EditFillSelectedTypeAndSolverState", nullptr},
+            {"S8EditFillSelectedTypeAndSolverState", s8EditFillSelectedTypeAndSolverState},
             {"S8EditFillFragmentedFloor", s8EditFillFragmentedFloor},
             {"S8EditFillJsonContract", s8EditFillJsonContract},
             {"S8EditFillServeParity", s8EditFillServeParity},

@@ -9,6 +9,7 @@
 
 #include "cli/serve/g4_queries.h"
 #include "cli/serve/serve.h"
+#include "config/settings.h"
 #include "solver/recipes/box_type.h"
 
 namespace {
@@ -1171,6 +1172,48 @@ void s8EditFillServeParity() {
     check(lines.size() == 3, "one native response line is returned for each input line");
 }
 
+struct TKeyEntry {
+    TKey key;
+    uint32_t jt;
+};
+
+// The master's key to jt pairs, one per entry, as its hash index holds them.
+std::vector<TKeyEntry> tMasterKeys() {
+    std::vector<TKeyEntry> keys;
+    for (uint32_t jt = 0; jt < theTMaster.size(); ++jt) keys.push_back({tKeyOfT(theTMaster.at(jt)), jt});
+    return keys;
+}
+
+void s8EditFillSelectedTypeAndSolverState() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(200, 200, 200), 200, 200, 100, kAllOrients);
+    doc.types.push_back(G4EditType{100, 100, 100, kAllOrients});
+    addG4TestBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 1), 0, 0);
+    const uint8_t mode = theSettings.spaceFillMode;
+    const uint8_t depth = theSettings.spaceFillDepth;
+    const int32_t computeMode = theSettings.t.computeMode;
+    const bool useCache = theSettings.t.qUseRecipeCache.value;
+    const size_t entries = theTMaster.size();
+    const T* first = entries > 0 ? &theTMaster.at(0) : nullptr;
+    const std::vector<TKeyEntry> keys = tMasterKeys();
+
+    const G4FillResult r = soundFill(doc, 1);
+    check(r.added_count == 4, "the selected smaller type should fill the fixed larger carton's top");
+    for (size_t k = doc.blocks.size(); k < r.doc.blocks.size(); ++k)
+        check(r.doc.blocks[k].jt == 1, "solver-local type indices must map back to the document's selected type");
+    check(theSettings.spaceFillMode == mode && theSettings.spaceFillDepth == depth &&
+              theSettings.t.computeMode == computeMode && theSettings.t.qUseRecipeCache.value == useCache,
+          "fill must restore the caller's T compute settings");
+    const std::vector<TKeyEntry> live = tMasterKeys();
+    bool same = theTMaster.size() == entries && (entries > 0 ? &theTMaster.at(0) : nullptr) == first &&
+                live.size() == keys.size();
+    for (const TKeyEntry& e : live) {
+        bool found = false;
+        for (const TKeyEntry& c : keys) found = found || (c.key == e.key && c.jt == e.jt);
+        same = same && found;
+    }
+    check(same, "fill must restore the original T master and its existing object addresses");
+}
+
 struct NamedTest {
     const char* name;
     void (*body)();
@@ -1217,6 +1260,7 @@ const NamedTest kTests[] = {
     {"S8EditCapabilitiesJsonAndServe", s8EditCapabilitiesJsonAndServe},
     {"S8EditFillJsonContract", s8EditFillJsonContract},
     {"S8EditFillServeParity", s8EditFillServeParity},
+    {"S8EditFillSelectedTypeAndSolverState", s8EditFillSelectedTypeAndSolverState},
 };
 
 }  // namespace
