@@ -42,3 +42,16 @@ void s8EditMergeAfterAddGrowMove() { runHooked("S8EditMergeAfterAddGrowMove"); }
 void s8EditMergeAfterRotateTip() { runHooked("S8EditMergeAfterRotateTip"); }
 void s8EditUnitMatchesSolverL36() { runHooked("S8EditUnitMatchesSolverL36"); }
 void s8EditFingerprintStable() { runHooked("S8EditFingerprintStable"); }
+void s8EditFillFixedPrefixAndComplete() { runHooked("S8EditFillFixedPrefixAndComplete"); }
+void s8EditFillTopAcrossSupportSeams() { runHooked("S8EditFillTopAcrossSupportSeams"); }
+void s8EditFillDoesNotBridgeSupportHole() { runHooked("S8EditFillDoesNotBridgeSupportHole"); }
+void s8EditFillWarningRepairAndUnsafeChain() { runHooked("S8EditFillWarningRepairAndUnsafeChain"); }
+void s8EditFillAdditionLimitAndUpright() { runHooked("S8EditFillAdditionLimitAndUpright"); }
+void s8EditFillMixedOrientationLimits() { runHooked("S8EditFillMixedOrientationLimits"); }
+void s8EditFillInvalidOriginalRefused() { runHooked("S8EditFillInvalidOriginalRefused"); }
+void s8EditFillFragmentedFloor() { runHooked("S8EditFillFragmentedFloor"); }
+void s8EditJsonRoundTripAndErrors() { runHooked("S8EditJsonRoundTripAndErrors"); }
+void s8EditCapabilitiesJsonAndServe() { runHooked("S8EditCapabilitiesJsonAndServe"); }
+void s8EditFillJsonContract() { runHooked("S8EditFillJsonContract"); }
+void s8EditFillServeParity() { runHooked("S8EditFillServeParity"); }
+void s8EditFillSelectedTypeAndSolverState() { runHooked("S8EditFillSelectedTypeAndSolverState"); }

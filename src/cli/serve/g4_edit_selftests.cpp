@@ -1,11 +1,15 @@
 #include "cli/serve/g4_edit_selftests.h"
 
+#include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 
 #include "cli/serve/g4_queries.h"
+#include "cli/serve/serve.h"
+#include "config/settings.h"
 #include "solver/recipes/box_type.h"
 
 namespace {
@@ -827,6 +831,389 @@ void s8EditFingerprintStable() {
     check(moved.doc.fingerprint() != d.fingerprint(), "moving a block should change the fingerprint");
 }
 
+// --- fill ---
+
+constexpr int32_t kNoLimit = kG4FillNoLimit;
+
+G4EditDoc makeG4FillTestDoc(const Cuboid& space, int16_t l, int16_t w, int16_t h, OrientSet orients) {
+    G4EditDoc doc;
+    doc.space = space;
+    doc.types.push_back(G4EditType{l, w, h, orients});
+    return doc;
+}
+
+void addG4TestBlock(G4EditDoc& doc, Xzy origin, Xzy counts, uint8_t orient, Idx jt) {
+    const Xzy e = orientedSize(doc.types[jt], orient);
+    G4EditBlock b;
+    b.spc = Cuboid(origin.x, origin.z, origin.y, origin.x + e.x * counts.x, origin.z + e.z * counts.z,
+                   origin.y + e.y * counts.y);
+    b.jt = jt;
+    b.orient = orient;
+    b.n = counts;
+    doc.blocks.push_back(b);
+}
+
+void expectFillKeepsOriginal(const G4EditDoc& doc, const G4FillResult& r) {
+    check(r.doc.blocks.size() >= doc.blocks.size(), "fill must retain every original block");
+    for (size_t k = 0; k < doc.blocks.size(); ++k)
+        check(r.doc.blocks[k] == doc.blocks[k], "fill must retain original coordinates, orientation, counts, type and order");
+    int64_t added = 0;
+    for (size_t k = doc.blocks.size(); k < r.doc.blocks.size(); ++k) {
+        const Xzy n = r.doc.blocks[k].n;
+        added += int64_t{n.x} * n.z * n.y;
+    }
+    check(added == r.added_count, "added count must describe appended cartons only");
+}
+
+void expectFillSound(const G4EditDoc& doc, const G4FillResult& r) {
+    expectFillKeepsOriginal(doc, r);
+    check(r.error.empty(), "fill should have no domain error");
+    check(r.status != kG4Refused, "fill should have no overlap or outside-space refusal");
+    for (const G4Violation& v : r.violations)
+        check(v.i < doc.blocks.size(), "newly filled cartons must have no support warning");
+    for (size_t k = doc.blocks.size(); k < r.doc.blocks.size(); ++k) {
+        const G4EditBlock& b = r.doc.blocks[k];
+        check(b.jt < r.doc.types.size() && b.orient < 6 && (r.doc.types[b.jt].orients.bits >> b.orient & 1) != 0,
+              "newly filled cartons must use an allowed orientation");
+    }
+}
+
+G4FillResult soundFill(const G4EditDoc& doc, Idx jt = 0, int32_t limit = kNoLimit) {
+    G4FillResult r = g4FillSolve(doc, jt, limit);
+    expectFillSound(doc, r);
+    return r;
+}
+
+void expectFillRefused(const G4EditDoc& doc, Idx jt, int32_t limit) {
+    const G4FillResult r = g4FillSolve(doc, jt, limit);
+    expectFillKeepsOriginal(doc, r);
+    check(r.status == kG4Refused && r.added_count == 0 && r.doc.blocks.size() == doc.blocks.size(),
+          "invalid fill input must be refused with the complete original unchanged");
+}
+
+void s8EditFillFixedPrefixAndComplete() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(600, 400, 350), 100, 100, 100, kAllOrients);
+    addG4TestBlock(doc, Xzy(200, 100, 0), Xzy(1, 1, 1), 0, 0);
+    const G4EditDoc copy = doc;
+    const G4FillResult r = soundFill(doc);
+    check(r.added_count == 71, "fill around the fixed cube should reach 72 cartons");
+    check(r.status == kG4Legal, "the completed cube layout should be fully supported");
+    check(r.i_result == 1, "fill selection should address the first appended block");
+    check(doc.blocks.size() == 1 && doc.blocks[0] == copy.blocks[0], "fill must not mutate the caller's document");
+    const G4FillResult again = soundFill(r.doc);
+    check(again.added_count == 0 && again.i_result == kNoIdx, "filling a completed layout must be an unchanged no-op");
+    const G4FillResult twin = g4FillSolve(copy, 0, kNoLimit);
+    check(twin.doc.blocks.size() == r.doc.blocks.size(), "the same fixed layout should produce the same block count");
+    for (size_t k = 0; k < r.doc.blocks.size(); ++k)
+        check(twin.doc.blocks[k] == r.doc.blocks[k], "fill must choose a deterministic ordered layout");
+}
+
+void s8EditFillTopAcrossSupportSeams() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(200, 300, 400), 300, 200, 100, kAllOrients);
+    for (int z : {0, 100, 200}) addG4TestBlock(doc, Xzy(0, z, 0), Xzy(1, 1, 1), 4, 0);
+    const G4FillResult r = soundFill(doc);
+    check(r.added_count == 1, "one carton should span the three fully supported tops");
+    check(r.doc.blocks.back().spc == Cuboid(0, 0, 300, 200, 300, 400),
+          "the added carton should use the union of adjacent top faces");
+}
+
+void s8EditFillDoesNotBridgeSupportHole() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(650, 200, 200), 300, 200, 100, kUprightOrients);
+    addG4TestBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 1), 0, 0);
+    addG4TestBlock(doc, Xzy(350, 0, 0), Xzy(1, 1, 1), 0, 0);
+    const G4FillResult r = soundFill(doc);
+    check(r.added_count == 2, "only the two supported top footprints can be filled");
+    for (size_t k = doc.blocks.size(); k < r.doc.blocks.size(); ++k)
+        check(!(r.doc.blocks[k].spc.x1 > 300 && r.doc.blocks[k].spc.x0 < 350),
+              "no new carton may bridge the 50 mm support hole");
+}
+
+void s8EditFillWarningRepairAndUnsafeChain() {
+    G4EditDoc a = makeG4FillTestDoc(Cuboid::fromSize(100, 100, 400), 100, 100, 100, kAllOrients);
+    addG4TestBlock(a, Xzy(0, 0, 100), Xzy(1, 1, 1), 0, 0);
+    check(g4EditEvaluate(a, G4EditCmd{}).status == kG4Warnings, "the original suspended carton should warn before fill");
+    const G4FillResult ra = soundFill(a);
+    check(ra.added_count == 3 && ra.status == kG4Legal,
+          "fill beneath the original should repair its support and permit filling its top");
+
+    G4EditDoc b = makeG4FillTestDoc(Cuboid::fromSize(1000, 200, 450), 300, 200, 100, kUprightOrients);
+    addG4TestBlock(b, Xzy(0, 0, 150), Xzy(1, 1, 1), 0, 0);
+    addG4TestBlock(b, Xzy(0, 0, 250), Xzy(1, 1, 1), 0, 0);
+    const G4FillResult rb = soundFill(b);
+    check(rb.added_count == 9 && rb.status == kG4Warnings,
+          "an unfillable 50 mm support gap should remain while safe floor space fills");
+    check(hasViolationOn(rb, "unsupported", 0), "the original bottom support warning must remain");
+    for (size_t k = b.blocks.size(); k < rb.doc.blocks.size(); ++k)
+        check(!(rb.doc.blocks[k].spc.x0 < 300 && rb.doc.blocks[k].spc.y1 > 150),
+              "a carton with immediate support on an unsafe chain must not become a fill surface");
+}
+
+void s8EditFillAdditionLimitAndUpright() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(400, 400, 400), 100, 100, 100, kAllOrients);
+    addG4TestBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 2), 0, 0);
+    for (int32_t limit : {0, 1, 7, 17, 62, 100})
+        check(soundFill(doc, 0, limit).added_count == std::min(limit, 62),
+              "an explicit limit caps additions, never the original carton count");
+
+    G4EditDoc u = makeG4FillTestDoc(Cuboid::fromSize(200, 300, 300), 300, 200, 100, kUprightOrients);
+    const G4FillResult flat = soundFill(u);
+    check(flat.added_count == 3, "upright fill should use three flat layers");
+    for (const G4EditBlock& b : flat.doc.blocks) check(b.orient == 1, "upright fill must not tip the carton");
+    u.space = Cuboid::fromSize(200, 100, 300);
+    check(g4FillSolve(u, 0, kNoLimit).added_count == 0, "upright-only cargo must not tip to fit a narrow space");
+    u.types[0].orients = kAllOrients;
+    check(soundFill(u).added_count == 1, "all-orientation cargo can stand in that narrow space");
+}
+
+void s8EditFillMixedOrientationLimits() {
+    struct Case {
+        int16_t l, w, h;
+        int sx, sz, sy;
+        OrientSet orients;
+        int32_t golden;
+    };
+    const Case cases[] = {
+        {200, 300, 500, 1500, 2500, 700, kAllOrients, 86},   {200, 300, 400, 600, 1100, 700, kAllOrients, 17},
+        {200, 300, 400, 800, 2300, 700, kAllOrients, 51},    {200, 300, 300, 1600, 2000, 700, kAllOrients, 115},
+        {409, 279, 250, 1000, 1200, 250, kUprightOrients, 9},
+    };
+    for (const Case& c : cases) {
+        const G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(c.sx, c.sz, c.sy), c.l, c.w, c.h, c.orients);
+        for (int32_t limit : {1, c.golden / 2, c.golden - 1, c.golden})
+            check(soundFill(doc, 0, limit).added_count == limit,
+                  "a depth-2 mixed-orientation pack must retain the exact limited count with full support");
+        check(soundFill(doc).added_count >= c.golden, "unrestricted fill must realize the established depth-2 golden count");
+    }
+}
+
+void s8EditFillInvalidOriginalRefused() {
+    const G4EditDoc s = makeG4FillTestDoc(Cuboid::fromSize(600, 400, 300), 100, 100, 100, kAllOrients);
+    expectFillRefused(s, 1, kNoLimit);
+    G4EditDoc overlap = s;
+    addG4TestBlock(overlap, Xzy(0, 0, 0), Xzy(1, 1, 1), 0, 0);
+    addG4TestBlock(overlap, Xzy(50, 0, 0), Xzy(1, 1, 1), 0, 0);
+    expectFillRefused(overlap, 0, kNoLimit);
+    G4EditDoc outside = s;
+    addG4TestBlock(outside, Xzy(550, 0, 0), Xzy(1, 1, 1), 0, 0);
+    expectFillRefused(outside, 0, kNoLimit);
+    G4EditDoc offGrid = outside;
+    offGrid.blocks[0].spc.x1 = 599;
+    expectFillRefused(offGrid, 0, kNoLimit);
+    G4EditDoc tipped = s;
+    addG4TestBlock(tipped, Xzy(0, 0, 0), Xzy(1, 1, 1), 4, 0);
+    tipped.types[0].orients = kUprightOrients;
+    expectFillRefused(tipped, 0, kNoLimit);
+    G4EditDoc flat = s;
+    flat.space.y1 = 0;
+    expectFillRefused(flat, 0, kNoLimit);
+    expectFillRefused(makeG4FillTestDoc(Cuboid::fromSize(32000, 32000, 32000), 1, 1, 1, kAllOrients), 0, kNoLimit);
+    expectFillRefused(makeG4FillTestDoc(Cuboid::fromSize(32767, 100, 100), 100, 100, 100, kAllOrients), 0, kNoLimit);
+}
+
+void s8EditFillFragmentedFloor() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(2000, 2000, 200), 100, 100, 100, kAllOrients);
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j)
+            if ((i + j) % 2 == 0) addG4TestBlock(doc, Xzy(100 * j, 100 * i, 0), Xzy(1, 1, 1), 0, 0);
+    const G4FillResult r = soundFill(doc);
+    check(doc.blocks.size() == 200 && r.added_count == 600,
+          "200 fixed checkerboard cartons should fill to 800 cartons without changing their prefix");
+}
+
+// --- the JSON face and the serve loop ---
+
+using Json = nlohmann::json;
+
+const char* const kRequestA =
+    R"({"id":7,"method":"g4.edit.assess","doc":{"space":[2352,12032,2698],"types":[{"l":600,"w":400,"h":350,"orients":"all"}],"blocks":[{"spc":[0,0,0,600,400,350],"orient":0,"n":[1,1,1],"jt":0}]},"cmd":{"kind":"assess"}})";
+const char* const kRequestB =
+    R"({"id":8,"method":"g4.edit.assess","doc":{"space":[2352,12032,2698],"types":[{"l":600,"w":400,"h":350,"orients":"all"}],"blocks":[{"spc":[0,0,0,600,400,350],"orient":0,"n":[1,1,1],"jt":0}]},"cmd":{"kind":"move","i":9,"sig":{"spc":[600,0,0,1200,400,350],"orient":0,"n":[1,1,1],"jt":0}}})";
+const char* const kRequestC =
+    R"({"id":9,"method":"g4.edit.assess","doc":{"space":[2352,12032,2698],"types":[{"l":600,"w":400,"h":350,"orients":"all"}],"blocks":[{"spc":[0,0,0,600,400,350],"orient":0,"n":[1,1,1],"jt":0}]},"cmd":{"kind":"split","i":0,"sig":{"spc":[0,0,0,600,400,350],"orient":0,"n":[1,1,1],"jt":0},"range":[0,0,0,1,0,0]}})";
+const char* const kRequestE = R"({"id":10,"method":"not.real"})";
+const char* const kRequestK =
+    R"({"id":42,"method":"g4.edit.capabilities","doc":{"space":[1800,1600,900],"types":[{"l":400,"w":300,"h":200,"orients":"all"}],"blocks":[{"spc":[1000,900,0,1800,1500,200],"orient":0,"n":[2,2,1],"jt":0}]},"selection":{"i":0,"sig":{"spc":[1000,900,0,1800,1500,200],"orient":0,"n":[2,2,1],"jt":0},"range":[0,0,0,1,1,0]}})";
+const char* const kRequestM = R"({"id":7,"method":"other"})";
+const char* const kRequestR =
+    R"({"id":81,"method":"g4.edit.fill","jt":0,"add_limit":5,"doc":{"space":[600,400,350],"types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[{"spc":[200,100,0,300,200,100],"orient":0,"n":[1,1,1],"jt":0}]}})";
+const char* const kRequestS =
+    R"({"id":91,"method":"g4.edit.fill","jt":0,"add_limit":7,"doc":{"space":[400,400,400],"types":[{"l":100,"w":100,"h":100,"orients":"all"}],"blocks":[]}})";
+
+std::string errorOf(const std::string& answer) { return Json::parse(answer).at("error").get<std::string>(); }
+
+std::vector<std::string> serveLines(const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    runServeLoop(in, out);
+    std::vector<std::string> lines;
+    std::istringstream back(out.str());
+    for (std::string line; std::getline(back, line);) lines.push_back(line);
+    return lines;
+}
+
+void s8EditJsonRoundTripAndErrors() {
+    const Json a = Json::parse(g4EditAssess(kRequestA));
+    check(a.at("id") == 7 && a.at("status") == "legal", "valid JSON request should round-trip its id and status");
+    check(a.at("doc").at("blocks").at(0).is_object() && a.at("doc").at("blocks").at(0).contains("unit"),
+          "response blocks should carry their oriented carton unit");
+    struct Case {
+        const char* request;
+        const char* error;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {kRequestB, "block_not_found", "missing signature should return block_not_found"},
+        {kRequestC, "bad_range", "out-of-block range should return bad_range"},
+        {"not json", "bad_request", "garbage input should return bad_request"},
+        {kRequestE, "unknown_method", "unknown method should return unknown_method"},
+    };
+    for (const Case& c : cases) check(errorOf(g4EditAssess(c.request)) == c.error, c.sentence);
+}
+
+void s8EditCapabilitiesJsonAndServe() {
+    const Json k = Json::parse(kRequestK);
+    const Json t = Json::parse(g4EditCapabilities(k.dump()));
+    check(t.at("id") == 42 && t.at("faces").size() == 6 && t.at("orientations").size() == 6 &&
+              t.at("delete").at("status") == "legal" && !t.contains("doc"),
+          "the query returns the capabilities without an edited document");
+    check(t.at("faces").at(1) == Json::parse(R"({"axis":"x","side":1,"outer":true,"grow":{"rows":0,"status":"refused"},"shrink":{"rows":1,"status":"legal"}})"),
+          "JSON carries both row count and first-row status for the right-wall face");
+    check(t.at("orientations").at(1) == Json::parse(R"({"orient":1,"unit":[300,400,200],"n":[2,2,1],"status":"refused"})"),
+          "a refused pictured target retains its flat JSON unit and count fields");
+    struct Change {
+        void (*apply)(Json&);
+        const char* error;
+        const char* sentence;
+    };
+    const Change changes[] = {
+        {[](Json& j) { j["selection"]["range"][3] = 2; }, "bad_range",
+         "capability ranges use the existing domain error envelope"},
+        {[](Json& j) { j["selection"]["sig"]["spc"][0] = 999; }, "block_not_found",
+         "missing capability signatures use the existing domain error envelope"},
+        {[](Json& j) { j["doc"]["blocks"][0]["jt"] = 8; }, "bad_type",
+         "the capability query validates document cargo references"},
+        {[](Json& j) { j["doc"]["blocks"][0]["n"][0] = 1; }, "block_not_grid",
+         "the capability query rejects inconsistent carton grids"},
+        {[](Json& j) { j["selection"].erase("range"); }, "bad_request",
+         "a capability request requires its inclusive range"},
+    };
+    Json last;
+    for (const Change& c : changes) {
+        last = k;
+        c.apply(last);
+        check(errorOf(g4EditCapabilities(last.dump())) == c.error, c.sentence);
+    }
+    check(errorOf(g4EditCapabilities("not json")) == "bad_request",
+          "malformed capability JSON does not escape the boundary");
+    check(errorOf(g4EditCapabilities(kRequestM)) == "unknown_method", "a wrong capability method reports unknown_method");
+
+    const std::vector<std::string> lines =
+        serveLines(k.dump() + "\n" + last.dump() + "\n" + R"({"id":43,"method":"ping"})" + "\n");
+    check(lines.size() > 0 && Json::parse(lines[0]) == t,
+          "resident serve returns the same capability answer as the direct JSON entry");
+    check(lines.size() > 1 && errorOf(lines[1]) == "bad_request", "serve forwards a capability error as one response line");
+    check(lines.size() > 2 && Json::parse(lines[2]).at("id") == 43 && Json::parse(lines[2]).at("ok") == true,
+          "serve keeps answering after a malformed capability request");
+}
+
+void s8EditFillJsonContract() {
+    Json o = Json::parse(kRequestR);
+    const Json assessRequest = {{"id", 80}, {"method", "g4.edit.assess"}, {"doc", o.at("doc")}, {"cmd", {{"kind", "assess"}}}};
+    const Json a = Json::parse(g4EditAssess(assessRequest.dump()));
+    const Json b = Json::parse(g4EditFill(o.dump()));
+    check(b.at("id") == 81 && b.at("status") == "legal" && b.at("added_count") == 5 && b.at("i_result") == 1,
+          "native fill JSON returns assessment fields and the explicit added count");
+    check(b.at("doc").at("blocks").at(0) == a.at("doc").at("blocks").at(0),
+          "JSON fill keeps the complete canonical original block, including its derived unit dimensions");
+    G4EditDoc d = makeG4FillTestDoc(Cuboid::fromSize(600, 400, 350), 100, 100, 100, kAllOrients);
+    addG4TestBlock(d, Xzy(200, 100, 0), Xzy(1, 1, 1), 0, 0);
+    const G4FillResult m = g4FillSolve(d, 0, 5);
+    const unsigned long printed = std::stoul(b.at("fingerprint").get<std::string>(), nullptr, 16);
+    check(printed == m.doc.fingerprint(), "JSON and direct native fill must return the same layout fingerprint");
+
+    o.erase("add_limit");
+    const Json f = Json::parse(g4EditFill(o.dump()));
+    check(f.at("added_count") == 71, "omitting add_limit fills all remaining room");
+    o["doc"] = f.at("doc");
+    const Json g = Json::parse(g4EditFill(o.dump()));
+    check(g.at("added_count") == 0 && g.at("i_result").is_null() && g.at("doc") == f.at("doc") &&
+              g.at("fingerprint") == f.at("fingerprint"),
+          "no-fit JSON is a successful unchanged assessment with no fabricated gain");
+    Json badType = o;
+    badType["jt"] = 1;
+    check(errorOf(g4EditFill(badType.dump())) == "bad_type", "native fill domain errors retain the existing error envelope");
+    for (const Json& v : {Json(-1), Json(1.5), Json("2"), Json(2147483647)}) {
+        Json limited = o;
+        limited["add_limit"] = v;
+        const Json answer = Json::parse(g4EditFill(limited.dump()));
+        check(answer.is_object() && answer.at("error") == "bad_request",
+              "JSON add_limit must be a non-negative integer within the native count range");
+    }
+    Json p = o;
+    p["doc"]["blocks"].push_back(p["doc"]["blocks"][0]);
+    const Json h = Json::parse(g4EditFill(p.dump()));
+    check(h.at("status") == "refused" && h.at("added_count") == 0 && h.at("doc") == p.at("doc"),
+          "an overlapping original is refused without changing its JSON document");
+    check(errorOf(g4EditFill("not json")) == "bad_request", "malformed fill input cannot escape the native JSON boundary");
+}
+
+void s8EditFillServeParity() {
+    const Json s = Json::parse(g4EditFill(kRequestS));
+    Json r = Json::parse(kRequestS);
+    r["id"] = 92;
+    r["add_limit"] = -1;
+    const std::vector<std::string> lines =
+        serveLines(std::string(kRequestS) + "\n" + r.dump() + "\n" + R"({"id":93,"method":"ping"})" + "\n");
+    check(lines.size() > 0 && Json::parse(lines[0]) == s, "resident native serve must match the direct fill JSON result");
+    check(lines.size() > 1 && Json::parse(lines[1]) == Json::parse(g4EditFill(r.dump())),
+          "resident native serve must preserve fill error parity");
+    check(lines.size() > 2 && Json::parse(lines[2]).at("id") == 93 && Json::parse(lines[2]).at("ok") == true,
+          "native serve must remain usable after a malformed fill request");
+    check(lines.size() == 3, "one native response line is returned for each input line");
+}
+
+struct TKeyEntry {
+    TKey key;
+    uint32_t jt;
+};
+
+// The master's key to jt pairs, one per entry, as its hash index holds them.
+std::vector<TKeyEntry> tMasterKeys() {
+    std::vector<TKeyEntry> keys;
+    for (uint32_t jt = 0; jt < theTMaster.size(); ++jt) keys.push_back({tKeyOfT(theTMaster.at(jt)), jt});
+    return keys;
+}
+
+void s8EditFillSelectedTypeAndSolverState() {
+    G4EditDoc doc = makeG4FillTestDoc(Cuboid::fromSize(200, 200, 200), 200, 200, 100, kAllOrients);
+    doc.types.push_back(G4EditType{100, 100, 100, kAllOrients});
+    addG4TestBlock(doc, Xzy(0, 0, 0), Xzy(1, 1, 1), 0, 0);
+    const uint8_t mode = theSettings.spaceFillMode;
+    const uint8_t depth = theSettings.spaceFillDepth;
+    const int32_t computeMode = theSettings.t.computeMode;
+    const bool useCache = theSettings.t.qUseRecipeCache.value;
+    const size_t entries = theTMaster.size();
+    const T* first = entries > 0 ? &theTMaster.at(0) : nullptr;
+    const std::vector<TKeyEntry> keys = tMasterKeys();
+
+    const G4FillResult r = soundFill(doc, 1);
+    check(r.added_count == 4, "the selected smaller type should fill the fixed larger carton's top");
+    for (size_t k = doc.blocks.size(); k < r.doc.blocks.size(); ++k)
+        check(r.doc.blocks[k].jt == 1, "solver-local type indices must map back to the document's selected type");
+    check(theSettings.spaceFillMode == mode && theSettings.spaceFillDepth == depth &&
+              theSettings.t.computeMode == computeMode && theSettings.t.qUseRecipeCache.value == useCache,
+          "fill must restore the caller's T compute settings");
+    const std::vector<TKeyEntry> live = tMasterKeys();
+    bool same = theTMaster.size() == entries && (entries > 0 ? &theTMaster.at(0) : nullptr) == first &&
+                live.size() == keys.size();
+    for (const TKeyEntry& e : live) {
+        bool found = false;
+        for (const TKeyEntry& c : keys) found = found || (c.key == e.key && c.jt == e.jt);
+        same = same && found;
+    }
+    check(same, "fill must restore the original T master and its existing object addresses");
+}
+
 struct NamedTest {
     const char* name;
     void (*body)();
@@ -861,6 +1248,19 @@ const NamedTest kTests[] = {
     {"S8EditMergeAfterRotateTip", s8EditMergeAfterRotateTip},
     {"S8EditUnitMatchesSolverL36", s8EditUnitMatchesSolverL36},
     {"S8EditFingerprintStable", s8EditFingerprintStable},
+    {"S8EditFillFixedPrefixAndComplete", s8EditFillFixedPrefixAndComplete},
+    {"S8EditFillTopAcrossSupportSeams", s8EditFillTopAcrossSupportSeams},
+    {"S8EditFillDoesNotBridgeSupportHole", s8EditFillDoesNotBridgeSupportHole},
+    {"S8EditFillWarningRepairAndUnsafeChain", s8EditFillWarningRepairAndUnsafeChain},
+    {"S8EditFillAdditionLimitAndUpright", s8EditFillAdditionLimitAndUpright},
+    {"S8EditFillMixedOrientationLimits", s8EditFillMixedOrientationLimits},
+    {"S8EditFillInvalidOriginalRefused", s8EditFillInvalidOriginalRefused},
+    {"S8EditFillFragmentedFloor", s8EditFillFragmentedFloor},
+    {"S8EditJsonRoundTripAndErrors", s8EditJsonRoundTripAndErrors},
+    {"S8EditCapabilitiesJsonAndServe", s8EditCapabilitiesJsonAndServe},
+    {"S8EditFillJsonContract", s8EditFillJsonContract},
+    {"S8EditFillServeParity", s8EditFillServeParity},
+    {"S8EditFillSelectedTypeAndSolverState", s8EditFillSelectedTypeAndSolverState},
 };
 
 }  // namespace
