@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr double kCubicMmPerCubicM = 1e9;
+
+
 const std::array<std::vector<WStr>, kCtrColCount> kCandidates = {{
     {u"型号", u"代码", u"ID", u"Container"},
     {u"中文名称", u"ShortName"},
@@ -85,8 +88,11 @@ void CtrRow::readRow(const Exl& book, int32_t r, bool readHeader, int32_t unit) 
     lz = book.readLen(r, cols[kCtrColLength], unit, kRoleAvailableExtent);
     lx = book.readLen(r, cols[kCtrColWidth], unit, kRoleAvailableExtent);
     ly = book.readLen(r, cols[kCtrColHeight], unit, kRoleAvailableExtent);
+    // The volume column holds cubic metres; the row keeps cubic millimetres,
+    // as it does when the column is absent, so that a load's volume over it
+    // is a fill ratio.
     if (isPresent(cols[kCtrColVolume]))
-        vol = roundedTimes(book.getNumber(r, cols[kCtrColVolume]), 1000000.0);
+        vol = roundedTimes(book.getNumber(r, cols[kCtrColVolume]), kCubicMmPerCubicM);
     else
         vol = static_cast<int64_t>(ly) * lx * lz;
 
@@ -120,7 +126,7 @@ void CtrRow::writeCells(Exl& book, int32_t r, bool writeHeader, int32_t unit) co
     book.writeLen(r, cols[kCtrColLength], lz, unit, kRoleAvailableExtent, keepText);
     book.writeLen(r, cols[kCtrColWidth], lx, unit, kRoleAvailableExtent, keepText);
     book.writeLen(r, cols[kCtrColHeight], ly, unit, kRoleAvailableExtent, keepText);
-    if (isPresent(cols[kCtrColVolume])) book.setNumber(r, cols[kCtrColVolume], static_cast<double>(vol) / 1000000.0);
+    if (isPresent(cols[kCtrColVolume])) book.setNumber(r, cols[kCtrColVolume], static_cast<double>(vol) / kCubicMmPerCubicM);
 
     const auto writeLen = [&](int32_t col, Len value, LenRole role) {
         if (isPresent(col)) book.writeLen(r, col, value, unit, role, keepText);

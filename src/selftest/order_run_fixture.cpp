@@ -1,5 +1,6 @@
 #include "selftest/order_run_fixture.h"
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -11,7 +12,15 @@
 #include "workbook/exl_ref.h"
 
 OrderRunResult runOrderFixture(int32_t accountId, const WStr& orderFile, const WStr& outputFolder) {
-    if (!initSolver(static_cast<uint32_t>(accountId))) return {};
+    // A boot that throws (an account folder without its templates) has
+    // failed as well.
+    bool booted = false;
+    try {
+        booted = initSolver(static_cast<uint32_t>(accountId));
+    } catch (const std::exception&) {
+        booted = false;
+    }
+    if (!booted) return {};
     const std::filesystem::path folder = pathFromText(outputFolder);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -118,15 +118,18 @@ TEST_F(CustomSheets, DapeWithoutOrderCutThreeArticlesTotalsInRow27AndSplitNotesB
 TEST_F(CustomSheets, DapeTwentyArticlesGrowTheTableAndPutTheTotalsInRow32) {
     theAccountProfile.isDape = true;
     s->headerBlock[4] = u"王";  // an issuer: the table starts at row 12
-    // Fourteen more one-piece articles like UTBASE.
-    for (int32_t i = 0; i < 14; ++i) {
+    // UTBASE and nineteen more one-piece articles like it (the fixture's
+    // other articles hold more pieces per unit).
+    std::vector<int32_t> jas = {0};
+    for (int32_t i = 0; i < 19; ++i) {
         Art a = theArtMaster.at(0);
         a.ja = static_cast<int32_t>(theArtMaster.arts.size());
         a.codeText = u"B" + intText(a.ja, false, 1);
         theArtMaster.arts.push_back(a);
+        jas.push_back(a.ja);
     }
-    // One unit of each of twenty articles: UTBASE units relabelled.
-    for (int32_t ja = 0; ja < 20; ++ja) {
+    // One unit of each of the twenty articles: UTBASE units relabelled.
+    for (const int32_t ja : jas) {
         const uint32_t id = addUnit(f.jueBase, 0);
         for (Ua& ua : s->load.baMap.at(id).layout.uas) ua.ja = ja;
     }

@@ -33,7 +33,7 @@ TEST_F(BuiltinContainersTest, TheG7SheetHoldsEveryRoleAndTheCommonContainers) {
     EXPECT_EQ(hc.shortName, u"40尺高柜");
     EXPECT_EQ(hc.fullName, u"40ft high cube");
     EXPECT_EQ((std::vector<Len>{hc.lz, hc.lx, hc.ly, hc.lxb, hc.lyb}), (std::vector<Len>{12032, 2352, 2698, 2340, 2585}));
-    EXPECT_EQ(hc.vol, 76300000);
+    EXPECT_EQ(hc.vol, 76300000000) << "76.3 m3 in mm3";
     EXPECT_EQ(hc.wv, 26500000);
     EXPECT_EQ(hc.qSwitch, 1);
 

@@ -61,7 +61,7 @@ TEST_F(CtrMasterTest, ReadsEveryColumnRole) {
     EXPECT_EQ(row.shortName, u"四十尺");
     EXPECT_EQ(row.fullName, u"Forty");
     EXPECT_EQ((std::vector<Len>{row.lz, row.lx, row.ly}), (std::vector<Len>{12032, 2352, 2698}));
-    EXPECT_EQ(row.vol, 76300000);
+    EXPECT_EQ(row.vol, 76300000000) << "76.3 m3 in mm3";
     EXPECT_EQ((std::vector<Len>{row.dzNose, row.dxNose, row.dyNose, row.dzDoor}), (std::vector<Len>{30, 10, 15, 40}));
     EXPECT_EQ((std::vector<Len>{row.lxb, row.lyb}), (std::vector<Len>{2340, 2585}));
     EXPECT_EQ((std::vector<Len>{row.clearanceZ, row.clearanceX, row.clearanceY}), (std::vector<Len>{100, 50, 20}));

@@ -37,11 +37,11 @@ ROWS = [
 # cubic metres to cubic millimetres; empty cells give the defaults.
 EXPECTED = [
     {"id": "20GP", "shortName": "20尺普柜", "fullName": "20ft general purpose", "lz": 5898, "lx": 2352, "ly": 2393,
-     "vol": 33200000, "dzNose": 150, "dxNose": 50, "dyNose": 100, "dzDoor": 80, "lxb": 2340, "lyb": 2280,
+     "vol": 33200000000, "dzNose": 150, "dxNose": 50, "dyNose": 100, "dzDoor": 80, "lxb": 2340, "lyb": 2280,
      "clearanceZ": 20, "clearanceX": 10, "clearanceY": 30, "wv": 28000000, "qSwitch": 1, "rcvs": ["603", "604"],
      "jRow": 0},
     {"id": "40HQ", "shortName": "40尺高柜", "fullName": "40ft high cube", "lz": 12032, "lx": 2352, "ly": 2698,
-     "vol": 76300000, "dzNose": 151, "dxNose": 50, "dyNose": 100, "dzDoor": 80, "lxb": 2340, "lyb": 2585,
+     "vol": 76300000000, "dzNose": 151, "dxNose": 50, "dyNose": 100, "dzDoor": 80, "lxb": 2340, "lyb": 2585,
      "clearanceZ": 20, "clearanceX": 10, "clearanceY": 30, "wv": 26500500, "qSwitch": 1, "rcvs": ["611"],
      "jRow": 1},
     {"id": "TRL136", "shortName": "", "fullName": "13.6 m box semi-trailer", "lz": 13600, "lx": 2480, "ly": 2700,

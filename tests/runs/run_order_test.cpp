@@ -119,7 +119,7 @@ TEST_F(UseOutputFolder, AnEmptyTextChangesNothing) {
 }
 
 TEST_F(UseOutputFolder, AFolderThatCannotBeMadeThrowsAndLeavesTheProfile) {
-    writeText("plain.txt", "a file, not a folder");
+    writeText(folder_.path() / "plain.txt", "a file, not a folder");
     theAccountProfile.outputDir = u"before/";
     try {
         useOutputFolder(u"plain.txt/out");

@@ -41,6 +41,7 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
                                  {"Base32", "Serialize", "AccountKeyParsing", "AccountOutputFlags", "SpcSpecAdapters",
                                   "SettingsInitRestoresDeclaredDefaults", "ComputeTelemetrySnapshotSummary",
                                   "ZxtEmfDefaultsAndOverrides", "GapFillBackdoorRowDefaultsAndOverrides",
+                                  "ShipmentDefaultSavePathAvoidsExistingFiles",
                                   "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking", "SIMD"}));
 }
 

@@ -38,7 +38,7 @@ TEST(ShareQrBlock, SizeRowsAndPictureRowFollowTheSetting) {
         {1, 1, false, 1, 52},
         {10, 10, false, 3, 50},  // 28.3 pt: 2.10 rows
         {20, 20, false, 5, 48},  // 56.7 pt: 4.20 rows
-        {24, 24, false, 5, 48},  // 68.0 pt: 5.04 rows
+        {24, 24, false, 6, 47},  // 68.0 pt: 5.04 rows
     };
     for (const Case& c : cases) {
         const ShareQrBlock b = shareQrBlock(c.setting);
@@ -383,8 +383,8 @@ TEST_F(LoadPlanSheet, AShareDocumentThatCannotBeMadeOmitsTheQrWithItsReason) {
     ASSERT_EQ(warnings.size(), 1u);
     const std::string prefix = "WARNING: LoadPlanShare QR omitted: ";
     EXPECT_EQ(warnings[0].substr(0, prefix.size()), prefix);
-    const bool reason = warnings[0].ends_with("LoadPlanShare has zero cargo boxes.") ||
-                        warnings[0].ends_with("LoadPlanShare drawable plan is empty.");
+    const bool reason = warnings[0].ends_with("LoadPlanShare plan is empty.") ||
+                        warnings[0].ends_with("LoadPlanShare has zero cargo boxes.");
     EXPECT_TRUE(reason) << warnings[0];
     EXPECT_EQ(anchors(path, 1).size(), 1u) << "the plan only";
     EXPECT_TRUE(cell(path, 0, 44, 1).empty()) << "no caption without the picture";

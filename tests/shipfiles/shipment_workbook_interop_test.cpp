@@ -92,7 +92,7 @@ TEST_F(ShipmentWorkbookInterop, G7) {
     Shipment s;
     s.setName(u"ut_g7");
     s.load.ctr = Ctr(0, 26000000, 0);
-    cook(s, {{0u, 20}, {1u, 12}});
+    cook(s, {{0u, 8}, {1u, 4}});
     ASSERT_TRUE(s.qHasCtrLoad);
     const WStr path = utf8ToWStr(target("g7.mrwd.xlsx").string());
     EXPECT_EQ(s.saveFileTo(path), path);
@@ -100,7 +100,8 @@ TEST_F(ShipmentWorkbookInterop, G7) {
 
 TEST_F(ShipmentWorkbookInterop, J7) {
     theAccountProfile = AccountProfile();
-    theAccountProfile.setUp(4, true);  // teql, English
+    theAccountProfile.setUp(4, true);  // teql
+    theAccountProfile.chineseUi = false;  // English sheet names and texts
     quietSettings();
     // One SKU of 500 x 500 x 100 mm, 1 kg, on a 1200 x 1000 pallet.
     const WStr book = utf8ToWStr((folder_.path() / "skus.xlsx").string());

@@ -1,7 +1,7 @@
 #pragma once
 // "VuziCli --test <filter>" run in this process as the program runs it, in a
 // fresh working folder (some self-tests unpack built-in workbooks there) that
-// links the project's data/ folder,
+// links the project's data/ and tests/fixtures/ folders,
 // with its exit code and what it wrote to standard error. What the run
 // changes (the account profile, the settings, the containers, the footprint
 // master) is put back afterwards.
@@ -32,6 +32,10 @@ inline CliRun runSelfTests(const WStr& filter) {
     // The self-tests that read the shipped master data find it by walking up
     // to a data/ folder, as they do from the project's build tree.
     std::filesystem::create_directory_symlink(std::filesystem::path(VUZI_SOURCE_DIR) / "data", folder / "data");
+    // The same for the test fixtures (tests/fixtures).
+    std::filesystem::create_directories(folder / "tests");
+    std::filesystem::create_directory_symlink(std::filesystem::path(VUZI_SOURCE_DIR) / "tests" / "fixtures",
+                                              folder / "tests" / "fixtures");
     WorkingFolderScope cwd(folder.path());
     std::vector<WStr> args = {u"VuziCli", u"--test", filter};
     testing::internal::CaptureStdout();

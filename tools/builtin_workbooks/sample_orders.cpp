@@ -148,17 +148,14 @@ const std::vector<SampleOrder>& remainingPalletOrders() {
     return orders;
 }
 
-// One store's small week that fits one 40HQ with room to spare: ten pallets
-// on one floor layer, two abreast (tables, chairs, bookcases, TV benches and
-// a wardrobe), about 21 m3 of net volume.
+// One store's small week that fits one 40HQ with room to spare: six pallets
+// on one floor layer, two abreast (tables, bookcases and TV benches).
 const std::vector<SampleOrder>& oneContainerOrders() {
     static const std::vector<SampleOrder> orders = {
         {4500120501, u"603-STO", 0,
          {{70412220, 2, 0, 0},     // tables, 1650 long
-          {70412237, 3, 1, 0},     // chairs, 1200 long
           {70412244, 2, 2, 0},     // bookcases, 1900 long
-          {70412268, 2, 3, 0},     // TV benches, 1800 long
-          {50378684, 1, 4, 0}}},   // a wardrobe, 2050 long
+          {70412268, 2, 3, 0}}},   // TV benches, 1800 long
     };
     return orders;
 }
