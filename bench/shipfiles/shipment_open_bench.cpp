@@ -55,9 +55,11 @@ void BM_ShipmentOpenUnitLoad60Blocks(benchmark::State& state) {
     BenchWorldRestore restore;
     Scratch scratch("vuzi_open_bench_unit_load");
     makeBModelTestWorld();
+    // The unit-load account's profile finds its built-in shipment template.
+    theAccountProfile = AccountProfile();
+    theAccountProfile.setUp(0, false);
     theAccountProfile.outputDir = scratch.folder();
     theAccountProfile.tmpDir = scratch.folder();
-    theAccountProfile.shipmentTemplatePath = u"装箱图.xlsx";
     theSettings.zxtEmf.qEmf3d.value = false;
     const uint32_t column = addTestPallet(u"COLUMN", 800, 1000, 3000, 40000, 100000, 1);
     theArtMaster.refresh();
