@@ -290,7 +290,7 @@ TEST_F(PalletFileTest, TheReaderRestoresCountsSkipsUnknownRecordsAndFallsBackToT
     const PltLoadPlan plan = readBack(p);
     ASSERT_EQ(plan.layerSeqs.size(), 1u);
     const PltLayerSeq& seq = plan.layerSeqs[0];
-    EXPECT_EQ(seq.spec, PltSpec(1200, 1000, 600, 0)) << "the spec of row 2";
+    EXPECT_EQ(seq.spec, PltSpec(1200, 1000, 600, 0)) << "the pallet of row 2";
     ASSERT_EQ(seq.layers.size(), 1u);
     EXPECT_EQ(seq.layers[0].count, 4) << "a saved count of 0 becomes the 2 x 2 cartons";
     EXPECT_EQ(seq.layers[0].extent, Xzy(1000, 1000, 100));

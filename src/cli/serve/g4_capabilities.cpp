@@ -4,26 +4,6 @@
 
 #include "cli/serve/g4_queries.h"
 
-namespace {
-
-G4EditCmd commandOn(uint8_t kind, Idx i, const G4EditBlock& sig) {
-    G4EditCmd cmd;
-    cmd.kind = kind;
-    cmd.i = i;
-    cmd.sig = sig;
-    return cmd;
-}
-
-G4EditCmd growCommand(Idx i, const G4EditBlock& sig, uint8_t axis, uint32_t side, int32_t steps) {
-    G4EditCmd cmd = commandOn(kG4Grow, i, sig);
-    cmd.axis = axis;
-    cmd.side = side;
-    cmd.steps = steps;
-    return cmd;
-}
-
-}  // namespace
-
 int32_t G4EditDoc::maxGrowSteps(Idx b, uint8_t axis, uint32_t side) const {
     const Cuboid& q = blocks[b].spc;
     int32_t gap = side == 1 ? int32_t{space.hiOn(axis)} - q.hiOn(axis) : int32_t{q.loOn(axis)} - space.loOn(axis);

@@ -29,22 +29,6 @@ BlockRange rangeOf(Xzy lo, Xzy hi) {
 
 const BlockRange kRange0 = rangeOf(Xzy(0, 0, 0), Xzy(0, 0, 0));
 
-G4EditCmd commandOn(uint8_t kind, Idx i, const G4EditBlock& sig) {
-    G4EditCmd cmd;
-    cmd.kind = kind;
-    cmd.i = i;
-    cmd.sig = sig;
-    return cmd;
-}
-
-G4EditCmd growOf(Idx i, const G4EditBlock& sig, uint8_t axis, uint32_t side, int32_t steps) {
-    G4EditCmd cmd = commandOn(kG4Grow, i, sig);
-    cmd.axis = axis;
-    cmd.side = side;
-    cmd.steps = steps;
-    return cmd;
-}
-
 G4EditCmd tipTo(Idx i, const G4EditBlock& sig, uint8_t to) {
     G4EditCmd cmd = commandOn(kG4Tip, i, sig);
     cmd.orient_to = to;
@@ -132,7 +116,7 @@ void s8EditCapabilitiesFaceRows() {
             {-2, -2, "the shrink capacity never removes the last row"},
         };
         for (const Case& k : cases) {
-            const G4EditResult r = g4EditEvaluate(doc, growOf(0, b, axis, side, k.steps));
+            const G4EditResult r = g4EditEvaluate(doc, growCommand(0, b, axis, side, k.steps));
             if (k.expect == -2)
                 check(r.error == "bad_steps", k.sentence);
             else if (k.expect == -1)
@@ -174,7 +158,7 @@ void s8EditCapabilitiesRangeAndMerge() {
     check(caps.orientations.size() >= 2 && caps.orientations[0].n == Xzy(1, 2, 2) &&
               caps.orientations[1].n == Xzy(1, 2, 2),
           "orientation cards describe the selected range, not its whole parent");
-    G4EditCmd shrink = growOf(0, b, 1, 1, -1);
+    G4EditCmd shrink = growCommand(0, b, 1, 1, -1);
     shrink.range = range;
     shrink.hasRange = true;
     const G4EditResult hidden = g4EditEvaluate(doc, shrink);
@@ -189,11 +173,11 @@ void s8EditCapabilitiesRangeAndMerge() {
     const G4Capabilities ca = g4EditCapabilitiesOf(second, 0, a, kRange0);
     check(ca.faces[1].grow.rows == 1 && ca.faces[1].grow.status == kG4Legal,
           "the one-row gap is the capacity before a flush neighbour is merged");
-    const G4EditResult grown = g4EditEvaluate(second, growOf(0, a, 0, 1, 1));
+    const G4EditResult grown = g4EditEvaluate(second, growCommand(0, a, 0, 1, 1));
     check(grown.error.empty() && grown.doc.blocks.size() == 2 && grown.i_result < grown.doc.blocks.size() &&
               grown.doc.blocks[grown.i_result].n.x == 3,
           "the maximum one-command grow can absorb its flush neighbour");
-    const G4EditResult further = g4EditEvaluate(second, growOf(0, a, 0, 1, 2));
+    const G4EditResult further = g4EditEvaluate(second, growCommand(0, a, 0, 1, 2));
     check(!further.error.empty() || further.status == kG4Refused,
           "capacity does not count a later grow after the merge changed the block");
     std::swap(second.blocks[0], second.blocks[1]);
@@ -450,10 +434,10 @@ void s8EditPvRowCountsSupportedAndWarning() {
     G4EditDoc stacked = doc;
     stacked.blocks.push_back(cartonAt(0, 0, 350));
     const G4EditBlock c = stacked.blocks[1];
-    const G4EditResult across = g4EditEvaluate(stacked, growOf(1, c, 0, 1, 2));
+    const G4EditResult across = g4EditEvaluate(stacked, growCommand(1, c, 0, 1, 2));
     check(across.error.empty() && across.status == kG4Legal,
           "all three X cartons fit on the existing fully supported top");
-    const G4EditResult along = g4EditEvaluate(stacked, growOf(1, c, 1, 1, 29));
+    const G4EditResult along = g4EditEvaluate(stacked, growCommand(1, c, 1, 1, 29));
     check(along.error.empty() && along.status == kG4Warnings,
           "the independently executable Z row may warn and must not be advertised as fully supported packing");
 
@@ -735,33 +719,33 @@ void s8EditDeleteAndSupportWarning() {
 
 void s8EditGrowAddRemoveAndRefusals() {
     const G4EditDoc d1 = docWith({blockB(0, 0, 0, 2, 1, 1)});
-    const G4EditResult longer = g4EditEvaluate(d1, growOf(0, d1.blocks[0], 1, 1, 2));
+    const G4EditResult longer = g4EditEvaluate(d1, growCommand(0, d1.blocks[0], 1, 1, 2));
     check(longer.error.empty() && longer.status == kG4Legal, "growing along z into free space should be legal");
     check(resultBlockIs(longer, 0) && longer.doc.blocks[0].n == Xzy(2, 3, 1), "grow should add two rows along z");
     check(longer.doc.blocks[0].spc.z1 == 1200 && longer.doc.blocks[0].spc.z0 == 0,
           "grow at the far z face extends z1 by two units and keeps z0");
-    const G4EditResult shorter = g4EditEvaluate(longer.doc, growOf(0, longer.doc.blocks[0], 1, 1, -1));
+    const G4EditResult shorter = g4EditEvaluate(longer.doc, growCommand(0, longer.doc.blocks[0], 1, 1, -1));
     check(resultBlockIs(shorter, 0) && shorter.doc.blocks[0].n == Xzy(2, 2, 1) && shorter.doc.blocks[0].spc.z1 == 800,
           "shrink should remove one row at the far z face");
-    const G4EditResult wall = g4EditEvaluate(d1, growOf(0, d1.blocks[0], 0, 0, 1));
+    const G4EditResult wall = g4EditEvaluate(d1, growCommand(0, d1.blocks[0], 0, 0, 1));
     check(wall.status == kG4Refused && hasViolationOn(wall, "outside_space", 0),
           "growing through the container wall is refused");
     const G4EditDoc pair = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(0, 400, 0, 1, 1, 1)});
-    const G4EditResult into = g4EditEvaluate(pair, growOf(0, pair.blocks[0], 1, 1, 1));
+    const G4EditResult into = g4EditEvaluate(pair, growCommand(0, pair.blocks[0], 1, 1, 1));
     check(into.status == kG4Refused && firstViolation(into, "overlap") != nullptr, "growing into a neighbour is refused");
-    const G4EditResult none = g4EditEvaluate(d1, growOf(0, d1.blocks[0], 0, 1, -2));
+    const G4EditResult none = g4EditEvaluate(d1, growCommand(0, d1.blocks[0], 0, 1, -2));
     check(none.error == "bad_steps", "removing every row is bad_steps");
     const G4EditDoc row = docWith({blockB(0, 0, 0, 1, 3, 1)});
     const G4EditResult inner =
-        g4EditEvaluate(row, withRange(growOf(0, row.blocks[0], 1, 1, 1), Xzy(0, 0, 0), Xzy(0, 0, 0)));
+        g4EditEvaluate(row, withRange(growCommand(0, row.blocks[0], 1, 1, 1), Xzy(0, 0, 0), Xzy(0, 0, 0)));
     check(inner.status == kG4Refused && firstViolation(inner, "overlap") != nullptr,
           "a face inside the block cannot grow");
     const G4EditDoc d7 = docWith({blockB(0, 0, 0, 1, 1, 2)});
-    const G4EditResult up = g4EditEvaluate(d7, growOf(0, d7.blocks[0], 2, 1, 1));
+    const G4EditResult up = g4EditEvaluate(d7, growCommand(0, d7.blocks[0], 2, 1, 1));
     check(up.status == kG4Legal && resultBlockIs(up, 0) && up.doc.blocks[0].n == Xzy(1, 1, 3),
           "adding a layer on top is legal");
     const G4EditResult hang =
-        g4EditEvaluate(d7, withRange(growOf(0, d7.blocks[0], 1, 1, 1), Xzy(0, 0, 1), Xzy(0, 0, 1)));
+        g4EditEvaluate(d7, withRange(growCommand(0, d7.blocks[0], 1, 1, 1), Xzy(0, 0, 1), Xzy(0, 0, 1)));
     check(hang.status == kG4Warnings && firstViolation(hang, "unsupported") != nullptr,
           "a row added beside the top layer only hangs unsupported");
 }
@@ -784,7 +768,7 @@ void s8EditMergeAfterAddGrowMove() {
     check(other.doc.blocks.size() == 2, "a neighbour with a different cross-section stays its own block");
     const G4EditDoc gap = docWith({blockB(0, 0, 0, 1, 1, 1), blockB(1200, 0, 0, 1, 1, 1)});
     const G4EditResult filled =
-        g4EditEvaluate(gap, withRange(growOf(0, gap.blocks[0], 0, 1, 1), Xzy(0, 0, 0), Xzy(0, 0, 0)));
+        g4EditEvaluate(gap, withRange(growCommand(0, gap.blocks[0], 0, 1, 1), Xzy(0, 0, 0), Xzy(0, 0, 0)));
     check(filled.status == kG4Legal && filled.doc.blocks.size() == 1 && filled.doc.blocks[0].n.x == 3 &&
               filled.doc.blocks[0].spc.x1 == 1800,
           "growing into the gap makes one block of three");

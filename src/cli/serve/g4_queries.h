@@ -13,6 +13,26 @@
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/dr_memo.h"
 
+// --- edit commands on one block ---
+
+// A command of the kind on block i, which is expected to equal sig.
+inline G4EditCmd commandOn(uint8_t kind, Idx i, const G4EditBlock& sig) {
+    G4EditCmd cmd;
+    cmd.kind = kind;
+    cmd.i = i;
+    cmd.sig = sig;
+    return cmd;
+}
+
+// Grows (steps > 0) or shrinks block i by steps cartons on one side of an axis.
+inline G4EditCmd growCommand(Idx i, const G4EditBlock& sig, uint8_t axis, uint32_t side, int32_t steps) {
+    G4EditCmd cmd = commandOn(kG4Grow, i, sig);
+    cmd.axis = axis;
+    cmd.side = side;
+    cmd.steps = steps;
+    return cmd;
+}
+
 // --- capabilities of a selection ---
 
 struct G4Face {
