@@ -44,26 +44,7 @@ protected:
     // One pallet 1200 x 1000 x 600 by hand: a 2 x 2 layer of A (4 cartons,
     // 0..100 high), then a 2 x 1 layer of B (2 cartons, 100..300 high).
     PltLayerSeq handSeq() const {
-        PltLayerSeq seq;
-        seq.spec = PltSpec(1200, 1000, 600, 0);
-        PltLayer bottom;
-        bottom.jSku = a_;
-        bottom.jT = jtOf(a_);
-        bottom.count = 4;
-        bottom.skuQty[static_cast<uint32_t>(a_)] = 4;
-        bottom.boxes.push_back(makeTBox(Cuboid(0, 0, 0, 1000, 1000, 100),
-                                        TPlacement{static_cast<uint32_t>(jtOf(a_)), 0, 2, 2, 1}));
-        bottom.recomputeExtent();
-        PltLayer top;
-        top.jSku = b_;
-        top.jT = jtOf(b_);
-        top.count = 2;
-        top.skuQty[static_cast<uint32_t>(b_)] = 2;
-        top.boxes.push_back(makeTBox(Cuboid(0, 0, 100, 800, 500, 300),
-                                     TPlacement{static_cast<uint32_t>(jtOf(b_)), 0, 2, 1, 1}));
-        top.recomputeExtent();
-        seq.layers = {bottom, top};
-        return seq;
+        return twoLayerPallet(a_, b_);
     }
     Shipment handShipment(const WStr& name) const {
         Shipment s(Ctr(0, 26000000, 0));

@@ -13,6 +13,7 @@
 #include "shipfiles/sku_master.h"
 #include "shipment/pallet/pallet.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/fill_records.h"
 #include "support/world_state_scope.h"
 
 class PalletWorldTest : public MastersTest {
@@ -35,6 +36,26 @@ protected:
         return addSku(l, w, h, weight, true, name + u" product", name);
     }
     static int32_t jtOf(int32_t jSku) { return theSkuMaster.at(jSku).jT; }
+    // One pallet 1200 x 1000 x 600 by hand: a 2 x 2 layer of SKU a (500 x
+    // 500 x 100 cartons, 0..100 high) under a 2 x 1 layer of SKU b (400 x 500
+    // x 200 cartons, 100..300 high).
+    static PltLayerSeq twoLayerPallet(int32_t a, int32_t b) {
+        PltLayerSeq seq;
+        seq.spec = PltSpec(1200, 1000, 600, 0);
+        const auto layer = [](int32_t jSku, int32_t count, const Cuboid& box, int16_t nx, int16_t nz) {
+            PltLayer l;
+            l.jSku = jSku;
+            l.jT = jtOf(jSku);
+            l.count = count;
+            l.skuQty[static_cast<uint32_t>(jSku)] = count;
+            l.boxes.push_back(makeTBox(box, TPlacement{static_cast<uint32_t>(jtOf(jSku)), 0, nx, nz, 1}));
+            l.recomputeExtent();
+            return l;
+        };
+        seq.layers = {layer(a, 4, Cuboid(0, 0, 0, 1000, 1000, 100), 2, 2),
+                      layer(b, 2, Cuboid(0, 0, 100, 800, 500, 300), 2, 1)};
+        return seq;
+    }
     static JnMap demandOf(std::initializer_list<std::pair<int32_t, int32_t>> entries) {
         JnMap m;
         for (const auto& [jSku, n] : entries) m[static_cast<uint32_t>(jSku)] = n;
