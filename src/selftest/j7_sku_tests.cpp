@@ -11,6 +11,7 @@
 #include "masters/pallet_columns.h"
 #include "orders/order_reader.h"
 #include "platform/path_text.h"
+#include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/sku_master.h"
@@ -221,66 +222,53 @@ void testEModelReadersRejectInvalidRowsAndZeroOmsOverrides() {
 
 void testJ7MasterdataIgnoresShipmentBoxCount() {
     resetTestMasters();
-    const AccountProfile kept = theAccountProfile;
-    const fs::path folder = "j7_sku_masterdata_test";
-    const auto finish = [&] {
-        theAccountProfile = kept;
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    };
-    try {
-        theAccountProfile.setUp(kTeqlAccount, true);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const WStr path = pathText(folder / "masterdata.xlsx");
-        unitTestCheck(Exl::createNew(path, u"Skus"), "failed to create J7 SKU workbook");
-        {
-            Exl b(ExlRef::fromSheetName(path, u"Skus"));
-            b.setTextsFrom(0, 0, {u"序号", u"产品名称", u"中文简称", u"长mm", u"宽mm", u"高mm", u"每箱重量g", u"只平放",
-                                  u"出货箱数"});
-            b.setText(1, 1, kFullName);
-            b.setText(1, 2, kShortName);
-            b.setInt(1, 3, 432);
-            b.setInt(1, 4, 353);
-            b.setInt(1, 5, 143);
-            b.setInt(1, 6, 3000);
-            b.setYesNo(1, 7, true);
-            b.setInt(1, 8, 504);
-            b.save();
-        }
-
-        Exl book(ExlRef::fromSheetName(path, u"Skus"));
-        const std::vector<WStr> headers = book.getTexts(0, 0);
-        findArtColumns(headers);
-        readSplitPalletColumns(headers);
-        std::vector<Art> arts;
-        readJ7SkusSheet(book, arts);
-        unitTestCheck(arts.size() == 1, "J7 SKU sheet should read one row");
-        unitTestCheck(arts[0].fullNameCn == kFullName, "J7 Art should read 产品名称 as full name");
-        unitTestCheck(arts[0].shortName == kShortName, "J7 Art should read 中文简称 as short name");
-        unitTestCheck(gArtEy(arts[0]).ncp == 1, "J7 masterdata should ignore shipment box count");
-        unitTestCheck(gArtD(arts[0]).l == 432, "J7 SKU length should read integer mm");
-        unitTestCheck(gArtD(arts[0]).w == 353, "J7 SKU width should read integer mm");
-        unitTestCheck(gArtEy(arts[0]).height == 143, "J7 SKU height should read integer mm");
-
-        theSkuMaster.readSkus(book);
-        unitTestCheck(theSkuMaster.size == 1, "SkuMaster should ignore seq/shipment columns and read one SKU");
-        const Sku& sku = theSkuMaster.at(0);
-        unitTestCheck(sku.id9cn == kFullName, "SkuMaster should read product full name");
-        unitTestCheck(sku.id5cn == kShortName, "SkuMaster should read product short name");
-        unitTestCheck(sku.isValid(), "SkuMaster should assign jT from SKU geometry");
-        const T& t = sku.t();
-        unitTestCheck(t.gL() == 432 && t.gW() == 353 && t.gH() == 143,
-                      "SkuMaster should pass integer mm dimensions to TMaster");
-        unitTestCheck(t.weight == 3000, "SkuMaster should pass gram weight to TMaster");
-        unitTestCheck(t.gUprightOnly(), "SkuMaster should pass 只平放 to TMaster orientation");
-
-        const JnMap demand = theSkuMaster.readQuantities(book);
-        const auto it = demand.find(0u);
-        unitTestCheck(it != demand.end() && it->second == 504, "SkuMaster should read 出货箱数 as SKU demand");
-    } catch (...) {
-        finish();
-        throw;
+    const SelfTestScratch scratch("j7_sku_masterdata_test");
+    const fs::path& folder = scratch.path();
+    theAccountProfile.setUp(kTeqlAccount, true);
+    const WStr path = pathText(folder / "masterdata.xlsx");
+    unitTestCheck(Exl::createNew(path, u"Skus"), "failed to create J7 SKU workbook");
+    {
+        Exl b(ExlRef::fromSheetName(path, u"Skus"));
+        b.setTextsFrom(0, 0, {u"序号", u"产品名称", u"中文简称", u"长mm", u"宽mm", u"高mm", u"每箱重量g", u"只平放",
+                              u"出货箱数"});
+        b.setText(1, 1, kFullName);
+        b.setText(1, 2, kShortName);
+        b.setInt(1, 3, 432);
+        b.setInt(1, 4, 353);
+        b.setInt(1, 5, 143);
+        b.setInt(1, 6, 3000);
+        b.setYesNo(1, 7, true);
+        b.setInt(1, 8, 504);
+        b.save();
     }
-    finish();
+
+    Exl book(ExlRef::fromSheetName(path, u"Skus"));
+    const std::vector<WStr> headers = book.getTexts(0, 0);
+    findArtColumns(headers);
+    readSplitPalletColumns(headers);
+    std::vector<Art> arts;
+    readJ7SkusSheet(book, arts);
+    unitTestCheck(arts.size() == 1, "J7 SKU sheet should read one row");
+    unitTestCheck(arts[0].fullNameCn == kFullName, "J7 Art should read 产品名称 as full name");
+    unitTestCheck(arts[0].shortName == kShortName, "J7 Art should read 中文简称 as short name");
+    unitTestCheck(gArtEy(arts[0]).ncp == 1, "J7 masterdata should ignore shipment box count");
+    unitTestCheck(gArtD(arts[0]).l == 432, "J7 SKU length should read integer mm");
+    unitTestCheck(gArtD(arts[0]).w == 353, "J7 SKU width should read integer mm");
+    unitTestCheck(gArtEy(arts[0]).height == 143, "J7 SKU height should read integer mm");
+
+    theSkuMaster.readSkus(book);
+    unitTestCheck(theSkuMaster.size == 1, "SkuMaster should ignore seq/shipment columns and read one SKU");
+    const Sku& sku = theSkuMaster.at(0);
+    unitTestCheck(sku.id9cn == kFullName, "SkuMaster should read product full name");
+    unitTestCheck(sku.id5cn == kShortName, "SkuMaster should read product short name");
+    unitTestCheck(sku.isValid(), "SkuMaster should assign jT from SKU geometry");
+    const T& t = sku.t();
+    unitTestCheck(t.gL() == 432 && t.gW() == 353 && t.gH() == 143,
+                  "SkuMaster should pass integer mm dimensions to TMaster");
+    unitTestCheck(t.weight == 3000, "SkuMaster should pass gram weight to TMaster");
+    unitTestCheck(t.gUprightOnly(), "SkuMaster should pass 只平放 to TMaster orientation");
+
+    const JnMap demand = theSkuMaster.readQuantities(book);
+    const auto it = demand.find(0u);
+    unitTestCheck(it != demand.end() && it->second == 504, "SkuMaster should read 出货箱数 as SKU demand");
 }

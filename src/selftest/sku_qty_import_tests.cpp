@@ -6,6 +6,7 @@
 
 #include "config/account_profile.h"
 #include "platform/path_text.h"
+#include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/rindo_packing_list.h"
@@ -55,71 +56,58 @@ int32_t countOf(const JnMap& m, uint32_t id) {
 
 void testJ7SkuQtyImportAppendsMissingSku() {
     resetTestMasters();
-    const AccountProfile kept = theAccountProfile;
-    const fs::path folder = "j7_sku_qty_import_test";
-    const auto finish = [&] {
-        theAccountProfile = kept;
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    };
-    try {
-        theAccountProfile.setUp(kTeqlAccount, true);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const WStr master = pathText(folder / "masterdata.xlsx");
-        const WStr qty = pathText(folder / "sku_qty.xlsx");
+    const SelfTestScratch scratch("j7_sku_qty_import_test");
+    const fs::path& folder = scratch.path();
+    theAccountProfile.setUp(kTeqlAccount, true);
+    const WStr master = pathText(folder / "masterdata.xlsx");
+    const WStr qty = pathText(folder / "sku_qty.xlsx");
 
-        unitTestCheck(Exl::createNew(master, u"Skus"), "failed to create J7 masterdata workbook");
-        {
-            Exl b(ExlRef::fromSheetName(master, u"Skus"));
-            writeSkuRows(b, {{1, u"Known Product", u"已知", 500, 400, 300, 1000, 0}});
-            b.save();
-        }
-        unitTestCheck(Exl::createNew(qty, u"Landing"), "failed to create J7 SKU quantity workbook");
-        {
-            Exl b(ExlRef(qty, 0));
-            b.setText(0, 0, u"NotSku");
-            b.setText(1, 0, u"non-SKU first sheet");
-            b.save();
-        }
-        {
-            Exl b(ExlRef(qty, 0));
-            b.selectSheet(u"Skus");
-            writeSkuRows(b, {{1, u"Known Product", u"已知", 500, 400, 300, 1000, 2},
-                             {2, u"New Product", u"新品", 600, 410, 305, 1500, 3}});
-            b.save();
-        }
-        {
-            const Exl b(ExlRef::fromSheetName(master, u"Skus"));
-            theSkuMaster.readSkus(b);
-        }
-
-        const ExlRef q = findSkuQtySheet(ExlRef(qty, 0));
-        unitTestCheck(q.sheet == 1, "J7 SKU quantity import should resolve a non-first Skus sheet");
-        {
-            const Exl source(q);
-            Exl target(ExlRef::fromSheetName(master, u"Skus"));
-            unitTestCheck(theSkuMaster.appendNewSkus(source, target) == 1,
-                          "J7 SKU quantity import should append only the missing SKU row");
-            target.save();
-        }
-        {
-            const Exl b(ExlRef::fromSheetName(master, u"Skus"));
-            theSkuMaster.readSkus(b);
-        }
-        unitTestCheck(theSkuMaster.size == 2, "J7 masterdata should contain existing plus appended SKU");
-        unitTestCheck(theSkuMaster.findByFullName(u"Known Product") == 0, "J7 import should keep known SKU index");
-        unitTestCheck(theSkuMaster.findByFullName(u"New Product") == 1,
-                      "J7 import should append new SKU after existing rows");
-
-        const JnMap demand = theSkuMaster.readQuantities(Exl(q));
-        unitTestCheck(countOf(demand, 0) == 2, "J7 SKU quantity import should read known SKU demand");
-        unitTestCheck(countOf(demand, 1) == 3, "J7 SKU quantity import should read appended SKU demand");
-    } catch (...) {
-        finish();
-        throw;
+    unitTestCheck(Exl::createNew(master, u"Skus"), "failed to create J7 masterdata workbook");
+    {
+        Exl b(ExlRef::fromSheetName(master, u"Skus"));
+        writeSkuRows(b, {{1, u"Known Product", u"已知", 500, 400, 300, 1000, 0}});
+        b.save();
     }
-    finish();
+    unitTestCheck(Exl::createNew(qty, u"Landing"), "failed to create J7 SKU quantity workbook");
+    {
+        Exl b(ExlRef(qty, 0));
+        b.setText(0, 0, u"NotSku");
+        b.setText(1, 0, u"non-SKU first sheet");
+        b.save();
+    }
+    {
+        Exl b(ExlRef(qty, 0));
+        b.selectSheet(u"Skus");
+        writeSkuRows(b, {{1, u"Known Product", u"已知", 500, 400, 300, 1000, 2},
+                         {2, u"New Product", u"新品", 600, 410, 305, 1500, 3}});
+        b.save();
+    }
+    {
+        const Exl b(ExlRef::fromSheetName(master, u"Skus"));
+        theSkuMaster.readSkus(b);
+    }
+
+    const ExlRef q = findSkuQtySheet(ExlRef(qty, 0));
+    unitTestCheck(q.sheet == 1, "J7 SKU quantity import should resolve a non-first Skus sheet");
+    {
+        const Exl source(q);
+        Exl target(ExlRef::fromSheetName(master, u"Skus"));
+        unitTestCheck(theSkuMaster.appendNewSkus(source, target) == 1,
+                      "J7 SKU quantity import should append only the missing SKU row");
+        target.save();
+    }
+    {
+        const Exl b(ExlRef::fromSheetName(master, u"Skus"));
+        theSkuMaster.readSkus(b);
+    }
+    unitTestCheck(theSkuMaster.size == 2, "J7 masterdata should contain existing plus appended SKU");
+    unitTestCheck(theSkuMaster.findByFullName(u"Known Product") == 0, "J7 import should keep known SKU index");
+    unitTestCheck(theSkuMaster.findByFullName(u"New Product") == 1,
+                  "J7 import should append new SKU after existing rows");
+
+    const JnMap demand = theSkuMaster.readQuantities(Exl(q));
+    unitTestCheck(countOf(demand, 0) == 2, "J7 SKU quantity import should read known SKU demand");
+    unitTestCheck(countOf(demand, 1) == 3, "J7 SKU quantity import should read appended SKU demand");
 }
 
 namespace {

@@ -56,3 +56,14 @@ void createTempFile(const WStr& path) {
     out.close();
     if (!out) throw std::runtime_error("failed to create temp file");
 }
+
+SelfTestScratch::SelfTestScratch(const std::filesystem::path& folder) : folder_(folder), kept_(theAccountProfile) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+}
+
+SelfTestScratch::~SelfTestScratch() {
+    theAccountProfile = kept_;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}

@@ -3,8 +3,10 @@
 // from the current folder, and the one-line check helper of the masterdata
 // and shipment tests. Failures are std::runtime_error with one English
 // sentence, as every self-test fails.
+#include <filesystem>
 #include <string>
 
+#include "config/account_profile.h"
 #include "core/wstr.h"
 
 // data/<accountFolder>/<fileName> found from the current folder or one of its
@@ -25,3 +27,20 @@ void createTempFile(const WStr& path);
 
 // Throws std::runtime_error(message) when the condition is false.
 void expectTrue(bool condition, const std::string& message);
+
+// A scratch folder below the working folder, emptied on entry and removed on
+// exit, with the account profile put back as the test found it (also when
+// the test throws).
+class SelfTestScratch {
+public:
+    explicit SelfTestScratch(const std::filesystem::path& folder);
+    ~SelfTestScratch();
+    SelfTestScratch(const SelfTestScratch&) = delete;
+    SelfTestScratch& operator=(const SelfTestScratch&) = delete;
+
+    const std::filesystem::path& path() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+    AccountProfile kept_;
+};
