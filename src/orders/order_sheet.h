@@ -29,6 +29,7 @@
 #include "workbook/exl_ref.h"
 
 class Exl;
+struct ShipmentReqSettings;
 
 using OrderRowList = std::vector<uint32_t>;
 
@@ -242,6 +243,31 @@ struct OrderSheet {
     // not open gets one console line; a failed save is not reported.
     void Log(const std::vector<WStr>& labels,
              const std::vector<std::vector<std::pair<uint32_t, int32_t>>>& lists) const;
+
+    // ---- Receiver choice of the multi-day plan (orders/plan/receiver_choice.cpp)
+    // The day's stock is one pieces figure per article index; only its first
+    // theArtMaster-count entries are read (an article past its end has none).
+    // A receiver is open while one of its unit keys is on (qRcvOn); closing
+    // is disableRcv. Receivers of rcvIndexes without a unit-key list throw
+    // std::out_of_range "invalid map<K, T> key".
+
+    // bal1 rewritten from the stock for the rows of the open unit keys: per
+    // article, all of each row's bal when the stock covers the demand, none
+    // when it is 0 or below, else earliest Orig_Date first (equal dates in
+    // the sheet's row order) while stock lasts. Other rows get 0.
+    void allocateStock(const std::vector<int32_t>& stock);
+    // The open receiver with the largest whole-unit volume of the balance
+    // column (0, 1 or 2); equal volumes: the larger receiver index. -1 when
+    // none is open.
+    int32_t bestOpenReceiver(int32_t type) const;
+    // Sets the open flags for one planning day: receivers big enough on
+    // their balance, with a row due within 13 days that has pieces of the
+    // type, and big enough on the type; the stock allocated along the way.
+    void openPlanReceivers(const std::vector<int32_t>& stock, const ShipmentReqSettings& req, int32_t type);
+    // openPlanReceivers, then bestOpenReceiver(type).
+    int32_t pickPlanReceiver(const std::vector<int32_t>& stock, const ShipmentReqSettings& req, int32_t type);
+    // Closes the receiver, allocates the stock again, then bestOpenReceiver.
+    int32_t nextPlanReceiver(const std::vector<int32_t>& stock, int32_t rcvIndex, int32_t type);
 };
 
 // The registry of order sheets: ids from 1, never removed. The map is
