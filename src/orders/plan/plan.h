@@ -32,6 +32,7 @@
 #include "load/ctr.h"
 #include "load/rcv_unit_key.h"
 #include "orders/order_sheet.h"
+#include "orders/plan/plan_workbook.h"
 #include "orders/plan_runs.h"
 #include "shipment/shipment.h"
 

@@ -15,6 +15,8 @@
 #include "masterdata/boot.h"
 #include "masterdata/plan_refresh.h"
 #include "masters/art_master.h"
+#include "masters/masters_fixture.h"
+#include "orders/order_sheet_fixture.h"
 #include "orders/inventory_ledger.h"
 #include "orders/order_sheet.h"
 #include "orders/stock_view.h"
@@ -24,6 +26,7 @@
 #include "support/debug_log_capture.h"
 #include "support/scoped_state.h"
 #include "workbook/exl.h"
+#include "workbook/test_folder.h"
 
 namespace {
 
@@ -50,6 +53,7 @@ protected:
         theShipmentPlan.clear();
         theCurrentPageId = 0;
         theInventoryLedger = InventoryLedger();
+        theShipmentNameCounter = 0;
         useOutputFolder(std::filesystem::current_path() / "out");
     }
     void TearDown() override { setK7Override(0, 0); }
@@ -113,6 +117,19 @@ TEST_F(PlanWorkbookTest, PublishingMovesTheShipmentOntoANewDayPageAndSavesIt) {
     EXPECT_TRUE(std::filesystem::exists(u8(theAccountProfile.outputDir) + "published.mrwd.xlsx"));
     EXPECT_EQ(theShipmentPlan.count(), 2u);
     EXPECT_EQ(sample.load.baMap.size(), blocks) << "the caller's copy stays as it was";
+}
+
+TEST_F(PlanWorkbookTest, TheOrderLoadRunsOnTheCurrentPagesShipment) {
+    const PageId page = newPlanPage();
+    const WStr name = currentShipment().name();
+    EXPECT_EQ(name, u"240530-001");
+    runOrderLoadOnCurrentPage(ExlRef(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx"), 0));
+    EXPECT_EQ(theCurrentPageId, page);
+    const Shipment& s = shipmentOfPage(page);
+    EXPECT_TRUE(s.qHasCtrLoad);
+    EXPECT_FALSE(s.load.baMap.empty());
+    EXPECT_TRUE(s.load.qOrderCut());
+    EXPECT_EQ(theShipmentPlan.count(), 1u) << "no other page is touched";
 }
 
 TEST_F(PlanWorkbookTest, TheDaySaveSavesDayShipmentsWithBlocksAndMarksEveryOne) {
@@ -319,6 +336,80 @@ TEST_F(PlanWorkbookTest, ThePlanRefreshOfAUnitLoadAccountAllocatesTodayAndReopen
     Boot::refreshUnitLoadPlan();
     EXPECT_EQ(theOWR.day, 5) << "nothing outside the unit-load family";
     EXPECT_EQ(theShipmentPlan.count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in quav template in a scratch working folder, no account booted:
+// articles come from the order-sheet fixture, one after another.
+class PlanWorkbookArticlesTest : public testing::Test {
+protected:
+    PlanWorkbookArticlesTest() : cwd_(folder_.path()) {
+        theToday = kMay30;
+        theShipmentPlan.clear();
+        theAccountProfile.shipmentPlanTemplatePath = u"data/quav/DispatchPlan.xlsx";
+        theAccountProfile.outputDir = utf8ToWStr(folder_.path().string() + "/");
+        theAccountProfile.isUnitLoad = true;
+    }
+
+    TestFolder folder_;
+    WorkingFolderScope cwd_;
+    MastersScope masters_;
+    ScopedRestore<AccountProfile> profile_{theAccountProfile};
+    ScopedRestore<std::optional<int32_t>> today_{theToday};
+    ShipmentPagesGuard pages_;
+};
+
+TEST_F(PlanWorkbookArticlesTest, ArticleRowsAreInsertedOnlyBeyondTheTemplatesTwo) {
+    // The template holds two article rows (2 and 3), "收货方" in row 4 and
+    // its last label "箱数合计" in row 13; n articles past two push them down
+    // by n - 2.
+    struct Case {
+        int32_t articles;
+        int32_t receiverRow;
+    };
+    const Case cases[] = {{1, 4}, {2, 4}, {3, 5}, {5, 7}};
+    int32_t made = 0;
+    for (const Case& c : cases) {
+        while (made < c.articles) orderfix::article(utf8ToWStr(std::to_string(10000001 + made++)), 1);
+        const WStr path = writeShipmentPlanTemplate(0);
+        const Exl exl(ExlRef(path, 0));
+        ASSERT_TRUE(exl.isOpen()) << c.articles;
+        EXPECT_EQ(exl.getText(c.receiverRow, 1), u"收货方") << c.articles;
+        EXPECT_EQ(exl.getText(c.receiverRow + 9, 1), u"箱数合计") << c.articles;
+        EXPECT_EQ(exl.getText(c.articles + 1, 1), utf8ToWStr(std::to_string(c.articles - 1))) << c.articles;
+    }
+}
+
+TEST_F(PlanWorkbookArticlesTest, ATemplateThatCannotServeStopsTheWriterBeforeAnythingIsSaved) {
+    orderfix::article(u"10000001", 1);
+    for (const char16_t* tpl : {u"missing/DispatchPlan.xlsx", u"data/quav/DispatchPlan.xls"}) {
+        theAccountProfile.shipmentPlanTemplatePath = tpl;
+        EXPECT_THROW(writeShipmentPlanTemplate(0), std::runtime_error) << u8(tpl);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("发货计划", 0), std::string::npos) << entry.path();
+}
+
+TEST(ShipmentPagesGuard, PutsThePagesAndTheCurrentPageBackAlsoAfterAThrow) {
+    ScopedRestore<PageId> page(theCurrentPageId);
+    ShipmentPagesGuard outer;
+    theShipmentPlan.clear();
+    shipmentOfPage(makePageId(kMay30, 0, 2)).setName(u"kept");
+    theCurrentPageId = makePageId(kMay30, 0, 2);
+    try {
+        ShipmentPagesGuard inner;
+        shipmentOfPage(makePageId(kMay30, 0, 2)).setName(u"changed");
+        shipmentOfPage(makePageId(kMay30, 1, 4));
+        theCurrentPageId = makePageId(kMay30, 1, 4);
+        throw std::runtime_error("test body failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(theShipmentPlan.count(), 1u);
+    EXPECT_EQ(shipmentOfPage(makePageId(kMay30, 0, 2)).name(), u"kept");
+    EXPECT_EQ(theCurrentPageId, makePageId(kMay30, 0, 2));
 }
 
 }  // namespace
