@@ -30,6 +30,7 @@
 #include "workbook/exl.h"
 #include "workbook/test_folder.h"
 #include "support/boot_scope.h"
+#include "load/shipment_plan.h"
 
 namespace fs = std::filesystem;
 
@@ -290,11 +291,12 @@ TEST_F(BootTest, MissingGapFillSheetsOnlyWarn) {
 TEST(PlanShipmentLoads, FlagsWhatTheRegisteredSourceOffersAndNothingWithoutOne) {
     static std::vector<uint8_t> flags;
     flags = {0, 0, 7};
+    Boot::setPlanShipmentSource(nullptr);
     Boot::flagPlanShipmentLoads();  // nothing registered: nothing to do
     Boot::setPlanShipmentSource([](const Boot::PlanShipmentLoadVisitor& visit) {
         for (uint8_t& f : flags) visit(f);
     });
     Boot::flagPlanShipmentLoads();
-    Boot::setPlanShipmentSource(nullptr);
+    registerShipmentPlanHooks();  // the shipment plan's source again, as at start-up
     EXPECT_EQ(flags, (std::vector<uint8_t>{1, 1, 1}));
 }
