@@ -937,13 +937,6 @@ struct CtrLoad {
     // ---- Saved data and payloads (shipfiles/*.cpp) -------------------------------
 
     // ---- Run reports (runs/*.cpp) ------------------------------------------------
-
-    // ---- Plan pages (load/shipment_plan.cpp) -----------------------------------
-
-    // Set once the load's shipment has been read from its plan-page file
-    // (and by the boot for the loads of unit-quantity pages, kind 4), so
-    // that reopening the plan skips it. Copied with the load.
-    uint8_t qPlanPageRead = 0;
 };
 
 // The layout's requests (zero counts dropped), cut or padded to n sections,

@@ -8,6 +8,7 @@
 #include "core/date.h"
 #include "core/std_errors.h"
 #include "core/text.h"
+#include "load/ua.h"
 #include "masterdata/boot.h"
 #include "masters/ctr_spec_master.h"
 #include "orders/inventory_ledger.h"
@@ -62,6 +63,7 @@ uint32_t ShipmentPlan::count() const {
 
 void ShipmentPlan::clear() {
     for (PlanKindPages& days : kinds) days.clear();
+    readMarks.clear();
 }
 
 Shipment& shipmentOfPage(PageId id) { return kindMap(pageKind(id))[pageDay(id)][id]; }
@@ -126,6 +128,7 @@ void closePlanPage(PageId id) {
         PlanKindPages& days = kindMap(kind);
         const auto day = days.find(pageDay(id));
         if (day != days.end()) day->second.erase(id);
+        theShipmentPlan.readMarks.erase(id);
     }
     theInventoryLedger.remove(id);
     if (theAccountProfile.qInventoryConstraint && kind <= 2) {
@@ -158,6 +161,7 @@ void registerShipmentPlanHooks() {
     (void)latchListener;
     Boot::setPlanShipmentSource([](const Boot::PlanShipmentLoadVisitor& visit) {
         for (auto& [day, pages] : theShipmentPlan.kinds[4])
-            for (auto& [id, s] : pages) visit(s.load.qPlanPageRead);
+            for (auto& [id, s] : pages) visit(theShipmentPlan.readMarks[id]);
     });
+    setUaOrderSheetSource([]() -> OrderSheet* { return currentCtrLoad().orderSheet().value_or(nullptr); });
 }

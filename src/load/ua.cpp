@@ -8,7 +8,6 @@
 #include "core/std_errors.h"
 #include "core/text.h"
 #include "load/ctr_load.h"
-#include "load/shipment_plan.h"
 #include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
@@ -18,6 +17,7 @@
 
 namespace {
 
+UaOrderSheetSource theUaOrderSheetSource = nullptr;
 
 // The E an article's unit entries come from: its per-article type record's.
 const E& eOfArticle(int32_t ja) {
@@ -48,6 +48,8 @@ int fractionPosition(bool whole, int32_t n, int32_t full) {
 
 }  // namespace
 
+void setUaOrderSheetSource(UaOrderSheetSource source) { theUaOrderSheetSource = source; }
+
 Ua::Ua(int32_t jaIn, uint8_t variant, int32_t row, OrderSheet* sheet) : jue(jueOfVariant(jaIn, variant)), ja(jaIn) {
     if (sheet != nullptr && row != -1) {
         bindOrderRow(sheet, row);
@@ -57,7 +59,7 @@ Ua::Ua(int32_t jaIn, uint8_t variant, int32_t row, OrderSheet* sheet) : jue(jueO
 }
 
 Ua::Ua(int32_t jaIn, uint8_t variant, int32_t row)
-    : Ua(jaIn, variant, row, currentCtrLoad().orderSheet().value_or(nullptr)) {}
+    : Ua(jaIn, variant, row, theUaOrderSheetSource ? theUaOrderSheetSource() : nullptr) {}
 
 Ua Ua::fromText(const WStr& text, int32_t tab) {
     const std::vector<WStr> fields = splitTextParts(text);

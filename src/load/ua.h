@@ -38,6 +38,12 @@ struct CtrLoad;
 // Roman numeral (0 "I" .. 19 "XX"), and empty from 20 on.
 WStr sectionText(int32_t section);
 
+// The order sheet of the current shipment's load, for the constructor from
+// an article and a row; null (the default) when there is none. The load
+// model sets it while a load with an order sheet is current.
+using UaOrderSheetSource = OrderSheet* (*)();
+void setUaOrderSheetSource(UaOrderSheetSource source);
+
 struct Ua {
     uint32_t jue = 0;           // unit entry in theUeMaster
     uint8_t qComplete = 1;      // whole, or a partial unit paired with its complement
@@ -54,9 +60,7 @@ struct Ua {
     // (-1 none). Bound to that row of `sheet` when a sheet is given and row
     // is not -1; otherwise unbound, remembering the row.
     Ua(int32_t jaIn, uint8_t variant, int32_t row, OrderSheet* sheet);
-    // As above with the order sheet of the current shipment's load
-    // (currentCtrLoad, load/shipment_plan.h), none when it has none; the
-    // current page is created when it is not there yet.
+    // As above with the current load's order sheet (setUaOrderSheetSource).
     Ua(int32_t jaIn, uint8_t variant, int32_t row);
 
     // A unit from its text form; tab is the article tab scope (0: the shared

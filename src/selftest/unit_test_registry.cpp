@@ -31,6 +31,7 @@
 #include "selftest/lkn_algebra_tests.h"
 #include "selftest/lkn_cook_tests.h"
 #include "selftest/lkn_handoff_tests.h"
+#include "selftest/lkn_mode_latch_tests.h"
 #include "selftest/lkn_beam_tests.h"
 #include "selftest/lkn_clearance_tests.h"
 #include "selftest/lkn_extraction_tests.h"
@@ -360,7 +361,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNQualifyReachable", testLkNQualifyReachable},
             {"LkNQualifyDivergences", testLkNQualifyDivergences},
             {"LkNBeamCheckin", testLkNBeamCheckin},
-            {"LkNModeLatch", nullptr},
+            {"LkNModeLatch", testLkNModeLatch},
             {"LkNRestoredHandle", testLkNRestoredHandle},
             {"LkNParentAnchor", testLkNParentAnchor},
             {"LkNCookCounters", testLkNCookCounters},

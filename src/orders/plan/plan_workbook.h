@@ -35,12 +35,13 @@
 WStr writeShipmentPlanTemplate(int64_t ms);
 // The plan's end: the order review sheet of thePlanOrderSheet (one column
 // per kind-2 shipment with the order rows its load holds), the workbook
-// above, for the accounts forp, benk, wadu, rupa and vost the save of every
-// kind-1 page's shipment that holds a block, then the K7 reset. Returns the
-// workbook's path; the writer's throw passes.
+// above, the stock export under the inventory constraint switch, for the
+// accounts forp, benk, wadu, rupa and vost saveDayShipments (every day
+// shipment that holds a block is saved and marked), then the K7 reset.
+// Returns the workbook's path; the writer's throw passes.
 WStr writeDayShipmentPlan(int64_t ms);
 // For every day of the inventory ledger's pages from today on, every page
-// listed for it whose shipment has not been read yet (its load's
-// qPlanPageRead clear; the page is created when missing) gets the page id
-// and is read from its plan-page file, then marked read.
+// listed for it whose shipment has not been read yet (no read mark in
+// theShipmentPlan; the page is created when missing) gets the page id and
+// is read from its plan-page file, then marked read.
 void openPlanShipmentsFromToday();
