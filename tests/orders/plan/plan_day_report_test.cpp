@@ -28,6 +28,7 @@
 #include "selftest/shipment_pages_guard.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/k7dpp/k7_latch.h"
+#include "solver/stacks/ue_master.h"
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
 #include "workbook/exl.h"
@@ -218,6 +219,18 @@ TEST_F(PlanDayReportTest, APlannedShipmentKeepsTheRequestedDayApartFromItsShippi
 // is the one before it while the plan count already includes it; shipment
 // names take the first three characters of the store.
 TEST_F(PlanDayReportTest, TheDumpRecordsReceiversAndContainersAndTheMemoSize) {
+    // 236-STO as in the day report and a store of a two-character name.
+    const WStr order = writeOrder("dump.xlsx", {
+                                                   {u"236-STO", 70378683, 3, u"2026-03-04"},
+                                                   {u"236-STO", 70412213, 3, u"2026-03-04"},
+                                                   {u"236-STO", 70412305, 2, u"2026-03-05"},
+                                                   {u"AB", 70412220, 3, u"2026-03-04"},
+                                                   {u"AB", 70412237, 3, u"2026-03-05"},
+                                                   {u"AB", 70412268, 2, u"2026-03-06"},
+                                               });
+    thePlanOrderSheet = OrderSheet();
+    thePlanOrderSheet.read(ExlRef(order, 0), 0, false, nullptr);
+    ASSERT_EQ(thePlanOrderSheet.rcvIndexes.size(), 2u);
     OrderSheet before = thePlanOrderSheet;
     const std::string out = consoleOf([] { planDump(2); });
     const std::vector<const Shipment*> planned = plannedInOrder();
@@ -250,6 +263,7 @@ TEST_F(PlanDayReportTest, TheDumpRecordsReceiversAndContainersAndTheMemoSize) {
         }
     }
     EXPECT_EQ(i, planned.size());
+    EXPECT_TRUE(std::any_of(planned.begin(), planned.end(), [](const Shipment* s) { return s->name() == u"AB-1"; }));
     expected += "\n theBMemo.size: " + std::to_string(theBMemo.size()) + "\n";
     EXPECT_EQ(out, expected);
 }
@@ -340,6 +354,41 @@ TEST_F(PlanDayReportTest, TheRunChoosesItsPlanByAccountAndWritesThePlanWorkbook)
             if (e.path().filename().string().rfind("发货计划 柜数- 平均净体积-", 0) == 0) ++workbooks;
         EXPECT_EQ(workbooks, 1) << k.name;
     }
+}
+
+// A store whose only article stands taller than any container gets a
+// container that takes nothing; its stock-covered volume stays as it was, so
+// it gets no second container that day (the report would otherwise plan
+// empty containers without end). Each new day tries it once more.
+TEST_F(PlanDayReportTest, AReceiverWhoseContainerTakesNothingGetsOneContainerADay) {
+    const int32_t tall = theArtMaster.addCatalogArt(u"tall", 1000, 1000, 3500, 100000, 0);
+    theArtMaster.arts[static_cast<size_t>(tall)].nArtNo = 99000001;
+    theArtMaster.refresh();
+    theUeMaster.cook();
+    ASSERT_EQ(theArtMaster.findByArtNo(99000001), tall);
+    theWMS.setSource(ExlRef());  // unlimited stock for the new article too
+    const WStr order = writeOrder("tall.xlsx", {{u"BIG", 99000001, 3, u"2026-03-04"}});
+    thePlanOrderSheet = OrderSheet();
+    thePlanOrderSheet.read(ExlRef(order, 0), 0, false, nullptr);
+    ASSERT_EQ(thePlanOrderSheet.rcvIndexes.size(), 1u);
+    theWMS.days = {kMonday + 2, kMonday + 3, kMonday + 4};
+
+    const std::string out = consoleOf([] { planDayReport(); });
+
+    const std::vector<const Shipment*> planned = plannedInOrder();
+    ASSERT_EQ(planned.size(), 3u) << out;
+    std::string expected;
+    for (size_t i = 0; i < planned.size(); ++i) {
+        const Shipment& s = *planned[i];
+        EXPECT_TRUE(s.load.baMap.empty());
+        EXPECT_EQ(s.planDay, kMonday + 2 + static_cast<int32_t>(i));
+        std::ostringstream otd;
+        otd << static_cast<double>(s.otdOnShipDay());
+        expected += "\n\n dayWcap:" + dayText(s.planDay) + "\n\n rcv: BIG\n netVolume:0 otd:" + otd.str() +
+                    " dayDisp:" + dayText(s.dayShipment) + " dayOrigRange:" + utf8(s.orderDateRangeText()) +
+                    " count:" + std::to_string(i + 1);
+    }
+    EXPECT_EQ(out, expected);
 }
 
 }  // namespace
