@@ -72,7 +72,7 @@ void planDayReport() {
                     continue;
                 }
             }
-            const WStr& name = theRcvMaster.name(g);
+            const WStr name = theRcvMaster.name(g);
             theConsoleLog << u"\n\n rcv: " << name;
             resetShipmentCaches();
             Shipment s = zPlanShipment(sheet, g, b, kDayReportCutMode, kDayReportPolicy);
@@ -103,7 +103,7 @@ void planDump(int32_t packPolicy) {
     uint32_t n = 0;
     for (uint32_t r : receivers) {
         const int32_t c = static_cast<int32_t>(r);
-        const WStr& name = theRcvMaster.name(c);
+        const WStr name = theRcvMaster.name(c);
         int64_t lastVolume = 0;
         for (int32_t j = 0;;) {
             const VolWt w = sheet.wholeUnitVolWt(keysOf(sheet, c), 0);
