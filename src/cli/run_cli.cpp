@@ -21,6 +21,7 @@
 #include "runs/run_order.h"
 #include "runs/order_summary.h"
 #include "runs/run_order.h"
+#include "runs/search_more.h"
 #include "solver/deck2d/algo_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
@@ -198,6 +199,18 @@ void auditRows(std::vector<CliRow>& rows, const char16_t* option, const char16_t
     if (dataRootOption != nullptr) rows.push_back(guardedRow(dataRootOption, 6, 6, 4, failureText, 5));
 }
 
+// The search-more report: <order.xlsx> at index 3, <outputFolder> at
+// outputIndex, then <summary.json> and the reserved arguments anchor list,
+// max probes, beam size and max candidates, each defaulted when missing, not
+// a number or not positive.
+int runSearchMoreCommand(const CliCall& c, int outputIndex) {
+    const int o = outputIndex;
+    OrderSearchMoreSummaryJson(c.account, c.argv[3], c.argv[o], c.argv[o + 1], optionalAnchorListArg(c.argc, c.argv, o + 2),
+                               optionalIntArg(c.argc, c.argv, o + 4, 8), optionalIntArg(c.argc, c.argv, o + 5, 24),
+                               optionalIntArg(c.argc, c.argv, o + 3, 400));
+    return 0;
+}
+
 int lineProtocol(const std::function<void()>& run) {
     console::unsyncStdio();
     run();
@@ -303,14 +316,16 @@ std::vector<CliRow> cliTable() {
     freeze.accountIndex = 2;
     rows.push_back(freeze);
     // Steps 6 and 7: the search-more and human-anchor reports.
-    rows.push_back(guardedRow(u"--order-searchmore-json", 6, 10, -1, "Order SearchMore benchmark failed", 2));
+    rows.push_back(guardedRow(u"--order-searchmore-json", 6, 10, -1, "Order SearchMore benchmark failed", 2,
+                              [](const CliCall& c) { return runSearchMoreCommand(c, 4); }));
     rows.push_back(guardedRow(u"--order-human-anchor-json", 7, 8, -1, "Order human anchor analysis failed", 2,
                               [](const CliCall& c) {
                                   OrderHumanAnchorAnalysisJson(c.account, c.argv[3], c.argv[4], c.argv[5], c.argv[6],
                                                                optionalAnchorListArg(c.argc, c.argv, 7));
                                   return 0;
                               }));
-    rows.push_back(guardedRow(u"--order-searchmore-json-data-root", 7, 11, 4, "Order SearchMore benchmark failed", 2));
+    rows.push_back(guardedRow(u"--order-searchmore-json-data-root", 7, 11, 4, "Order SearchMore benchmark failed", 2,
+                              [](const CliCall& c) { return runSearchMoreCommand(c, 5); }));
     rows.push_back(
         guardedRow(u"--order-human-anchor-json-data-root", 8, 9, 5, "Order human anchor analysis failed", 2,
                    [](const CliCall& c) {
