@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../orders/order_sheet_fixture.h"
+#include "orders/order_sheet_fixture.h"
 #include "config/account_profile.h"
 #include "masters/art_master.h"
 #include "masters/masters_fixture.h"
@@ -87,7 +87,7 @@ TEST_F(AnchorMaps, VolumeTruncatesPerArticleInTheProfilesVolumeMode) {
     // Mode 0 reads the unit entry: 1000 x 1000 x 1350 mm³ per 3 pieces.
     theAccountProfile.artVolumeMode = 0;
     EXPECT_EQ(jnMapVolume(JnMap{{x, 1}}), 450000000);
-    EXPECT_EQ(jnMapVolume(JnMap{{x, 2}, {y, 1}}), 1350000000 * 2 / 3 + 450000000);
+    EXPECT_EQ(jnMapVolume(JnMap{{x, 2}, {y, 1}}), 900000000 + 450000000);
 }
 
 TEST_F(AnchorMaps, TopListEntryShowsUnitsAndRemainder) {

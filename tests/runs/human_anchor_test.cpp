@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../orders/order_sheet_fixture.h"
+#include "orders/order_sheet_fixture.h"
 #include "config/account_profile.h"
 #include "orders/order_sheet.h"
 #include "runs/anchor_compare.h"
