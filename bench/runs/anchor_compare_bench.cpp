@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../support/bench_world_restore.h"
-#include "masters/cabinet_articles.h"
+#include "../masters/cabinet_articles.h"
 #include "runs/anchor_compare.h"
 #include "runs/gain_attribution.h"
 

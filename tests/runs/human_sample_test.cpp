@@ -59,8 +59,8 @@ TEST_F(HumanSampleTest, ThePlanIsTheQuickRunLessOneBlockWithOneUnitChanged) {
     EXPECT_EQ(openedPieces(s.quickPath), s.quickPieces);
 }
 
-// The committed sample is such a plan: it opens without warnings and loads
-// fewer pieces than the order's ten pallets hold.
+// The committed sample opens on the booted account without a failure, its
+// blocks stand in the container, and it loads pieces.
 TEST_F(HumanSampleTest, TheCommittedSampleOpens) {
     ASSERT_TRUE(initSolver(7));
     const JnMap human = openedPieces(sourcePath("data/quav/orders/one-container-human.mrwd.xlsx"));
