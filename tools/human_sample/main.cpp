@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "platform/console.h"
 #include "runs/human_sample.h"
+#include "solver/solver_start_up.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     const fs::path scratch = fs::temp_directory_path() / ("vuzi_human_sample_" + std::to_string(::getpid()));
     const fs::path target = project / "data/quav/orders/one-container-human.mrwd.xlsx";
     int code = 0;
+    solverStartUp();
     try {
         fs::create_directories(scratch);
         fs::current_path(scratch);
