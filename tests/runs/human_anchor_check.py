@@ -18,8 +18,10 @@ and checks, independently of the program:
   grouped with ",");
 - the attribution's waterfall shares add up to 1, or it is the one layer
   "noHumanGain" of share 0;
-- the data-root form without percentages uses 90, 80, 70 (four date anchors
-  per sequence);
+- the data-root form (percentages after the report path): "0,-5,x" yields no
+  percentage and falls back to 90, 80, 70 (four date anchors per sequence);
+  "120" aims above the reference volume, so its entry takes every day and
+  compares exactly as the reference does;
 - a human shipment that does not open exits 2 with "[VuziCli] Human anchor
   analysis could not open human shipment: " and the open failure text, and
   writes no report.
@@ -169,11 +171,13 @@ def check_report(doc, percents, failures):
 
 
 def run_report(program, scratch, args, percents, failures):
-    report = args[-1] if percents is None else args[-2]
+    """Runs one report command; the report path is the argument after the
+    output folder. Returns the report, or None when the run failed."""
+    report = args[6] if args[0].endswith("-data-root") else args[5]
     run = subprocess.run([program] + args, cwd=scratch, capture_output=True, timeout=900)
     if run.returncode != 0:
         failures.append(f"{args[0]} exit code {run.returncode}: {run.stderr.decode(errors='replace')}")
-        return
+        return None
     if f"[OrderHumanAnchorAnalysisJson] {report}\n".encode() not in run.stdout:
         failures.append(f"{args[0]}: no [OrderHumanAnchorAnalysisJson] line naming the report")
     with open(report, "rb") as f:
@@ -183,7 +187,12 @@ def run_report(program, scratch, args, percents, failures):
     text = data.decode("ascii", errors="replace")
     check_layout(text, failures)
     doc = json.loads(text, object_pairs_hook=ordered_pairs(failures))
-    check_report(doc, [50, 50] if percents is not None else [90, 80, 70], failures)
+    check_report(doc, percents, failures)
+    return doc
+
+
+COMPARED = ("anchorVfr", "overlapVfr", "missingHumanVfr", "extraAnchorVfr", "nJa", "ncp", "humanCoverage",
+            "anchorCoverage", "topExtraInAnchor", "topMissingFromAnchor")
 
 
 def main():
@@ -193,17 +202,28 @@ def main():
     os.makedirs(scratch)
     failures = []
 
-    ha = os.path.join(scratch, "ha.json")
-    run_report(program, scratch, ["--order-human-anchor-json", "quav", ORDER, HUMAN, os.path.join(scratch, "out"),
-                                  ha, "50,50"], "50,50", failures)
-    ha2 = os.path.join(scratch, "ha2.json")
-    run_report(program, scratch, ["--order-human-anchor-json-data-root", "quav", ORDER, HUMAN,
-                                  os.path.join(PROJECT, "data"), os.path.join(scratch, "out2"), ha2], None, failures)
+    out = lambda name: os.path.join(scratch, name)
+    run_report(program, scratch, ["--order-human-anchor-json", "quav", ORDER, HUMAN, out("out"), out("ha.json"),
+                                  "50,50"], [50, 50], failures)
+    root = os.path.join(PROJECT, "data")
+    run_report(program, scratch, ["--order-human-anchor-json-data-root", "quav", ORDER, HUMAN, root, out("out2"),
+                                  out("ha2.json"), "0,-5,x"], [90, 80, 70], failures)
+    doc = run_report(program, scratch, ["--order-human-anchor-json-data-root", "quav", ORDER, HUMAN, root,
+                                        out("out3"), out("ha3.json"), "120"], [120], failures)
+    if doc is not None:
+        dates = doc["dateOrigAnchors"]
+        for r in range(len(dates) // 2):
+            ref, above = dates[2 * r], dates[2 * r + 1]
+            if above.get("targetVfr", 0) < ref.get("referenceVfr", 0):
+                failures.append(f"120 percent target {above.get('targetVfr')} below the reference")
+            for key in COMPARED:
+                if above.get(key) != ref.get(key):
+                    failures.append(f"group {r}: 120 percent {key} {above.get(key)}, reference {ref.get(key)}")
 
     missing = os.path.join(scratch, "no-such-plan.mrwd.xlsx")
     refused = os.path.join(scratch, "refused.json")
-    run = subprocess.run([program, "--order-human-anchor-json", "quav", ORDER, missing, os.path.join(scratch, "out3"),
-                          refused], cwd=scratch, capture_output=True, timeout=900)
+    run = subprocess.run([program, "--order-human-anchor-json", "quav", ORDER, missing, out("out4"), refused],
+                         cwd=scratch, capture_output=True, timeout=900)
     err = run.stderr.decode(errors="replace")
     prefix = "[VuziCli] Human anchor analysis could not open human shipment: "
     if run.returncode != 2:
