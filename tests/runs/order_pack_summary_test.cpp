@@ -117,7 +117,9 @@ TEST_F(OrderPackSummaryTest, PackFieldsOnlyForAnIndexInsideTheSortedSet) {
         EXPECT_EQ(s.selectedPackVfr, c.vfr) << c.index;
         EXPECT_EQ(s.selectedPackOtd, c.otd) << c.index;
         EXPECT_EQ(s.selectedPackText, c.text) << c.index;
-        if (c.telemetry != nullptr) EXPECT_EQ(s.selectedPackTelemetry, c.telemetry) << c.index;
+        if (c.telemetry != nullptr) {
+            EXPECT_EQ(s.selectedPackTelemetry, c.telemetry) << c.index;
+        }
     }
     EXPECT_EQ(summarizeOrderPack(shipment, 1).loadedQty, 3) << "the load's figures stay the load's";
 }
