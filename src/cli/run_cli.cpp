@@ -12,6 +12,7 @@
 #include "cli/recipe_cache_worker.h"
 #include "cli/bench/dpp_memo_bench.h"
 #include "cli/run_guarded.h"
+#include "cli/search_more_command.h"
 #include "cli/shipment_resave.h"
 #include "audits/boot_profile.h"
 #include "config/account_profile.h"
@@ -21,7 +22,6 @@
 #include "runs/run_order.h"
 #include "runs/order_summary.h"
 #include "runs/run_order.h"
-#include "runs/search_more.h"
 #include "solver/deck2d/algo_bench.h"
 #include "cli/g4/g4_protocol.h"
 #include "cli/g7/g7_pack.h"
@@ -197,18 +197,6 @@ void auditRows(std::vector<CliRow>& rows, const char16_t* option, const char16_t
                const char* failureText) {
     rows.push_back(guardedRow(option, 5, 5, -1, failureText, 5));
     if (dataRootOption != nullptr) rows.push_back(guardedRow(dataRootOption, 6, 6, 4, failureText, 5));
-}
-
-// The search-more report: <order.xlsx> at index 3, <outputFolder> at
-// outputIndex, then <summary.json> and the reserved arguments anchor list,
-// max probes, beam size and max candidates, each defaulted when missing, not
-// a number or not positive.
-int runSearchMoreCommand(const CliCall& c, int outputIndex) {
-    const int o = outputIndex;
-    OrderSearchMoreSummaryJson(c.account, c.argv[3], c.argv[o], c.argv[o + 1], optionalAnchorListArg(c.argc, c.argv, o + 2),
-                               optionalIntArg(c.argc, c.argv, o + 4, 8), optionalIntArg(c.argc, c.argv, o + 5, 24),
-                               optionalIntArg(c.argc, c.argv, o + 3, 400));
-    return 0;
 }
 
 int lineProtocol(const std::function<void()>& run) {
