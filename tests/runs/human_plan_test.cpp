@@ -19,6 +19,11 @@ using Json = nlohmann::json;
 // is 12000 x 24000 x 4000.
 class HumanPlanTest : public LoadWorldTest {
 protected:
+    void SetUp() override {
+        LoadWorldTest::SetUp();
+        // The shipment was made before the world: its container now.
+        shipment.load.ctr = Ctr(0, Ctr::kDefaultWeight, 0);
+    }
     Ua unit(int32_t jue, int32_t ja, int32_t iSection) {
         Ua ua(static_cast<uint32_t>(jue));
         ua.ja = ja;
@@ -153,10 +158,13 @@ TEST_F(HumanPlanTest, PartsOfOneUnitInTwoSections) {
     EXPECT_EQ(only["wholeUnitProjectionVfr"], 0);
 }
 
+// An empty plan: nothing loaded, both flags true, no lists. Its pieces per
+// section are one empty section (a load always has at least one).
 TEST_F(HumanPlanTest, AnEmptyPlan) {
     const Json j = humanPlanAnalysisJson(shipment);
+    EXPECT_EQ(j["sectionCount"], 1);
     for (const char* key : {"analysisVfr", "baCount", "loadedQty", "netVolumeOms", "netVolumePms", "s8Count",
-                            "sectionCount", "sectionFullUnitRemainderQty", "sectionFullUnitRemainderVfr",
+                            "sectionFullUnitRemainderQty", "sectionFullUnitRemainderVfr",
                             "totalFullUnitRemainderQty", "totalFullUnitRemainderVfr", "wholeUnitProjectionVfr"})
         EXPECT_EQ(j[key], 0) << key;
     EXPECT_EQ(j["qWholeUnitRepresentableBySection"], true);
@@ -167,15 +175,23 @@ TEST_F(HumanPlanTest, AnEmptyPlan) {
     EXPECT_EQ(j["savedDncFloor"]["sectionCount"], 0);
 }
 
-// A whole-unit demand that cannot start in the container: 10,000 bases of
-// 30,000 mm2 need 300,000,000 mm2 of a 12000 x 24000 floor of 288,000,000.
-TEST_F(HumanPlanTest, ADemandBeyondTheFloorCannotStart) {
-    std::vector<Ua> many(10000, base(0));
-    addBlocks({many});
-    const Json j = humanPlanAnalysisJson(shipment);
-    EXPECT_EQ(j["loadedQty"], 10000);
-    EXPECT_EQ(j["qvaK7WholeUnitProjection"], false);
-    EXPECT_EQ(j["cookCtrLitWholeUnitProjection"], false);
+// The K7 start test takes the container's weight limit: bases of 10 g in a
+// container of 50 g start up to five of them, and the cook of the same
+// pieces fails with the sixth.
+TEST_F(HumanPlanTest, ADemandOverTheWeightLimitCannotStart) {
+    struct Case {
+        int bases;
+        bool starts;
+    };
+    for (const Case c : {Case{5, true}, Case{6, false}}) {
+        shipment.load.baMap.clear();
+        shipment.load.ctr = Ctr(0, 50, 0);
+        addBlocks({std::vector<Ua>(static_cast<size_t>(c.bases), base(0))});
+        const Json j = humanPlanAnalysisJson(shipment);
+        EXPECT_EQ(j["loadedQty"], c.bases);
+        EXPECT_EQ(j["qvaK7WholeUnitProjection"], c.starts) << c.bases;
+        if (!c.starts) EXPECT_EQ(j["cookCtrLitWholeUnitProjection"], false) << c.bases;
+    }
 }
 
 // Saved copies count under their source in the analysis volume and the top

@@ -30,6 +30,8 @@ protected:
         LoadWorldTest::SetUp();
         savedToday_ = theToday;
         theToday = kMonday;
+        // The shipment was made before the world: its container now.
+        shipment.load.ctr = Ctr(0, Ctr::kDefaultWeight, 0);
         Art& art = theArtMaster.at(1);
         art.qVolOwn = 1;
         art.volOwn = 2500000;
