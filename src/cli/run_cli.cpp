@@ -12,10 +12,12 @@
 #include "cli/recipe_cache_worker.h"
 #include "cli/bench/dpp_memo_bench.h"
 #include "cli/run_guarded.h"
+#include "cli/search_more_command.h"
 #include "cli/shipment_resave.h"
 #include "audits/boot_profile.h"
 #include "config/account_profile.h"
 #include "masterdata/boot.h"
+#include "runs/human_anchor.h"
 #include "runs/order_summary.h"
 #include "runs/run_order.h"
 #include "runs/order_summary.h"
@@ -302,11 +304,23 @@ std::vector<CliRow> cliTable() {
     freeze.accountIndex = 2;
     rows.push_back(freeze);
     // Steps 6 and 7: the search-more and human-anchor reports.
-    rows.push_back(guardedRow(u"--order-searchmore-json", 6, 10, -1, "Order SearchMore benchmark failed", 2));
-    rows.push_back(guardedRow(u"--order-human-anchor-json", 7, 8, -1, "Order human anchor analysis failed", 2));
-    rows.push_back(guardedRow(u"--order-searchmore-json-data-root", 7, 11, 4, "Order SearchMore benchmark failed", 2));
+    rows.push_back(guardedRow(u"--order-searchmore-json", 6, 10, -1, "Order SearchMore benchmark failed", 2,
+                              [](const CliCall& c) { return runSearchMoreCommand(c, 4); }));
+    rows.push_back(guardedRow(u"--order-human-anchor-json", 7, 8, -1, "Order human anchor analysis failed", 2,
+                              [](const CliCall& c) {
+                                  OrderHumanAnchorAnalysisJson(c.account, c.argv[3], c.argv[4], c.argv[5], c.argv[6],
+                                                               optionalAnchorListArg(c.argc, c.argv, 7));
+                                  return 0;
+                              }));
+    rows.push_back(guardedRow(u"--order-searchmore-json-data-root", 7, 11, 4, "Order SearchMore benchmark failed", 2,
+                              [](const CliCall& c) { return runSearchMoreCommand(c, 5); }));
     rows.push_back(
-        guardedRow(u"--order-human-anchor-json-data-root", 8, 9, 5, "Order human anchor analysis failed", 2));
+        guardedRow(u"--order-human-anchor-json-data-root", 8, 9, 5, "Order human anchor analysis failed", 2,
+                   [](const CliCall& c) {
+                       OrderHumanAnchorAnalysisJson(c.account, c.argv[3], c.argv[4], c.argv[6], c.argv[7],
+                                                    optionalAnchorListArg(c.argc, c.argv, 8));
+                       return 0;
+                   }));
     // Step 8: the reports and audits.
     rows.push_back(guardedRow(u"--lkn-warm-switch-data-root", 7, 7, 4, "LkN warm switch failed", 2));
     rows.push_back(guardedRow(u"--order-summary-json-data-root", 7, 7, 4, "Order file compute failed", 2,

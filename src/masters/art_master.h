@@ -183,6 +183,16 @@ public:
     // unit, remainder); 0 when none (variantStepsOf).
     std::map<int32_t, uint8_t> variantForBalance(const JnMap& remaining) const;
 
+    // Volume of an article map (pieces per article), mm³: per article
+    // count x unit volume / pieces per unit (64-bit, truncated per article),
+    // summed. The unit volume is the own net volume in mode 1 where the row
+    // has one, else the unit entry's (the box type's without one). An
+    // article of 0 pieces per unit counts as 1 piece per unit.
+    int64_t volumeOf(const JnMap& articleCounts, int32_t mode) const;
+    // Pieces per unit of row ja from the per-article table (gArtNcp of the
+    // row when the table does not reach it yet); at least 1.
+    int32_t piecesPerUnitOf(uint32_t ja) const;
+
     int32_t findByArtNo(int32_t artNo) const;
     int32_t findByTabKey(ArtTabKey key) const;
     int32_t nameIdOf(const WStr& name) const;  // kArtUnset when absent

@@ -252,3 +252,32 @@ VolWt artListVolWt(const JnVec& articleQuantities) {
     const int64_t held = std::clamp<int64_t>(weight, INT32_MIN, INT32_MAX);
     return VolWt(volume, static_cast<int32_t>(held));
 }
+
+VolWt volWtOfLists(const std::vector<JnVec>& lists) { return listsVolWt(lists); }
+
+int32_t ArtMaster::piecesPerUnitOf(uint32_t ja) const {
+    int32_t n;
+    if (ja < ncpOfJa.size())
+        n = ncpOfJa[ja];
+    else {
+        const Art& a = at(static_cast<int32_t>(ja));
+        n = a.je == -1 ? 1 : gArtNcp(a);
+    }
+    return std::max(n, 1);
+}
+
+int64_t ArtMaster::volumeOf(const JnMap& articleCounts, int32_t mode) const {
+    int64_t sum = 0;
+    for (const auto& [ja, n] : articleCounts) {
+        const Art& a = at(static_cast<int32_t>(ja));
+        int64_t v;
+        if (mode == 1 && a.qVolOwn)
+            v = a.volOwn;
+        else if (a.je == -1)
+            v = gArtT(a).volume;
+        else
+            v = gArtE(a).volNet;
+        sum += v * n / piecesPerUnitOf(ja);
+    }
+    return sum;
+}

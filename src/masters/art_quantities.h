@@ -88,6 +88,10 @@ int64_t gJnVecsWeight(const std::vector<JnVec>& lists, int32_t weightMode);
 int32_t boxWeightSum(const JnMap& articleCounts);
 VolWt articleVolWt(const JnVec& articleCounts);
 VolWt listsVolWt(const std::vector<JnVec>& lists);
+// Over every (ja, units) list: units x the unit volume and weight of the
+// profile's volume and weight modes (Art::gVolWt), summed; the same total
+// as listsVolWt, under the name the reports use.
+VolWt volWtOfLists(const std::vector<JnVec>& lists);
 VolWt listsGrossVolWt(const std::vector<JnVec>& lists);
 // Over the (ja, quantity) pairs: quantity x Art::volWt of the article,
 // summed (volume in 64 bits, weight held to 32 bits).

@@ -112,6 +112,8 @@ SearchMoreResult OrderCut::SearchMore() {
     return r;
 }
 
+SearchMoreResult OrderCut::SearchMore(const std::vector<int32_t>&, int32_t, int32_t, int32_t) { return SearchMore(); }
+
 RpQtyMap OrderCut::rpManulToLoad() const { return sheet->rpManulQty(routePoints.sequences.at(0), balMode); }
 
 RpQtyMap OrderCut::rpManulToLoadWithSynthetic() const {

@@ -31,9 +31,9 @@ struct OrderSheet;
 struct SearchMoreResult {
     uint8_t active = 0;
     uint32_t candidatesComputed = 0;
-    uint32_t countA = 0;
-    uint32_t countB = 0;
-    uint32_t countC = 0;
+    uint32_t countA = 0;  // candidates accepted
+    uint32_t countB = 0;  // candidates rejected as dominated
+    uint32_t countC = 0;  // candidates rejected for an equal metric
     int64_t bestVfrBefore = 0;
     int64_t bestVfrAfter = 0;
     WStr note;
@@ -104,6 +104,9 @@ struct OrderCut {
     OrderPackCheckIn addPack(const OrderPack& pack, const WStr& label);
     // Computes nothing: reports the largest kept vfr before and after.
     SearchMoreResult SearchMore();
+    // The same step with the search's reserved arguments, which it ignores.
+    SearchMoreResult SearchMore(const std::vector<int32_t>& anchorPercents, int32_t beamSize, int32_t maxCandidates,
+                                int32_t maxProbes);
 
     // The candidates (order_candidates.cpp).
     static OrderPack computePack(OrderSheet* sheet, const RpSequence& seq, const RpQtyMap& loaded, int32_t balMode,

@@ -13,6 +13,7 @@
 #include "platform/process_memory.h"
 #include "solver/k7dpp/cache_telemetry.h"
 #include "solver/k7dpp/dpp_memo.h"
+#include "solver/k7dpp/k7_lookups.h"
 #include "solver/k7dpp/k7_table.h"
 #include "solver/k7dpp/solver_thread_state.h"
 
@@ -105,6 +106,8 @@ void K7ResetStats() {
                   << " afterWorkingSetMb=" << std::to_string(after.workingSetMb)
                   << " peakWorkingSetMb=" << std::to_string(after.peakWorkingSetMb);
 }
+
+void k7SizeGuard() { k7ResetIfOverCap(); }
 
 void resetK7Maps() {
     theK7SeedTable.clear();

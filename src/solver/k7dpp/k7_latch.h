@@ -29,6 +29,9 @@ uint8_t effectiveBeamWidth();
 // with QX5_K7_RESET_STATS set (not empty, not beginning with '0') a
 // "[K7ResetStats]" timing line.
 void K7ResetStats();
+// K7ResetStats when the D or the E table holds more than 320000 entries
+// (kK7ResetCap); otherwise nothing.
+void k7SizeGuard();
 // Empties the seed table, then K7ResetStats.
 void resetK7Maps();
 int32_t k7ResetCount();

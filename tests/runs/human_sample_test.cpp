@@ -1,0 +1,76 @@
+#include "runs/human_sample.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/text.h"
+#include "load/ctr_load.h"
+#include "masterdata/boot.h"
+#include "masters/ctr_spec.h"
+#include "shipfiles/shipment_open.h"
+#include "shipment/shipment.h"
+#include "support/boot_scope.h"
+#include "support/layout_checker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+WStr sourcePath(const std::string& relative) { return utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/" + relative); }
+
+class HumanSampleTest : public BootScopeTest {
+protected:
+    void SetUp() override { setDataRootOverride(sourcePath("data")); }
+
+    // Opens a saved shipment; its blocks lie in the container without
+    // overlap.
+    static JnMap openedPieces(const WStr& path) {
+        Shipment s;
+        EXPECT_TRUE(s.open(path, ShipmentOpenOptions())) << wstrToUtf8(s.openError);
+        EXPECT_EQ(s.openError, u"");
+        const CtrSpec& spec = s.load.ctrSpec();
+        EXPECT_TRUE(layout::checkBaMap(Cuboid(0, 0, 0, spec.lx, spec.lz, spec.ly), s.load.baMap));
+        return s.load.ncpByJa();
+    }
+};
+
+// The written plan is the quick run's load less the deleted block's pieces,
+// with the changed unit's pieces moved from one article to the other.
+TEST_F(HumanSampleTest, ThePlanIsTheQuickRunLessOneBlockWithOneUnitChanged) {
+    const WStr target = utf8ToWStr((fs::current_path() / "human.mrwd.xlsx").string());
+    const HumanSample s = writeHumanSample(7, sourcePath("data/quav/orders/one-container.xlsx"),
+                                           utf8ToWStr((fs::current_path() / "out").string()), target);
+    EXPECT_EQ(s.savedPath, target);
+    ASSERT_FALSE(s.deletedPieces.empty());
+    ASSERT_NE(s.changedFrom, -1);
+    EXPECT_NE(s.changedFrom, s.changedTo);
+    EXPECT_GT(s.piecesFrom, 0);
+    EXPECT_GT(s.piecesTo, 0);
+
+    JnMap want = s.quickPieces;
+    for (const auto& [ja, n] : s.deletedPieces) want[ja] -= n;
+    want[static_cast<uint32_t>(s.changedFrom)] -= s.piecesFrom;
+    want[static_cast<uint32_t>(s.changedTo)] += s.piecesTo;
+    JnMap::dropZeros(want);
+    EXPECT_EQ(openedPieces(target), want);
+    // The quick run's own workbook is left as it was saved.
+    EXPECT_EQ(openedPieces(s.quickPath), s.quickPieces);
+}
+
+// The committed sample opens on the booted account without a failure, its
+// blocks stand in the container, and it loads pieces.
+TEST_F(HumanSampleTest, TheCommittedSampleOpens) {
+    ASSERT_TRUE(initSolver(7));
+    const JnMap human = openedPieces(sourcePath("data/quav/orders/one-container-human.mrwd.xlsx"));
+    ASSERT_FALSE(human.empty());
+    int64_t pieces = 0;
+    for (const auto& [ja, n] : human) {
+        EXPECT_GT(n, 0);
+        pieces += n;
+    }
+    EXPECT_GT(pieces, 0);
+}
+
+}  // namespace
