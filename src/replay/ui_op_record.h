@@ -50,6 +50,6 @@ nlohmann::json convertLegacyUiOp(const WStr& op, const WStr& argsText);
 //   verbatim, {} when empty>,"cmd":<command object>[,"summary_en":..]
 //   [,"summary_zh":..]}
 // the summaries only when not empty; then its input-trace line (label op)
-// and the manifest's step counters with a state snapshot. An armed fork
-// request is taken first: the record then goes into the fork's log.
+// and the manifest's step counters with a state snapshot. No screenshot is
+// requested: this program has no window to take one of.
 void logUiOp(const WStr& op, const WStr& argsText, const WStr& summaryEn, const WStr& summaryZh);

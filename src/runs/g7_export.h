@@ -79,6 +79,11 @@ int32_t wholeNumberInRange(const nlohmann::json& value, int32_t lo, int32_t hi, 
 // 2,147,483,647 throws kG7ExportTooManyCartonsText.
 G7ExportRequest parseG7ExportRequest(const std::string& text);
 
+// The groups of the blocks along the length, as indexes into blocks: the
+// blocks stably sorted by z0; a block whose z0 is at or beyond the largest
+// z1 so far opens the next group (the first block always does).
+std::vector<std::vector<size_t>> groupG7ExportBlocks(const std::vector<G7ExportBlock>& blocks);
+
 // Builds the profile, masters and shipment of the request and saves the
 // workbook at its path. Returns the answer: the success answer, or
 // {"error":"The workbook could not be written.","state":"error"} when the
