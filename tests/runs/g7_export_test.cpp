@@ -532,7 +532,7 @@ protected:
 
 TEST_F(G7ExportInterop, TheProgramsWorkbookOpensInsideTheContainer) {
     const char* file = std::getenv("VUZI_G7_EXPORT_WORKBOOK");
-    ASSERT_NE(file, nullptr) << "run by g7_export_check.py, which names the workbook";
+    if (file == nullptr) GTEST_SKIP() << "run by g7_export_check.py, which names the program's workbook";
     useAccount(u"g7");
     theAccountProfile.chineseUi = false;
     setCtrRows({ctrRow(u"40H", 12032, 2352, 2698)});
