@@ -10,8 +10,11 @@
 //   account "quav", bundleBytes, bundleDir, closeMs, iterations, opMsAvg,
 //   opMsTotal, opsPerSec, payloadBytes, replayLogBytes, type "ReplayLogBench"
 //
-// Only the record writing (opMsTotal) and the session close (closeMs) are
-// timed. The account profile, the settings and the replay-off switch are put
+// bundleDir names the session's folder as it was opened; the close packs it
+// into "<folder without _open>.zip" beside it, so replayLogBytes and
+// bundleBytes are the sizes of the files the archive holds (of the folder
+// itself when packing failed and the folder stayed). Only the record
+// writing (opMsTotal) and the session close (closeMs) are timed. The account profile, the settings and the replay-off switch are put
 // back on every path, so the benchmark can run inside a longer process.
 #include <cstdint>
 #include <filesystem>
