@@ -11,6 +11,7 @@
 #include "cli/cli_table.h"
 #include "cli/recipe_cache_worker.h"
 #include "cli/bench/dpp_memo_bench.h"
+#include "cli/bench/replay_log_bench.h"
 #include "cli/run_guarded.h"
 #include "cli/search_more_command.h"
 #include "cli/shipment_resave.h"
@@ -18,6 +19,7 @@
 #include "config/account_profile.h"
 #include "masterdata/boot.h"
 #include "runs/human_anchor.h"
+#include "runs/g7_export.h"
 #include "runs/order_summary.h"
 #include "runs/run_order.h"
 #include "runs/order_summary.h"
@@ -237,7 +239,10 @@ std::vector<CliRow> cliTable() {
     }));
     rows.push_back(fixed(u"--g4-pack", nullptr,
                          [](const CliCall&) { return lineProtocol([] { runG4Pack(std::cin, std::cout); }); }));
-    rows.push_back(fixed(u"--g7-export", nullptr, {}));
+    rows.push_back(fixed(u"--g7-export", nullptr, [](const CliCall&) {
+        console::unsyncStdio();
+        return runG7ExportCommand(std::cin, std::cout);
+    }));
     rows.push_back(fixed(u"--g7-pack", nullptr, [](const CliCall&) {
         return lineProtocol([] {
             runG7PackLines(std::cin, [](const std::string& answer) {
@@ -260,7 +265,11 @@ std::vector<CliRow> cliTable() {
     }));
     rows.push_back(counted(u"--zplan-quav-bench", 2, 3));
     rows.push_back(counted(u"--zplan-quav-bench-shipped", 2, 3));
-    rows.push_back(counted(u"--replay-log-bench", 2, kAnyArgc));
+    rows.push_back(counted(u"--replay-log-bench", 2, kAnyArgc, [](const CliCall& c) {
+        const int32_t iterations = c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 500;
+        const int32_t payloadBytes = c.argc >= 4 ? std::max(intArg(c.argv[3]), 0) : 512;
+        return ReplayLogBench(iterations, payloadBytes);
+    }));
     rows.push_back(fixed(u"--health", u"-health", [](const CliCall&) { return writeReport("OK"); }));
     rows.push_back(fixed(u"--health-json", u"--api-test", [](const CliCall&) { return writeReport(healthJson()); }));
     rows.push_back(fixed(u"--viz3d", u"-viz3d", [](const CliCall&) { return runViz3dDemo(); }));

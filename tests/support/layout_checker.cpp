@@ -16,6 +16,7 @@
 #include "solver/stacks/d_master.h"
 #include "solver/recipes/fill_records.h"
 #include "solver/skeleton/ba_map.h"
+#include "solver/skeleton/flat_items.h"
 
 namespace layout {
 
@@ -439,6 +440,41 @@ testing::AssertionResult checkPalletPlan(const PltLoadPlan& plan, int64_t expect
     if (expectedTotal >= 0 && total != expectedTotal)
         return testing::AssertionFailure() << "the plan holds " << total << " cartons, not " << expectedTotal;
     return testing::AssertionSuccess();
+}
+
+// ---- The flat view ----------------------------------------------------------
+
+testing::AssertionResult checkFlatLists(const Cuboid& space, const FlatLists& lists, int64_t expectedTotal) {
+    PalletKinds kinds;
+    std::vector<Box> boxes;
+    std::ostringstream counts;
+    int problems = 0;
+    for (size_t g = 0; g < lists.size(); ++g)
+        for (size_t i = 0; i < lists[g].size(); ++i) {
+            const FlatItem& item = lists[g][i];
+            const TBox& block = item.box;
+            const int kind = kinds.of(block.placement.jt);
+            const Xzy n(block.placement.nx, block.placement.nz, block.placement.ny);
+            std::vector<Cuboid> units = unitsOfBlock(block.box, n);
+            if (units.empty()) units.push_back(block.box);
+            for (const Cuboid& u : units) boxes.push_back(Box{u, kind, block.placement.orientation});
+            int64_t pieces = 0;
+            for (const auto& [ja, count] : item.counts) pieces += count;
+            const int64_t cartons = int64_t{n.x} * n.z * n.y;
+            if (pieces != cartons) {
+                ++problems;
+                counts << "\n  list " << g << " item " << i << ": articles hold " << pieces << " pieces for "
+                       << cartons << " cartons";
+            }
+        }
+    Expectation e;
+    e.space = space;
+    e.kinds = kinds.kinds;
+    e.expectedTotal = expectedTotal;
+    testing::AssertionResult result = check(e, boxes);
+    if (problems == 0) return result;
+    return testing::AssertionFailure() << problems << " item(s) whose counts do not add up" << counts.str()
+                                       << (result ? "" : "\n") << (result ? "" : result.message());
 }
 
 }  // namespace layout

@@ -25,6 +25,7 @@
 #include "core/orientation.h"
 
 struct Ba;
+struct FlatItem;
 struct PvSet;
 struct PltLayer;
 struct PltLayerSeq;
@@ -126,5 +127,14 @@ testing::AssertionResult checkPalletSeq(const PltLayerSeq& seq, int64_t expected
                                         const std::map<uint32_t, int64_t>& expectedPerType = {});
 // Every sequence of the plan, one load per sequence, and the plan's cartons.
 testing::AssertionResult checkPalletPlan(const PltLoadPlan& plan, int64_t expectedTotal = -1);
+
+// ---- The flat view: the flat lists of a G7 load --------------------------
+// Every carton of every item of every list as a box: the item's block cut
+// into its counts, its box type the kind (from theTMaster) and its
+// orientation the one each carton claims. Besides the problems above, an
+// item's article counts must add up to its cartons.
+// (The lists are FlatLists, solver/skeleton/flat_items.h.)
+testing::AssertionResult checkFlatLists(const Cuboid& space, const std::vector<std::vector<FlatItem>>& lists,
+                                        int64_t expectedTotal = -1);
 
 }  // namespace layout

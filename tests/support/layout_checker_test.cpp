@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "masters/masters_fixture.h"
+#include "solver/recipes/box_type.h"
+#include "solver/skeleton/flat_items.h"
+
 namespace {
 
 const Cuboid kRoom = Cuboid::fromSize(1200, 1000, 600);
@@ -76,6 +80,45 @@ TEST(LayoutChecker, FloorViewChecksDeckPlacements) {
     EXPECT_FALSE(layout::checkFloor(Xz(1200, 1000), {good[0], layout::floorBox(Rect4(399, 0, 799, 300))}, 2));
     // Lengthwise only: a turned footprint is refused.
     EXPECT_FALSE(layout::checkFloor(Xz(1200, 1000), good, 2, {layout::floorKind(400, 300, OrientSet(1), 2)}));
+}
+
+// The flat view: a 600 x 400 x 300 carton (any orientation) in blocks of a
+// 2000 x 3000 x 1000 space.
+TEST(LayoutChecker, FlatViewFindsCartonsOutsideOverlapsAndCountsThatDoNotAddUp) {
+    MastersScope masters;
+    const uint32_t jt = internTKey(tKeyOf(600, 400, 300, 0, false));
+    const auto item = [jt](Cuboid box, uint8_t orient, int16_t nx, int16_t nz, int16_t ny, int32_t pieces) {
+        TBox b;
+        b.box = box;
+        b.placement.jt = jt;
+        b.placement.orientation = orient;
+        b.placement.nx = nx;
+        b.placement.nz = nz;
+        b.placement.ny = ny;
+        FlatItem f(b);
+        f.counts[0] = pieces;
+        return f;
+    };
+    const Cuboid space(0, 0, 0, 2000, 3000, 1000);
+    // Two groups one behind the other: 3 x 2 x 3 upright, then 2 x 3 x 1
+    // turned (400 across, 600 along).
+    const FlatLists good = {{item(Cuboid(0, 0, 0, 1800, 800, 900), 0, 3, 2, 3, 18)},
+                            {item(Cuboid(0, 800, 0, 800, 2600, 300), 1, 2, 3, 1, 6)}};
+    EXPECT_TRUE(layout::checkFlatLists(space, good, 24));
+    EXPECT_FALSE(layout::checkFlatLists(space, good, 25));
+    struct Case {
+        const char* what;
+        FlatLists lists;
+    };
+    const std::vector<Case> faults = {
+        {"past the door", {{item(Cuboid(0, 2400, 0, 600, 3400, 300), 0, 1, 2, 1, 2)}}},
+        {"two groups overlap", {{item(Cuboid(0, 0, 0, 600, 400, 300), 0, 1, 1, 1, 1)},
+                                {item(Cuboid(0, 200, 0, 600, 600, 300), 0, 1, 1, 1, 1)}}},
+        {"extents of another orientation", {{item(Cuboid(0, 0, 0, 600, 400, 300), 1, 1, 1, 1, 1)}}},
+        {"a block its counts do not divide", {{item(Cuboid(0, 0, 0, 1000, 400, 300), 0, 2, 1, 1, 2)}}},
+        {"articles short of the cartons", {{item(Cuboid(0, 0, 0, 1200, 400, 300), 0, 2, 1, 1, 1)}}},
+    };
+    for (const Case& c : faults) EXPECT_FALSE(layout::checkFlatLists(space, c.lists)) << c.what;
 }
 
 }  // namespace
