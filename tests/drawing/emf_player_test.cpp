@@ -340,9 +340,10 @@ TEST(EmfPlayer, ARecordRunningPastTheDataEndsThePlayWithWhatWasDrawn) {
 
 TEST(EmfPlayer, APictureOfTheLargestSideIsAllowed) {
     RgbImage img;
-    ASSERT_TRUE(playEmf(quarterPage(), kEmfPictureMaxSide, 1, img));
+    ASSERT_TRUE(playEmf(quarterPage(), kEmfPictureMaxSide, 4, img));
     EXPECT_EQ(img.rgb(0, 0), kRed);
-    EXPECT_EQ(img.rgb(kEmfPictureMaxSide - 1, 0), kWhite);
+    EXPECT_EQ(img.rgb(kEmfPictureMaxSide / 2 - 2, 0), kRed);
+    EXPECT_EQ(img.rgb(kEmfPictureMaxSide - 1, 3), kWhite);
 }
 
 TEST(EmfToPng, WritesAnRgbPictureOfTheAskedSize) {

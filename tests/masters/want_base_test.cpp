@@ -10,9 +10,9 @@
 
 namespace {
 
-class WantBaseTest : public MastersTest {};
+class WantBaseListTest : public MastersTest {};
 
-TEST_F(WantBaseTest, TheSupplyListHasOneEntryPerUnitEntryInIndexOrder) {
+TEST_F(WantBaseListTest, TheSupplyListHasOneEntryPerUnitEntryInIndexOrder) {
     EXPECT_TRUE(wantBaseSupplyList(1).empty());
     theEMaster.internPiece(1000, 800, 500, 100, 50);
     theEMaster.internPiece(1200, 800, 500, 100, 50);
@@ -26,7 +26,7 @@ TEST_F(WantBaseTest, TheSupplyListHasOneEntryPerUnitEntryInIndexOrder) {
     }
 }
 
-TEST_F(WantBaseTest, AnEntryWantsABaseWhenItBearsLessThanItWeighsIsOneStepAndLow) {
+TEST_F(WantBaseListTest, AnEntryWantsABaseWhenItBearsLessThanItWeighsIsOneStepAndLow) {
     // height, weight, top-load capacity (g)
     const struct {
         const char* what;
@@ -52,14 +52,14 @@ TEST_F(WantBaseTest, AnEntryWantsABaseWhenItBearsLessThanItWeighsIsOneStepAndLow
     EXPECT_EQ(wantBaseJes(wantBaseSupplyList(1)), expected);
 }
 
-TEST_F(WantBaseTest, AUnitOfTwoStepsDoesNotWantABase) {
+TEST_F(WantBaseListTest, AUnitOfTwoStepsDoesNotWantABase) {
     const int32_t je = theEMaster.intern(4, 500, 40000, 30000, 0, 0, OrientedFootprint(1000, 800, OrientSet{3}, 0),
                                          u"2+2", {});
     ASSERT_EQ(gEEy(theEMaster.at(je)).nq, 2);
     EXPECT_TRUE(wantBaseJes(wantBaseSupplyList(1)).empty());
 }
 
-TEST_F(WantBaseTest, OnlyEntriesOnOfferAreKeptInListOrder) {
+TEST_F(WantBaseListTest, OnlyEntriesOnOfferAreKeptInListOrder) {
     const int32_t a = theEMaster.internPiece(1000, 800, 500, 40000, 30000);
     const int32_t b = theEMaster.internPiece(1100, 800, 500, 40000, 30000);
     const int32_t c = theEMaster.internPiece(1200, 800, 500, 40000, 30000);

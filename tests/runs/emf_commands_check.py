@@ -21,9 +21,12 @@ build tree (the data folders are found by walking up to the project folder):
   "abc" (usage, 1), width "640px" read as 640;
 - "--wantbase-list quav" lists the sample's one want-base unit, the
   marble-top coffee table (1200 x 1000 mm, 900 mm high, bearing 200 kg);
-- "--wantbase-cands-png quav auto <dir>": a first run writes its pictures and
-  wantbase_cands.md, a second and a third run into the same folder name their
-  pictures with "_d1" and "_d2" and replace the listing; topN 0 draws nothing
+- "--wantbase-cands-png quav auto <dir>": a first run of one picture writes it
+  and wantbase_cands.md, a second and a third run into the same folder name
+  their pictures with "_d1" and "_d2" and replace the listing; in a run of
+  several pictures every name taken (also by the same run) moves on to the
+  next free "_d" number; each picture is a 450 x 275 PNG and its metafile is
+  gone; topN 0 draws nothing
   and lists "- rendered: 0"; baseNhOnly 2 keeps only grid bases of two layers
   or bases that are neither grid nor layer (code 7 when none is left); a
   wantbase_cands.md that cannot be written ends with 4 and "Failed to write";
@@ -42,8 +45,8 @@ import zlib
 USAGE_FIRST = "EMF/PNG commands:\n"
 
 
-def run(program, args, cwd):
-    done = subprocess.run([program] + args, cwd=cwd, capture_output=True, timeout=900)
+def run(program, args, work):
+    done = subprocess.run([program] + args, cwd=os.path.dirname(work), capture_output=True, timeout=900)
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
 
 
@@ -106,14 +109,14 @@ def save_shipment(tests, scratch, failures):
 
 def check_drawings(program, saved, work, failures):
     code, out, err = run(program, ["--shipment-open", "quav", saved], work)
-    match = re.fullmatch(r"shipment=(.*) qHasCtrLoad=YES baMap=(\d+) sa8ps=0\n", out)
+    match = re.search(r"(?:^|\n)shipment=(.*) qHasCtrLoad=YES baMap=(\d+) sa8ps=0\n$", out)
     if code != 0 or not match or int(match.group(2)) < 1:
         failures.append(f"--shipment-open: {code} {out!r} {err[-500:]!r}")
 
     emf = os.path.join(work, "tmp", "a.emf")
     code, out, err = run(program, ["--emf3d", "quav", saved, emf], work)
-    if code != 0 or out != emf + "\n":
-        failures.append(f"--emf3d: {code} {out!r} {err[-500:]!r}")
+    if code != 0 or not out.endswith("\n" + emf + "\n"):
+        failures.append(f"--emf3d: {code} {out[-300:]!r} {err[-500:]!r}")
     elif not os.path.isfile(emf):
         failures.append("--emf3d wrote no file")
     else:
@@ -147,7 +150,7 @@ def check_drawings(program, saved, work, failures):
                        ("anything", "group")):
         base = os.path.join(work, "steps", mode, "plan")
         code, out, err = run(program, ["--emf3dsteps", "quav", saved, base, mode, "2", "2", "800", "600"], work)
-        lines = out.splitlines()
+        lines = [line for line in out.splitlines() if line.startswith(base)]
         want = [f"{base}_3d_{kind}_p{n}.emf" for n in range(1, len(lines) + 1)]
         if code != 0 or not lines or lines != want:
             failures.append(f"--emf3dsteps {mode}: {code} {lines[:3]} {err[-300:]!r}")
@@ -155,7 +158,7 @@ def check_drawings(program, saved, work, failures):
             failures.append(f"--emf3dsteps {mode}: a listed page was not written")
 
     code, out, err = run(program, ["--emf3d"], work)
-    if code != 1 or not out.startswith(USAGE_FIRST) or "vuzi.exe" in out:
+    if code != 1 or not out.startswith(USAGE_FIRST) or "vuzi.exe" in out or err:
         failures.append(f"--emf3d alone: {code} {out[:80]!r}")
     code, out, err = run(program, ["-EMF3D", "quav", saved, emf], work)
     if code != 1 or not out.startswith("Usage:"):
@@ -163,14 +166,37 @@ def check_drawings(program, saved, work, failures):
     code, out, err = run(program, ["--emf3d", "quav", saved, emf, "0"], work)
     if code != 1 or out != "" or err != "Invalid width/height for --emf3d\n":
         failures.append(f"--emf3d width 0: {code} {out!r} {err!r}")
+    # A bad number is found before the boot: nothing else is written.
     code, out, err = run(program, ["--emf3d", "quav", saved, emf, "abc"], work)
     if code != 1 or not out.startswith(USAGE_FIRST) or err != "Invalid arguments for --emf3d\n":
         failures.append(f"--emf3d width abc: {code} {out[:40]!r} {err!r}")
 
 
+def check_cands_run(out, folder, failures, what):
+    """The pictures a run printed, each checked as a PNG beside no metafile,
+    and the listing against them."""
+    pictures = [line.split("\t")[0] for line in out.splitlines() if "\tjep=" in line]
+    for path in pictures:
+        if os.path.dirname(path) != folder or not os.path.isfile(path) or os.path.exists(path[:-4] + ".emf"):
+            failures.append(f"{what}: {path}: no picture in the folder, or its metafile was left")
+        else:
+            width, height, _ = read_png(path)
+            if (width, height) != (450, 275):
+                failures.append(f"{what}: {path} is {width} x {height}")
+    if not out.endswith("\n" + os.path.join(folder, "wantbase_cands.md") + "\n"):
+        failures.append(f"{what} did not end with the listing's path")
+    with open(os.path.join(folder, "wantbase_cands.md"), encoding="utf-8") as f:
+        listing = f.read()
+    names = re.findall(r"!\[\]\(([^)]*)\)", listing)
+    if names != [os.path.basename(p) for p in pictures] or f"- rendered: {len(pictures)}\n" not in listing:
+        failures.append(f"{what}: the listing names {names}, the run drew {pictures}")
+    return pictures
+
+
 def check_want_base(program, work, failures):
     code, out, err = run(program, ["--wantbase-list", "quav"], work)
-    lines = out.splitlines()
+    # The boot writes its own progress first.
+    lines = out[out.find("wantbase_count="):].splitlines() if "wantbase_count=" in out else []
     if code != 0 or len(lines) != 2 or lines[0] != "wantbase_count=1":
         failures.append(f"--wantbase-list: {code} {lines} {err[-300:]!r}")
         return
@@ -178,37 +204,41 @@ def check_want_base(program, work, failures):
     if not entry:
         failures.append(f"--wantbase-list entry: {lines[1]!r}")
 
+    # One picture a run: the second and third runs into the same folder add
+    # "_d1" and "_d2" to the first run's name.
     folder = os.path.join(work, "wb")
-    runs = []
-    for _ in range(3):
-        code, out, err = run(program, ["--wantbase-cands-png", "quav", "auto", folder, "2"], work)
-        runs.append((code, out, err))
-    code, out, err = runs[0]
-    if code != 0:
-        failures.append(f"--wantbase-cands-png: {code} {out[-800:]!r} {err[-800:]!r}")
-        return
-    for number, (code, out, err) in enumerate(runs):
-        pictures = [line.split("\t")[0] for line in out.splitlines() if "\tjep=" in line]
-        if code != 0 or not pictures:
+    first = None
+    for number in range(3):
+        code, out, err = run(program, ["--wantbase-cands-png", "quav", "auto", folder, "1"], work)
+        pictures = check_cands_run(out, folder, failures, f"run {number + 1}")
+        if code != 0 or len(pictures) != 1:
             failures.append(f"run {number + 1}: {code}, pictures {pictures}, {err[-300:]!r}")
-            continue
+            return
+        stem = os.path.basename(pictures[0])[:-len(".png")]
+        if number == 0:
+            first = stem
+        if stem != (first if number == 0 else f"{first}_d{number}"):
+            failures.append(f"run {number + 1} named {stem} after {first}")
+
+    # Several pictures in one run: a name already taken, also by a picture of
+    # the same run, takes the next free "_d" number.
+    folder = os.path.join(work, "wb_many")
+    taken = set()
+    for number in range(2):
+        code, out, err = run(program, ["--wantbase-cands-png", "quav", "auto", folder, "4"], work)
+        pictures = check_cands_run(out, folder, failures, f"run {number + 1} of four")
+        if code != 0 or not pictures:
+            failures.append(f"run {number + 1} of four: {code} {err[-300:]!r}")
+            return
         for path in pictures:
-            stem = os.path.basename(path)[:-len(".png")]
-            if number == 0 and re.search(r"_d\d+$", stem):
-                failures.append(f"the first run named {stem}")
-            if number > 0 and not stem.endswith(f"_d{number}"):
-                failures.append(f"run {number + 1} named {stem}, not ..._d{number}")
-            if not os.path.isfile(path) or os.path.exists(path[:-4] + ".emf"):
-                failures.append(f"{path}: no picture, or its metafile was left")
-            else:
-                read_png(path)
-        if not out.endswith(os.path.join(folder, "wantbase_cands.md") + "\n"):
-            failures.append(f"run {number + 1} did not end with the listing's path")
-        with open(os.path.join(folder, "wantbase_cands.md"), encoding="utf-8") as f:
-            listing = f.read()
-        names = re.findall(r"!\[\]\(([^)]*)\)", listing)
-        if names != [os.path.basename(p) for p in pictures] or f"- rendered: {len(pictures)}\n" not in listing:
-            failures.append(f"run {number + 1}: the listing names {names}, the run drew {pictures}")
+            stem = re.sub(r"_d\d+$", "", os.path.basename(path)[:-len(".png")])
+            want, k = stem, 0
+            while want in taken:
+                k += 1
+                want = f"{stem}_d{k}"
+            taken.add(want)
+            if os.path.basename(path) != want + ".png":
+                failures.append(f"run {number + 1} of four drew {os.path.basename(path)}, the free name was {want}")
 
     code, out, err = run(program, ["--wantbase-cands-png", "quav", "auto", os.path.join(work, "none"), "0"], work)
     with open(os.path.join(work, "none", "wantbase_cands.md"), encoding="utf-8") as f:
@@ -251,6 +281,8 @@ def main():
     os.makedirs(work)
     failures = []
     saved = save_shipment(tests, scratch, failures)
+    # The program runs in the scratch folder, from where the data folder is
+    # found three levels up; what it writes goes below work/.
     if saved:
         check_drawings(program, saved, work, failures)
     check_want_base(program, work, failures)
