@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "drawing/emf_player.h"
 #include "drawing/plan_canvas.h"
 #include "masters/art_master.h"
 #include "masters/e_master.h"
@@ -439,6 +440,44 @@ TEST_F(CandidateStackTest, TheBaseJeIsFollowedDownThroughStacksAndLayers) {
         {"the empty layer", makeJje(kJjeEq, 0), -5},
     };
     for (const auto& c : cases) EXPECT_EQ(jjeBaseJe(c.jje, -5), c.want) << c.what;
+}
+
+TEST_F(CandidateStackTest, AStackIsDrawnAsAPictureAndItsMetafileRemoved) {
+    TestFolder folder;
+    const uint32_t jep = theEpMemo.intern({ue(f.jueBase), ue(f.jueTop)});
+    const std::filesystem::path png = folder / "stack.png";
+    testing::internal::CaptureStderr();
+    const bool ok = renderCandidatePng(jep, w(png), 300, 200);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(std::filesystem::exists(folder / "stack.emf"));
+    const std::string bytes = readText(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(static_cast<uint8_t>(bytes[19]), 44u);  // width 300 = 0x12C, big-endian
+    EXPECT_EQ(static_cast<uint8_t>(bytes[23]), 200u);
+}
+
+TEST_F(CandidateStackTest, AStackThatCannotBeDrawnIsReportedWithItsReason) {
+    TestFolder folder;
+    const uint32_t jep = theEpMemo.intern({ue(f.jueBase), ue(f.jueTop)});
+    const struct {
+        const char* what;
+        uint32_t jep;
+        int32_t width;
+        std::string err;
+    } cases[] = {
+        {"the empty stack has no footprint", 0, 300, "render_debug jep=0\treason=no_base_l2\n"},
+        {"a picture too wide to make", jep, kEmfPictureMaxSide + 1,
+         "render_debug jep=" + std::to_string(jep) + "\treason=emf2png_failed\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(renderCandidatePng(c.jep, w(folder / "x.png"), c.width, 200)) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder / "x.png")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder / "x.emf")) << c.what;
+    }
 }
 
 TEST(WantbaseCandsMd, ListsThePicturesByFileName) {
