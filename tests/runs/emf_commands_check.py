@@ -30,7 +30,8 @@ build tree (the data folders are found by walking up to the project folder):
   and lists "- rendered: 0"; baseNhOnly 2 keeps only grid bases of two layers
   or bases that are neither grid nor layer (code 7 when none is left); a
   wantbase_cands.md that cannot be written ends with 4 and "Failed to write";
-  a je that resolves to nothing ends with 3.
+  an entry without stacks on bases ends with 5; a je that resolves to
+  nothing ends with 3.
 
 Usage: python3 emf_commands_check.py <vuzi_tests> <scratch folder>
 """
@@ -266,6 +267,12 @@ def check_want_base(program, work, failures):
     md = os.path.join(blocked, "wantbase_cands.md")
     if code != 4 or err != f"Failed to write {md}\n" or md in out:
         failures.append(f"an unwritable listing: {code} {out[-200:]!r} {err!r}")
+
+    # An entry that does not want a base (je 0 of the sample; the one that
+    # does is listed above) has no stacks built on bases for it.
+    code, out, err = run(program, ["--wantbase-cands-png", "quav", "0", os.path.join(work, "sofa")], work)
+    if code != 5 or err != "No gCandsBased candidates for je=0\n" or "gCandsBased jeps_count=0\n" not in out:
+        failures.append(f"je 0: {code} {err!r}")
 
     code, out, err = run(program, ["--wantbase-cands-png", "quav", "99999", os.path.join(work, "x")], work)
     if code != 3 or err != "Could not resolve je/art: 99999\n":
