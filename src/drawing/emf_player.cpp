@@ -8,13 +8,10 @@
 #include <png.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <map>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "drawing/emf_writer.h"
@@ -23,7 +20,6 @@
 namespace {
 
 constexpr uint32_t kEmfSignatureWord = 0x464D4520;  // " EMF"
-constexpr uint32_t kEmrRestoreDcType = 34;
 constexpr uint32_t kEmrSetPolyFillMode = 19;
 constexpr uint32_t kEmrIntersectClipRect = 30;
 constexpr uint32_t kEmrPolyPolygon16 = 91;
@@ -142,10 +138,9 @@ struct PlayerFace {
         avgWidthUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2;
         cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
     }
-    ~PlayerFace() {
-        // The cairo face holds the FreeType face; both live to the end of the
-        // process, when cairo may still hold a reference in its caches.
-    }
+    // No destructor: the cairo face holds the FreeType face, and cairo's
+    // font caches may still refer to it at exit, so both live as long as the
+    // process.
     bool ok() const { return cairoFace != nullptr && unitsPerEm > 0 && cellUnits > 0; }
 };
 
@@ -223,7 +218,7 @@ private:
                 saved_.push_back(state_);
                 cairo_save(cr_);
                 break;
-            case kEmrRestoreDcType: if (need(12)) restore(r.i32(at + 8)); break;
+            case kEmrRestoreDc: if (need(12)) restore(r.i32(at + 8)); break;
             case kEmrExcludeClipRect: if (need(24)) excludeClip(rectAt(r, at + 8)); break;
             case kEmrIntersectClipRect: if (need(24)) intersectClip(rectAt(r, at + 8)); break;
             case kEmrSelectObject: if (need(12)) select(r.u32(at + 8)); break;
