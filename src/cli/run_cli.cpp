@@ -20,6 +20,7 @@
 #include "masterdata/boot.h"
 #include "runs/human_anchor.h"
 #include "runs/g7_export.h"
+#include "runs/emf_commands.h"
 #include "runs/order_summary.h"
 #include "runs/run_order.h"
 #include "runs/order_summary.h"
@@ -95,6 +96,22 @@ int runTwoDAlgoBenchCommand(int argc, const WStr* argv) {
         }
     });
     return 0;
+}
+
+// A command of the drawing and want-base family. --shipment-open and
+// --wantbase-list have no handler of their own: a standard exception there
+// writes "[VuziCli] " and its text and ends with 4 (a shipment that could
+// not be opened) or 2 (a boot that failed); the other commands catch their
+// own errors.
+int runEmfFamilyCommand(const CliCall& c) {
+    const auto run = [&c] {
+        int code = 0;
+        runEmfCommand(c.argc, c.argv, code);
+        return code;
+    };
+    if (c.argv[1] == u"--shipment-open") return runGuarded("Shipment open failed", 4, run);
+    if (c.argv[1] == u"--wantbase-list") return runGuarded("Want-base list failed", 2, run);
+    return run();
 }
 
 int writeReport(const std::string& text) {
@@ -281,7 +298,7 @@ std::vector<CliRow> cliTable() {
              {u"--shipment-open", nullptr},
              {u"--wantbase-list", nullptr},
              {u"--wantbase-cands-png", nullptr}}) {
-        CliRow row = counted(option, 2, kAnyArgc);
+        CliRow row = counted(option, 2, kAnyArgc, runEmfFamilyCommand);
         if (twin != nullptr) row.twin = twin;
         rows.push_back(row);
     }

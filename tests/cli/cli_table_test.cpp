@@ -216,7 +216,7 @@ TEST_F(CliTableTest, UnguardedCommandsLetTheirExceptionsPass) {
 TEST(CliTable, ACommandWithoutItsBodySaysSo) {
     const std::vector<CliRow> table = cliTable();
     for (const std::vector<WStr>& args : std::vector<std::vector<WStr>>{
-             {u"VuziCli", u"--zplan-quav-bench"}, {u"VuziCli", u"--emf3d", u"a", u"b"},
+             {u"VuziCli", u"--zplan-quav-bench"}, {u"VuziCli", u"--freeze-audit", u"quav", u"o", u"out"},
              {u"VuziCli", u"--transition-audit", u"quav", u"o", u"r"}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(dispatchCli(table, static_cast<int>(args.size()), args.data()), 1);

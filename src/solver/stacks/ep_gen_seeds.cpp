@@ -10,6 +10,7 @@
 #include "solver/stacks/e8_memo.h"
 #include "solver/stacks/element_ops.h"
 #include "solver/stacks/ep_gen.h"
+#include "solver/stacks/ep_gen_seeds.h"
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/eq_gen.h"
 #include "solver/stacks/eq_memo.h"
@@ -152,4 +153,22 @@ std::vector<CandSeed> EpGen::baseSeeds(const JnList* articles, const L3v& box, i
         seeds.emplace_back(gbcOf(jbs));
     }
     return seeds;
+}
+
+StackReq wantBaseRequest(const WantBaseQuery& query) {
+    StackReq req;
+    for (const WantBaseSupply& s : query.supply) {
+        if (s.count <= 0 && !s.flag) continue;
+        S8 item;
+        item.je = static_cast<uint32_t>(s.je);
+        item.whole = s.count > 0 ? s.count : 1;
+        req.items.push_back(item);
+    }
+    req.box = query.box;
+    req.minFill = query.rateReq;
+    return req;
+}
+
+std::vector<uint32_t> gCandsBased(const WantBaseQuery& query) {
+    return theEpGen.wantBase(wantBaseRequest(query), std::nullopt);
 }

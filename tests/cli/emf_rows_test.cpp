@@ -1,0 +1,77 @@
+// The drawing and want-base family as the command table runs it: the family
+// takes its options with any argument count, and the two commands without a
+// handler of their own end a boot or open that throws with one "[VuziCli] "
+// line and the code of what failed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/run_cli.h"
+#include "config/account_profile.h"
+#include "core/text.h"
+#include "support/boot_scope.h"
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    std::string out, err;
+};
+
+CliRun runLine(std::vector<WStr> args) {
+    args.insert(args.begin(), u"VuziCli");
+    CliRun r;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    r.code = runCli(static_cast<int>(args.size()), args.data());
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    return r;
+}
+
+TEST(EmfRows, TheFamilyAnswersItsOwnUsageForAnyArgumentCount) {
+    for (const std::vector<WStr>& args : std::vector<std::vector<WStr>>{
+             {u"--emf3d"}, {u"-emf2png", u"a"}, {u"--wantbase-list", u"a", u"b", u"c", u"d", u"e"}}) {
+        const CliRun r = runLine(args);
+        EXPECT_EQ(r.code, 1) << wstrToUtf8(args[0]);
+        EXPECT_EQ(r.out.rfind("EMF/PNG commands:\n", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find("Usage:"), std::string::npos);
+    }
+    // An option in other letters is not the family's: the program's usage.
+    const CliRun other = runLine({u"-EMF3D", u"quav", u"s.xlsx", u"a.emf"});
+    EXPECT_EQ(other.code, 1);
+    EXPECT_EQ(other.out.rfind("Usage:\n", 0), 0u);
+}
+
+class EmfRowsBootTest : public BootScopeTest {};
+
+TEST_F(EmfRowsBootTest, ABootThatThrowsEndsWithTheCodeOfTheCommand) {
+    // A data root without the account: the boot cannot read its workbooks.
+    const WStr empty = utf8ToWStr((folder_.path() / "no-account").string());
+    std::filesystem::create_directories(folder_.path() / "no-account");
+    const struct {
+        std::vector<WStr> args;
+        int code;
+    } cases[] = {
+        {{u"--shipment-open", u"quav", u"x.mrwd.xlsx"}, 4},
+        {{u"--wantbase-list", u"quav"}, 2},
+        // The drawing commands catch the error themselves.
+        {{u"--emf3d", u"quav", u"x.mrwd.xlsx", u"a.emf"}, 1},
+        {{u"--wantbase-cands-png", u"quav", u"auto", u"out"}, 1},
+    };
+    for (const auto& c : cases) {
+        setDataRootOverride(empty);
+        const CliRun r = runLine(c.args);
+        EXPECT_EQ(r.code, c.code) << wstrToUtf8(c.args[0]);
+        if (c.code == 1) {
+            EXPECT_EQ(r.err, "Invalid arguments for " + wstrToUtf8(c.args[0]) + "\n");
+        } else {
+            EXPECT_EQ(r.err.rfind("[VuziCli] ", 0), 0u) << r.err;
+            EXPECT_GT(r.err.size(), std::string("[VuziCli] \n").size()) << r.err;
+            EXPECT_EQ(r.err.find("[VuziCli] ", 1), std::string::npos) << r.err;
+        }
+    }
+}
+
+}  // namespace
