@@ -51,6 +51,7 @@
 #include "selftest/plan2d_tests.h"
 #include "selftest/saved_art_open_tests.h"
 #include "selftest/saved_art_version_tests.h"
+#include "selftest/saved_order_snapshot_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/workbook_choice_tests.h"
 #include "selftest/fill_material_tests.h"
@@ -904,13 +905,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SavedOrderSnapshotFullInput", nullptr},
             {"SavedOrderSnapshotForpFullInput", nullptr},
             {"SavedOrderSnapshotRemainingInput", nullptr},
-            {"SavedOrderSnapshotGortSplitSpecs", nullptr},
+            {"SavedOrderSnapshotGortSplitSpecs", testSavedOrderSnapshotGortSplitSpecs},
             {"SavedOrderSnapshotLegacyV2", nullptr},
             {"SavedOrderSnapshotQuavReplacement", nullptr},
             {"SavedOrderSnapshotFreshMatching", nullptr},
             {"SavedOrderSnapshotOpenChoices", nullptr},
             {"SavedOrderSnapshotForpOpenChoices", nullptr},
-            {"SavedOrderSnapshotOrderFiguresExact", nullptr},
+            {"SavedOrderSnapshotOrderFiguresExact", testSavedOrderSnapshotOrderFiguresExact},
             {"ReopenBoardOrderSections", nullptr},
             {"ReopenBoardOrderSectionsForp", nullptr},
             {"ReopenBoardFullContainerLights", nullptr},
