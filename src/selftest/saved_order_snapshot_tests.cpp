@@ -1,23 +1,38 @@
 #include "selftest/saved_order_snapshot_tests.h"
 
+#include <cmath>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "config/account_profile.h"
+#include "config/settings.h"
 #include "core/date.h"
 #include "core/file_functions.h"
 #include "core/orientation.h"
+#include "core/text.h"
+#include "load/ctr_load.h"
+#include "load/ua.h"
 #include "masterdata/article_sheets.h"
 #include "masterdata/saved_art_specs.h"
 #include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
 #include "masters/pallet_columns.h"
+#include "orders/order_cut.h"
 #include "orders/order_reader.h"
+#include "orders/order_report.h"
+#include "orders/order_sheet.h"
 #include "platform/path_text.h"
+#include "selftest/order_edit_fixtures.h"
 #include "selftest/saved_order_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "shipment/shipment.h"
 #include "workbook/exl.h"
 
 void testSavedOrderSnapshotGortSplitSpecs() {
@@ -105,3 +120,156 @@ void testSavedOrderSnapshotOrderFiguresExact() {
     unitTestCheck(art.qVolOwn != 0 && art.volOwn == volume && art.qWtOwn != 0 && art.wtOwn == 201990,
                   "order-file volume and weight must equal the same figures read from masterdata");
 }
+
+namespace {
+
+// The first row of the sheet with the order number; throws when none has it.
+int32_t rowOfOrder(const OrderSheet& sheet, uint64_t orderNo) {
+    for (size_t i = 0; i < sheet.rows.size(); ++i)
+        if (sheet.rows[i].orderNo == orderNo) return static_cast<int32_t>(i);
+    throw std::runtime_error("loaded-order fixture lost an input order");
+}
+
+bool near(double value, double expected) { return std::fabs(value - expected) <= 0.00051; }
+
+}  // namespace
+
+namespace {
+
+void runOrderLoadedReport(bool unmatchedOnly) {
+    const SavedOrderScratch scratch("order_loaded_test");
+    const BTopologyFixture world = makeSmallFloorTestWorld();
+    for (Art& art : theArtMaster.arts) art.nArtNo += 1000000;
+    setArticleTextsToNumbers();
+    useTestAccountDataPaths(scratch.path(), 0);
+    theSettings.zxtEmf.readJson(nlohmann::json::object());
+    theSettings.zxtEmf.qEmf3d.value = false;
+
+    const int32_t a = BTopologyFixture::jaByJe(world.jeTop);
+    const int32_t b = BTopologyFixture::jaByJe(world.jeTiny);
+    const int32_t n = gArtNcp(theArtMaster.at(a));
+    const RcvUnitKey r = RcvUnitKeys::make(u"UT-ORDER-LOADED", false);
+    const int32_t day = today();
+    const WStr orders = pathText(scratch.path() / "orders.xlsx");
+    writePhase2OrderWorkbook(orders, {{a, 2 * n, r, u"123456789010", 1, day, 10, 0},
+                                      {a, n, r, u"123456789011", 2, day + 1, 20, 0},
+                                      {a, 2 * n, r, u"123456789012", 3, day + 2, 30, 0},
+                                      {a, 3 * n, r, u"123456789013", 4, day + 3, 40, 0},
+                                      {a, n, r, u"123456789014", 5, day + 4, 50, 0}});
+    std::vector<WStr> headers;
+    {
+        Exl book(ExlRef::fromSheetName(orders, u"orders"));
+        book.setText(0, 11, u"CustomerReference");
+        book.setText(2, 11, u"fully loaded reference");
+        book.setText(4, 11, u"partly loaded reference");
+        headers = book.getTexts(0, 0);
+        while (!headers.empty() && headers.back().empty()) headers.pop_back();
+        book.save();
+    }
+
+    OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef::fromSheetName(orders, u"orders"), 0, false, nullptr);
+    unitTestCheck(sheet != nullptr && sheet->rows.size() == 5, "loaded-order fixture must keep all five input orders");
+    const int32_t row1 = rowOfOrder(*sheet, 123456789011ULL);
+    const int32_t row3 = rowOfOrder(*sheet, 123456789013ULL);
+    const int32_t row4 = rowOfOrder(*sheet, 123456789014ULL);
+    sheet->rows[static_cast<size_t>(row4)].qSynthetic = 1;
+    OrderCut& cut = OrderCut::make(*sheet);
+
+    Shipment shipment(Ctr(0, 26000000, 0));
+    if (!unmatchedOnly) {
+        makeTestBaForUa(shipment.load, 0, static_cast<uint32_t>(world.jueTop), a, 0, sheet, row1, 0, 0, 0);
+        makeTestBaForUa(shipment.load, 1, static_cast<uint32_t>(world.jueTop), a, 0, sheet, row3, 200, 0, 0);
+        makeTestBaForUa(shipment.load, 2, static_cast<uint32_t>(world.jueTop), a, 0, sheet, row4, 400, 0, 0);
+    }
+    makeTestBaForUa(shipment.load, 3, static_cast<uint32_t>(world.jueTiny), b, 0, nullptr, -1, 600, 0, 0, r);
+    setupPhase2SyntheticShipment(shipment, cut, {{r}});
+    const int32_t m = shipment.load.baMap.at(3).cUaAtIndex(0).ncp();
+    const int32_t d = shipment.dayShipment;
+
+    {
+        Exl book(ExlRef::fromSheetName(orders, u"orders"));
+        book.setInt(2, 1, 99999);
+        book.setText(2, 11, u"later disk edit");
+        book.save();
+    }
+    std::filesystem::remove(pathFromText(orders));
+
+    if (!unmatchedOnly) {
+        theSettings.zxtEmf.qOrderLoaded.value = false;
+        const WStr disabled = shipment.saveFileTo(pathText(scratch.path() / "disabled.mrwd.xlsx"));
+        Exl book(ExlRef(disabled, 0));
+        unitTestCheck(book.isOpen() && book.sheetsNamed(u"OrderLoaded").empty(),
+                      "an off setting must not add OrderLoaded to the standard template");
+    }
+    theSettings.zxtEmf.qOrderLoaded.value = true;
+    const WStr loaded = shipment.saveFileTo(pathText(scratch.path() / "loaded.mrwd.xlsx"));
+    Exl book(ExlRef(loaded, 0));
+    unitTestCheck(book.isOpen() && book.sheetsNamed(u"OrderLoaded").size() == 1,
+                  "enabling the setting must create OrderLoaded without a template sheet");
+    book.selectSheet(u"OrderLoaded");
+    for (size_t i = 0; i < headers.size(); ++i)
+        unitTestCheck(book.getText(0, static_cast<int32_t>(i)) == headers[i],
+                      "OrderLoaded must preserve the imported column order and customer headers");
+    const std::optional<int32_t> qCol = book.findColumn(u"Qty_Loaded");
+    const std::optional<int32_t> pCol = book.findColumn(u"Planned Shipment Date");
+    unitTestCheck(qCol && pCol && *qCol > *pCol + 9,
+                  "loaded pieces must occupy their own column beyond the existing metrics and totals");
+    const int32_t q = *qCol;
+    const int32_t p = *pCol;
+
+    double sum = 0;
+    double total = 0;
+    if (!unmatchedOnly) {
+        int32_t sheetRow = 1;
+        for (const int32_t jo : {row1, row3}) {
+            const OrderRow& o = sheet->rows[static_cast<size_t>(jo)];
+            unitTestCheck(static_cast<uint64_t>(book.getInt64(sheetRow, 8)) == o.orderNo &&
+                              book.getInt64(sheetRow, 1) == o.qty && book.getInt(sheetRow, q) == n,
+                          "compact rows must keep effective order quantities distinct from actual loaded pieces");
+            const float otd = o.otdOnDay(d);
+            const int32_t deviation = d > o.origDate ? d - o.origDate : o.origDate - d;
+            unitTestCheck(book.getDate(sheetRow, p) == d && book.getInt(sheetRow, p + 1) == o.leadTime &&
+                              book.getInt(sheetRow, p + 2) == d - o.rcvDate &&
+                              book.getInt(sheetRow, p + 3) == deviation &&
+                              book.getInt(sheetRow, p + 4) == o.leadTimeCap && near(book.getNumber(sheetRow, p + 5), otd),
+                          "compaction must keep the original shipment-date and delivery metrics with each order");
+            const float v = static_cast<float>(o.value(n)) / 100.0f;
+            unitTestCheck(near(book.getNumber(sheetRow, p + 7), v) && near(book.getNumber(sheetRow, p + 8), v * otd),
+                          "each compact row must retain its loaded value and delivery-weighted value");
+            sum += v;
+            total += static_cast<double>(v) * otd;
+            ++sheetRow;
+        }
+        unitTestCheck(book.getText(1, 11) == u"fully loaded reference" &&
+                          book.getText(2, 11) == u"partly loaded reference",
+                      "customer columns must come from the retained input after its disk file changes and disappears");
+    }
+
+    const int32_t k = unmatchedOnly ? 0 : 2;
+    unitTestCheck(!book.hasData(k + 1, 0) && book.getText(k + 1, p + 9) == u"<= Sum" &&
+                      near(book.getNumber(k + 1, p + 7), sum) && near(book.getNumber(k + 1, p + 8), total) &&
+                      book.getText(k + 2, p + 9) == u"<= otd" &&
+                      near(book.getNumber(k + 2, p + 8), sum > 0 ? total / sum : 0.0),
+                  "unloaded and synthetic rows must disappear while the existing totals follow the compact table");
+    unitTestCheck(book.getText(k + 4, 0) == u"待增补订单：" && book.getText(k + 5, 0) == theArtMaster.at(b).fullNameCn &&
+                      book.getText(k + 5, 1) == intText(m, false, 1) + u"件",
+                  "the unmatched article and piece quantity must survive even with no loaded real order");
+
+    if (unmatchedOnly) {
+        book.selectSheet(u"EmptyReport");
+        writeLoadedOrdersReport(*sheet, book, {}, {}, d, true);
+        unitTestCheck(book.findColumn(u"Qty_Loaded").has_value() && book.getText(1, p + 9) == u"<= Sum" &&
+                          book.getNumber(1, p + 7) == 0 && book.getText(2, p + 9) == u"<= otd" && !book.hasData(4, 0),
+                      "an empty report must retain its headers and zero totals without an unmatched footer");
+    }
+
+    Exl saved(ExlRef::fromSheetName(loaded, u"orders"));
+    unitTestCheck(saved.getInt(5, 0) == theArtMaster.at(a).nArtNo &&
+                      saved.getInt(4, 1) == sheet->rows[static_cast<size_t>(row3)].qty,
+                  "the added report must not compact or change the full orders snapshot");
+}
+
+}  // namespace
+
+void testOrderLoadedReport() { runOrderLoadedReport(false); }
+void testOrderLoadedUnmatchedOnly() { runOrderLoadedReport(true); }

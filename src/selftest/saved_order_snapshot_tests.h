@@ -5,3 +5,7 @@
 // workbook of its own below the working folder, removed at the end.
 void testSavedOrderSnapshotGortSplitSpecs();
 void testSavedOrderSnapshotOrderFiguresExact();
+// The loaded-order sheet of a saved shipment, from the order sheet kept in
+// memory: with loaded order rows, and with only a unit no order takes.
+void testOrderLoadedReport();
+void testOrderLoadedUnmatchedOnly();

@@ -900,8 +900,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 37. SavedOrderSnapshot, run positions 702 to 719.
         {"SavedOrderSnapshot", false, {
             {"OrderLoadedSettings", testOrderLoadedSettings},
-            {"OrderLoadedReport", nullptr},
-            {"OrderLoadedUnmatchedOnly", nullptr},
+            {"OrderLoadedReport", testOrderLoadedReport},
+            {"OrderLoadedUnmatchedOnly", testOrderLoadedUnmatchedOnly},
             {"SavedOrderSnapshotFullInput", nullptr},
             {"SavedOrderSnapshotForpFullInput", nullptr},
             {"SavedOrderSnapshotRemainingInput", nullptr},
