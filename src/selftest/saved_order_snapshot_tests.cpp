@@ -19,6 +19,7 @@
 #include "load/ua.h"
 #include "masterdata/article_sheets.h"
 #include "masterdata/saved_art_specs.h"
+#include "masterdata/saved_orders.h"
 #include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
@@ -28,11 +29,15 @@
 #include "orders/order_report.h"
 #include "orders/order_sheet.h"
 #include "platform/path_text.h"
+#include "selftest/masterdata_fixtures.h"
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/saved_order_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "shipfiles/shipment_open.h"
 #include "shipment/shipment.h"
+#include "solver/stacks/ue_master.h"
+#include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"
 
 void testSavedOrderSnapshotGortSplitSpecs() {
@@ -273,3 +278,247 @@ void runOrderLoadedReport(bool unmatchedOnly) {
 
 void testOrderLoadedReport() { runOrderLoadedReport(false); }
 void testOrderLoadedUnmatchedOnly() { runOrderLoadedReport(true); }
+
+namespace {
+
+const Ua& firstUnit(const Shipment& s) { return *s.load.baMap.begin()->second.uaPtrs().front(); }
+Ua& firstUnit(Shipment& s) { return *s.load.baMap.begin()->second.uaPtrs().front(); }
+
+// Block 1 of the load: one unit of the copy's unit entry and article in
+// section 0, bound to row jo of the sheet (unbound when there is no sheet
+// or row), at x0 700; then the light requests follow the layout.
+void addPartlyUsedOrderBlock(Shipment& shipment, const Ua& copy, OrderSheet* sheet, int32_t jo) {
+    const bool bound = sheet != nullptr && jo != -1;
+    makeTestBaForUa(shipment.load, 1, copy.jue, copy.ja, 0, bound ? sheet : nullptr, bound ? jo : -1, 700, 0, 0);
+    std::vector<JnMap> requests;
+    for (const auto& section : shipment.load.requestsFromLayout()) {
+        JnMap map;
+        for (const auto& [ja, pieces] : section) map[static_cast<uint32_t>(ja)] = pieces;
+        requests.push_back(map);
+    }
+    shipment.load.ctrLit.setRequests(requests);
+}
+
+bool sameIdentity(const OrderRow& a, const OrderRow& b) { return a.orderNo == b.orderNo && a.orderSeq == b.orderSeq; }
+
+void runSavedOrderSnapshot(int32_t accountId, bool remaining) {
+    const SavedOrderScratch scratch("saved_order_snapshot_test");
+    const std::filesystem::path& folder = scratch.path();
+    const BTopologyFixture world = makeSmallFloorTestWorld();
+    useNumberedTestArticles(folder, accountId);
+    const uint32_t unit = static_cast<uint32_t>(remaining ? world.jueTopSplit1 : world.jueTop);
+    const int32_t a = BTopologyFixture::jaByJe(static_cast<int32_t>(ueKeyJe(theUeMaster.at(unit).key)));
+    const int32_t b = BTopologyFixture::jaByJe(world.jeBase);
+    const int32_t artNoA = theArtMaster.at(a).nArtNo;
+    const int32_t artNoB = theArtMaster.at(b).nArtNo;
+    const int32_t n = gArtNcp(theArtMaster.at(a));
+
+    if (theAccountProfile.isForp) {
+        const std::filesystem::path copy = folder / "template.xlsx";
+        std::filesystem::copy_file(pathFromText(resolveWorkbookTemplate(theAccountProfile.masterdataPath)), copy);
+        Exl book(ExlRef(pathText(copy), 0));
+        book.selectSheet(u"OrderUsage");
+        book.save();
+        theAccountProfile.masterdataPath = pathText(copy);
+    }
+
+    {
+        Art& art = theArtMaster.arts[static_cast<size_t>(a)];
+        art.volOwn = 1234560000;
+        art.qVolOwn = 1;
+        art.wtOwn = 345670;
+        art.qWtOwn = 1;
+        art.qSetA = 1;  // "50155"
+        art.qSetB = 0;  // "22737"
+    }
+    const RcvUnitKey r = RcvUnitKeys::make(u"UT-SAVED-ORDERS", false);
+    const int32_t day = today();
+    const WStr original = pathText(folder / "original.xlsx");
+    std::vector<Phase2Order> rows = {{a, (remaining ? 2 : 6) * n, r, u"123456789012", 7, day + 2, 123, 0}};
+    if (!remaining) {
+        rows.push_back({a, 8 * n, r, u"123456789013", 9, day + 2, 456, 0});
+        rows.push_back({b, 3 * gArtNcp(theArtMaster.at(b)), r, u"123456789014", 11, day + 2, 789, 0});
+    }
+    writePhase2OrderWorkbook(original, rows);
+    {
+        Exl book(ExlRef::fromSheetName(original, u"orders"));
+        for (size_t i = 0; i < rows.size(); ++i)
+            book.setUInt64(static_cast<int32_t>(i) + 1, 8, 123456789012ULL + i);
+        book.setText(0, 11, u"CustomerReference");
+        book.setText(1, 11, u"keep the imported reference");
+        book.save();
+    }
+
+    OrderSheet* imported = OrderSheet::fromOrderFile(ExlRef::fromSheetName(original, u"orders"), 0, false, nullptr);
+    int32_t jo0 = -1;
+    for (size_t i = 0; imported != nullptr && i < imported->rows.size(); ++i)
+        if (imported->rows[i].orderNo == 123456789012ULL) {
+            jo0 = static_cast<int32_t>(i);
+            break;
+        }
+    unitTestCheck(jo0 != -1, "snapshot fixture lost its first order");
+    OrderSheet* sheet = imported;
+    if (remaining) {
+        Ua previous(unit);
+        previous.ja = a;
+        previous.bindOrderRow(imported, jo0);
+        sheet = imported->registerRemainder();
+        unitTestCheck(!sheet->rows.empty() && sheet->rows[0].qty == 2 * n - previous.ncp(),
+                      "remaining input must subtract the previous shipment exactly once");
+        unitTestCheck(sheet->rows[0].qty % n != 0, "remaining-input regression must contain a partial pallet");
+        jo0 = 0;
+    }
+    const std::vector<OrderRow> baseline = sheet->rows;
+
+    OrderCut& cut = OrderCut::make(*sheet);
+    Shipment shipment(Ctr(0, 26000000, 0));
+    makeTestBaForUa(shipment.load, 0, unit, a, 0, sheet, jo0, 350, 0, 0);
+    setupPhase2SyntheticShipment(shipment, cut, {{r}});
+    const int32_t loadedPieces = firstUnit(shipment).ncp();
+
+    {
+        Exl book(ExlRef::fromSheetName(original, u"orders"));
+        book.setInt(1, 1, 99999);
+        book.setText(1, 11, u"later disk edit");
+        book.save();
+    }
+    std::filesystem::remove(pathFromText(original));
+
+    const WStr saved = shipment.saveFileTo(pathText(folder / "shipment.mrwd.xlsx"));
+    unitTestCheck(readWorkbookMetaValue(saved, u"ShipmentDataFormatVersion") == u"4",
+                  "snapshots without Ua jo must require the rematching reader");
+    {
+        Exl book(ExlRef::fromSheetName(saved, u"orders"));
+        unitTestCheck(!book.findColumn(u"SavedOrderIndex") && !book.findColumn(u"SavedReceiverState") &&
+                          readWorkbookMetaValue(saved, u"SavedOrderCount").empty(),
+                      "new snapshots must not save derived order identity metadata");
+        const std::optional<int32_t> customer = book.findColumn(u"CustomerReference");
+        unitTestCheck(customer && book.getText(jo0 + 1, *customer) == u"keep the imported reference",
+                      "saved customer columns must come from the imported source, not a later disk edit");
+    }
+
+    {
+        Art& art = theArtMaster.arts[static_cast<size_t>(a)];
+        art.qVolOwn = 0;
+        art.qWtOwn = 0;
+        art.qSetA = 0;
+        art.qSetB = 1;
+        if (!remaining) {
+            Art changed = art;
+            changed.ja = 0;
+            changed.je = world.jeBase;
+            theArtMaster.clear();
+            theArtMaster.append(changed);
+        }
+        theArtMaster.refresh();
+    }
+
+    Shipment k;
+    unitTestCheck(k.open(saved, ShipmentOpenOptions()), "saved effective order input did not reopen");
+    unitTestCheck(k.load.qOrderCut(), "reopened snapshot lost its order context");
+    OrderSheet* reopened = k.load.orderCut->sheet;
+    unitTestCheck(reopened->rows.size() == baseline.size(), "reopen omitted unused order rows");
+    {
+        const Ua& u = firstUnit(k);
+        unitTestCheck(!u.qUnbound() && sameIdentity(u.orderRow(), baseline[static_cast<size_t>(jo0)]),
+                      "this fixture must freshly match the first eligible same-article order");
+    }
+    const int32_t jo = firstUnit(k).jo();
+    for (size_t i = 0; i < reopened->rows.size(); ++i) {
+        const OrderRow& row = reopened->rows[i];
+        const OrderRow* before = nullptr;
+        for (const OrderRow& b0 : baseline)
+            if (sameIdentity(b0, row)) before = &b0;
+        unitTestCheck(before != nullptr, "reopen changed a business order identity");
+        unitTestCheck(row.artNo == before->artNo, "reopen changed an order's article");
+        unitTestCheck(row.qty == before->qty && row.origDate == before->origDate &&
+                          row.unitPrice == before->unitPrice && row.rcvKey == before->rcvKey,
+                      "reopen changed effective input quantities or order fields");
+        unitTestCheck(reopened->bal[i] == row.qty - (static_cast<int32_t>(i) == jo ? loadedPieces : 0),
+                      "reopen must subtract this shipment's load once from the saved baseline");
+    }
+    {
+        const Ua& u = firstUnit(k);
+        const Art& art = theArtMaster.at(u.ja);
+        unitTestCheck(art.qVolOwn != 0 && art.volOwn == 1234560000 && art.qWtOwn != 0 && art.wtOwn == 345670,
+                      "reopen must keep saved order-system volume and weight");
+        if (theAccountProfile.isForp)
+            unitTestCheck(art.qSetA != 0 && art.qSetB == 0,
+                          "reopen must keep saved FORP article flags instead of changed catalog flags");
+        unitTestCheck(u.ncp() == loadedPieces && k.load.baMap.begin()->second.cPos().x0 == 350,
+                      "reopening the full order input changed loaded quantity or layout");
+        if (!remaining) {
+            const int32_t found = theArtMaster.findByNameIdInTab(artNoB, k.tabId);
+            unitTestCheck(found >= 0 && theArtMaster.at(found).nArtNo == artNoB,
+                          "an unloaded order's missing article specifications must restore from the file");
+            unitTestCheck(reopened->orderedByJa.at(static_cast<size_t>(u.ja)) == 14 * n,
+                          "ordered article total must include both loaded and unused order rows");
+        }
+    }
+    unitTestCheck(!k.qUsesMoreOfBaseline(), "opening alone must not require confirmation");
+    unitTestCheck(k.qBaselineHasRemainder(), "using a reopened file's saved remainder must require confirmation");
+    unitTestCheck(k.historyPos >= 1 && !k.canUndo(),
+                  "each opened file must own one accepted snapshot before any UI refresh");
+
+    if (!remaining) {
+        int32_t other = -1;
+        for (size_t i = 0; i < reopened->rows.size(); ++i)
+            if (reopened->rows[i].artNo == artNoA && static_cast<int32_t>(i) != jo) other = static_cast<int32_t>(i);
+        Ua& u = firstUnit(k);
+        u.unbindOrderRow();
+        u.bindOrderRow(reopened, other);
+        unitTestCheck(k.qUsesMoreOfBaseline(), "same article total must not conceal use of a different saved order");
+        k.holdForConfirmation();
+        k.resolveConfirmation(false);
+        unitTestCheck(firstUnit(k).jo() == jo, "cancelling must restore the original order identity");
+    }
+
+    const Ua copy = firstUnit(k);
+    addPartlyUsedOrderBlock(k, copy, reopened, jo);
+    unitTestCheck(k.qUsesMoreOfBaseline(), "using more of a partly loaded order must ask");
+    k.holdForConfirmation();
+    unitTestCheck(k.load.baMap.size() == 1 &&
+                      reopened->bal[static_cast<size_t>(jo)] ==
+                          reopened->rows[static_cast<size_t>(jo)].qty - loadedPieces,
+                  "the accepted layout and quantities must remain displayed while confirmation is pending");
+    k.resolveConfirmation(false);
+    unitTestCheck(!k.canUndo() && k.load.baMap.size() == 1,
+                  "cancelling must leave the shipment and undo history unchanged");
+    addPartlyUsedOrderBlock(k, copy, reopened, jo);
+    k.holdForConfirmation();
+    k.resolveConfirmation(true);
+    unitTestCheck(k.load.baMap.size() == 2 && !k.qUsesMoreOfBaseline(),
+                  "accepting must apply the pending edit and confirm this opening");
+    unitTestCheck(!k.qBaselineHasRemainder(), "do not ask twice in one opening");
+    k.pushHistory();
+    k.undo();
+    unitTestCheck(k.load.baMap.size() == 1, "Undo after confirmation must restore the accepted plan");
+    k.redo();
+    unitTestCheck(k.load.baMap.size() == 2 && !k.qUsesMoreOfBaseline(),
+                  "Redo must restore the confirmed candidate without asking again");
+
+    const WStr resaved = k.saveFileTo(pathText(folder / "resaved.mrwd.xlsx"));
+    {
+        Shipment again;
+        unitTestCheck(again.open(resaved, ShipmentOpenOptions()), "repeated save/open failed");
+        unitTestCheck(again.load.orderCut != nullptr && again.load.orderCut->sheet->rows.size() == baseline.size(),
+                      "resave reduced the order input");
+        unitTestCheck(again.qBaselineHasRemainder(), "confirmation must not survive a later reopening");
+    }
+
+    {
+        Exl book(ExlRef::fromSheetName(saved, u"orders"));
+        const std::optional<int32_t> qty = book.findColumn(u"Bal_Qty");
+        if (qty) book.setInt(1, *qty, 0);
+        book.save();
+    }
+    OrderSheet rejected;
+    unitTestCheck(!readSavedOrders(rejected, ExlRef::fromSheetName(saved, u"orders"), k.tabId),
+                  "invalid external order quantities must still be rejected");
+}
+
+}  // namespace
+
+void testSavedOrderSnapshotFullInput() { runSavedOrderSnapshot(0, false); }
+void testSavedOrderSnapshotForpFullInput() { runSavedOrderSnapshot(8, false); }
+void testSavedOrderSnapshotRemainingInput() { runSavedOrderSnapshot(0, true); }

@@ -9,3 +9,10 @@ void testSavedOrderSnapshotOrderFiguresExact();
 // memory: with loaded order rows, and with only a unit no order takes.
 void testOrderLoadedReport();
 void testOrderLoadedUnmatchedOnly();
+// A shipment saved with its order input and opened again: every order row
+// comes back, the load is matched afresh and taken off the balances once,
+// and using more of the saved remainder asks once per opening. Full input
+// for vamo0 and forp, and the remainder of an earlier shipment.
+void testSavedOrderSnapshotFullInput();
+void testSavedOrderSnapshotForpFullInput();
+void testSavedOrderSnapshotRemainingInput();
