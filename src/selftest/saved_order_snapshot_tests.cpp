@@ -1,5 +1,6 @@
 #include "selftest/saved_order_snapshot_tests.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "core/date.h"
 #include "core/file_functions.h"
 #include "core/orientation.h"
+#include "core/std_errors.h"
 #include "core/text.h"
 #include "load/ctr_load.h"
 #include "load/ua.h"
@@ -522,3 +524,89 @@ void runSavedOrderSnapshot(int32_t accountId, bool remaining) {
 void testSavedOrderSnapshotFullInput() { runSavedOrderSnapshot(0, false); }
 void testSavedOrderSnapshotForpFullInput() { runSavedOrderSnapshot(8, false); }
 void testSavedOrderSnapshotRemainingInput() { runSavedOrderSnapshot(0, true); }
+
+namespace {
+
+// Per block in id order: its rectangle and, per unit in stack order, the
+// article number, the pieces and the unit's section as the load sees it.
+struct BoardBlock {
+    int32_t x0, z0, x1, z1;
+    std::vector<std::array<int64_t, 3>> units;
+    bool operator==(const BoardBlock&) const = default;
+};
+
+std::vector<BoardBlock> boardCargoSnapshot(const Shipment& s) {
+    std::vector<BoardBlock> blocks;
+    for (const auto& [id, ba] : s.load.baMap) {
+        const BlockPos& p = ba.cPos();
+        BoardBlock b{p.x0, p.z0, p.x1, p.z1, {}};
+        for (const Ua* u : ba.uaPtrs())
+            b.units.push_back({theArtMaster.at(u->ja).nArtNo, u->ncp(),
+                               static_cast<int64_t>(static_cast<uint32_t>(s.load.sectionOfUa(*u)))});
+        blocks.push_back(std::move(b));
+    }
+    return blocks;
+}
+
+// The light of the article in the section; a missing one throws as a
+// checked map lookup does.
+int8_t lightOf(const CtrLoad& load, size_t section, int32_t ja) {
+    return mapAt(vectorAt(load.ctrLit.sections, section).lights, static_cast<uint32_t>(ja));
+}
+
+void runReopenBoardOrderSections(int32_t accountId) {
+    const SavedOrderScratch scratch("reopen_board_sections_test");
+    const std::filesystem::path& folder = scratch.path();
+    const BTopologyFixture world = makeSmallFloorTestWorld();
+    useNumberedTestArticles(folder, accountId);
+    theSettings.ui.qAnbSourceSelector = theAccountProfile.isForp ? 1 : 0;
+
+    const int32_t top = BTopologyFixture::jaByJe(static_cast<int32_t>(ueKeyJe(theUeMaster.at(
+        static_cast<uint32_t>(world.jueTop)).key)));
+    const int32_t split = BTopologyFixture::jaByJe(world.jeTopSplit);
+    const RcvUnitKey keyA = RcvUnitKeys::make(u"UT-BOARD", false);
+    const RcvUnitKey keyB = RcvUnitKeys::make(u"UT-BOARD", true);
+    const int32_t day = today() + 1;
+    const WStr orders = pathText(folder / "orders.xlsx");
+    writePhase2OrderWorkbook(orders, {{top, 2 * gArtNcp(theArtMaster.at(top)), keyA, u"100001", 0, day, 100, 0},
+                                      {top, gArtNcp(theArtMaster.at(top)), keyB, u"100002", 0, day, 100, 0},
+                                      {split, gArtNcp(theArtMaster.at(split)), keyB, u"100003", 0, day, 100, 0}});
+    OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef(orders, 0), 0, false, nullptr);
+    int32_t rowA = -1;
+    for (size_t i = 0; i < sheet->rows.size(); ++i)
+        if (sheet->rows[i].rcvKey == keyA) rowA = static_cast<int32_t>(i);
+
+    Shipment shipment(Ctr(0, 26000000, 0));
+    makeTestBaForUa(shipment.load, 0, static_cast<uint32_t>(world.jueTop), top, 0, sheet, rowA, 350, 0, 0);
+    setupPhase2SyntheticShipment(shipment, OrderCut::make(*sheet), {{keyA}, {keyB}});
+    const WStr saved = shipment.saveFileTo(pathText(folder / "shipment.mrwd.xlsx"));
+    const std::vector<BoardBlock> baseline = boardCargoSnapshot(shipment);
+
+    ShipmentOpenOptions savedChoice;
+    savedChoice.savedChoice = 1;
+    ShipmentOpenOptions replacement;
+    replacement.orderChoice = 1;
+    replacement.newOrders = ExlRef(orders, 0);
+    replacement.savedChoice = 1;
+    for (const ShipmentOpenOptions& choice : {savedChoice, replacement}) {
+        Shipment reopened;
+        unitTestCheck(reopened.open(saved, choice) && reopened.load.qOrderCut() && reopened.load.rpLists.size() == 2,
+                      "the plan must reopen with both saved sections");
+        unitTestCheck(boardCargoSnapshot(reopened) == baseline, "reopening must keep the saved cargo where it was");
+        const auto set = reopened.load.sectionSets.find(Rp{keyB});
+        const std::map<int32_t, int32_t> articles =
+            set == reopened.load.sectionSets.end() ? std::map<int32_t, int32_t>() : set->second;
+        unitTestCheck(articles.size() == 2, "section II must keep both of its orders");
+        for (const auto& [ja, count] : articles)
+            unitTestCheck(reopened.load.ctrLit.sections.size() > 1 &&
+                              reopened.load.ctrLit.sections[1].lights.count(static_cast<uint32_t>(ja)) == 1,
+                          "section II must list every article it orders, or the board shows 0 ordered pallets");
+        unitTestCheck(lightOf(reopened.load, 0, firstUnit(reopened).ja) == 2,
+                      "a loaded article with room for one more pallet must show green, as after the order load");
+    }
+}
+
+}  // namespace
+
+void testReopenBoardOrderSections() { runReopenBoardOrderSections(0); }
+void testReopenBoardOrderSectionsForp() { runReopenBoardOrderSections(8); }

@@ -16,3 +16,8 @@ void testOrderLoadedUnmatchedOnly();
 void testSavedOrderSnapshotFullInput();
 void testSavedOrderSnapshotForpFullInput();
 void testSavedOrderSnapshotRemainingInput();
+// A two-section order plan saved and reopened with its saved orders and
+// with the same workbook as replacement keeps its sections, cargo and
+// board: both ordered articles of section II and a green light for room.
+void testReopenBoardOrderSections();
+void testReopenBoardOrderSectionsForp();
