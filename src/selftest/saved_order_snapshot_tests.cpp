@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "core/orientation.h"
 #include "core/std_errors.h"
 #include "core/text.h"
+#include "core/workbook_manifest.h"
 #include "load/ctr_load.h"
 #include "load/ua.h"
 #include "masterdata/article_sheets.h"
@@ -610,3 +613,149 @@ void runReopenBoardOrderSections(int32_t accountId) {
 
 void testReopenBoardOrderSections() { runReopenBoardOrderSections(0); }
 void testReopenBoardOrderSectionsForp() { runReopenBoardOrderSections(8); }
+
+namespace {
+
+void checkFreshMatchedShipment(const Shipment& k) {
+    unitTestCheck(k.load.qOrderCut() && k.load.baMap.size() == 2,
+                  "fresh matching must keep both split pallets and the order context");
+    for (const auto& [id, ba] : k.load.baMap)
+        for (const Ua* u : ba.uaPtrs())
+            unitTestCheck(!u->qUnbound() && u->orderRow().orderNo == 100000000001ULL && !RcvUnitKeys::qE(u->rqe()) &&
+                              k.load.sectionOfUa(*u) == 0,
+                          "fresh matching must use current article/receiver/date priority, ignoring old jo");
+    const OrderSheet& sheet = *k.load.orderCut->sheet;
+    unitTestCheck(sheet.bal.size() >= 2 && sheet.bal[0] == 0 && sheet.bal[1] == sheet.rows[1].qty,
+                  "unused orders must be calculated from the fresh matching");
+    unitTestCheck(!k.qUsesMoreOfBaseline() && k.qBaselineHasRemainder(),
+                  "the fresh allocation must be accepted before recording the unused-order baseline");
+}
+
+// Every unit text of the block payloads in rows 2 and 3 of the data sheet,
+// passed through the edit; the payloads are written back compact when the
+// edit is given.
+void forEachSavedUnitText(Exl& book, const std::function<void(std::string&)>& edit) {
+    book.selectSheet(u"data");
+    for (int32_t row = 2; row <= 3; ++row) {
+        nlohmann::json payload = nlohmann::json::parse(wstrToUtf8(book.getText(row, 0)));
+        for (nlohmann::json& text : payload.at("uas")) {
+            std::string value = text.get<std::string>();
+            edit(value);
+            text = value;
+        }
+        book.setText(row, 0, utf8ToWStr(payload.dump()));
+    }
+}
+
+}  // namespace
+
+void testSavedOrderSnapshotFreshMatching() {
+    const SavedOrderScratch scratch("saved_order_fresh_matching_test");
+    const std::filesystem::path& folder = scratch.path();
+    const BTopologyFixture world = makeSmallFloorTestWorld();
+    numberTestArticles();
+    useTestAccountDataPaths(folder, 0);
+    const int32_t s = BTopologyFixture::jaByJe(world.jeTopSplit);
+    const int32_t n = gArtNcp(theArtMaster.at(s));
+    const RcvUnitKey r = RcvUnitKeys::make(u"UT-REMATCH", false);
+    const int32_t day = today();
+    const WStr orders = pathText(folder / "orders.xlsx");
+    writePhase2OrderWorkbook(orders, {{s, n, r, u"100000000001", 0, day + 1, 100, 0},
+                                      {s, n, r, u"100000000002", 0, day + 5, 100, 0}});
+    {
+        Exl book(ExlRef::fromSheetName(orders, u"orders"));
+        book.setUInt64(1, 8, 100000000001ULL);
+        book.setUInt64(2, 8, 100000000002ULL);
+        book.save();
+    }
+    OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef::fromSheetName(orders, u"orders"), 0, false, nullptr);
+    OrderCut& cut = OrderCut::make(*sheet);
+    Shipment shipment(Ctr(0, 26000000, 0));
+    makeTestBaForUa(shipment.load, 0, static_cast<uint32_t>(world.jueTopSplit1), s, 0, sheet, 1, 350, 0, 0);
+    makeTestBaForUa(shipment.load, 1, static_cast<uint32_t>(world.jueTopSplit2), s, 0, sheet, 1, 700, 0, 0);
+    setupPhase2SyntheticShipment(shipment, cut, {{r}});
+    const WStr saved = shipment.saveFileTo(pathText(folder / "shipment.mrwd.xlsx"));
+
+    {
+        Exl book(ExlRef::fromSheetName(saved, u"data"));
+        bool twoParts = true;
+        forEachSavedUnitText(book, [&](std::string& text) {
+            size_t parts = 1;
+            for (const char c : text) parts += c == ';' ? 1 : 0;
+            twoParts = twoParts && parts == 2;
+        });
+        unitTestCheck(twoParts, "new VAMO Ua payload must contain only section/article and quantity");
+    }
+    {
+        Shipment k;
+        unitTestCheck(k.open(saved, ShipmentOpenOptions()), "new file without Ua jo must reopen");
+        checkFreshMatchedShipment(k);
+        const WStr resaved = k.saveFileTo(pathText(folder / "resaved.mrwd.xlsx"));
+        Shipment again;
+        unitTestCheck(again.open(resaved, ShipmentOpenOptions()), "rematched shipment must support another save/open");
+        checkFreshMatchedShipment(again);
+    }
+
+    {
+        Exl book(ExlRef::fromSheetName(saved, u"orders"));
+        book.clearRange(0, 3, 0, 99);
+        const std::vector<WStr> header = {u"Art_No", u"Bal_Qty", u"Rcv", u"ERcv", u"Orig_Date", u"Order",
+                                          u"SavedOrderIndex", u"SavedReceiverState"};
+        for (size_t c = 0; c < header.size(); ++c) book.setText(0, static_cast<int32_t>(c), header[c]);
+        const struct {
+            int32_t day;
+            uint64_t order;
+        } staleRows[] = {{day + 5, 100000000002ULL}, {day + 1, 100000000001ULL}};
+        int32_t row = 1;
+        for (const auto& stale : staleRows) {
+            book.setInt(row, 0, theArtMaster.at(s).nArtNo);
+            book.setInt(row, 1, n);
+            book.setText(row, 2, RcvUnitKeys::rcvName(r));
+            book.setInt(row, 3, 0);
+            book.setDateSerial(row, 4, stale.day);
+            book.setUInt64(row, 5, stale.order);
+            book.setInt(row, 6, 999999);
+            book.setInt(row, 7, 1);
+            ++row;
+        }
+        forEachSavedUnitText(book, [](std::string& text) { text += ";999999"; });
+        WorkbookManifest manifest = WorkbookManifest::read(book);
+        for (auto& [key, value] : manifest.pairs)
+            if (key == u"ShipmentDataFormatVersion") value = u"3";
+        manifest.pairs.emplace_back(u"SavedOrderCount", u"999");
+        writeFileManifest(book, manifest.pairs);
+    }
+    {
+        Shipment k;
+        unitTestCheck(k.open(saved, ShipmentOpenOptions()), "old jo and row metadata must not block rematching");
+        checkFreshMatchedShipment(k);
+    }
+
+    {
+        Exl book(ExlRef::fromSheetName(saved, u"orders"));
+        book.clearRange(2, 2, 0, 99);
+        book.clearRange(0, 2, 6, 7);
+        book.setInt(1, 1, n / 2);
+        book.save();
+    }
+    Shipment k;
+    unitTestCheck(k.open(saved, ShipmentOpenOptions()) && k.load.qOrderCut(),
+                  "replacement raw orders without saved metadata must reopen");
+    const OrderSheet& partial = *k.load.orderCut->sheet;
+    unitTestCheck(partial.rows.size() == 1 && partial.rows[0].qty == n / 2 && partial.bal.at(0) == 0,
+                  "partial input must be consumed exactly without whole-pallet rounding");
+    const JnMap loaded = k.load.ncpByJa();
+    const std::map<int32_t, int32_t> unbound = k.load.unboundNcpByJa();
+    const auto loadedS = loaded.find(static_cast<uint32_t>(s));
+    const auto unboundS = unbound.find(s);
+    unitTestCheck(loadedS != loaded.end() && loadedS->second == n && unboundS != unbound.end() &&
+                      unboundS->second == n / 2 && k.load.baMap.size() == 2,
+                  "insufficient replacement orders must leave the extra cargo loaded but unmatched");
+    std::set<int32_t> x0s;
+    for (const auto& [id, ba] : k.load.baMap) {
+        for (const Ua* u : ba.uaPtrs())
+            unitTestCheck(k.load.sectionOfUa(*u) == 0, "unmatched cargo must keep its saved receiver section");
+        x0s.insert(ba.cPos().x0);
+    }
+    unitTestCheck(x0s == std::set<int32_t>{350, 700}, "rematching must not move the saved pallets");
+}

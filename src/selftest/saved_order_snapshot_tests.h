@@ -19,5 +19,9 @@ void testSavedOrderSnapshotRemainingInput();
 // A two-section order plan saved and reopened with its saved orders and
 // with the same workbook as replacement keeps its sections, cargo and
 // board: both ordered articles of section II and a green light for room.
+// Units saved without their order rows are matched afresh at every reopen,
+// also from a file with stale rows and metadata and from a smaller raw
+// replacement order.
+void testSavedOrderSnapshotFreshMatching();
 void testReopenBoardOrderSections();
 void testReopenBoardOrderSectionsForp();

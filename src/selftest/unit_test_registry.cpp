@@ -908,7 +908,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SavedOrderSnapshotGortSplitSpecs", testSavedOrderSnapshotGortSplitSpecs},
             {"SavedOrderSnapshotLegacyV2", nullptr},
             {"SavedOrderSnapshotQuavReplacement", nullptr},
-            {"SavedOrderSnapshotFreshMatching", nullptr},
+            {"SavedOrderSnapshotFreshMatching", testSavedOrderSnapshotFreshMatching},
             {"SavedOrderSnapshotOpenChoices", nullptr},
             {"SavedOrderSnapshotForpOpenChoices", nullptr},
             {"SavedOrderSnapshotOrderFiguresExact", testSavedOrderSnapshotOrderFiguresExact},
