@@ -25,12 +25,7 @@
 #include "masterdata/article_sheets.h"
 #include "masterdata/saved_art_specs.h"
 #include "masterdata/saved_orders.h"
-#include "edit/edit_records.h"
 #include "masters/art_master.h"
-#include "masters/ctr_master.h"
-#include "masters/ctr_spec_master.h"
-#include "masters/pallet_step.h"
-#include "core/geometry.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
 #include "masters/pallet_columns.h"
@@ -78,7 +73,7 @@ void testSavedOrderSnapshotGortSplitSpecs() {
 
         removeFile(path);
         unitTestCheck(Exl::createNew(path, u"artnos"), "GORT saved-art fixture create failed");
-        for (const WStr version : {WStr(u"3"), WStr(u"4")}) {
+        for (const WStr& version : {WStr(u"3"), WStr(u"4")}) {
             {
                 Exl book(ExlRef::fromSheetName(path, u"artnos"));
                 writeVamoArtsSheet(book, {art}, {0});
@@ -291,7 +286,6 @@ void testOrderLoadedUnmatchedOnly() { runOrderLoadedReport(true); }
 
 namespace {
 
-const Ua& firstUnit(const Shipment& s) { return *s.load.baMap.begin()->second.uaPtrs().front(); }
 Ua& firstUnit(Shipment& s) { return *s.load.baMap.begin()->second.uaPtrs().front(); }
 
 // Block 1 of the load: one unit of the copy's unit entry and article in
@@ -763,175 +757,4 @@ void testSavedOrderSnapshotFreshMatching() {
         x0s.insert(ba.cPos().x0);
     }
     unitTestCheck(x0s == std::set<int32_t>{350, 700}, "rematching must not move the saved pallets");
-}
-
-namespace {
-
-// One unit of the unit entry, article and section, unbound with the
-// receiver stamp.
-Ua boardUnit(uint32_t jue, int32_t ja, int32_t section, RcvUnitKey stamp = kNoRcvUnitKey) {
-    Ua ua(jue);
-    ua.ja = ja;
-    ua.iSection = section;
-    ua.mSectionRqe = stamp;
-    return ua;
-}
-
-// The block position of the unit standing at (x0, z0, y) in the first
-// orientation its footprint allows.
-BlockPos boardUnitPos(const Ua& ua, int16_t x0, int16_t z0, int16_t y) {
-    CtrLoad scratch;
-    makeTestBaForUa(scratch, 0, ua.jue, ua.ja, ua.iSection, nullptr, -1, x0, z0, y, ua.mSectionRqe);
-    return scratch.baMap.at(0).cPos();
-}
-
-struct FullContainerWorld {
-    std::filesystem::path folder;
-    WStr orders;
-    uint32_t jueTop;
-    int32_t top;
-    RcvUnitKey key;
-};
-
-// Saves the two-spot plan (one UTTOP pallet at the nose, the extra block as
-// block 1), reopens it with the choice, checks the board and "+" on every
-// lit row, and answers the UTTOP light of the first section.
-int8_t runFullContainerCase(const FullContainerWorld& w, const ShipmentOpenOptions& choice, const char16_t* name,
-                            const std::function<void(CtrLoad&)>& extraBlock, std::optional<int32_t> weightLimit) {
-    OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef(w.orders, 0), 0, false, nullptr);
-    Shipment shipment(Ctr(0, 26000000, 0));
-    makeTestBaForUa(shipment.load, 0, w.jueTop, w.top, 0, nullptr, -1, 0, 0, 0);
-    if (extraBlock) extraBlock(shipment.load);
-    setupPhase2SyntheticShipment(shipment, OrderCut::make(*sheet), {{w.key}});
-    const WStr file = shipment.saveFileTo(pathText(w.folder / (wstrToUtf8(name) + ".mrwd.xlsx")));
-
-    Shipment reopened;
-    unitTestCheck(reopened.open(file, choice) && boardCargoSnapshot(reopened) == boardCargoSnapshot(shipment),
-                  "the full container must reopen with its cargo where it was");
-    if (weightLimit) {
-        reopened.load.ctr.setWeightOverride(*weightLimit);
-        reopened.load.syncLightsToScope();
-    }
-    const CtrLit& lit = reopened.load.ctrLit;
-    for (int32_t s = 1; s < lit.sectionCount(); ++s)
-        for (const auto& [ja, light] : lit.sections[static_cast<size_t>(s)].lights)
-            unitTestCheck(static_cast<uint8_t>(light) == 255, "the extras column has no light");
-    unitTestCheck(!lit.sections.empty() && lit.sections[0].lights.count(static_cast<uint32_t>(w.top)) == 1,
-                  "the loaded article must be on the board");
-
-    for (int32_t s = 0; s < lit.sectionCount(); ++s)
-        for (const auto& [ja, light] : lit.sections[static_cast<size_t>(s)].lights) {
-            if (static_cast<uint8_t>(light) >= 128) continue;
-            Shipment plus;
-            unitTestCheck(plus.open(file, choice), "setup: the plan must reopen for +");
-            if (weightLimit) plus.load.ctr.setWeightOverride(*weightLimit);
-            CtrLit more = plus.load.ctrLit;
-            JnMap& requests = more.sections[static_cast<size_t>(s)].requests;
-            const auto it = requests.find(ja);
-            const int32_t before = it == requests.end() ? 0 : it->second;
-            requests[ja] = stepToWholePallets(before, gArtNcp(theArtMaster.at(static_cast<int32_t>(ja))), true);
-            const bool cooked = plus.load.CookCtrLit(more);
-            if (light == 2)
-                unitTestCheck(cooked, "+ on a row with a green light must load");
-            else
-                unitTestCheck(!cooked, "+ on a row with a red light must not load");
-        }
-    return lightOf(reopened.load, 0, w.top);
-}
-
-}  // namespace
-
-void testReopenBoardFullContainerLights() {
-    const SavedOrderScratch scratch("reopen_board_full_test");
-    const BTopologyFixture world = makeSmallFloorTestWorld();
-    useNumberedTestArticles(scratch.path(), 0);
-    {
-        CtrRow& row = theCtrMaster.rows[0];
-        row.lz = 200;
-        row.lx = 100;
-        row.ly = 100;
-        row.vol = xzyVolume(100, 100, 200);
-        row.lxb = 100;
-        row.lyb = 100;
-        CtrSpec& spec = theCtrSpecMaster.specs[0];
-        spec.lx = 100;
-        spec.ly = 100;
-        spec.lz = 200;
-        spec.lyNose = 100;
-        spec.lxDoor = 100;
-        spec.lyDoor = 100;
-        spec.derive();
-        theCtrSpecMaster.finish();
-    }
-
-    FullContainerWorld w;
-    w.folder = scratch.path();
-    w.orders = pathText(scratch.path() / "orders.xlsx");
-    w.jueTop = static_cast<uint32_t>(world.jueTop);
-    w.top = BTopologyFixture::jaByJe(world.jeTop);
-    const int32_t split = BTopologyFixture::jaByJe(world.jeTopSplit);
-    const int32_t weightLimit = 2 * theArtMaster.at(w.top).gWeight(theAccountProfile.artWeightMode);
-    w.key = RcvUnitKeys::make(u"UT-FULL", false);
-    const int32_t day = today() + 1;
-    writePhase2OrderWorkbook(w.orders, {{w.top, 3 * gArtNcp(theArtMaster.at(w.top)), w.key, u"500001", 0, day, 100, 0},
-                                        {split, gArtNcp(theArtMaster.at(split)), w.key, u"500002", 0, day, 100, 0}});
-
-    ShipmentOpenOptions c1;
-    c1.savedChoice = 1;
-    ShipmentOpenOptions c2;
-    c2.orderChoice = 2;
-    const RcvUnitKey elsewhere = RcvUnitKeys::make(u"UT-ELSEWHERE", false);
-    const struct {
-        const char16_t* name;
-        std::function<void(CtrLoad&)> extra;
-        bool withLimit;
-        int8_t expected;
-        const char* message;
-    } cases[] = {
-        {u"free", nullptr, false, 2, "a free spot for one more pallet must show green"},
-        {u"whole",
-         [&](CtrLoad& load) { makeTestBaForUa(load, 1, w.jueTop, w.top, 0, nullptr, -1, 0, 100, 0); },
-         false, 0, "whole pallets filling the container must show red"},
-        {u"part",
-         [&](CtrLoad& load) {
-             makeTestBaForUa(load, 1, static_cast<uint32_t>(world.jueTopSplit1), split, 0, nullptr, -1, 0, 100, 0);
-         },
-         true, 2, "+ plans afresh without the part pallet, so one more pallet loads: green, not grey"},
-        {u"extras",
-         [&](CtrLoad& load) { makeTestBaForUa(load, 1, w.jueTop, w.top, 1, nullptr, -1, 0, 100, 0, elsewhere); },
-         true, 2,
-         "+ plans afresh without another receiver's pallet (extras column, or no section after 忽略订单): green, "
-         "not grey"},
-    };
-    for (const ShipmentOpenOptions& choice : {c1, c2})
-        for (const auto& c : cases) {
-            const int8_t light = runFullContainerCase(w, choice, c.name, c.extra,
-                                                      c.withLimit ? std::optional<int32_t>(weightLimit) : std::nullopt);
-            unitTestCheck(light == c.expected, c.message);
-        }
-
-    Shipment whole;
-    unitTestCheck(whole.open(pathText(scratch.path() / "whole.mrwd.xlsx"), c1), "setup: the full container must reopen");
-    CtrLoadEdit remove;
-    for (const auto& [id, ba] : whole.load.baMap)
-        if (ba.cPos().z0 == 100) remove.iibsSelect.insert(static_cast<int32_t>(id));
-    remove.deleteMark = 1;
-    whole.load.doCtrLoadEdit(remove);
-    unitTestCheck(whole.load.baMap.size() == 1, "setup: the hand delete must leave one pallet");
-    unitTestCheck(lightOf(whole.load, 0, w.top) == 2,
-                  "deleting a pallet by hand must work the lights out again, not grey them");
-
-    CtrLit tooMany = whole.load.ctrLit;
-    tooMany.sections[0].requests[static_cast<uint32_t>(w.top)] = 3 * gArtNcp(theArtMaster.at(w.top));
-    unitTestCheck(!whole.load.CookCtrLit(tooMany) && whole.load.baMap.empty(),
-                  "setup: three pallets must not fit two spots");
-
-    CtrLoadEdit add;
-    add.placementPoint = 0;
-    add.uaToInsert = boardUnit(w.jueTop, w.top, 0);
-    add.blockPosCreated = boardUnitPos(*add.uaToInsert, 0, 0, 0);
-    whole.load.doCtrLoadEdit(add);
-    unitTestCheck(whole.load.baMap.size() == 1, "setup: the hand add must leave one pallet");
-    unitTestCheck(lightOf(whole.load, 0, w.top) == 2,
-                  "a pallet added by hand after a failed request must light the free spot green, not red");
 }

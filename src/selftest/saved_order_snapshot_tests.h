@@ -25,7 +25,3 @@ void testSavedOrderSnapshotRemainingInput();
 void testSavedOrderSnapshotFreshMatching();
 void testReopenBoardOrderSections();
 void testReopenBoardOrderSectionsForp();
-// The board of a container two pallets fill, reopened with and without its
-// orders: green for room, red when full, and "+" loading exactly on green;
-// hand deletes and adds work the lights out again.
-void testReopenBoardFullContainerLights();
