@@ -1,8 +1,11 @@
 #pragma once
 // Self-tests of the orders a unit-load shipment keeps (category
-// SavedOrderSnapshot): the saved article specs of a split pallet and the
-// order system's figures read from an order file. Each works in a folder or
-// workbook of its own below the working folder, removed at the end.
+// SavedOrderSnapshot). Each works in a folder or workbook of its own below
+// the working folder, removed at the end, and puts the receivers, the
+// account profile and the settings back; the masters keep its fixture.
+
+// The saved article specs of a split pallet, and the order system's
+// figures read from an order file.
 void testSavedOrderSnapshotGortSplitSpecs();
 void testSavedOrderSnapshotOrderFiguresExact();
 // The loaded-order sheet of a saved shipment, from the order sheet kept in
@@ -16,12 +19,12 @@ void testOrderLoadedUnmatchedOnly();
 void testSavedOrderSnapshotFullInput();
 void testSavedOrderSnapshotForpFullInput();
 void testSavedOrderSnapshotRemainingInput();
-// A two-section order plan saved and reopened with its saved orders and
-// with the same workbook as replacement keeps its sections, cargo and
-// board: both ordered articles of section II and a green light for room.
 // Units saved without their order rows are matched afresh at every reopen,
 // also from a file with stale rows and metadata and from a smaller raw
 // replacement order.
 void testSavedOrderSnapshotFreshMatching();
+// A two-section order plan saved and reopened with its saved orders and
+// with the same workbook as replacement keeps its sections, cargo and
+// board: both ordered articles of section II and a green light for room.
 void testReopenBoardOrderSections();
 void testReopenBoardOrderSectionsForp();
