@@ -28,6 +28,7 @@
 #include "selftest/edit_fixtures.h"
 #include "selftest/masterdata_fixtures.h"
 #include "selftest/order_edit_fixtures.h"
+#include "selftest/saved_order_fixtures.h"
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
@@ -166,64 +167,11 @@ int32_t buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder, c
     return je;
 }
 
-// The profile of the account with the folder as its output and tmp folder.
-// The account's own shipment template stays: a master data workbook has no
-// "data" sheet, so a shipment saved on it would not open again.
-void useTestAccountDataPaths(const fs::path& folder, int32_t accountId) {
-    theAccountProfile = AccountProfile();
-    theAccountProfile.setUp(accountId, false);
-    theAccountProfile.outputDir = pathText(folder);
-    theAccountProfile.tmpDir = pathText(folder) + u"/";
-}
-
-struct Phase2OrderRecord {
-    int32_t ja;
-    int32_t qty;
-    RcvUnitKey key;
-    WStr order;
-    int32_t day;
-};
-
-// An order workbook with the sheet "orders": the header row Art_No, Bal_Qty,
-// Rcv, ERcv, Rcv_Date, Orig_Date, Need_Dsp_Date, Price, Order, Ord_Seq,
-// PM_Code, then one row per record (received today, price 100, sequence 0,
-// no PM code).
-void writePhase2OrderWorkbook(const WStr& path, const std::vector<Phase2OrderRecord>& records) {
-    unitTestCheck(Exl::createNew(path, u"orders"), "failed to create the phase-2 order workbook");
-    Exl book(ExlRef(path, 0));
-    book.setRowTexts(0, {u"Art_No", u"Bal_Qty", u"Rcv", u"ERcv", u"Rcv_Date", u"Orig_Date", u"Need_Dsp_Date", u"Price",
-                         u"Order", u"Ord_Seq", u"PM_Code"});
-    int32_t row = 1;
-    for (const Phase2OrderRecord& r : records) {
-        book.setInt(row, 0, theArtMaster.at(r.ja).nArtNo);
-        book.setInt(row, 1, r.qty);
-        book.setText(row, 2, RcvUnitKeys::rcvName(r.key));
-        book.setInt(row, 3, RcvUnitKeys::qE(r.key) ? 1 : 0);
-        book.setDateSerial(row, 4, today());
-        book.setDateSerial(row, 5, r.day);
-        book.setDateSerial(row, 6, r.day);
-        book.setInt(row, 7, 100);
-        book.setText(row, 8, r.order);
-        book.setInt(row, 9, 0);
-        ++row;
-    }
-    unitTestCheck(book.save(), "failed to save the phase-2 order workbook");
-}
-
 // The index of the first order row of the article.
 int32_t orderRowOfArticle(const OrderSheet& sheet, int32_t ja) {
     for (size_t i = 0; i < sheet.rows.size(); ++i)
         if (sheet.rows[i].ja == ja) return static_cast<int32_t>(i);
     throw std::runtime_error("order fixture has no row of the article");
-}
-
-// The shipment holds its load under the order cut with one section per
-// receiver key list.
-void setupPhase2SyntheticShipment(Shipment& shipment, OrderCut& cut,
-                                  const std::vector<std::vector<RcvUnitKey>>& sections) {
-    shipment.load.setOrderCut(&cut);
-    shipment.load.rpLists = sections;
-    shipment.qHasCtrLoad = true;
 }
 
 // Keeps every manifest pair but the order-context keys and the data-format
@@ -310,10 +258,9 @@ void testVamoShipmentFormatVersionBackwardAndForwardGates() {
         const RcvUnitKey k0 = RcvUnitKeys::make(u"UT-VERSION", false);
         const RcvUnitKey k1 = RcvUnitKeys::make(u"UT-VERSION", true);
         const int32_t day = today();
-        writePhase2OrderWorkbook(pathText(orders), {
-                                                       {top, gArtNcp(theArtMaster.at(top)), k0, u"100000000071", day + 2},
-                                                       {tiny, gArtNcp(theArtMaster.at(tiny)), k1, u"100000000072", day + 3},
-                                                   });
+        writePhase2OrderWorkbook(pathText(orders),
+                                 {{top, gArtNcp(theArtMaster.at(top)), k0, u"100000000071", 0, day + 2, 100, 0},
+                                  {tiny, gArtNcp(theArtMaster.at(tiny)), k1, u"100000000072", 0, day + 3, 100, 0}});
         OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef::fromSheetName(pathText(orders), u"orders"), 0, false,
                                                       nullptr);
         unitTestCheck(sheet != nullptr && sheet->rows.size() == 2, "VAMO version-gate order fixture did not read");
