@@ -182,7 +182,10 @@ bool writeVamoArtsSheet(Exl& book, const std::vector<Art>& arts, const std::vect
     for (int32_t ja : indexes) {
         const Art& a = arts[static_cast<size_t>(ja)];
         book.setInt(row, 0, row);
-        if (s.colArtNo >= 0) book.setText(row, s.colArtNo, a.codeText);
+        // An article without a number text is known by its name, which in
+        // the unit-load family is its number too; an empty cell would drop
+        // the row at the next read.
+        if (s.colArtNo >= 0) book.setText(row, s.colArtNo, a.codeText.empty() ? a.name : a.codeText);
         if (s.colShortName >= 0) book.setText(row, s.colShortName, a.shortName);
         if (s.colFullNameCn >= 0) book.setText(row, s.colFullNameCn, a.fullNameCn);
         if (s.colFullNameEn >= 0) book.setText(row, s.colFullNameEn, a.fullNameEn);

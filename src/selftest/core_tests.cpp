@@ -337,3 +337,64 @@ void testSimd() {
     if (theSelfTestServices.simdSelfTest == nullptr) throw std::runtime_error("SIMD self-test is not available");
     unitTestCheck(theSelfTestServices.simdSelfTest(), "SIMD self-test failed");
 }
+
+// ---- Shipment save defaults ------------------------------------------------
+
+void testShipmentFirstSavePolicyDefaults() {
+    ProfileRestore restore;
+    using nlohmann::json;
+
+    setUpAccount(7);  // quav
+    unitTestCheck(UiSettings::accountDefaults().qFirstSaveAutoDefaultPath.value,
+                  "QUAV should default first shipment Save to the legacy output-folder path");
+    const json promptFirst = {{"UI", {{"qFirstSaveAutoDefaultPath", false}}}};
+    const UiSettings ui = sectionReadFrom<UiSettings>(promptFirst);
+    unitTestCheck(!ui.qFirstSaveAutoDefaultPath.value,
+                  "QUAV first-save policy should allow JSON override to prompt-first");
+    const json out = sectionWritten(ui);
+    unitTestCheck(out.contains("UI") && out["UI"].contains("qFirstSaveAutoDefaultPath") &&
+                      out["UI"]["qFirstSaveAutoDefaultPath"] == json(false),
+                  "QUAV prompt-first override should be saved because it differs from account default");
+
+    const struct {
+        int32_t id;
+        const char* message;
+    } kAutoDefault[] = {
+        {11, "GORT should default first shipment Save to the legacy output-folder path"},
+        {8, "FORP should default first shipment Save to the legacy output-folder path"},
+        {9, "BENK should default first shipment Save to the legacy output-folder path"},
+        {10, "WADU should default first shipment Save to the legacy output-folder path"},
+    };
+    for (const auto& c : kAutoDefault) {
+        setUpAccount(c.id);
+        unitTestCheck(UiSettings::accountDefaults().qFirstSaveAutoDefaultPath.value, c.message);
+    }
+}
+
+void testOrderLoadedSettings() {
+    ProfileRestore restore;
+    using nlohmann::json;
+
+    for (const int32_t id : {11, 8, 7, 0, 1}) {
+        setUpAccount(id);
+        ZxtEmfSettings z = sectionReadFrom<ZxtEmfSettings>(json::object());
+        unitTestCheck(z.qOrderLoaded.value == (id == 11), "only GORT must default the loaded-order sheet on");
+
+        json plain;
+        z.writeJson(plain);
+        unitTestCheck(!plain.is_object() || !plain.contains("ZxtEmf"),
+                      "account defaults must not require a loaded-order override");
+
+        const bool inverted = !z.qOrderLoaded.value;
+        z.qOrderLoaded.value = inverted;
+        json chosen;
+        z.writeJson(chosen);
+        unitTestCheck(chosen.is_object() && chosen.contains("ZxtEmf") && chosen["ZxtEmf"].contains("qOrderLoaded") &&
+                          chosen["ZxtEmf"]["qOrderLoaded"] == json(inverted),
+                      "the explicit loaded-order choice must be saved");
+
+        const ZxtEmfSettings back = sectionReadFrom<ZxtEmfSettings>(chosen);
+        unitTestCheck(back.qOrderLoaded.value == inverted,
+                      "a saved choice must override both GORT-on and other-account-off defaults");
+    }
+}

@@ -13,6 +13,10 @@ void testAccountOutputFlags();
 void testSettingsInitRestoresDeclaredDefaults();
 void testZxtEmfDefaultsAndOverrides();
 void testGapFillBackdoorRowDefaultsAndOverrides();
+// Where the first Save of a shipment goes, and whether its save writes the
+// loaded-order sheet: the per-account defaults and a JSON choice over them.
+void testShipmentFirstSavePolicyDefaults();
+void testOrderLoadedSettings();
 void testDateTextWithWeekday();
 void testLongBaseUnitBroadwisePolicy();
 // Runs the "--simd" self-test (its report goes to standard output).

@@ -28,6 +28,7 @@
 #include "selftest/edit_fixtures.h"
 #include "selftest/masterdata_fixtures.h"
 #include "selftest/order_edit_fixtures.h"
+#include "selftest/saved_order_fixtures.h"
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
@@ -84,17 +85,41 @@ uint8_t firstOrientation(const D& d) {
     return 0;
 }
 
-// The one-pallet unit-load shipment of the manifest test, in a profile of
-// account vamo0 whose tmp and output folders are the folder. The shipment
-// template is the cache file of the account's built-in master data workbook,
-// deleted here so that the save must write it again.
-void buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder) {
+// One 8-piece pallet unit of the footprint (upright only), 592 g, top
+// load 1184 g, base 145 mm and 20 g, unit name "1", no sub-units.
+int32_t internUnitLoadTestE(int16_t length, int16_t width, int16_t height) {
+    OrientedFootprint footprint;
+    footprint.l = length;
+    footprint.w = width;
+    footprint.orients = OrientSet::fromUpright(true, true);
+    return theEMaster.intern(8, height, 592, 1184, 145, 20, footprint, u"1", {});
+}
+
+// How one test's one-pallet shipment differs from the manifest test's.
+struct OnePalletPlan {
+    // true: the built-in master data workbook's cache file, deleted first;
+    // false: the account's own shipment template, which has the "data"
+    // sheet a reopen looks for (a master data workbook has none).
+    bool builtinTemplate = true;
+    WStr variantName = u"ManifestTest";
+    int16_t z = 0;                // the block's distance from the nose
+    WStr name = u"ut_vamo_manifest";
+};
+
+// The one-pallet unit-load shipment, in a profile of account vamo0 whose
+// tmp and output folders are the folder. With the built-in template, the
+// template is the cache file of the account's built-in master data
+// workbook, deleted here so that the save must write it again. Answers the
+// pallet's je.
+int32_t buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder, const OnePalletPlan& plan = {}) {
     theAccountProfile = AccountProfile();
     theAccountProfile.setUp(0, false);
-    theAccountProfile.shipmentTemplatePath = materializeBuiltinWorkbook(u"data\\vamo0\\masterdata.xlsx");
-    fs::remove(pathFromText(theAccountProfile.shipmentTemplatePath));
-    unitTestCheck(!fs::exists(pathFromText(theAccountProfile.shipmentTemplatePath)),
-                  "VAMO shipment save template cache delete precondition failed");
+    if (plan.builtinTemplate) {
+        theAccountProfile.shipmentTemplatePath = materializeBuiltinWorkbook(u"data\\vamo0\\masterdata.xlsx");
+        fs::remove(pathFromText(theAccountProfile.shipmentTemplatePath));
+        unitTestCheck(!fs::exists(pathFromText(theAccountProfile.shipmentTemplatePath)),
+                      "VAMO shipment save template cache delete precondition failed");
+    }
     theAccountProfile.outputDir = pathText(folder);
     theAccountProfile.tmpDir = pathText(folder) + u"/";
     theSettings = Settings();
@@ -108,11 +133,7 @@ void buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder) {
         findArtColumns(headers);
         readSplitPalletColumns(headers);
     }
-    OrientedFootprint footprint;
-    footprint.l = 1000;
-    footprint.w = 800;
-    footprint.orients = OrientSet::fromUpright(true, true);
-    const int32_t je = theEMaster.intern(8, 778, 592, 1184, 145, 20, footprint, u"1", {});
+    const int32_t je = internUnitLoadTestE(1000, 800, 778);
     theUeMaster.cook();
 
     Art art;
@@ -122,9 +143,9 @@ void buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder) {
     art.setCatalogEntry(u"40617312", je);
     art.codeText = u"40617312";
     art.setName(art.codeText);
-    art.fullNameCn = u"ManifestTest";
-    art.shortName = u"ManifestTest";
-    art.fullNameEn = u"ManifestTest";
+    art.fullNameCn = plan.variantName;
+    art.shortName = plan.variantName;
+    art.fullNameEn = plan.variantName;
     theArtMaster.append(art);
     theArtMaster.refresh();
 
@@ -135,58 +156,15 @@ void buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder) {
     unit.iSection = 0;
     unit.setRowIndexUnbound(-1);
     const D& d = gED(e);
-    const Ba block = Ba::fromUa(unit, DvFootprint(static_cast<uint32_t>(d.jd), firstOrientation(d), Xzy{0, 0, 0}));
+    const Ba block =
+        Ba::fromUa(unit, DvFootprint(static_cast<uint32_t>(d.jd), firstOrientation(d), Xzy{0, plan.z, 0}));
 
     shipment = Shipment(Ctr(0, 26000000, 0));
-    shipment.setName(u"ut_vamo_manifest");
+    shipment.setName(plan.name);
     shipment.qHasCtrLoad = true;
     shipment.load.baMap[0] = block;
     shipment.load.setArticleScope({0});
-}
-
-
-// The profile of the account with the folder as its output and tmp folder.
-// The account's own shipment template stays: a master data workbook has no
-// "data" sheet, so a shipment saved on it would not open again.
-void useTestAccountDataPaths(const fs::path& folder, int32_t accountId) {
-    theAccountProfile = AccountProfile();
-    theAccountProfile.setUp(accountId, false);
-    theAccountProfile.outputDir = pathText(folder);
-    theAccountProfile.tmpDir = pathText(folder) + u"/";
-}
-
-struct Phase2OrderRecord {
-    int32_t ja;
-    int32_t qty;
-    RcvUnitKey key;
-    WStr order;
-    int32_t day;
-};
-
-// An order workbook with the sheet "orders": the header row Art_No, Bal_Qty,
-// Rcv, ERcv, Rcv_Date, Orig_Date, Need_Dsp_Date, Price, Order, Ord_Seq,
-// PM_Code, then one row per record (received today, price 100, sequence 0,
-// no PM code).
-void writePhase2OrderWorkbook(const WStr& path, const std::vector<Phase2OrderRecord>& records) {
-    unitTestCheck(Exl::createNew(path, u"orders"), "failed to create the phase-2 order workbook");
-    Exl book(ExlRef(path, 0));
-    book.setRowTexts(0, {u"Art_No", u"Bal_Qty", u"Rcv", u"ERcv", u"Rcv_Date", u"Orig_Date", u"Need_Dsp_Date", u"Price",
-                         u"Order", u"Ord_Seq", u"PM_Code"});
-    int32_t row = 1;
-    for (const Phase2OrderRecord& r : records) {
-        book.setInt(row, 0, theArtMaster.at(r.ja).nArtNo);
-        book.setInt(row, 1, r.qty);
-        book.setText(row, 2, RcvUnitKeys::rcvName(r.key));
-        book.setInt(row, 3, RcvUnitKeys::qE(r.key) ? 1 : 0);
-        book.setDateSerial(row, 4, today());
-        book.setDateSerial(row, 5, r.day);
-        book.setDateSerial(row, 6, r.day);
-        book.setInt(row, 7, 100);
-        book.setText(row, 8, r.order);
-        book.setInt(row, 9, 0);
-        ++row;
-    }
-    unitTestCheck(book.save(), "failed to save the phase-2 order workbook");
+    return je;
 }
 
 // The index of the first order row of the article.
@@ -194,15 +172,6 @@ int32_t orderRowOfArticle(const OrderSheet& sheet, int32_t ja) {
     for (size_t i = 0; i < sheet.rows.size(); ++i)
         if (sheet.rows[i].ja == ja) return static_cast<int32_t>(i);
     throw std::runtime_error("order fixture has no row of the article");
-}
-
-// The shipment holds its load under the order cut with one section per
-// receiver key list.
-void setupPhase2SyntheticShipment(Shipment& shipment, OrderCut& cut,
-                                  const std::vector<std::vector<RcvUnitKey>>& sections) {
-    shipment.load.setOrderCut(&cut);
-    shipment.load.rpLists = sections;
-    shipment.qHasCtrLoad = true;
 }
 
 // Keeps every manifest pair but the order-context keys and the data-format
@@ -289,10 +258,9 @@ void testVamoShipmentFormatVersionBackwardAndForwardGates() {
         const RcvUnitKey k0 = RcvUnitKeys::make(u"UT-VERSION", false);
         const RcvUnitKey k1 = RcvUnitKeys::make(u"UT-VERSION", true);
         const int32_t day = today();
-        writePhase2OrderWorkbook(pathText(orders), {
-                                                       {top, gArtNcp(theArtMaster.at(top)), k0, u"100000000071", day + 2},
-                                                       {tiny, gArtNcp(theArtMaster.at(tiny)), k1, u"100000000072", day + 3},
-                                                   });
+        writePhase2OrderWorkbook(pathText(orders),
+                                 {{top, gArtNcp(theArtMaster.at(top)), k0, u"100000000071", 0, day + 2, 100, 0},
+                                  {tiny, gArtNcp(theArtMaster.at(tiny)), k1, u"100000000072", 0, day + 3, 100, 0}});
         OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef::fromSheetName(pathText(orders), u"orders"), 0, false,
                                                       nullptr);
         unitTestCheck(sheet != nullptr && sheet->rows.size() == 2, "VAMO version-gate order fixture did not read");
@@ -383,4 +351,73 @@ void testH7ShipmentSaveWritesCargoList() {
         throw;
     }
     cleanUp();
+}
+
+void testVamoShipmentOpenRenamedNosePlan() {
+    const fs::path folder = "vamo_shipment_renamed_plan_test";
+    inFreshFolder(folder, [&] {
+        Shipment shipment;
+        OnePalletPlan plan;
+        plan.builtinTemplate = false;
+        plan.variantName = u"NoseTest";
+        plan.z = 1200;
+        plan.name = u"ut_nose_id";
+        buildOnePalletVamoShipment(shipment, folder, plan);
+        Ctr& ctr = shipment.load.ctr;
+        ctr.setDent(true, L2kBorder{ctr.spec().lx, 1200, 0, 1200}, false, 0);
+        shipment.setName(u"ut_nose_id");
+
+        const WStr path = shipment.saveFileTo(pathText(folder / "renamed_plan.mrwd.xlsx"));
+        unitTestCheck(!path.empty(), "VAMO renamed nose plan test saveFileTo() returned empty path");
+        unitTestCheck(path.find(u"ut_nose_id") == WStr::npos,
+                      "VAMO renamed nose plan test file name must not contain the plan id");
+        Shipment reopened;
+        unitTestCheck(reopened.open(path, ShipmentOpenOptions()), "VAMO renamed nose plan should open");
+        const size_t blocks = reopened.load.baMap.size();
+        const std::string blockMessage =
+            "VAMO renamed nose plan should reopen its one block, reopened " + std::to_string(blocks);
+        unitTestCheck(blocks == 1, blockMessage.c_str());
+        unitTestCheck(reopened.load.ctr.qDent != 0, "VAMO renamed nose plan should reopen its nose section");
+        unitTestCheck(reopened.load.ctr.dent.protrudeZ == 1200,
+                      "VAMO renamed nose plan should reopen the nose section length 1200");
+        unitTestCheck(reopened.name() == u"ut_nose_id", "VAMO renamed nose plan should reopen its id");
+    });
+}
+
+void testVamoShipmentOpenUsesSavedArtTabScope() {
+    const fs::path folder = "vamo_shipment_saved_art_scope_test";
+    inFreshFolder(folder, [&] {
+        Shipment shipment;
+        OnePalletPlan plan;
+        plan.builtinTemplate = false;
+        plan.variantName = u"ScopeTest";
+        plan.name = u"ut_vamo_saved_art_scope";
+        const int32_t u = buildOnePalletVamoShipment(shipment, folder, plan);
+
+        const WStr path = shipment.saveFileTo(pathText(folder / "vamo_saved_art_scope.mrwd.xlsx"));
+        unitTestCheck(!path.empty(), "VAMO saved-art scope test saveFileTo() returned empty path");
+        unitTestCheck(theArtMaster.findCatalogByName(u"40617312") == 0,
+                      "VAMO saved-art scope test catalog art lookup changed");
+        const int32_t v = internUnitLoadTestE(1100, 800, 778);
+        theUeMaster.cook();
+        theArtMaster.rebindJe(0, v);
+        theArtMaster.refresh();
+
+        Shipment reopened;
+        unitTestCheck(reopened.open(path, ShipmentOpenOptions()), "VAMO shipment open should use saved-art tab scope");
+        unitTestCheck(reopened.tabId >= 1, "VAMO shipment open should allocate a runtime tab scope");
+        unitTestCheck(reopened.savedArtVersions.any(), "VAMO shipment open should keep the saved/current diff report");
+        unitTestCheck(!reopened.openWarning.empty(), "VAMO shipment open should warn on saved/current diff");
+        unitTestCheck(theArtMaster.at(0).je == v, "VAMO shipment open should leave catalog art geometry unchanged");
+        const auto loaded = reopened.load.ncpByJa();
+        unitTestCheck(loaded.size() == 1, "VAMO shipment open should keep one loaded article");
+        const int32_t j = static_cast<int32_t>(loaded.begin()->first);
+        unitTestCheck(j != 0, "VAMO shipment open should not bind changed payload to catalog row");
+        const Art& row = theArtMaster.at(j);
+        unitTestCheck(row.qTabLocal != 0, "VAMO shipment open should bind changed payload to a tab-local row");
+        unitTestCheck(row.baseJaOf() == 0, "VAMO tab-local row should remember catalog base ja");
+        unitTestCheck(row.je == u, "VAMO tab-local row should use saved shipment geometry");
+        unitTestCheck(loaded.begin()->second == 8, "VAMO shipment open should preserve saved ncp");
+        unitTestCheck(!reopened.load.baMap.empty(), "VAMO shipment open should preserve saved BaMap");
+    });
 }

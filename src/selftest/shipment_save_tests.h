@@ -7,3 +7,8 @@ void testShipmentDefaultSavePathAvoidsExistingFiles();
 void testVamoShipmentSaveWritesMrwdManifest();
 void testVamoShipmentFormatVersionBackwardAndForwardGates();
 void testH7ShipmentSaveWritesCargoList();
+// A saved one-pallet shipment reopened: its nose section and id come from
+// the workbook, and a saved article that differs from the catalogue binds
+// the pallet to a tab-local row.
+void testVamoShipmentOpenRenamedNosePlan();
+void testVamoShipmentOpenUsesSavedArtTabScope();

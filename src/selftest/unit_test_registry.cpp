@@ -50,18 +50,22 @@
 #include "selftest/planned_add_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/plan2d_tests.h"
+#include "selftest/saved_art_open_tests.h"
 #include "selftest/saved_art_version_tests.h"
+#include "selftest/saved_order_snapshot_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/workbook_choice_tests.h"
 #include "selftest/fill_material_tests.h"
 #include "selftest/flatten_tests.h"
 #include "selftest/g7_shipment_file_tests.h"
+#include "selftest/h7_saved_ctr_tests.h"
 #include "selftest/length_tests.h"
 #include "selftest/low_level_tests.h"
 #include "selftest/section_check_tests.h"
 #include "selftest/section_guess_tests.h"
 #include "selftest/section_model_edit_tests.h"
 #include "selftest/share_tests.h"
+#include "selftest/shipment_save_path_tests.h"
 #include "selftest/shipment_save_tests.h"
 #include "selftest/shipment_undo_tests.h"
 #include "selftest/side_avoid_tests.h"
@@ -98,16 +102,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"MemoryPressureLevelPolicy", nullptr},
             {"MemoryPressureCleanupKeepsContainerStarts", nullptr},
             {"ComputeTelemetrySnapshotSummary", testComputeTelemetrySnapshotSummary},
-            {"ShipmentFirstSavePolicyDefaults", nullptr},
+            {"ShipmentFirstSavePolicyDefaults", testShipmentFirstSavePolicyDefaults},
             {"ZxtEmfDefaultsAndOverrides", testZxtEmfDefaultsAndOverrides},
             {"GapFillBackdoorRowDefaultsAndOverrides", testGapFillBackdoorRowDefaultsAndOverrides},
             {"ShipmentDefaultSavePathAvoidsExistingFiles", testShipmentDefaultSavePathAvoidsExistingFiles},
-            {"ShipmentRememberedSavePathIsAbsolute", nullptr},
-            {"ShipmentRecoveredCopyRequiresSaveAs", nullptr},
+            {"ShipmentRememberedSavePathIsAbsolute", testShipmentRememberedSavePathIsAbsolute},
+            {"ShipmentRecoveredCopyRequiresSaveAs", testShipmentRecoveredCopyRequiresSaveAs},
             {"DateTextWithWeekday", testDateTextWithWeekday},
             {"LongBaseUnitBroadwisePolicy", testLongBaseUnitBroadwisePolicy},
             {"JJvhPacking", unitTestNoRunTimeWork},
-            {"ShipmentRuntimeTabId", nullptr},
+            {"ShipmentRuntimeTabId", testShipmentRuntimeTabId},
         }},
         // 2. LowLevel, run positions 22 to 46.
         {"LowLevel", false, {
@@ -876,41 +880,41 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 36. Shipment, run positions 685 to 701.
         {"Shipment", false, {
-            {"H7ShipmentContainerSpecRoundTrip", nullptr},
-            {"H7ShipmentManifestDoesNotBlockSavedSpecs", nullptr},
+            {"H7ShipmentContainerSpecRoundTrip", testH7ShipmentContainerSpecRoundTrip},
+            {"H7ShipmentManifestDoesNotBlockSavedSpecs", testH7ShipmentManifestDoesNotBlockSavedSpecs},
             {"H7MasterdataSaveSkipsDeletedContainers", testH7MasterdataSaveSkipsDeletedContainers},
-            {"H7ShipmentOpenAppliesSavedContainerSpec", nullptr},
+            {"H7ShipmentOpenAppliesSavedContainerSpec", testH7ShipmentOpenAppliesSavedContainerSpec},
             {"H7ShipmentArtVersionReport", testH7ShipmentArtVersionReport},
             {"H7UseSavedArtsForDiff", testH7UseSavedArtsForDiff},
-            {"H7ShipmentOpenUsesSavedArtTabScope", nullptr},
-            {"H7ShipmentOpenUsesSavedOnlyArt", nullptr},
+            {"H7ShipmentOpenUsesSavedArtTabScope", testH7ShipmentOpenUsesSavedArtTabScope},
+            {"H7ShipmentOpenUsesSavedOnlyArt", testH7ShipmentOpenUsesSavedOnlyArt},
             {"G7ShipmentArtVersionReport", testG7ShipmentArtVersionReport},
             {"G7UseSavedArtsForDiff", testG7UseSavedArtsForDiff},
             {"ShipmentArtVersionCompatibility", testShipmentArtVersionCompatibility},
             {"GortHalfSplitNotes", testGortHalfSplitNotes},
             {"VamoShipmentSaveWritesMrwdManifest", testVamoShipmentSaveWritesMrwdManifest},
-            {"VamoShipmentOpenUsesSavedArtTabScope", nullptr},
-            {"VamoShipmentOpenRenamedNosePlan", nullptr},
+            {"VamoShipmentOpenUsesSavedArtTabScope", testVamoShipmentOpenUsesSavedArtTabScope},
+            {"VamoShipmentOpenRenamedNosePlan", testVamoShipmentOpenRenamedNosePlan},
             {"VamoOrderReadUsesSavedArtTabScope", testVamoOrderReadUsesSavedArtTabScope},
             {"MilkRunWorksheetRequiredOnlyForQuav", testMilkRunWorksheetRequiredOnlyForQuav},
         }},
         // 37. SavedOrderSnapshot, run positions 702 to 719.
         {"SavedOrderSnapshot", false, {
-            {"OrderLoadedSettings", nullptr},
-            {"OrderLoadedReport", nullptr},
-            {"OrderLoadedUnmatchedOnly", nullptr},
-            {"SavedOrderSnapshotFullInput", nullptr},
-            {"SavedOrderSnapshotForpFullInput", nullptr},
-            {"SavedOrderSnapshotRemainingInput", nullptr},
-            {"SavedOrderSnapshotGortSplitSpecs", nullptr},
+            {"OrderLoadedSettings", testOrderLoadedSettings},
+            {"OrderLoadedReport", testOrderLoadedReport},
+            {"OrderLoadedUnmatchedOnly", testOrderLoadedUnmatchedOnly},
+            {"SavedOrderSnapshotFullInput", testSavedOrderSnapshotFullInput},
+            {"SavedOrderSnapshotForpFullInput", testSavedOrderSnapshotForpFullInput},
+            {"SavedOrderSnapshotRemainingInput", testSavedOrderSnapshotRemainingInput},
+            {"SavedOrderSnapshotGortSplitSpecs", testSavedOrderSnapshotGortSplitSpecs},
             {"SavedOrderSnapshotLegacyV2", nullptr},
             {"SavedOrderSnapshotQuavReplacement", nullptr},
-            {"SavedOrderSnapshotFreshMatching", nullptr},
+            {"SavedOrderSnapshotFreshMatching", testSavedOrderSnapshotFreshMatching},
             {"SavedOrderSnapshotOpenChoices", nullptr},
             {"SavedOrderSnapshotForpOpenChoices", nullptr},
-            {"SavedOrderSnapshotOrderFiguresExact", nullptr},
-            {"ReopenBoardOrderSections", nullptr},
-            {"ReopenBoardOrderSectionsForp", nullptr},
+            {"SavedOrderSnapshotOrderFiguresExact", testSavedOrderSnapshotOrderFiguresExact},
+            {"ReopenBoardOrderSections", testReopenBoardOrderSections},
+            {"ReopenBoardOrderSectionsForp", testReopenBoardOrderSectionsForp},
             {"ReopenBoardFullContainerLights", nullptr},
             {"OrderLoadReportsSkippedRows", nullptr},
             {"OrderWorksheetReplacementRetiresHistory", nullptr},
@@ -918,7 +922,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 38. Shipment, run positions 720 to 726.
         {"Shipment", false, {
             {"G7ShipmentSaveRoundTrip", testG7ShipmentSaveRoundTrip},
-            {"G7ShipmentOpenUsesSavedArtTabScope", nullptr},
+            {"G7ShipmentOpenUsesSavedArtTabScope", testG7ShipmentOpenUsesSavedArtTabScope},
             {"G7ShipmentOpenRefusesOtherFiles", testG7ShipmentOpenRefusesOtherFiles},
             {"QuavMilkRunReceiversInMasterdata", testQuavMilkRunReceiversInMasterdata},
             {"QuavMilkRunSequences", testQuavMilkRunSequences},

@@ -14,6 +14,7 @@
 #include "orders/inventory_ledger.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
+#include "platform/path_text.h"
 #include "solver/skeleton/ba_map.h"
 #include "solver/skeleton/ska.h"
 
@@ -137,7 +138,7 @@ void Shipment::setPath(const WStr& text) {
         return;
     }
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(wstrToUtf8(text)), ec);
+    const std::filesystem::path full = std::filesystem::absolute(pathFromText(text), ec);
     savedPath = ec ? text : utf8ToWStr(full.lexically_normal().string());
 }
 

@@ -113,6 +113,18 @@ TEST_F(SavedArtSpecsTest, FirstRowOfANumberWinsAndNamesFallBack) {
     EXPECT_EQ(read[0].fullNameEn, u"10230011");
 }
 
+TEST_F(SavedArtSpecsTest, ArticleWithoutNumberTextIsSavedUnderItsName) {
+    Art a = article(u"", u"Sofa");
+    a.name = u"12345678";
+    writeSheet({a});
+    std::vector<Art> read;
+    ASSERT_TRUE(readSavedArtSpecs(path_, read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].codeText, u"12345678");
+    EXPECT_EQ(read[0].nArtNo, 12345678);
+    EXPECT_EQ(gArtEy(read[0]).subUnits, gArtEy(a).subUnits);
+}
+
 TEST_F(SavedArtSpecsTest, SubUnitTextsAcceptedOrRefused) {
     struct Case {
         int32_t pieces;

@@ -40,9 +40,11 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
     EXPECT_EQ(run.err, passLines("core", "Core",
                                  {"Base32", "Serialize", "AccountKeyParsing", "AccountOutputFlags", "SpcSpecAdapters",
                                   "SettingsInitRestoresDeclaredDefaults", "ComputeTelemetrySnapshotSummary",
-                                  "ZxtEmfDefaultsAndOverrides", "GapFillBackdoorRowDefaultsAndOverrides",
-                                  "ShipmentDefaultSavePathAvoidsExistingFiles",
-                                  "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking", "SIMD"}));
+                                  "ShipmentFirstSavePolicyDefaults", "ZxtEmfDefaultsAndOverrides",
+                                  "GapFillBackdoorRowDefaultsAndOverrides", "ShipmentDefaultSavePathAvoidsExistingFiles",
+                                  "ShipmentRememberedSavePathIsAbsolute", "ShipmentRecoveredCopyRequiresSaveAs",
+                                  "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking",
+                                  "ShipmentRuntimeTabId", "SIMD"}));
 }
 
 TEST(CoreSelfTests, LowLevelTestsPassInTheirOrder) {

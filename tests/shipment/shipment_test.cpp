@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/date.h"
+#include "core/text.h"
 #include "load/pv_world.h"
 #include "orders/inventory_ledger.h"
 #include "orders/order_cut.h"
@@ -133,6 +135,23 @@ TEST_F(ShipmentDocument, SetPathResolvesAndClearsSaveAsRequired) {
     s.setPath(u"");
     EXPECT_TRUE(s.savedPath.empty());
     EXPECT_EQ(s.qSaveAsRequired, 0);
+}
+
+TEST_F(ShipmentDocument, SetPathTakesEitherSeparatorAndResolvesRelativePaths) {
+    const std::string cwd = std::filesystem::current_path().lexically_normal().string();
+    const struct {
+        const char16_t* given;
+        std::string expected;
+    } cases[] = {
+        {u"output 2026-06-29\\260629-001.mrwd.xlsx", cwd + "/output 2026-06-29/260629-001.mrwd.xlsx"},
+        {u"output 2026-06-29/260629-001.mrwd.xlsx", cwd + "/output 2026-06-29/260629-001.mrwd.xlsx"},
+        {u"\\client\\original.mrwd.xlsx", "/client/original.mrwd.xlsx"},
+    };
+    for (const auto& c : cases) {
+        Shipment s;
+        s.setPath(c.given);
+        EXPECT_EQ(wstrToUtf8(s.savedPath), c.expected);
+    }
 }
 
 TEST_F(ShipmentDocument, RcvListTextIsEmptyWithoutAnOrderSheet) {

@@ -1,0 +1,30 @@
+#pragma once
+// Self-tests of the orders a unit-load shipment keeps (category
+// SavedOrderSnapshot). Each works in a folder or workbook of its own below
+// the working folder, removed at the end, and puts the receivers, the
+// account profile and the settings back; the masters keep its fixture.
+
+// The saved article specs of a split pallet, and the order system's
+// figures read from an order file.
+void testSavedOrderSnapshotGortSplitSpecs();
+void testSavedOrderSnapshotOrderFiguresExact();
+// The loaded-order sheet of a saved shipment, from the order sheet kept in
+// memory: with loaded order rows, and with only a unit no order takes.
+void testOrderLoadedReport();
+void testOrderLoadedUnmatchedOnly();
+// A shipment saved with its order input and opened again: every order row
+// comes back, the load is matched afresh and taken off the balances once,
+// and using more of the saved remainder asks once per opening. Full input
+// for vamo0 and forp, and the remainder of an earlier shipment.
+void testSavedOrderSnapshotFullInput();
+void testSavedOrderSnapshotForpFullInput();
+void testSavedOrderSnapshotRemainingInput();
+// Units saved without their order rows are matched afresh at every reopen,
+// also from a file with stale rows and metadata and from a smaller raw
+// replacement order.
+void testSavedOrderSnapshotFreshMatching();
+// A two-section order plan saved and reopened with its saved orders and
+// with the same workbook as replacement keeps its sections, cargo and
+// board: both ordered articles of section II and a green light for room.
+void testReopenBoardOrderSections();
+void testReopenBoardOrderSectionsForp();
