@@ -79,9 +79,12 @@ void OrderSheet::allocateStock(const std::vector<int32_t>& stock) {
             for (uint32_t i : rl) vectorAt(covered, i) = bal[i];
             continue;
         }
-        // Earliest Orig_Date first; rows of one date keep the sheet's order.
-        std::stable_sort(rl.begin(), rl.end(),
-                         [this](uint32_t a, uint32_t b) { return row(a).origDate < row(b).origDate; });
+        // Earliest Orig_Date first; rows of one date in the sheet's row order
+        // (whichever unit key they belong to).
+        std::sort(rl.begin(), rl.end(), [this](uint32_t a, uint32_t b) {
+            const int32_t da = row(a).origDate, db = row(b).origDate;
+            return da != db ? da < db : a < b;
+        });
         int32_t left = s;
         for (uint32_t i : rl) {
             const int32_t take = std::max(0, std::min(bal[i], left));

@@ -82,18 +82,18 @@ TEST_F(ReceiverChoiceTest, StockIsSharedEarliestDateFirst) {
     orderfix::build(sheet, {
                                units(heavy, 0, 3, 5),  // row 0
                                units(heavy, 1, 3, 2),  // row 1: earlier, so served first
-                               units(light, 0, 4, 1),  // row 2
-                               units(light, 1, 2, 1),  // row 3: same day as row 2, after it
+                               units(light, 1, 2, 1),  // row 2: receiver 1 first in the sheet
+                               units(light, 0, 4, 1),  // row 3: same day, after row 2
                                units(pair, 2, 3, 1),   // row 4: 6 pieces, no stock
                            });
     sheet.bal1 = {9, 9, 9, 9, 9};
     sheet.allocateStock({5, 5, 0});
-    EXPECT_EQ(sheet.bal1, (std::vector<int32_t>{2, 3, 4, 1, 0}));
+    EXPECT_EQ(sheet.bal1, (std::vector<int32_t>{2, 3, 2, 3, 0}));
 
     // Receiver 1 closed: its rows get nothing and the others all they ask.
     sheet.disableRcv(1);
     sheet.allocateStock({5, 5, 0});
-    EXPECT_EQ(sheet.bal1, (std::vector<int32_t>{3, 0, 4, 0, 0}));
+    EXPECT_EQ(sheet.bal1, (std::vector<int32_t>{3, 0, 0, 4, 0}));
 
     // Stock 5 for two rows of 3, the earlier first: 3 and 2.
     orderfix::build(sheet, {units(heavy, 0, 3, 4), units(heavy, 1, 3, 3)});
