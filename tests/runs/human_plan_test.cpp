@@ -78,11 +78,19 @@ TEST_F(HumanPlanTest, UnitRemaindersOfMaps) {
     }
 }
 
-// An article whose stored pieces per unit is 0 has no remainder.
+// An article whose stored pieces per unit is 0 has no remainder, and its
+// pieces project as whole units of one piece: the half of 10 pieces gives
+// 10 x 1,000,000 mm3, and nothing divides by zero.
 TEST_F(HumanPlanTest, NoRemainderWithoutPiecesPerUnit) {
     theArtMaster.ncpOfJa.at(2) = 0;
     EXPECT_EQ(unitRemainders(m({{2, 15}})), m({}));
     EXPECT_EQ(sectionUnitRemainders({m({{2, 15}})}), m({}));
+    addBlocks({{half(0)}});
+    const Json j = humanPlanAnalysisJson(shipment);
+    EXPECT_EQ(j["qWholeUnitRepresentableBySection"], true);
+    EXPECT_EQ(j["qWholeUnitRepresentableInTotal"], true);
+    EXPECT_EQ(j["sectionFullUnitRemainderQty"], 0);
+    EXPECT_EQ(j["wholeUnitProjectionVfr"], 10000000);
 }
 
 // Every article in whole units in every section: both flags true, no

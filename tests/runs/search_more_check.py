@@ -17,8 +17,7 @@ and checks:
   experiment removed", no candidate counted, the same best volume before and
   after, and that volume is the pack the run applied after the step (the last
   of the sorted set, the largest);
-- the session's debug.log holds "zOrderSearchMore Start" and then
-  "zOrderSearchMore End";
+- the session's debug.log holds "zOrderSearchMore End";
 - the quick compute already applies the largest pack: every delta value is 0
   and both selections name the same index;
 - the data-root form on the project's data folder with the optional
@@ -135,8 +134,10 @@ def check_default_run(program, scratch, failures):
     for log in logs:
         with open(log, encoding="utf-8", errors="replace") as f:
             texts.append(f.read())
-    if not any(0 <= t.find("zOrderSearchMore Start") < t.find("zOrderSearchMore End") for t in texts):
-        failures.append(f"no debug.log below {scratch}/tmp holds the run's start and end lines")
+    # The start line goes to the debug log before the boot opens the session,
+    # so only the end line can be there.
+    if not any("zOrderSearchMore End" in t for t in texts):
+        failures.append(f"no debug.log below {scratch}/tmp holds the run's end line")
 
 
 def check_data_root_with_arguments(program, scratch, failures):
