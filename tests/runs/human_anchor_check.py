@@ -22,6 +22,8 @@ and checks, independently of the program:
   percentage and falls back to 90, 80, 70 (four date anchors per sequence);
   "120" aims above the reference volume, so its entry takes every day and
   compares exactly as the reference does;
+- the console shows the run's start line and, after it, its done line with the
+  human plan's net volume in m3 (2 decimals) and its K7 start flag;
 - a human shipment that does not open exits 2 with "[VuziCli] Human anchor
   analysis could not open human shipment: " and the open failure text, and
   writes no report.
@@ -188,6 +190,16 @@ def run_report(program, scratch, args, percents, failures):
     check_layout(text, failures)
     doc = json.loads(text, object_pairs_hook=ordered_pairs(failures))
     check_report(doc, percents, failures)
+    # The run's own console lines: the start, then the end with the human
+    # plan's net volume (2 decimals) and its K7 start flag.
+    start = f"\n[zOrderHumanAnchor] Start: order={args[2]}, human={args[3]}\n".encode()
+    human = doc.get("human", {})
+    volume = (Decimal(human.get("netVolumeOms", 0)) / Decimal(10**9)).quantize(Decimal("0.01"), rounding=ROUND_HALF_UP)
+    flag = "true" if human.get("qvaK7WholeUnitProjection") is True else "false"
+    done = f"[zOrderHumanAnchor] done: human={volume:,.2f} m3, qvaK7WholeUnitProjection={flag}\n".encode()
+    at_start, at_done = run.stdout.find(start), run.stdout.find(done)
+    if at_start < 0 or at_done < at_start:
+        failures.append(f"{args[0]}: the start and done lines are missing or out of order (want {done!r})")
     return doc
 
 
