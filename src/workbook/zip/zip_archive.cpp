@@ -104,7 +104,9 @@ bool locate(const ZipArchive& archive, const std::string& name, uint64_t& index)
 
 std::time_t entryTime() { return tEntryTime ? *tEntryTime : std::time(nullptr); }
 
-// Adds one entry at the best deflate level, dated time.
+// Adds one entry at zlib's default deflate level, dated time. The best level
+// costs several times the time on the large metafiles of the drawing sheets
+// for a file a few per cent smaller.
 bool addEntry(zip* writer, const std::string& name, const void* data, size_t size, std::time_t time) {
     zip_source_t* source = zip_source_buffer(writer, data, size, 0);
     if (source == nullptr) return false;
@@ -114,7 +116,7 @@ bool addEntry(zip* writer, const std::string& name, const void* data, size_t siz
         return false;
     }
     const auto i = static_cast<zip_uint64_t>(index);
-    return zip_set_file_compression(writer, i, ZIP_CM_DEFLATE, 9) == 0 && zip_file_set_mtime(writer, i, time, 0) == 0;
+    return zip_set_file_compression(writer, i, ZIP_CM_DEFLATE, 6) == 0 && zip_file_set_mtime(writer, i, time, 0) == 0;
 }
 
 // A zip archive built in a growing memory block. The data of added entries
