@@ -35,7 +35,7 @@ void selectDataSheet(Exl& book) {
 void CtrLoad::write(Exl& book, const std::map<int32_t, int32_t>& rowMap) const {
     book.selectSheetIndex(1);
     ctr.write(book, 0);
-    writeBaMap(book, 1, 0, baMap, rowMap);
+    writeBaMap(book, 1, 0, baMap, rowMap, this);
 }
 
 void CtrLoad::readFile(const WStr& path, int32_t tab) {

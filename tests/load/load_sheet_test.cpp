@@ -12,6 +12,7 @@
 #include "load/ctr_load.h"
 #include "masters/ctr_fixture.h"
 #include "masters/saved_ctr.h"
+#include "orders/order_cut.h"
 #include "orders/order_sheet.h"
 #include "solver/skeleton/ba_payload.h"
 #include "solver/skeleton/ba_world.h"
@@ -115,6 +116,35 @@ TEST_F(LoadSheetTest, AUnitLoadWithBoundUnitsAndAnObstacleReadsBackTheSame) {
     expectSameBlocks(read, load);
     ASSERT_NE(read.articleScope.arts, nullptr);
     EXPECT_EQ(*read.articleScope.arts, (std::vector<uint32_t>{static_cast<uint32_t>(sofa), static_cast<uint32_t>(chair)}));
+}
+
+// In order-cut mode a unit's section is the load's (its receiver's RP list),
+// not the one it carries: the saved unit texts must show the load's, or a
+// reopened load puts the unit back into a section it no longer belongs to.
+TEST_F(LoadSheetTest, UnitTextsAreSavedWithTheirSectionInTheLoad) {
+    useAccount(u"vamo0");
+    CtrLoad load = sampleLoad();
+    OrderCut cut;
+    cut.sheet = &sheet;
+    const RcvUnitKey key = 7;
+    cut.routePoints.rps = {key};
+    load.orderCut = &cut;
+    load.rpLists = {{key}};
+    ASSERT_TRUE(load.qOrderCut());
+    const Ua& chair = std::prev(load.baMap.end())->second.layout.uas.front();
+    ASSERT_EQ(chair.iSection, 1);
+    ASSERT_EQ(load.sectionOfUa(chair), -1) << "one RP list: section 1 is no section of this load";
+    const WStr own = chair.payloadText({});
+    const WStr live = chair.payloadText({}, &load);
+    ASSERT_NE(own, live);
+
+    const WStr path = pathIn(folder, "cut.xlsx");
+    writeLoad(path, load);
+    Exl book(ExlRef(path, 0));
+    book.selectSheetIndex(1);
+    const WStr payload = book.getText(3, 0);
+    EXPECT_NE(payload.find(u"\"" + live + u"\""), WStr::npos) << wstrToUtf8(payload);
+    EXPECT_EQ(payload.find(u"\"" + own + u"\""), WStr::npos) << wstrToUtf8(payload);
 }
 
 TEST_F(LoadSheetTest, AnEmptyLoadWritesItsHeaderAndReadsBackEmpty) {

@@ -114,9 +114,9 @@ json baRootJson(const B& b) {
     return json{{"t", "Ep"}, {"kids", std::move(kids)}};
 }
 
-WStr baPayloadV1(const Ba& ba, const OrderRowMap& rowMap) {
+WStr baPayloadV1(const Ba& ba, const OrderRowMap& rowMap, const CtrLoad* load) {
     json uas = json::array();
-    for (const Ua& ua : ba.layout.uas) uas.push_back(wstrToUtf8(ua.payloadText(rowMap)));
+    for (const Ua& ua : ba.layout.uas) uas.push_back(wstrToUtf8(ua.payloadText(rowMap, load)));
     const json payload{{"v", 1}, {"dv", baDvJson(ba.footprint)}, {"root", baRootJson(ba.b())}, {"uas", std::move(uas)}};
     return utf8ToWStr(payload.dump());
 }
@@ -136,7 +136,8 @@ void writeBaMapLegacy(Exl& sheet, int32_t row, int32_t c, const BaMap& map, cons
     }
 }
 
-void writeBaMapAs(Exl& sheet, int32_t r, int32_t c, const BaMap& map, const OrderRowMap& rowMap, uint32_t f) {
+void writeBaMapAs(Exl& sheet, int32_t r, int32_t c, const BaMap& map, const OrderRowMap& rowMap, uint32_t f,
+                  const CtrLoad* load) {
     sheet.setInt(r, c, static_cast<int32_t>(map.size()));
     sheet.setUInt(r, c + 4, f);
     if (f != kBaMapFormatV1) {
@@ -144,11 +145,11 @@ void writeBaMapAs(Exl& sheet, int32_t r, int32_t c, const BaMap& map, const Orde
         return;
     }
     int32_t row = r + 1;
-    for (const auto& [id, ba] : map) sheet.setText(row++, c, baPayloadV1(ba, rowMap));
+    for (const auto& [id, ba] : map) sheet.setText(row++, c, baPayloadV1(ba, rowMap, load));
 }
 
-void writeBaMap(Exl& sheet, int32_t r, int32_t c, const BaMap& map, const OrderRowMap& rowMap) {
-    writeBaMapAs(sheet, r, c, map, rowMap, kBaMapFormatV1);
+void writeBaMap(Exl& sheet, int32_t r, int32_t c, const BaMap& map, const OrderRowMap& rowMap, const CtrLoad* load) {
+    writeBaMapAs(sheet, r, c, map, rowMap, kBaMapFormatV1, load);
 }
 
 // ---- Reading ---------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include "solver/skeleton/ba_map.h"
 
 class Exl;
+struct CtrLoad;
 
 // Maps an order row to the row written; an empty map writes rows as they are.
 using OrderRowMap = std::map<int32_t, int32_t>;
@@ -50,15 +51,19 @@ public:
 
 // ---- Writing ---------------------------------------------------------------
 
-// The payload text of one block.
-WStr baPayloadV1(const Ba& ba, const OrderRowMap& rowMap);
+// The payload text of one block. With a load, each unit text shows the
+// unit's section in that load (CtrLoad::sectionOfUa), else its own.
+WStr baPayloadV1(const Ba& ba, const OrderRowMap& rowMap, const CtrLoad* load = nullptr);
 nlohmann::json baDvJson(const DvFootprint& footprint);
 nlohmann::json baRootJson(const B& b);
 nlohmann::json baNodeJson(Jje e);
 // The header (count, format f) and, for f 1, one payload row per block in id
 // order; any other f writes the legacy rows.
-void writeBaMapAs(Exl& sheet, int32_t r, int32_t c, const BaMap& map, const OrderRowMap& rowMap, uint32_t f);
-void writeBaMap(Exl& sheet, int32_t r, int32_t c, const BaMap& map, const OrderRowMap& rowMap);
+// The unit texts take their sections from load, as baPayloadV1.
+void writeBaMapAs(Exl& sheet, int32_t r, int32_t c, const BaMap& map, const OrderRowMap& rowMap, uint32_t f,
+                  const CtrLoad* load = nullptr);
+void writeBaMap(Exl& sheet, int32_t r, int32_t c, const BaMap& map, const OrderRowMap& rowMap,
+                const CtrLoad* load = nullptr);
 // Two rows per block, one stack of the units whose place is valid.
 void writeBaMapLegacy(Exl& sheet, int32_t row, int32_t c, const BaMap& map, const OrderRowMap& rowMap);
 
