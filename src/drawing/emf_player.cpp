@@ -4,7 +4,6 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 #include <png.h>
 
 #include <algorithm>
@@ -126,16 +125,11 @@ struct PlayerFace {
             face = nullptr;
             return;
         }
-        unitsPerEm = face->units_per_EM;
-        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-        if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
-            ascentUnits = os2->usWinAscent;
-            cellUnits = os2->usWinAscent + os2->usWinDescent;
-        } else {
-            ascentUnits = face->ascender;
-            cellUnits = face->ascender - face->descender;
-        }
-        avgWidthUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2;
+        const PlanFontUnits& units = planFontUnits();
+        unitsPerEm = units.unitsPerEm;
+        cellUnits = units.cellUnits;
+        ascentUnits = units.ascentUnits;
+        avgWidthUnits = units.avgWidthUnits;
         cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
     }
     // No destructor: the cairo face holds the FreeType face, and cairo's

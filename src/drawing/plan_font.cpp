@@ -24,10 +24,7 @@ TextMetricsMode gMode = TextMetricsMode::FontFile;
 struct FontFace {
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
-    int32_t unitsPerEm = 0;
-    int32_t cellUnits = 0;     // ascent + descent in font units
-    int32_t ascentUnits = 0;
-    int32_t avgWidthUnits = 0;
+    PlanFontUnits units;
 
     FontFace() {
         const std::string& path = planFontFilePath();
@@ -36,29 +33,29 @@ struct FontFace {
             face = nullptr;
             return;
         }
-        unitsPerEm = face->units_per_EM;
+        units.unitsPerEm = face->units_per_EM;
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
-            ascentUnits = os2->usWinAscent;
-            cellUnits = os2->usWinAscent + os2->usWinDescent;
+            units.ascentUnits = os2->usWinAscent;
+            units.cellUnits = os2->usWinAscent + os2->usWinDescent;
         } else {
-            ascentUnits = face->ascender;
-            cellUnits = face->ascender - face->descender;
+            units.ascentUnits = face->ascender;
+            units.cellUnits = face->ascender - face->descender;
         }
-        avgWidthUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : unitsPerEm / 2;
+        units.avgWidthUnits = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : units.unitsPerEm / 2;
     }
     ~FontFace() {
         if (face) FT_Done_Face(face);
         if (lib) FT_Done_FreeType(lib);
     }
-    bool ok() const { return face != nullptr && unitsPerEm > 0 && cellUnits > 0; }
+    bool ok() const { return face != nullptr && units.unitsPerEm > 0 && units.cellUnits > 0; }
 
     // Horizontal and vertical scale, pixels per font unit.
     std::pair<double, double> scales(const LogFontW& f) const {
-        const double sy = f.height > 0 ? static_cast<double>(f.height) / cellUnits
-                        : f.height < 0 ? static_cast<double>(-f.height) / unitsPerEm
-                                       : 16.0 / cellUnits;
-        const double sx = f.width > 0 ? static_cast<double>(f.width) / avgWidthUnits : sy;
+        const double sy = f.height > 0 ? static_cast<double>(f.height) / units.cellUnits
+                        : f.height < 0 ? static_cast<double>(-f.height) / units.unitsPerEm
+                                       : 16.0 / units.cellUnits;
+        const double sx = f.width > 0 ? static_cast<double>(f.width) / units.avgWidthUnits : sy;
         return {sx, sy};
     }
 
@@ -66,7 +63,7 @@ struct FontFace {
     int32_t advanceUnits(char32_t cp) {
         auto it = cache.find(cp);
         if (it != cache.end()) return it->second;
-        int32_t adv = unitsPerEm / 2;
+        int32_t adv = units.unitsPerEm / 2;
         if (FT_Load_Char(face, cp, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
             adv = static_cast<int32_t>(face->glyph->metrics.horiAdvance);
         cache.emplace(cp, adv);
@@ -85,7 +82,7 @@ int32_t cellHeight(const LogFontW& f) {
     if (f.height == 0) return 16;
     FontFace& ff = theFace();
     if (gMode == TextMetricsMode::FixedRatio || !ff.ok()) return -f.height;
-    return static_cast<int32_t>(std::lround(static_cast<double>(-f.height) * ff.cellUnits / ff.unitsPerEm));
+    return static_cast<int32_t>(std::lround(static_cast<double>(-f.height) * ff.units.cellUnits / ff.units.unitsPerEm));
 }
 
 int32_t fixedUnitWidth(const LogFontW& f) { return f.width > 0 ? f.width : cellHeight(f) / 2; }
@@ -103,6 +100,11 @@ const std::string& planFontFilePath() {
 }
 
 bool planFontFileLoads() { return theFace().ok(); }
+
+const PlanFontUnits& planFontUnits() {
+    static const PlanFontUnits none;
+    return theFace().ok() ? theFace().units : none;
+}
 
 std::vector<int32_t> textAdvances(const LogFontW& font, const WStr& text) {
     std::vector<int32_t> out(text.size(), 0);
@@ -134,14 +136,14 @@ TextSize textExtent(const LogFontW& font, const WStr& text) {
 int32_t averageCharWidth(const LogFontW& font) {
     if (useFixed()) return fixedUnitWidth(font);
     FontFace& ff = theFace();
-    return static_cast<int32_t>(std::lround(ff.avgWidthUnits * ff.scales(font).first));
+    return static_cast<int32_t>(std::lround(ff.units.avgWidthUnits * ff.scales(font).first));
 }
 
 int32_t fontAscent(const LogFontW& font) {
     const int32_t h = cellHeight(font);
     if (useFixed()) return h * 4 / 5;
     FontFace& ff = theFace();
-    return static_cast<int32_t>(std::lround(static_cast<double>(h) * ff.ascentUnits / ff.cellUnits));
+    return static_cast<int32_t>(std::lround(static_cast<double>(h) * ff.units.ascentUnits / ff.units.cellUnits));
 }
 
 LogFontW planLogFont(int32_t height, int32_t width, int32_t escapement) {

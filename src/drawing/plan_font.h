@@ -31,6 +31,18 @@ const std::string& planFontFilePath();
 // True when that file opens as a font face.
 bool planFontFileLoads();
 
+// The pinned font's metrics in font units, all 0 when the file does not
+// load: the em square, the cell (ascent + descent, from the OS/2 table's
+// Windows figures when it has them), the ascent and the average character
+// width. The text measures above and the metafile player scale by them.
+struct PlanFontUnits {
+    int32_t unitsPerEm = 0;
+    int32_t cellUnits = 0;
+    int32_t ascentUnits = 0;
+    int32_t avgWidthUnits = 0;
+};
+const PlanFontUnits& planFontUnits();
+
 struct TextSize {
     int32_t cx = 0;  // advance width in page units
     int32_t cy = 0;  // cell height

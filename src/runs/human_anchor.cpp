@@ -39,14 +39,8 @@ using Json = nlohmann::json;
 
 Json inputsJson() {
     const AccountProfile& p = theAccountProfile;
-    Json j = Json::object();
-    j["articleMaster"] = toUtf8Text(p.articleSheet.path);
-    j["containerMaster"] = toUtf8Text(p.containerSheet.path);
-    j["dataRoot"] = toUtf8Text(p.dataDir);
-    j["masterdata"] = toUtf8Text(p.masterdataPath);
-    j["receiverMaster"] = toUtf8Text(p.receiverSheet.path);
-    j["setting"] = toUtf8Text(settingPathOf(p.dataDir));
-    return j;
+    return runInputsJson({p.articleSheet.path, p.containerSheet.path, p.dataDir, p.masterdataPath, p.receiverSheet.path,
+                          settingPathOf(p.dataDir)});
 }
 
 int64_t quantitiesVolume(const RpQtyMap& q) { return volWtOfLists(rpQtyValueLists(q)).volume; }

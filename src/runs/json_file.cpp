@@ -47,3 +47,14 @@ void writeJsonFile(const WStr& path, const nlohmann::json& document) {
     WStr error;
     if (!saveFileAtomic(target, text.data(), text.size(), error)) refuse(path);
 }
+
+nlohmann::json runInputsJson(const RunInputFiles& files) {
+    nlohmann::json j = nlohmann::json::object();
+    j["articleMaster"] = toUtf8Text(files.articleMaster);
+    j["containerMaster"] = toUtf8Text(files.containerMaster);
+    j["dataRoot"] = toUtf8Text(files.dataRoot);
+    j["masterdata"] = toUtf8Text(files.masterdata);
+    j["receiverMaster"] = toUtf8Text(files.receiverMaster);
+    j["setting"] = toUtf8Text(files.setting);
+    return j;
+}

@@ -33,5 +33,12 @@ void writeJsonFile(const WStr& path, const nlohmann::json& document);
 // (a lone surrogate) becomes U+FFFD, so the result is always valid UTF-8.
 std::string toUtf8Text(const WStr& text);
 
+// The "inputs" object of the run reports: the files and folder the account's
+// boot read, each through toUtf8Text.
+struct RunInputFiles {
+    WStr articleMaster, containerMaster, dataRoot, masterdata, receiverMaster, setting;
+};
+nlohmann::json runInputsJson(const RunInputFiles& files);
+
 // The exact bytes writeJsonFile puts in a file for the document.
 std::string jsonFileText(const nlohmann::json& document);

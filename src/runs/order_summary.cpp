@@ -15,14 +15,8 @@ Json textArray(const std::vector<WStr>& texts) {
 }
 
 Json inputsJson(const OrderFileRun& run) {
-    Json j = Json::object();
-    j["articleMaster"] = toUtf8Text(run.articleMaster);
-    j["containerMaster"] = toUtf8Text(run.containerMaster);
-    j["dataRoot"] = toUtf8Text(run.dataRoot);
-    j["masterdata"] = toUtf8Text(run.masterdata);
-    j["receiverMaster"] = toUtf8Text(run.receiverMaster);
-    j["setting"] = toUtf8Text(run.setting);
-    return j;
+    return runInputsJson({run.articleMaster, run.containerMaster, run.dataRoot, run.masterdata, run.receiverMaster,
+                          run.setting});
 }
 
 Json timingJson(const OrderFileRun& run) {

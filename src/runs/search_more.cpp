@@ -25,14 +25,8 @@ int64_t nowNs() {
 }
 
 Json inputsJson(const SearchMoreRun& run) {
-    Json j = Json::object();
-    j["articleMaster"] = toUtf8Text(run.articleMaster);
-    j["containerMaster"] = toUtf8Text(run.containerMaster);
-    j["dataRoot"] = toUtf8Text(run.dataRoot);
-    j["masterdata"] = toUtf8Text(run.masterdata);
-    j["receiverMaster"] = toUtf8Text(run.receiverMaster);
-    j["setting"] = toUtf8Text(run.setting);
-    return j;
+    return runInputsJson({run.articleMaster, run.containerMaster, run.dataRoot, run.masterdata, run.receiverMaster,
+                          run.setting});
 }
 
 Json reservedArgsJson(const SearchMoreRun& run) {

@@ -36,6 +36,8 @@ import shutil
 import subprocess
 import sys
 from decimal import ROUND_HALF_UP, Decimal
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from json_report_check import check_layout, ordered_pairs  # noqa: E402
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ORDERS = os.path.join(PROJECT, "data", "quav", "orders")
@@ -57,30 +59,6 @@ def m3_text(vfr):
     magnitude = (Decimal(abs(vfr)) / Decimal(10**9)).quantize(Decimal("0.001"), rounding=ROUND_HALF_UP)
     whole, frac = f"{magnitude:.3f}".split(".")
     return ("-" if vfr < 0 else "") + f"{int(whole):,}.{frac}"
-
-
-def ordered_pairs(failures):
-    def hook(pairs):
-        keys = [k for k, _ in pairs]
-        if keys != sorted(keys, key=lambda k: k.encode("utf-8")):
-            failures.append(f"keys not in byte order: {keys}")
-        return dict(pairs)
-    return hook
-
-
-def check_layout(text, failures):
-    if not text.endswith("}\n") or text.endswith("\n\n"):
-        failures.append("the document does not end in '}' and one line end")
-    depth = 0
-    for number, line in enumerate(text.rstrip("\n").split("\n"), 1):
-        body = line.lstrip(" ")
-        if body.startswith(("}", "]")):
-            depth -= 1
-        if len(line) - len(body) != 2 * depth:
-            failures.append(f"line {number} indented {len(line) - len(body)}, expected {2 * depth}")
-            return
-        if body.endswith(("{", "[")):
-            depth += 1
 
 
 def check_m3(obj, where, failures):

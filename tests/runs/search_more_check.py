@@ -34,37 +34,13 @@ import os
 import shutil
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from json_report_check import check_layout, ordered_pairs  # noqa: E402
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(PROJECT, "data")
 ORDER = os.path.join(DATA, "quav", "orders", "sample-order.xlsx")
 STATUS = "inactive: anchor-tail experiment removed"
-
-
-def ordered_pairs(failures, where):
-    """An object hook that checks the keys arrive in byte order."""
-    def hook(pairs):
-        keys = [k for k, _ in pairs]
-        if keys != sorted(keys, key=lambda k: k.encode("utf-8")):
-            failures.append(f"keys not in byte order in {where}: {keys}")
-        return dict(pairs)
-    return hook
-
-
-def check_layout(text, failures):
-    """Two spaces per nesting level, every line; one line end at the end."""
-    if not text.endswith("}\n") or text.endswith("\n\n"):
-        failures.append("the document does not end in '}' and one line end")
-    depth = 0
-    for number, line in enumerate(text.rstrip("\n").split("\n"), 1):
-        body = line.lstrip(" ")
-        if body.startswith(("}", "]")):
-            depth -= 1
-        if len(line) - len(body) != 2 * depth:
-            failures.append(f"line {number} indented {len(line) - len(body)}, expected {2 * depth}: {line!r}")
-            return
-        if body.endswith(("{", "[")):
-            depth += 1
 
 
 def read_report(path, failures, where):
