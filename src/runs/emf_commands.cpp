@@ -48,9 +48,7 @@ void outFlushedLine(const WStr& text) {
 WStr num(int64_t v) { return intText64(v, false, 1); }
 
 bool bootAccount(const WStr& account, int& code) {
-    if (initSolver(static_cast<uint32_t>(toAccountKey(account)))) return true;
-    console::err(u"initSolver failed for account " + account + u"\n");
-    console::flush();
+    if (bootDrawingAccount(account)) return true;
     code = 2;
     return false;
 }
@@ -177,6 +175,19 @@ int withArgumentHandler(const WStr& name, int (*command)(int, const WStr*), int 
 }
 
 }  // namespace
+
+bool bootDrawingAccount(const WStr& account) {
+    WStr reason;
+    try {
+        if (initSolver(static_cast<uint32_t>(toAccountKey(account)))) return true;
+    } catch (const std::exception& e) {
+        reason = utf8ToWStr(e.what());
+    }
+    console::err(u"initSolver failed for account " + account + u"\n");
+    if (!reason.empty()) console::err(reason + u"\n");
+    console::flush();
+    return false;
+}
 
 bool runEmfCommand(int argc, const WStr* argv, int& code) {
     code = 0;

@@ -38,6 +38,12 @@ int32_t optionalIntArg(const WStr* argv, int argc, int index, int32_t fallback);
 // The same, true when the number is not 0.
 bool optionalBoolArg(const WStr* argv, int argc, int index, bool fallback);
 
+// Boots the account (an unknown code boots the default account). A boot that
+// fails (the boot raises its reason) writes "initSolver failed for account
+// <account>" and the reason on the next line to standard error and answers
+// false: the commands then end with code 2, never as a bad argument.
+bool bootDrawingAccount(const WStr& account);
+
 // Boots the account (an unknown code boots the default account) and opens
 // the saved shipment. A failed boot writes "initSolver failed for account
 // <account>" and sets code 2; a failed open writes the shipment's failure

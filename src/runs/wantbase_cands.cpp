@@ -136,10 +136,7 @@ int runCommand(int argc, const WStr* argv) {
     const int32_t pngH = optionalIntArg(argv, argc, 12, 275);
     const int32_t baseNhOnly = optionalIntArg(argv, argc, 13, 0);
 
-    if (!initSolver(static_cast<uint32_t>(toAccountKey(account)))) {
-        err(u"initSolver failed for account " + account + u"\n");
-        return 2;
-    }
+    if (!bootDrawingAccount(account)) return 2;
     const int32_t je = resolveWantBaseJe(jeText);
     if (je < 0) {
         err(u"Could not resolve je/art: " + jeText + u"\n");

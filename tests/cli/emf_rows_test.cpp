@@ -46,32 +46,30 @@ TEST(EmfRows, TheFamilyAnswersItsOwnUsageForAnyArgumentCount) {
 
 class EmfRowsBootTest : public BootScopeTest {};
 
-TEST_F(EmfRowsBootTest, ABootThatThrowsEndsWithTheCodeOfTheCommand) {
+// A boot that fails is a failed boot, whichever command boots: code 2 and
+// "initSolver failed for account", the boot's reason on the next line; never
+// a bad argument or the command's own failure code.
+TEST_F(EmfRowsBootTest, ABootThatThrowsEndsWithTwo) {
     // A data root without the account: the boot cannot read its workbooks.
     const WStr empty = utf8ToWStr((folder_.path() / "no-account").string());
     std::filesystem::create_directories(folder_.path() / "no-account");
-    const struct {
-        std::vector<WStr> args;
-        int code;
-    } cases[] = {
-        {{u"--shipment-open", u"quav", u"x.mrwd.xlsx"}, 4},
-        {{u"--wantbase-list", u"quav"}, 2},
-        // The drawing commands catch the error themselves.
-        {{u"--emf3d", u"quav", u"x.mrwd.xlsx", u"a.emf"}, 1},
-        {{u"--wantbase-cands-png", u"quav", u"auto", u"out"}, 1},
+    const std::vector<WStr> commands[] = {
+        {u"--shipment-open", u"quav", u"x.mrwd.xlsx"},
+        {u"--wantbase-list", u"quav"},
+        {u"--emf3d", u"quav", u"x.mrwd.xlsx", u"a.emf"},
+        {u"--emf3dsteps", u"quav", u"x.mrwd.xlsx", u"steps", u"group", u"2", u"2"},
+        {u"--wantbase-cands-png", u"quav", u"auto", u"out"},
     };
-    for (const auto& c : cases) {
+    const std::string line = "initSolver failed for account quav\n";
+    for (const std::vector<WStr>& args : commands) {
         setDataRootOverride(empty);
-        const CliRun r = runLine(c.args);
-        EXPECT_EQ(r.code, c.code) << wstrToUtf8(c.args[0]);
-        if (c.code == 1) {
-            EXPECT_EQ(r.err, "Invalid arguments for " + wstrToUtf8(c.args[0]) + "\n");
-        } else {
-            EXPECT_EQ(r.err.rfind("[VuziCli] ", 0), 0u) << r.err;
-            EXPECT_GT(r.err.size(), std::string("[VuziCli] \n").size()) << r.err;
-            EXPECT_EQ(r.err.find("[VuziCli] ", 1), std::string::npos) << r.err;
-        }
+        const CliRun r = runLine(args);
+        EXPECT_EQ(r.code, 2) << wstrToUtf8(args[0]) << ": " << r.err;
+        EXPECT_EQ(r.err.rfind(line, 0), 0u) << wstrToUtf8(args[0]) << ": " << r.err;
+        EXPECT_GT(r.err.size(), line.size()) << wstrToUtf8(args[0]) << ": the reason follows";
+        EXPECT_EQ(r.err.find("Invalid arguments"), std::string::npos) << r.err;
     }
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out"));
 }
 
 }  // namespace
