@@ -20,7 +20,7 @@ struct Shipment;
 // Whether the lists (jd -> count, one per section, in order) stand on the
 // container's floor one after another: the K7 caches are first reset when a
 // table has outgrown its cap; the budget is the container's floor area less
-// its obstacle (the spec's floor area when that is below 1); from the
+// its obstacle (the container type's floor area when that is below 1); from the
 // empty-floor handle each non-empty list is stacked on the frontier of the
 // ones before (djk7); a step without a frontier (-1 or no solution) gives
 // false; at last whether the shortest floor is within the usable length.
