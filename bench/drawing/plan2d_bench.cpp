@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "../support/bench_world_restore.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/text.h"
@@ -27,19 +28,10 @@
 
 namespace {
 
+// The block-model world, every master put back afterwards.
 struct WorldScope {
-    AccountProfile profile = theAccountProfile;
-    Settings settings = theSettings;
-    CtrMaster ctrs = theCtrMaster;
-    CtrSpecMaster specs = theCtrSpecMaster;
+    BenchWorldRestore restore;
     BTopologyFixture f = makeBModelTestWorld();
-    ~WorldScope() {
-        resetAllMasters();
-        theCtrSpecMaster = specs;
-        theCtrMaster = ctrs;
-        theSettings = settings;
-        theAccountProfile = profile;
-    }
 };
 
 std::filesystem::path scratch(const char* name) {

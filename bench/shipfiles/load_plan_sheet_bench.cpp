@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/bench_world_restore.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/text.h"
@@ -29,19 +30,10 @@
 
 namespace {
 
+// The block-model world, every master put back afterwards.
 struct WorldScope {
-    AccountProfile profile = theAccountProfile;
-    Settings settings = theSettings;
-    CtrMaster ctrs = theCtrMaster;
-    CtrSpecMaster specs = theCtrSpecMaster;
+    BenchWorldRestore restore;
     BTopologyFixture f = makeBModelTestWorld();
-    ~WorldScope() {
-        resetAllMasters();
-        theCtrSpecMaster = specs;
-        theCtrMaster = ctrs;
-        theSettings = settings;
-        theAccountProfile = profile;
-    }
 };
 
 std::vector<uint8_t> templateBytes(const WStr& key) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/bench_world_restore.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/text.h"
@@ -20,19 +21,10 @@
 
 namespace {
 
+// The block-model world, every master put back afterwards.
 struct WorldScope {
-    AccountProfile profile = theAccountProfile;
-    Settings settings = theSettings;
-    CtrMaster ctrs = theCtrMaster;
-    CtrSpecMaster specs = theCtrSpecMaster;
+    BenchWorldRestore restore;
     BTopologyFixture f = makeBModelTestWorld();
-    ~WorldScope() {
-        resetAllMasters();
-        theCtrSpecMaster = specs;
-        theCtrMaster = ctrs;
-        theSettings = settings;
-        theAccountProfile = profile;
-    }
 };
 
 // 60 blocks (UTBASE on UTBASE) in rows across a 2352 x 12032 container.

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "../support/bench_world_restore.h"
+#include "../support/column_floor.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/debug_log.h"
@@ -66,23 +67,9 @@ void BM_ShipmentOpenUnitLoad60Blocks(benchmark::State& state) {
     theUeMaster.cook();
     Shipment s(Ctr(0, 26000000, 0));
     s.setName(u"open-bench");
-    if (!s.load.zBaMap({JnMap{{column, 1}}}) || s.load.baMap.size() != 1) {
+    if (!layColumnFloor(s, column, 60)) {
         state.SkipWithError("no column was laid");
         return;
-    }
-    const Ba proto = s.load.baMap.begin()->second;
-    s.load.baMap.clear();
-    const int w = proto.footprint.pos.x1 - proto.footprint.pos.x0;
-    const int d = proto.footprint.pos.z1 - proto.footprint.pos.z0;
-    const int across = 12000 / w;
-    for (int i = 0; i < 60; ++i) {
-        Ba b = proto;
-        b.iib = nextIib();
-        const int x = (i % across) * w;
-        const int z = (i / across) * d;
-        b.pos() = BlockPos{static_cast<int16_t>(x), static_cast<int16_t>(z), static_cast<int16_t>(x + w),
-                           static_cast<int16_t>(z + d), 0};
-        s.load.baMap.emplace(b.iib, b);
     }
     s.load.refreshAfterEdit();
     s.qHasCtrLoad = true;

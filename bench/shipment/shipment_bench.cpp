@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "../support/bench_world_restore.h"
+#include "../support/column_floor.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/debug_log.h"
@@ -55,21 +56,9 @@ void BM_ShipmentSnapshotTakeAndRestore(benchmark::State& state) {
     theArtMaster.refresh();
     theUeMaster.cook();
     Shipment s(Ctr(0, 26000000, 0));
-    // One column realised, then copied over the floor row by row.
-    if (!s.load.zBaMap({JnMap{{column, 1}}}) || s.load.baMap.size() != 1) state.SkipWithError("no column was laid");
-    const Ba proto = s.load.baMap.begin()->second;
-    s.load.baMap.clear();
-    const int w = proto.footprint.pos.x1 - proto.footprint.pos.x0;
-    const int d = proto.footprint.pos.z1 - proto.footprint.pos.z0;
-    const int across = 12000 / w;
-    for (int i = 0; i < 300; ++i) {
-        Ba b = proto;
-        b.iib = nextIib();
-        const int x = (i % across) * w;
-        const int z = (i / across) * d;
-        b.pos() = BlockPos{static_cast<int16_t>(x), static_cast<int16_t>(z), static_cast<int16_t>(x + w),
-                           static_cast<int16_t>(z + d), 0};
-        s.load.baMap.emplace(b.iib, b);
+    if (!layColumnFloor(s, column, 300)) {
+        state.SkipWithError("no column was laid");
+        return;
     }
     s.load.refreshAfterEdit();
     for (auto _ : state) {
