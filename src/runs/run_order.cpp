@@ -119,15 +119,7 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
     const int64_t s1 = nowNs();
 
     // 5-7: what the boot found, the output folder.
-    const AccountProfile& p = theAccountProfile;
-    run.account = p.code;
-    run.accountVersion = p.version;
-    run.dataRoot = p.dataDir;
-    run.setting = settingPathOf(p.dataDir);
-    run.masterdata = p.masterdataPath;
-    run.articleMaster = p.articleSheet.path;
-    run.containerMaster = p.containerSheet.path;
-    run.receiverMaster = p.receiverSheet.path;
+    recordBootedInputs(run);
     theConsoleLog << u"[zOrderFile] initSolver: " << (run.qBootOk ? u"OK" : u"FAIL") << u"\n";
     if (run.qBootOk) useOutputFolder(outputFolder);
     if (cacheDiag) CacheTrack(u"after initSolver");

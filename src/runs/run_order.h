@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/account_profile.h"
 #include "core/wstr.h"
 #include "shipment/compute_telemetry.h"
 
@@ -123,6 +124,23 @@ WStr zOrderFileTimingLine(const OrderFileRun& run);
 // The data folder joined with "setting.json": a "/" between them unless the
 // folder is empty or ends in a separator.
 WStr settingPathOf(const WStr& dataRoot);
+
+// What the boot found, copied into a run record (OrderFileRun,
+// SearchMoreRun): the profile's account code and version, its data folder
+// with the setting file there, and the masterdata, article, container and
+// receiver workbooks.
+template <class Run>
+void recordBootedInputs(Run& run) {
+    const AccountProfile& p = theAccountProfile;
+    run.account = p.code;
+    run.accountVersion = p.version;
+    run.dataRoot = p.dataDir;
+    run.setting = settingPathOf(p.dataDir);
+    run.masterdata = p.masterdataPath;
+    run.articleMaster = p.articleSheet.path;
+    run.containerMaster = p.containerSheet.path;
+    run.receiverMaster = p.receiverSheet.path;
+}
 
 // Whole milliseconds of a steady-clock nanosecond difference, truncated
 // toward zero.

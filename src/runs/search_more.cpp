@@ -81,15 +81,7 @@ SearchMoreRun zOrderSearchMore(int32_t accountId, const WStr& orderFile, const W
     // 3-5: the boot (a failed one is recorded, the run goes on), what it found.
     run.qBootOk = initSolver(static_cast<uint32_t>(accountId));
     const int64_t m1 = nowNs();
-    const AccountProfile& p = theAccountProfile;
-    run.account = p.code;
-    run.accountVersion = p.version;
-    run.dataRoot = p.dataDir;
-    run.setting = settingPathOf(p.dataDir);
-    run.masterdata = p.masterdataPath;
-    run.articleMaster = p.articleSheet.path;
-    run.containerMaster = p.containerSheet.path;
-    run.receiverMaster = p.receiverSheet.path;
+    recordBootedInputs(run);
     theConsoleLog << u"[zOrderSearchMore] initSolver: " << (run.qBootOk ? u"OK" : u"FAIL") << u"\n";
     if (run.qBootOk) useOutputFolder(outputFolder);
 
