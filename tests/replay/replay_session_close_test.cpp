@@ -37,24 +37,6 @@ std::map<std::string, std::string> zipEntries(const fs::path& file) {
     return out;
 }
 
-std::vector<std::string> textLines(std::string text) {
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
-json jsonOf(std::string text) {
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    return json::parse(text);
-}
-
 TEST_F(ReplaySessionTest, ACleanCloseEndsTheSessionAndPacksTheBundle) {
     const fs::path dir = begin();
     logSessionStart(u"Test", u"src.xlsx");
@@ -79,7 +61,7 @@ TEST_F(ReplaySessionTest, ACleanCloseEndsTheSessionAndPacksTheBundle) {
         EXPECT_TRUE(entries.count(part)) << part;
     EXPECT_FALSE(entries.count("session.lock"));
 
-    const json manifest = jsonOf(entries.at("manifest.json"));
+    const json manifest = jsonOfText(entries.at("manifest.json"));
     EXPECT_EQ(manifest.at("sessionStatus"), "ended");
     EXPECT_EQ(manifest.at("stepCount"), 4);
     EXPECT_EQ(manifest.at("lastRecordType"), "SessionEnd");
@@ -127,7 +109,7 @@ TEST_F(ReplaySessionTest, WithRecordsOffTheCloseWritesOnlyTheNote) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("# ", 0), 0u);
     EXPECT_EQ(log[0].substr(log[0].size() - 13), ": Session End");
-    EXPECT_EQ(jsonOf(entries.at("manifest.json")).at("stepCount"), 0);
+    EXPECT_EQ(jsonOfText(entries.at("manifest.json")).at("stepCount"), 0);
 }
 
 TEST_F(ReplaySessionTest, ABundleThatCannotBePackedTakesItsClosedName) {

@@ -53,15 +53,17 @@ protected:
         return bundle();
     }
     std::filesystem::path bundle() const { return std::filesystem::path(wstrToUtf8(gReplayBundleDir)); }
-    nlohmann::json manifestOnDisk() const {
-        std::string text = readText(bundle() / "manifest.json");
+    nlohmann::json manifestOnDisk() const { return jsonOfText(readText(bundle() / "manifest.json")); }
+public:
+    // A JSON text, the byte-order mark removed, parsed.
+    static nlohmann::json jsonOfText(std::string text) {
         if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
         return nlohmann::json::parse(text);
     }
-public:
     // The lines of a file (without their "\n"), the byte-order mark removed.
-    static std::vector<std::string> lines(const std::filesystem::path& file) {
-        std::string text = readText(file);
+    static std::vector<std::string> lines(const std::filesystem::path& file) { return textLines(readText(file)); }
+    // The same of a text.
+    static std::vector<std::string> textLines(std::string text) {
         if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
         std::vector<std::string> out;
         size_t start = 0;
