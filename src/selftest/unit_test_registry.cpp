@@ -83,6 +83,7 @@
 #include "selftest/unit_edit_tests.h"
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
+#include "selftest/section_identity_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -633,23 +634,23 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionListsDeriveSectionByReceiverForOrderCut", nullptr},
             {"UaEditChangeSectionWithOrderContextEqMemberPath", testUaEditChangeSectionWithOrderContextEqMemberPath},
             {"OrderCutPostEditPreservesUnmatchedUaSection", testOrderCutPostEditPreservesUnmatchedUaSection},
-            {"SectionIdentityN1UsesStoredStopMatcher", nullptr},
-            {"SectionIdentityN1bApplyKeepsPickedStop", nullptr},
-            {"SectionIdentityAlienStaysAlienAcrossWipe", nullptr},
-            {"SectionIdentityAlienStaysAlienAcrossRealApply", nullptr},
-            {"SectionIdentityMatcherDatePrecedesRpOrder", nullptr},
-            {"SectionIdentityMatcherSameDayUsesRpOrder", nullptr},
-            {"SectionIdentityMatcherPrefersSplitRemainder", nullptr},
-            {"SectionIdentityMatcherTierPrecedesDate", nullptr},
-            {"SectionIdentityValidStoredStopIsNeverRewritten", nullptr},
-            {"SectionIdentityCrossStopSplitPairingForbidden", nullptr},
-            {"SectionIdentitySnapshotLaundersStoredStop", nullptr},
-            {"SectionIdentitySolutionMemoryUsesResolvedKey", nullptr},
+            {"SectionIdentityN1UsesStoredStopMatcher", testSectionIdentityN1UsesStoredStopMatcher},
+            {"SectionIdentityN1bApplyKeepsPickedStop", testSectionIdentityN1bApplyKeepsPickedStop},
+            {"SectionIdentityAlienStaysAlienAcrossWipe", testSectionIdentityAlienStaysAlienAcrossWipe},
+            {"SectionIdentityAlienStaysAlienAcrossRealApply", testSectionIdentityAlienStaysAlienAcrossRealApply},
+            {"SectionIdentityMatcherDatePrecedesRpOrder", testSectionIdentityMatcherDatePrecedesRpOrder},
+            {"SectionIdentityMatcherSameDayUsesRpOrder", testSectionIdentityMatcherSameDayUsesRpOrder},
+            {"SectionIdentityMatcherPrefersSplitRemainder", testSectionIdentityMatcherPrefersSplitRemainder},
+            {"SectionIdentityMatcherTierPrecedesDate", testSectionIdentityMatcherTierPrecedesDate},
+            {"SectionIdentityValidStoredStopIsNeverRewritten", testSectionIdentityValidStoredStopIsNeverRewritten},
+            {"SectionIdentityCrossStopSplitPairingForbidden", testSectionIdentityCrossStopSplitPairingForbidden},
+            {"SectionIdentitySnapshotLaundersStoredStop", testSectionIdentitySnapshotLaundersStoredStop},
+            {"SectionIdentitySolutionMemoryUsesResolvedKey", testSectionIdentitySolutionMemoryUsesResolvedKey},
             {"SectionIdentityReplayJsonUsesResolvedStopAfterWipe", nullptr},
-            {"SectionIdentityRegressionStampedAlienSkipsGuess", nullptr},
-            {"SectionIdentityRegressionUndecidedUsesBlockPreference", nullptr},
-            {"SectionIdentityRegressionSingleReceiverAutoBinds", nullptr},
-            {"SectionIdentityRegressionFreeLoadGuessUntouched", nullptr},
+            {"SectionIdentityRegressionStampedAlienSkipsGuess", testSectionIdentityRegressionStampedAlienSkipsGuess},
+            {"SectionIdentityRegressionUndecidedUsesBlockPreference", testSectionIdentityRegressionUndecidedUsesBlockPreference},
+            {"SectionIdentityRegressionSingleReceiverAutoBinds", testSectionIdentityRegressionSingleReceiverAutoBinds},
+            {"SectionIdentityRegressionFreeLoadGuessUntouched", testSectionIdentityRegressionFreeLoadGuessUntouched},
             {"CookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection", testCookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection},
             {"VamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections", nullptr},
             {"H7FreeLoadMixedSectionBaSurvivesSaveReopen", nullptr},
