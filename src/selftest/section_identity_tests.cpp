@@ -1,5 +1,6 @@
 #include "selftest/section_identity_tests.h"
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -92,95 +93,113 @@ std::pair<bool, bool> halvesPaired(const CtrLoad& load) {
             mapAt(load.baMap, 1u).layout.uas.at(0).qComplete != 0};
 }
 
+// A UTTOP unit on UTBASE with stored stop 0 of one stop holding A and B
+// (RP list [A, B], or [B, A] when bFirst); the cut's route points are
+// [A, B]. Rows, one unit each, due on today + the given days: UTBASE for A
+// (the companion's, so the block prefers A), UTTOP for A, UTTOP for B. The
+// unit must bind B's row.
+void runTopRowCase(const char16_t* nameA, const char16_t* nameB, const std::array<int32_t, 3>& days, bool bFirst,
+                   const char* message) {
+    RcvMasterGuard guard;
+    const BTopologyFixture f = makeBModelTestWorld();
+    const int32_t base = BTopologyFixture::jaByJe(f.jeBase), top = BTopologyFixture::jaByJe(f.jeTop);
+    const RcvUnitKey a = key(nameA), b = key(nameB);
+    const int32_t t = today();
+    const std::vector<RcvUnitKey> stop = bFirst ? std::vector<RcvUnitKey>{b, a} : std::vector<RcvUnitKey>{a, b};
+    const SectionIdentityGuessOutcome out = runSectionIdentityGuessFixture(
+        f, f.jueTop,
+        {unitRow(0, base, a, t + days[0]), unitRow(1, top, a, t + days[1]), unitRow(2, top, b, t + days[2])}, 0,
+        {a, b}, {stop}, 0);
+    unitTestCheck(out.boundRow == out.rowRemap[2], message);
+}
+
+// The smaller "5+2" sub-unit on UTBASE with stored stop 0 of the RP lists
+// [[A, B]]: rows UTBASE for A (one unit), 2 F pieces for A and F + P pieces
+// for B, due on today + the given days. Only B's row leaves exactly the
+// unit's P pieces as a remainder, so the unit must bind it.
+void runSplitRemainderCase(const char16_t* nameA, const char16_t* nameB, const std::array<int32_t, 3>& days,
+                           const char* message) {
+    RcvMasterGuard guard;
+    const BTopologyFixture f = makeBModelTestWorld();
+    const int32_t base = BTopologyFixture::jaByJe(f.jeBase);
+    const SplitAsym s(f);
+    const RcvUnitKey a = key(nameA), b = key(nameB);
+    const int32_t t = today();
+    const SectionIdentityGuessOutcome out = runSectionIdentityGuessFixture(
+        f, f.jueTopSplitLow,
+        {unitRow(0, base, a, t + days[0]), makeDatedTestOrderRow(1, s.ja, 2 * s.full, a, t + days[1]),
+         makeDatedTestOrderRow(2, s.ja, s.full + s.part, b, t + days[2])},
+        0, {a, b}, {{a, b}}, 0);
+    unitTestCheck(out.boundRow == out.rowRemap[2], message);
+}
+
+// A UTTOP unit of stored stop 1 on a load whose RP lists are [[A], [B, C]]:
+// rows UTBASE for A (today + 2, the companion's), UTTOP for A (today + 1,
+// the earlier competitor in stop 0), B's row (UTTOP when bTop, else UTBASE)
+// and UTBASE for C, one unit each. With a UTTOP row for B the unit binds it;
+// without one it stays order-less. Either way stop 1 stays stored and
+// resolved.
+struct StopOneCase {
+    const char16_t *nameA, *nameB, *nameC;
+    bool bTop;
+    int32_t bDay, cDay;  // days after today
+    const char *rowMessage, *storedMessage, *resolvedMessage;
+};
+
+void runStopOneCase(const StopOneCase& c) {
+    RcvMasterGuard guard;
+    const BTopologyFixture f = makeBModelTestWorld();
+    const int32_t base = BTopologyFixture::jaByJe(f.jeBase), top = BTopologyFixture::jaByJe(f.jeTop);
+    const RcvUnitKey a = key(c.nameA), b = key(c.nameB), k = key(c.nameC);
+    const int32_t t = today();
+    const SectionIdentityGuessOutcome out = runSectionIdentityGuessFixture(
+        f, f.jueTop,
+        {unitRow(0, base, a, t + 2), unitRow(1, top, a, t + 1), unitRow(2, c.bTop ? top : base, b, t + c.bDay),
+         unitRow(3, base, k, t + c.cDay)},
+        0, {a, b, k}, {{a}, {b, k}}, 1);
+    unitTestCheck(out.boundRow == (c.bTop ? out.rowRemap[2] : -1), c.rowMessage);
+    unitTestCheck(out.storedSection == 1, c.storedMessage);
+    unitTestCheck(out.resolvedSection == 1, c.resolvedMessage);
+}
+
 }  // namespace
 
 // ---- The guess fixture and the stop matcher ---------------------------------
 
 void testSectionIdentityMatcherDatePrecedesRpOrder() {
-    RcvMasterGuard guard;
-    const BTopologyFixture f = makeBModelTestWorld();
-    const int32_t base = BTopologyFixture::jaByJe(f.jeBase), top = BTopologyFixture::jaByJe(f.jeTop);
-    const RcvUnitKey a = key(u"UT-P1B-DATE-A"), b = key(u"UT-P1B-DATE-B");
-    const int32_t t = today();
-    const SectionIdentityGuessOutcome out = runSectionIdentityGuessFixture(
-        f, f.jueTop, {unitRow(0, base, a, t + 2), unitRow(1, top, a, t + 5), unitRow(2, top, b, t + 3)}, 0, {a, b},
-        {{a, b}}, 0);
-    unitTestCheck(out.boundRow == out.rowRemap[2],
+    runTopRowCase(u"UT-P1B-DATE-A", u"UT-P1B-DATE-B", {2, 5, 3}, false,
                   "P1b matcher characterization: the earlier date must win even when the block prefers the later "
                   "receiver");
 }
 
 void testSectionIdentityMatcherPrefersSplitRemainder() {
-    RcvMasterGuard guard;
-    const BTopologyFixture f = makeBModelTestWorld();
-    const int32_t base = BTopologyFixture::jaByJe(f.jeBase);
-    const SplitAsym s(f);
-    const RcvUnitKey a = key(u"UT-P1B-SPLIT-A"), b = key(u"UT-P1B-SPLIT-B");
-    const int32_t day = today() + 3;
-    const SectionIdentityGuessOutcome out = runSectionIdentityGuessFixture(
-        f, f.jueTopSplitLow,
-        {unitRow(0, base, a, day), makeDatedTestOrderRow(1, s.ja, 2 * s.full, a, day),
-         makeDatedTestOrderRow(2, s.ja, s.full + s.part, b, day)},
-        0, {a, b}, {{a, b}}, 0);
-    unitTestCheck(out.boundRow == out.rowRemap[2], "P1b matcher: a split pallet must prefer the exact split-remainder order row");
+    runSplitRemainderCase(u"UT-P1B-SPLIT-A", u"UT-P1B-SPLIT-B", {3, 3, 3},
+                          "P1b matcher: a split pallet must prefer the exact split-remainder order row");
 }
 
 void testSectionIdentityMatcherSameDayUsesRpOrder() {
-    RcvMasterGuard guard;
-    const BTopologyFixture f = makeBModelTestWorld();
-    const int32_t base = BTopologyFixture::jaByJe(f.jeBase), top = BTopologyFixture::jaByJe(f.jeTop);
-    const RcvUnitKey a = key(u"UT-P1B-RP-A"), b = key(u"UT-P1B-RP-B");
-    const int32_t day = today() + 3;
-    const SectionIdentityGuessOutcome out = runSectionIdentityGuessFixture(
-        f, f.jueTop, {unitRow(0, base, a, day), unitRow(1, top, a, day), unitRow(2, top, b, day)}, 0, {a, b},
-        {{b, a}}, 0);
-    unitTestCheck(out.boundRow == out.rowRemap[2],
+    // B first in the stop group, A first in the cut's route points.
+    runTopRowCase(u"UT-P1B-RP-A", u"UT-P1B-RP-B", {3, 3, 3}, true,
                   "P1b matcher characterization: a same-day tie must follow receiver order inside the stop group");
 }
 
 void testSectionIdentityMatcherTierPrecedesDate() {
-    RcvMasterGuard guard;
-    const BTopologyFixture f = makeBModelTestWorld();
-    const int32_t base = BTopologyFixture::jaByJe(f.jeBase);
-    const SplitAsym s(f);
-    const RcvUnitKey a = key(u"UT-P1B-TIER-A"), b = key(u"UT-P1B-TIER-B");
-    const int32_t t = today();
-    const SectionIdentityGuessOutcome out = runSectionIdentityGuessFixture(
-        f, f.jueTopSplitLow,
-        {unitRow(0, base, a, t + 2), makeDatedTestOrderRow(1, s.ja, 2 * s.full, a, t + 1),
-         makeDatedTestOrderRow(2, s.ja, s.full + s.part, b, t + 5)},
-        0, {a, b}, {{a, b}}, 0);
-    unitTestCheck(out.boundRow == out.rowRemap[2], "P1b matcher: a later split-remainder row must beat an earlier whole-compatible row");
+    runSplitRemainderCase(u"UT-P1B-TIER-A", u"UT-P1B-TIER-B", {2, 1, 5},
+                          "P1b matcher: a later split-remainder row must beat an earlier whole-compatible row");
 }
 
 void testSectionIdentityN1UsesStoredStopMatcher() {
-    RcvMasterGuard guard;
-    const BTopologyFixture f = makeBModelTestWorld();
-    const int32_t base = BTopologyFixture::jaByJe(f.jeBase), top = BTopologyFixture::jaByJe(f.jeTop);
-    const RcvUnitKey a = key(u"UT-P1B-N1-A"), b = key(u"UT-P1B-N1-B"), c = key(u"UT-P1B-N1-C");
-    const int32_t t = today();
-    const SectionIdentityGuessOutcome out = runSectionIdentityGuessFixture(
-        f, f.jueTop,
-        {unitRow(0, base, a, t + 2), unitRow(1, top, a, t + 1), unitRow(2, top, b, t + 5), unitRow(3, base, c, t + 6)},
-        0, {a, b, c}, {{a}, {b, c}}, 1);
-    unitTestCheck(out.boundRow == out.rowRemap[2], "P1b N1: a stored-stop-1 pallet must not bind the earlier stop-0 competitor");
-    unitTestCheck(out.storedSection == 1, "P1b N1: in-stop binding must not rewrite the stored stop");
-    unitTestCheck(out.resolvedSection == 1, "P1b N1: the edited pallet must still derive to stored stop 1");
+    runStopOneCase({u"UT-P1B-N1-A", u"UT-P1B-N1-B", u"UT-P1B-N1-C", true, 5, 6,
+                    "P1b N1: a stored-stop-1 pallet must not bind the earlier stop-0 competitor",
+                    "P1b N1: in-stop binding must not rewrite the stored stop",
+                    "P1b N1: the edited pallet must still derive to stored stop 1"});
 }
 
 void testSectionIdentityValidStoredStopIsNeverRewritten() {
-    RcvMasterGuard guard;
-    const BTopologyFixture f = makeBModelTestWorld();
-    const int32_t base = BTopologyFixture::jaByJe(f.jeBase), top = BTopologyFixture::jaByJe(f.jeTop);
-    const RcvUnitKey a = key(u"UT-P1B-REWRITE-A"), b = key(u"UT-P1B-REWRITE-B"), c = key(u"UT-P1B-REWRITE-C");
-    const int32_t t = today();
-    const SectionIdentityGuessOutcome out = runSectionIdentityGuessFixture(
-        f, f.jueTop,
-        {unitRow(0, base, a, t + 2), unitRow(1, top, a, t + 1), unitRow(2, base, b, t + 3), unitRow(3, base, c, t + 4)},
-        0, {a, b, c}, {{a}, {b, c}}, 1);
-    unitTestCheck(out.boundRow == -1, "P1b rewrite: a valid stored stop with no in-stop order must stay order-less");
-    unitTestCheck(out.storedSection == 1, "P1b rewrite: the guess loop must never rewrite a valid stored stop");
-    unitTestCheck(out.resolvedSection == 1, "P1b rewrite: the pallet must continue to derive its valid stored stop");
+    runStopOneCase({u"UT-P1B-REWRITE-A", u"UT-P1B-REWRITE-B", u"UT-P1B-REWRITE-C", false, 3, 4,
+                    "P1b rewrite: a valid stored stop with no in-stop order must stay order-less",
+                    "P1b rewrite: the guess loop must never rewrite a valid stored stop",
+                    "P1b rewrite: the pallet must continue to derive its valid stored stop"});
 }
 
 void testSectionIdentityRegressionUndecidedUsesBlockPreference() {
@@ -275,7 +294,8 @@ void testSectionIdentityAlienStaysAlienAcrossWipe() {
     unitTestCheck(load.sectionOfUa(unit()) == -1, "P1b alien setup: an alien receiver stamp must derive UNASSIGNED");
 
     load.unbindAll();
-    unitTestCheck(unit().iSection == -1, "P1b alien: the wipe snapshot must replace the stale valid stop with UNASSIGNED");
+    unitTestCheck(unit().iSection == -1,
+                  "P1b alien: the wipe snapshot must replace the stale valid stop with UNASSIGNED");
     unitTestCheck(load.sectionOfUa(unit()) == -1, "P1b alien: the pallet must remain UNASSIGNED after the wipe");
 
     load.bindUasToRows(w.cut->orderRowQtys());
@@ -291,7 +311,8 @@ void testSectionIdentityCrossStopSplitPairingForbidden() {
         CtrLoad load;
         placeHalves(f, load, ja5p2, 0, 1);
         load.postEdit(false);
-        unitTestCheck(halvesPaired(load) == std::make_pair(false, false), "P1b pairing: order-less complementary split pallets at different free-load stops must not pair");
+        unitTestCheck(halvesPaired(load) == std::make_pair(false, false),
+                      "P1b pairing: order-less complementary split pallets at different free-load stops must not pair");
     }
     RcvMasterGuard guard;
     {
@@ -306,13 +327,15 @@ void testSectionIdentityCrossStopSplitPairingForbidden() {
         load.setOrderCut(&cut);
         load.rpLists = {{a, b}};
         load.postEdit(false);
-        unitTestCheck(halvesPaired(load) == std::make_pair(true, true), "P1b pairing characterization: stampless complements within one multi-receiver stop still pair");
+        unitTestCheck(halvesPaired(load) == std::make_pair(true, true),
+                      "P1b pairing characterization: stampless complements within one multi-receiver stop still pair");
     }
     {
         CtrLoad load;
         placeHalves(f, load, ja5p2, -1, -1);
         load.postEdit(false);
-        unitTestCheck(halvesPaired(load) == std::make_pair(true, true), "P1b pairing characterization: UNASSIGNED complements still pair with UNASSIGNED");
+        unitTestCheck(halvesPaired(load) == std::make_pair(true, true),
+                      "P1b pairing characterization: UNASSIGNED complements still pair with UNASSIGNED");
     }
 }
 
@@ -345,7 +368,8 @@ void testSectionIdentityRegressionSingleReceiverAutoBinds() {
     load.postEdit(false);
     const Ua& u = mapAt(load.baMap, id).layout.uas.at(0);
     unitTestCheck(u.jo() == 0, "P1b regression: an ordinary single-receiver added pallet must still auto-bind");
-    unitTestCheck(load.sectionOfUa(u) == 0, "P1b regression: the ordinary single-receiver pallet must remain in stop 0");
+    unitTestCheck(load.sectionOfUa(u) == 0,
+                  "P1b regression: the ordinary single-receiver pallet must remain in stop 0");
 }
 
 void testSectionIdentityRegressionStampedAlienSkipsGuess() {
@@ -391,7 +415,8 @@ void testSectionIdentitySnapshotLaundersStoredStop() {
     load.unbindAll();
     unitTestCheck(unit().qUnbound(), "P1b snapshot: the wipe must clear the order link");
     unitTestCheck(unit().iSection == 1, "P1b snapshot: stored stop must equal the pre-wipe derived stop");
-    unitTestCheck(load.sectionOfUa(unit()) == 1, "P1b snapshot: the derived stop must survive after the order link is gone");
+    unitTestCheck(load.sectionOfUa(unit()) == 1,
+                  "P1b snapshot: the derived stop must survive after the order link is gone");
 }
 
 void testSectionIdentitySolutionMemoryUsesResolvedKey() {
@@ -409,7 +434,8 @@ void testSectionIdentitySolutionMemoryUsesResolvedKey() {
     realApply(shipment, l2);
     unitTestCheck(!shipment.qHasCtrLoad, "P1b solution memory setup: the zero-weight-cap oversized request must fail");
     realApply(shipment, l1);
-    unitTestCheck(shipment.qHasCtrLoad, "P1b solution memory: the stop-B layout must restore from the resolved-key entry");
+    unitTestCheck(shipment.qHasCtrLoad,
+                  "P1b solution memory: the stop-B layout must restore from the resolved-key entry");
     unitTestCheck(shipment.load.baMap.size() == 1,
                   "P1b solution memory: restoring the resolved key must recover the original pallet");
     unitTestCheck(shipment.load.sectionOfUa(firstUaOfFirstBlock(shipment.load)) == 1,
