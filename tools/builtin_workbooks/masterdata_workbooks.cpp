@@ -407,14 +407,14 @@ SheetSpec honeycombSheet() {
 // English with the length unit (the switch column keeps its Chinese word,
 // which is the only text the readers know it by). The length, width and
 // height columns stand left of every other header holding "L", "W" or "H".
-SheetSpec fullContainerSheet(const WStr& name) {
+SheetSpec fullContainerSheet(const WStr& name, const std::vector<Container>& containers) {
     SheetSpec sheet(name);
     sheet.putRow(0, {u"ID", u"ShortName", u"FullName", u"Length/mm", u"Width/mm", u"Height/mm", u"Vol/m3",
                      u"Corner fitting length/mm", u"Corner fitting width/mm", u"Corner fitting height/mm",
                      u"Door frame depth/mm", u"DoorWidth/mm", u"DoorHeight/mm", u"Length margin/mm",
                      u"Width margin/mm", u"Height margin/mm", u"MaxCargoWeight/kg", u"开关 Switch"});
     int32_t r = 1;
-    for (const Container& c : standardContainers()) {
+    for (const Container& c : containers) {
         sheet.putRow(r++, {c.id,           c.nameCn,         c.nameEn,        c.length,       c.width,
                            c.height,       c.volume,         c.cornerLength,  c.cornerWidth,  c.cornerHeight,
                            c.doorFrameDepth, c.doorWidth,    c.doorHeight,    c.marginLength, c.marginWidth,
@@ -632,7 +632,11 @@ WorkbookSpec g7Masterdata() {
     for (int32_t c = 1; c <= 6; ++c) cargos.width(c, 12);
     WorkbookSpec book;
     book.sheets.push_back(cargos);
-    book.sheets.push_back(fullContainerSheet(u"集装箱Container"));
+    // Loose cartons go in the 40' high cube first: the board's edits plan in
+    // the first container, which takes a whole week of one carton type.
+    std::vector<Container> containers = standardContainers();
+    std::rotate(containers.begin(), containers.begin() + 2, containers.end());
+    book.sheets.push_back(fullContainerSheet(u"集装箱Container", containers));
     book.sheets.push_back(manifestSheet({
         {u"SchemaVersion", u"1"},
         {u"FileKind", u"Masterdata"},
