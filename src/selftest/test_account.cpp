@@ -13,8 +13,7 @@
 
 namespace fs = std::filesystem;
 
-void withTestAccount(uint32_t accountId, const WStr& dataRoot, const std::string& tempPrefix,
-                     const std::function<void()>& body) {
+void withAccountStateRestored(const std::function<void()>& body) {
     const AccountProfile savedProfile = theAccountProfile;
     const Settings savedSettings = theSettings;
     const auto restore = [&] {
@@ -23,6 +22,17 @@ void withTestAccount(uint32_t accountId, const WStr& dataRoot, const std::string
         theSettings = savedSettings;
     };
     try {
+        body();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void withTestAccount(uint32_t accountId, const WStr& dataRoot, const std::string& tempPrefix,
+                     const std::function<void()>& body) {
+    withAccountStateRestored([&] {
         setDataRootOverride(dataRoot);
         bool booted = false;
         try {
@@ -40,9 +50,5 @@ void withTestAccount(uint32_t accountId, const WStr& dataRoot, const std::string
         theAccountProfile.outputDir = pathText(folder) + u"/";
         body();
         fs::remove_all(folder);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
 }
