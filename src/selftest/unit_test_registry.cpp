@@ -85,6 +85,7 @@
 #include "selftest/zxt_tests.h"
 #include "selftest/g7_edited_carton_tests.h"
 #include "selftest/lkn_order_fixture_tests.h"
+#include "selftest/benk_door_frame_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -514,7 +515,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyAsymSplitSeedRejectsLowDirectAdd", testBTopologyAsymSplitSeedRejectsLowDirectAdd},
             {"QuavSimpleStackAddOldVersionRegression", nullptr},
             {"ForpLegacyShiftOrderRegression", testForpLegacyShiftOrderRegression},
-            {"BenkT108DoorFrameOrderRegression", nullptr},
+            {"BenkT108DoorFrameOrderRegression", testBenkT108DoorFrameOrderRegression},
             {"EtoBBrKeepsJdBucketsAligned", testEtoBBrKeepsJdBucketsAligned},
             {"EtoB1dTopEqTripleReplayDims", testEtoB1dTopEqTripleReplayDims},
             {"EtoBBPreferSameJeStacksAtEqualFootprint", testEtoBBPreferSameJeStacksAtEqualFootprint},

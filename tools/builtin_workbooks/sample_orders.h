@@ -29,3 +29,8 @@ WorkbookSpec forpLegacyShiftOrder(char which);
 // ("tests/fixtures/order_smokes/benk_transition_multi_stop_one_seam/order.xlsx"):
 // six pallets for two stores that one 40HQ takes whole.
 WorkbookSpec benkOneSeamOrder();
+
+// The benk order of the door-frame fixture
+// ("tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_418703_order.xlsx"):
+// 88 tall pallets for one depot, enough to fill the T108 body to its door.
+WorkbookSpec benkT108DoorFrameOrder();
