@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "platform/path_text.h"
 #include "selftest/order_run_fixture.h"
+#include "selftest/test_account.h"
 #include "selftest/test_files.h"
 
 namespace fs = std::filesystem;
@@ -44,14 +45,7 @@ void checkForpLegacyShiftOrder(const WStr& fixture, const WStr& label, const WSt
 }
 
 void testForpLegacyShiftOrderRegression() {
-    const AccountProfile savedProfile = theAccountProfile;
-    const Settings savedSettings = theSettings;
-    const auto restore = [&] {
-        clearDataRootOverride();
-        theAccountProfile = savedProfile;
-        theSettings = savedSettings;
-    };
-    try {
+    withAccountStateRestored([] {
         const WStr fixture = findTestFixturesDir(kForpLegacyShiftFixture);
         const fs::path data = pathFromText(fixture) / "data";
         if (!fs::exists(data / "forp" / "masterdata.xlsx"))
@@ -60,9 +54,5 @@ void testForpLegacyShiftOrderRegression() {
             throw std::runtime_error("FORP legacy-shift fixture setting should exist");
         setDataRootOverride(pathText(data));
         for (const ForpCase& c : kForpCases) checkForpLegacyShiftOrder(fixture, c.label, c.orderFile, c.minNetVolume);
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
 }

@@ -16,6 +16,7 @@
 #include "config/settings.h"
 #include "core/text.h"
 #include "core/time_budget.h"
+#include "masterdata/boot.h"
 #include "platform/path_text.h"
 #include "selftest/unit_test_check.h"
 #include "solver/recipes/block_layout.h"
@@ -498,4 +499,57 @@ void testG7ComputeModeAutoPolicy() {
     theAccountProfile.isG7 = true;
     unitTestCheck(TSettings::accountDefaults().isAutoMode(), "the G7 default compute mode must be Auto");
     theAccountProfile = savedProfile;
+}
+
+void testG4FixedRightDepth3MinSpaceSkipsEmptyRealization() {
+    const FillTestFrame frame(kComputeDirect);
+    theSettings.spaceFillDepth = 3;
+    const uint32_t jt = internUpright(600, 400, 300);
+    const Cuboid space = Cuboid::fromSize(Xzy(1200, 2400, 1200));
+    // The G4 fixed-count solve: quantisers for the space, then the count fill
+    // against the right-hand anchor (the side wall x = 0, the nose, the floor).
+    theTMaster.at(jt).buildQuants(space.size());
+    const TBoxes filled = fillCountWithT(SpaceFillReq(space, SideTriple{{0, 2, 4}}, 0, 3), TCount{jt, 24});
+    unitTestCheck(tboxUnitCount(filled) == 24,
+                  "G4 fixed/right/depth-3 minimal-space load must place the requested 24 cartons");
+    const Cuboid bounds = tboxBounds(filled);
+    unitTestCheck(!filled.empty() && bounds.x0 == 0 && bounds.x1 == 600,
+                  "G4 fixed/right/depth-3 load must use the minimal 600-mm X0 extent");
+    frame.finish();
+}
+
+void testG7L2BeamMemoDroppedOnDepthChange() {
+    const AccountProfile savedProfile = theAccountProfile;
+    const FillTestFrame frame(std::nullopt);
+    unitTestCheck(initSolver(2), "H9 test should initialize G7 solver");
+    theSettings.t.setComputeMode(kComputeDirect);
+    theSettings.spaceFillDepthPinned = true;
+    theSettings.spaceFillMode = 0;
+    bool discriminating = false;
+    bool staleFootprint = false;
+    for (const uint32_t jt : theTMaster.allJt()) {
+        T& t = theTMaster.at(jt);
+        for (const int16_t ly : {int16_t{600}, int16_t{1500}}) {
+            const Xzy space(2650, 17300, ly);
+            theSettings.spaceFillDepth = 1;
+            const int32_t c1 = t.countAtDefaultDepth(space);
+            theSettings.spaceFillDepth = 2;
+            const int32_t c2 = t.countAtDefaultDepth(space);
+            if (c1 <= 1) continue;
+            if (c2 > c1) discriminating = true;
+            for (int32_t n = 2; n <= std::min(c1, 16); ++n) {
+                theSettings.spaceFillDepth = 2;
+                (void)gl2s(t, space, n);
+                theSettings.spaceFillDepth = 1;
+                for (const Xz& f : gl2s(t, space, n))
+                    if (t.countAtDefaultDepth(Xzy(f.x, f.z, ly)) < n) staleFootprint = true;
+            }
+        }
+    }
+    unitTestCheck(discriminating,
+                  "H9 test needs a box/ly where depth-2 capacity exceeds depth-1 (else non-discriminating)");
+    unitTestCheck(!staleFootprint,
+                  "depth-1 gl2s must not serve stale depth-2 beam footprints across a tDepth change (H9)");
+    theAccountProfile = savedProfile;
+    frame.finish();
 }

@@ -20,6 +20,8 @@ void testG7GnDepth1CrossDyRealized();
 void testG7Depth2CutModelFallbackRealizesN3();
 void testG4Depth2StackedBlocksFullySupported();
 void testG4FixedCountTrimKeepsSupport();
+void testG4FixedRightDepth3MinSpaceSkipsEmptyRealization();
+void testG7L2BeamMemoDroppedOnDepthChange();
 void testG7TgnDepth2AllowsRepeatedAxisSplit();
 void testG7UprightDepth23RealizesRecursiveXZCuts();
 void testG7UprightCacheModeUsesDr2dPack();

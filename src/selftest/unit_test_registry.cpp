@@ -85,6 +85,9 @@
 #include "selftest/zxt_tests.h"
 #include "selftest/section_identity_tests.h"
 #include "selftest/input_trace_tests.h"
+#include "selftest/g7_edited_carton_tests.h"
+#include "selftest/lkn_order_fixture_tests.h"
+#include "selftest/benk_door_frame_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -381,7 +384,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNSeedStarts", testLkNSeedStarts},
             {"LkNClearanceCandidate", testLkNClearanceCandidate},
             {"LkNShiftedStart", testLkNShiftedStart},
-            {"LkNCutRemainingNul", nullptr},
+            {"LkNCutRemainingNul", testLkNCutRemainingNul},
             {"LkNSecondAttemptSetting", testLkNSecondAttemptSetting},
             {"LkNSecondAttemptRule", unitTestNoRunTimeWork},
             {"LkNSecondAttemptKept", nullptr},
@@ -514,7 +517,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyAsymSplitSeedRejectsLowDirectAdd", testBTopologyAsymSplitSeedRejectsLowDirectAdd},
             {"QuavSimpleStackAddOldVersionRegression", nullptr},
             {"ForpLegacyShiftOrderRegression", testForpLegacyShiftOrderRegression},
-            {"BenkT108DoorFrameOrderRegression", nullptr},
+            {"BenkT108DoorFrameOrderRegression", testBenkT108DoorFrameOrderRegression},
             {"EtoBBrKeepsJdBucketsAligned", testEtoBBrKeepsJdBucketsAligned},
             {"EtoB1dTopEqTripleReplayDims", testEtoB1dTopEqTripleReplayDims},
             {"EtoBBPreferSameJeStacksAtEqualFootprint", testEtoBBPreferSameJeStacksAtEqualFootprint},
@@ -853,22 +856,22 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7SmallCartonT8OCountNotTruncated", testG7SmallCartonT8OCountNotTruncated},
             {"G7KxStopsAfterProtrudingSideCompletesLoad", testG7KxStopsAfterProtrudingSideCompletesLoad},
             {"G7ThinCartonSearchHonorsTimeLimit", testG7ThinCartonSearchHonorsTimeLimit},
-            {"G7CookCtrLitToleratesZeroLightEntries", nullptr},
-            {"G7EditedSingleCartonQuantitySequence", nullptr},
-            {"G7EditedSecondCartonUsesRemainingSpaceFirst", nullptr},
+            {"G7CookCtrLitToleratesZeroLightEntries", testG7CookCtrLitToleratesZeroLightEntries},
+            {"G7EditedSingleCartonQuantitySequence", testG7EditedSingleCartonQuantitySequence},
+            {"G7EditedSecondCartonUsesRemainingSpaceFirst", testG7EditedSecondCartonUsesRemainingSpaceFirst},
             {"G7ShipmentUndoRestoresPreviousQuantity", testG7ShipmentUndoRestoresPreviousQuantity},
             {"G7DorvekOverTallBaseDoesNotPierceRoof", testG7DorvekOverTallBaseDoesNotPierceRoof},
             {"G7SpcTnsByLzsNoFitReturnsEmpty", testG7SpcTnsByLzsNoFitReturnsEmpty},
             {"G7Rv3kNonUprightUsesFlatFallback", testG7Rv3kNonUprightUsesFlatFallback},
             {"G7RecipeCacheReadRejectsCorruptFiles", testG7RecipeCacheReadRejectsCorruptFiles},
             {"G7GLMinDirect0wReturnsLoadableLength", testG7GLMinDirect0wReturnsLoadableLength},
-            {"G7L2BeamMemoDroppedOnDepthChange", nullptr},
+            {"G7L2BeamMemoDroppedOnDepthChange", testG7L2BeamMemoDroppedOnDepthChange},
             {"G7GnDepth1CrossDyRealized", testG7GnDepth1CrossDyRealized},
             {"G7Depth2CutModelFallbackRealizesN3", testG7Depth2CutModelFallbackRealizesN3},
             {"G4Depth2StackedBlocksFullySupported", testG4Depth2StackedBlocksFullySupported},
             {"G4FixedCountTrimKeepsSupport", testG4FixedCountTrimKeepsSupport},
-            {"G4FixedRightDepth3MinSpaceSkipsEmptyRealization", nullptr},
-            {"G4QuantityObjectiveKeepsFixedMaximumExtent", nullptr},
+            {"G4FixedRightDepth3MinSpaceSkipsEmptyRealization", testG4FixedRightDepth3MinSpaceSkipsEmptyRealization},
+            {"G4QuantityObjectiveKeepsFixedMaximumExtent", unitTestNoRunTimeWork},
             {"G7TgnDepth2AllowsRepeatedAxisSplit", testG7TgnDepth2AllowsRepeatedAxisSplit},
             {"G7UprightDepth23RealizesRecursiveXZCuts", testG7UprightDepth23RealizesRecursiveXZCuts},
             {"G7UprightCacheModeUsesDr2dPack", testG7UprightCacheModeUsesDr2dPack},

@@ -28,7 +28,7 @@ TEST_F(BuiltinContainersTest, TheG7SheetHoldsEveryRoleAndTheCommonContainers) {
     for (int32_t role = 0; role < kCtrColRcvs; ++role) EXPECT_GE(theCtrMaster.row(0).cols[role], 0) << role;
     EXPECT_EQ(theCtrMaster.row(0).cols[kCtrColRcvs], -1);
 
-    const CtrRow& hc = theCtrMaster.row(2);
+    const CtrRow& hc = theCtrMaster.row(0);
     EXPECT_EQ(hc.id, u"40HQ");
     EXPECT_EQ(hc.shortName, u"40尺高柜");
     EXPECT_EQ(hc.fullName, u"40ft high cube");
@@ -37,7 +37,7 @@ TEST_F(BuiltinContainersTest, TheG7SheetHoldsEveryRoleAndTheCommonContainers) {
     EXPECT_EQ(hc.wv, 26500000);
     EXPECT_EQ(hc.qSwitch, 1);
 
-    const CtrRow& trailer = theCtrMaster.row(3);
+    const CtrRow& trailer = theCtrMaster.row(1);
     EXPECT_EQ(trailer.id, u"TRL136");
     EXPECT_EQ((std::vector<Len>{trailer.lz, trailer.lx, trailer.ly}), (std::vector<Len>{13600, 2480, 2700}));
     for (uint32_t i = 0; i < theCtrMaster.count; ++i) {

@@ -19,7 +19,7 @@ TEST(LkNSelfTests, BuiltTestsPassInTheirOrder) {
                                 "LkNCookCounters",
                                 "LkNNoseDoorPacking", "LkNExtraction", "LkNOracle", "LkNOracleOffAtK2",
                                 "LkNSectionEnd", "LkNSeeds", "LkNN3Handoff", "LkNSeedStarts", "LkNClearanceCandidate",
-                                "LkNShiftedStart",
+                                "LkNShiftedStart", "LkNCutRemainingNul",
                                 "LkNSecondAttemptSetting", "LkNSecondAttemptRule"});
 }
 

@@ -88,5 +88,12 @@ std::vector<SampleDataSource> sampleDataSources() {
          [] { return forpLegacyShiftOrder('A'); }},
         {u"tests/fixtures/order_smokes/forp_legacy_shift_20260626/orders/FP-260626-B.xlsx",
          [] { return forpLegacyShiftOrder('B'); }},
+        {u"tests/fixtures/order_smokes/benk_transition_multi_stop_one_seam/data/benk/masterdata.xlsx",
+         masterdata(u"benk")},
+        {u"tests/fixtures/order_smokes/benk_transition_multi_stop_one_seam/order.xlsx", benkOneSeamOrder},
+        {u"tests/fixtures/order_smokes/benk_t108_door_frame_20260925/data/benk/masterdata.xlsx",
+         benkT108DoorFrameMasterdata},
+        {u"tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_418703_order.xlsx",
+         benkT108DoorFrameOrder},
     };
 }

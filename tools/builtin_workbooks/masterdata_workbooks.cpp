@@ -95,6 +95,10 @@ const std::vector<Furniture>& furnitureCatalogue() {
          0, false},
         {u"边桌四件装", u"边桌（四件装）", u"Side table, 4-pack", 16, 1200, 800, 1250, 170, 600, 150, 22, u"2", 10,
          0.065, 0, 0, 0, 0, false},
+        // Square pallets that stand three high under a tall box body's roof
+        // but only two high through its door (the benk door-frame fixture).
+        {u"高架书柜", u"高架书柜（十二件装）", u"Tall bookcase, 12-pack", 12, 1050, 1050, 900, 220, 500, 150, 22, u"1",
+         17, 0.06, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -407,14 +411,14 @@ SheetSpec honeycombSheet() {
 // English with the length unit (the switch column keeps its Chinese word,
 // which is the only text the readers know it by). The length, width and
 // height columns stand left of every other header holding "L", "W" or "H".
-SheetSpec fullContainerSheet(const WStr& name) {
+SheetSpec fullContainerSheet(const WStr& name, const std::vector<Container>& containers) {
     SheetSpec sheet(name);
     sheet.putRow(0, {u"ID", u"ShortName", u"FullName", u"Length/mm", u"Width/mm", u"Height/mm", u"Vol/m3",
                      u"Corner fitting length/mm", u"Corner fitting width/mm", u"Corner fitting height/mm",
                      u"Door frame depth/mm", u"DoorWidth/mm", u"DoorHeight/mm", u"Length margin/mm",
                      u"Width margin/mm", u"Height margin/mm", u"MaxCargoWeight/kg", u"开关 Switch"});
     int32_t r = 1;
-    for (const Container& c : standardContainers()) {
+    for (const Container& c : containers) {
         sheet.putRow(r++, {c.id,           c.nameCn,         c.nameEn,        c.length,       c.width,
                            c.height,       c.volume,         c.cornerLength,  c.cornerWidth,  c.cornerHeight,
                            c.doorFrameDepth, c.doorWidth,    c.doorHeight,    c.marginLength, c.marginWidth,
@@ -438,6 +442,39 @@ SheetSpec manifestSheet(const std::vector<std::pair<WStr, WStr>>& pairs) {
     return sheet;
 }
 
+namespace {
+
+// The manifest of a unit-load account's master data.
+SheetSpec unitLoadManifest(const WStr& account) {
+    return manifestSheet({
+        {u"SchemaVersion", u"1"},
+        {u"FileKind", u"Masterdata"},
+        {u"CargoKind", u"VAMO"},
+        {u"PackingModel", u"UnitLoad"},
+        {u"SourceEdition", u"VAMO"},
+        {u"SourceAccount", account},
+        {u"ArticlesSheet", u"产品表"},
+        {u"ContainersSheet", u"集装箱"},
+        {u"ReceiversSheet", u"收货方"},
+        {u"ArticleIdentity", u"Art.id"},
+        {u"ContainerIdentity", u"Ctr.id"},
+        {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
+    });
+}
+
+// The sheets of a fixture's master data after its articles: the given
+// container sheet, the account's receivers, the dunnage and honeycomb sheets
+// and the manifest.
+void addFixtureSheets(WorkbookSpec& book, const WStr& account, SheetSpec containers) {
+    book.sheets.push_back(std::move(containers));
+    book.sheets.push_back(receiverSheet(unitLoadAccount(account).receivers));
+    book.sheets.push_back(dunnageSheet());
+    book.sheets.push_back(honeycombSheet());
+    book.sheets.push_back(unitLoadManifest(account));
+}
+
+}  // namespace
+
 WorkbookSpec unitLoadMasterdata(const WStr& account) {
     const UnitLoadAccount& data = unitLoadAccount(account);
     WorkbookSpec book;
@@ -456,21 +493,21 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
     book.sheets.push_back(dunnageSheet());
     book.sheets.push_back(honeycombSheet());
     if (account != u"gort") {
-        book.sheets.push_back(manifestSheet({
-            {u"SchemaVersion", u"1"},
-            {u"FileKind", u"Masterdata"},
-            {u"CargoKind", u"VAMO"},
-            {u"PackingModel", u"UnitLoad"},
-            {u"SourceEdition", u"VAMO"},
-            {u"SourceAccount", account},
-            {u"ArticlesSheet", u"产品表"},
-            {u"ContainersSheet", u"集装箱"},
-            {u"ReceiversSheet", u"收货方"},
-            {u"ArticleIdentity", u"Art.id"},
-            {u"ContainerIdentity", u"Ctr.id"},
-            {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
-        }));
+        book.sheets.push_back(unitLoadManifest(account));
     }
+    return book;
+}
+
+WorkbookSpec benkT108DoorFrameMasterdata() {
+    WorkbookSpec book;
+    book.sheets.push_back(unitLoadArticleSheet(u"benk", {{28, 11560063}}));
+    // The T108 box body: a 16.3 m floor whose last half metre is the door
+    // frame, through which a 2600 mm opening passes two pallets high but not
+    // three. Its row lists the DT depots, so they are planned in it.
+    std::vector<Container> containers = {{u"T108", u"T108厢式车身", u"T108 box body", 16300, 2480, 2900, 117.2, 2600,
+                                          30000, {u"258-DT", u"319-DT"}, 2480, 0, 0, 0, 500, 0, 0, 0}};
+    for (const Container& c : standardContainers()) containers.push_back(c);
+    addFixtureSheets(book, u"benk", containerSheet(containers, true));
     return book;
 }
 
@@ -481,24 +518,7 @@ WorkbookSpec forpLegacyShiftMasterdata() {
     // trailer is the first row, so every receiver gets it.
     std::vector<Container> containers = standardContainers();
     std::rotate(containers.begin(), containers.begin() + 3, containers.end());
-    book.sheets.push_back(containerSheet(containers, false));
-    book.sheets.push_back(receiverSheet(unitLoadAccount(u"forp").receivers));
-    book.sheets.push_back(dunnageSheet());
-    book.sheets.push_back(honeycombSheet());
-    book.sheets.push_back(manifestSheet({
-        {u"SchemaVersion", u"1"},
-        {u"FileKind", u"Masterdata"},
-        {u"CargoKind", u"VAMO"},
-        {u"PackingModel", u"UnitLoad"},
-        {u"SourceEdition", u"VAMO"},
-        {u"SourceAccount", u"forp"},
-        {u"ArticlesSheet", u"产品表"},
-        {u"ContainersSheet", u"集装箱"},
-        {u"ReceiversSheet", u"收货方"},
-        {u"ArticleIdentity", u"Art.id"},
-        {u"ContainerIdentity", u"Ctr.id"},
-        {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
-    }));
+    addFixtureSheets(book, u"forp", containerSheet(containers, false));
     return book;
 }
 
@@ -632,7 +652,11 @@ WorkbookSpec g7Masterdata() {
     for (int32_t c = 1; c <= 6; ++c) cargos.width(c, 12);
     WorkbookSpec book;
     book.sheets.push_back(cargos);
-    book.sheets.push_back(fullContainerSheet(u"集装箱Container"));
+    // Loose cartons go in the 40' high cube first: the board's edits plan in
+    // the first container, which takes a whole week of one carton type.
+    std::vector<Container> containers = standardContainers();
+    std::rotate(containers.begin(), containers.begin() + 2, containers.end());
+    book.sheets.push_back(fullContainerSheet(u"集装箱Container", containers));
     book.sheets.push_back(manifestSheet({
         {u"SchemaVersion", u"1"},
         {u"FileKind", u"Masterdata"},

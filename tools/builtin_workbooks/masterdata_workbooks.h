@@ -11,6 +11,9 @@ WorkbookSpec unitLoadMasterdata(const WStr& account);
 // fixture): three low 1200 x 800 pallets that stand two high, and the box
 // trailer as the first container row.
 WorkbookSpec forpLegacyShiftMasterdata();
+// The benk master data of the door-frame fixture: one square pallet that
+// stands three high, and the T108 box body whose door passes two high.
+WorkbookSpec benkT108DoorFrameMasterdata();
 // The separate article master of the account gort ("pmsGORT.xlsx").
 WorkbookSpec gortArticleMaster();
 WorkbookSpec h7Masterdata();

@@ -37,6 +37,10 @@ const std::vector<SampleArticle>& sampleArticles() {
         {70412343, 12, 89.90},  {70412350, 8, 139.00},  {70412367, 16, 35.50},
         // The forp articles of the legacy-shift fixture.
         {40110386, 6, 179.00},  {40110393, 8, 149.00},  {40110409, 16, 59.00},
+        // The benk articles of the one-seam fixture.
+        {11560018, 2, 499.00},  {11560025, 6, 239.00},  {11560032, 24, 42.50},  {11560049, 10, 89.00},
+        // The benk article of the door-frame fixture.
+        {11560063, 12, 129.00},
     };
     return articles;
 }
@@ -182,6 +186,28 @@ const std::vector<SampleOrder>& forpLegacyShiftOrderB() {
     return orders;
 }
 
+// The benk order of the one-seam fixture: two stops of one week, six pallets
+// that one 40HQ takes with room to spare.
+const std::vector<SampleOrder>& benkOneSeamOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {5100250901, u"258-DT", 0, {{11560025, 2, 0, 0}, {11560049, 1, 1, 0}}},
+        {5100250902, u"319-DT", 0, {{11560032, 2, 1, 0}, {11560018, 1, 3, 0}}},
+    };
+    return orders;
+}
+
+// The benk order of the door-frame fixture: 88 tall pallets for one depot, as
+// many as the T108 body takes three high before its door frame and two high
+// next to it.
+const std::vector<SampleOrder>& benkT108Orders() {
+    static const std::vector<SampleOrder> orders = {
+        {418703, u"258-DT", 0,
+         {{11560063, 18, 0, 0}, {11560063, 18, 1, 0}, {11560063, 18, 2, 0}, {11560063, 18, 3, 0},
+          {11560063, 16, 4, 0}}},
+    };
+    return orders;
+}
+
 }  // namespace
 
 namespace {
@@ -241,4 +267,10 @@ WorkbookSpec quavOneContainerOrder() {
 WorkbookSpec forpLegacyShiftOrder(char which) {
     return which == 'A' ? orderWorkbook(u"FP-260626-A", forpLegacyShiftOrderA(), u"FP2606-0412", u"2026-03-11")
                         : orderWorkbook(u"FP-260626-B", forpLegacyShiftOrderB(), u"FP2606-0413", u"2026-03-11");
+}
+
+WorkbookSpec benkOneSeamOrder() { return orderWorkbook(u"order", benkOneSeamOrders(), u"BK2509-0031", u"2026-03-11"); }
+
+WorkbookSpec benkT108DoorFrameOrder() {
+    return orderWorkbook(u"benk_418703_order", benkT108Orders(), u"BK2509-0025", u"2026-03-11");
 }

@@ -24,3 +24,13 @@ WorkbookSpec quavOneContainerOrder();
 // The two forp orders of the legacy-shift fixture ('A' "FP-260626-A", 'B'
 // "FP-260626-B"): 72 and 74 low pallets for one receiver each.
 WorkbookSpec forpLegacyShiftOrder(char which);
+
+// The benk order of the one-seam fixture
+// ("tests/fixtures/order_smokes/benk_transition_multi_stop_one_seam/order.xlsx"):
+// six pallets for two stores that one 40HQ takes whole.
+WorkbookSpec benkOneSeamOrder();
+
+// The benk order of the door-frame fixture
+// ("tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_418703_order.xlsx"):
+// 88 tall pallets for one depot, enough to fill the T108 body to its door.
+WorkbookSpec benkT108DoorFrameOrder();
