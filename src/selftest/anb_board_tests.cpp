@@ -14,23 +14,13 @@
 #include "masters/e_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
+#include "selftest/settings_guard.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "shipment/shipment.h"
 #include "solver/stacks/d_master.h"
 
 namespace {
-
-// The settings as they were, put back on every way out.
-class SettingsGuard {
-public:
-    SettingsGuard() = default;
-    ~SettingsGuard() { theSettings = saved_; }
-    SettingsGuard(const SettingsGuard&) = delete;
-    SettingsGuard& operator=(const SettingsGuard&) = delete;
-
-private:
-    Settings saved_ = theSettings;
-};
 
 bool inScope(const CtrLoad& load, int32_t ja) {
     const std::vector<uint32_t>* arts = load.articleScope.arts;
@@ -206,4 +196,36 @@ void testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows() {
         unitTestCheck(inScope(load, orderOnly) == c.orderRowShown, c.orderMessage);
         unitTestCheck(inScope(load, added), c.addedMessage);
     }
+}
+
+void testAnbSearchFirstMasterdataReapplyDropsSearchAdded() {
+    SettingsGuard settings;
+    const BoardWorld w = makeBoardWorld();
+    Shipment ship;
+    ship.load.addScopeArticle(w.a, ship.tabId);
+    unitTestCheck(ship.load.extraArticles.count(w.a) == 1, "AnbSearchFirst C8: search must add the product to the page's board");
+    ship.reapplyMasterdata();
+    unitTestCheck(ship.load.extraArticles.empty(),
+                  "AnbSearchFirst C8: a masterdata reapply on a page without an order must drop the products added by search");
+    const std::vector<uint32_t>* arts = ship.load.articleScope.arts;
+    unitTestCheck(arts != nullptr && arts->empty(),
+                  "AnbViewSwitch C8: after the reapply the board follows the page's view (nothing placed, requested or "
+                  "added), not reset's whole masterdata");
+}
+
+void testAnbViewSwitchUndoRedoKeepRow() {
+    SettingsGuard settings;
+    const BoardWorld w = makeBoardWorld();
+    Shipment ship;
+    requestOne(ship.load, w.a, 5);
+    ship.pushHistory();
+    requestOne(ship.load, w.a, 0);
+    ship.pushHistory();
+    ship.load.resetArticleScope(ship.tabId);
+    unitTestCheck(!inScope(ship.load, w.a), "AnbViewSwitch C10 setup: 精简 must drop the row at 0");
+    ship.undo();
+    unitTestCheck(inScope(ship.load, w.a), "AnbViewSwitch C10: an undo that brings back a quantity must bring back its row");
+    ship.redo();
+    unitTestCheck(inScope(ship.load, w.a),
+                  "AnbViewSwitch C10: a redo back to 0 must keep the row, as a quantity typed down to 0 does");
 }

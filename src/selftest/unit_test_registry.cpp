@@ -83,6 +83,9 @@
 #include "selftest/unit_edit_tests.h"
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
+#include "selftest/ba_payload_tests.h"
+#include "selftest/shipment_history_tests.h"
+#include "selftest/synthetic_order_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -562,9 +565,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AnbLightOptionsPreserveCurrentLayout", testAnbLightOptionsPreserveCurrentLayout},
             {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", testCtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd},
             {"MultiSectionFloorAddUsesBackDoorPoint", testMultiSectionFloorAddUsesBackDoorPoint},
-            {"ShipmentCurrentHistoryRestoresLiveState", nullptr},
-            {"BTopologyS8sTopEqPair", nullptr},
-            {"BTopologyS8sTopEqTriple", nullptr},
+            {"ShipmentCurrentHistoryRestoresLiveState", testShipmentCurrentHistoryRestoresLiveState},
+            {"BTopologyS8sTopEqPair", testBTopologyS8sTopEqPair},
+            {"BTopologyS8sTopEqTriple", testBTopologyS8sTopEqTriple},
             {"SectionModelP1bKeepWithExtras", nullptr},
             {"SectionModelP1bOneAddWithExtras", nullptr},
             {"SectionModelP1bResolveDropsExtrasOnce", nullptr},
@@ -573,7 +576,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionModelP1bCorruptedStopReopenKeepsContext", nullptr},
             {"SectionModelP1bRound3OrderPackSwitchWarningLifecycle", nullptr},
             {"SectionModelP1bRound3CapacityRecookWarningLifecycle", nullptr},
-            {"AnbSearchFirstMasterdataReapplyDropsSearchAdded", nullptr},
+            {"AnbSearchFirstMasterdataReapplyDropsSearchAdded", testAnbSearchFirstMasterdataReapplyDropsSearchAdded},
             {"MasterdataReapplyKeepsThePagesContainer", nullptr},
             {"MasterdataReapplyKeepsTheOrderAvailability", nullptr},
             {"ContainerChangeDropsTheOldLayout", nullptr},
@@ -581,7 +584,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AnbViewSwitchBriefFiltersOnlyOnSwitch", testAnbViewSwitchBriefFiltersOnlyOnSwitch},
             {"AnbViewSwitchBriefKeepsRequestedRow", testAnbViewSwitchBriefKeepsRequestedRow},
             {"AnbViewSwitchFamiliesAndView", testAnbViewSwitchFamiliesAndView},
-            {"AnbViewSwitchUndoRedoKeepRow", nullptr},
+            {"AnbViewSwitchUndoRedoKeepRow", testAnbViewSwitchUndoRedoKeepRow},
         }},
         // 23. Viz2d, run positions 429 to 442.
         {"Viz2d", false, {
@@ -652,7 +655,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionIdentityRegressionFreeLoadGuessUntouched", nullptr},
             {"CookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection", testCookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection},
             {"VamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections", nullptr},
-            {"H7FreeLoadMixedSectionBaSurvivesSaveReopen", nullptr},
+            {"H7FreeLoadMixedSectionBaSurvivesSaveReopen", testH7FreeLoadMixedSectionBaSurvivesSaveReopen},
             {"VamoShipmentV2CpExtraStaysSectionZeroNoReceiver", nullptr},
             {"VamoShipmentV2KeepsEmptySourceRpAndOrderMetrics", nullptr},
             {"VamoShipmentV2KeepsMultipleUnmatchedSectionsAcrossReopen", nullptr},
@@ -664,7 +667,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionModelP1bRound3MultiReceiverReopenEditKeepsStop", nullptr},
             {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
             {"SectionModelP1bRound3PairingSurvivesReopen", nullptr},
-            {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", nullptr},
+            {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", testPhase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic},
             {"UaEditBlocksMultiUaE8Path", testUaEditBlocksMultiUaE8Path},
             {"UaEditNoOpSectionEqMemberPath", testUaEditNoOpSectionEqMemberPath},
             {"UserEditLayerSigEqMemberPath", testUserEditLayerSigEqMemberPath},
@@ -717,10 +720,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"GuessUaRolKeepsUaOwnSectionRqe", testGuessUaRolKeepsUaOwnSectionRqe},
             {"MixedSectionBaHasNoSingleSection", testMixedSectionBaHasNoSingleSection},
             {"GuessISectionIgnoresMixedSectionBa", testGuessISectionIgnoresMixedSectionBa},
-            {"BaMapPayloadV1RoundTripEqOnlyTriple", nullptr},
-            {"BaMapPayloadV1RoundTripTopEqMemberStack", nullptr},
-            {"BaMapPayloadV1RoundTripSingleE8", nullptr},
-            {"BaMapPayloadV1RoundTripPreservesSavedFootprint", nullptr},
+            {"BaMapPayloadV1RoundTripEqOnlyTriple", testBaMapPayloadV1RoundTripEqOnlyTriple},
+            {"BaMapPayloadV1RoundTripTopEqMemberStack", testBaMapPayloadV1RoundTripTopEqMemberStack},
+            {"BaMapPayloadV1RoundTripSingleE8", testBaMapPayloadV1RoundTripSingleE8},
+            {"BaMapPayloadV1RoundTripPreservesSavedFootprint", testBaMapPayloadV1RoundTripPreservesSavedFootprint},
             {"BaFlatEqMemberStackPathMatch", testBaFlatEqMemberStackPathMatch},
             {"BaEqMemberStackPathLookup", testBaEqMemberStackPathLookup},
             {"BaEraseEqMemberStackLayerRebuildsFlatRefs", testBaEraseEqMemberStackLayerRebuildsFlatRefs},
