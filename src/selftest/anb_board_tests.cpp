@@ -27,8 +27,8 @@ bool inScope(const CtrLoad& load, int32_t ja) {
     return arts != nullptr && std::find(arts->begin(), arts->end(), static_cast<uint32_t>(ja)) != arts->end();
 }
 
-// The block-model world with the search-first board; A is UTBASE's article,
-// Y UTTINY's.
+// The block-model world with the unit-load, search-first board; A is
+// UTBASE's article, Y UTTINY's.
 struct BoardWorld {
     BTopologyFixture f;
     int32_t a = -1, y = -1;
@@ -37,6 +37,9 @@ BoardWorld makeBoardWorld() {
     BoardWorld w;
     w.f = makeBModelTestWorld();
     theSettings.ui.qAnbSearchFirst = 1;
+    // The world's profile is of the unit-load family, whose board switch the
+    // shipment reads before it touches the board (default settings leave it off).
+    theSettings.ui.uiSwitches[6] = 1;
     w.a = BTopologyFixture::jaByJe(w.f.jeBase);
     w.y = BTopologyFixture::jaByJe(w.f.jeTiny);
     return w;
