@@ -1,6 +1,7 @@
 #include "selftest/anb_board_tests.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "config/account_profile.h"
@@ -8,17 +9,21 @@
 #include "core/date.h"
 #include "load/ctr_load.h"
 #include "load/rcv_master.h"
+#include "masterdata/boot.h"
 #include "masters/art_master.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
+#include "platform/path_text.h"
 #include "selftest/settings_guard.h"
+#include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipment/shipment.h"
 #include "solver/stacks/d_master.h"
+#include "workbook/exl_ref.h"
 
 namespace {
 
@@ -231,4 +236,31 @@ void testAnbViewSwitchUndoRedoKeepRow() {
     ship.redo();
     unitTestCheck(inScope(ship.load, w.a),
                   "AnbViewSwitch C10: a redo back to 0 must keep the row, as a quantity typed down to 0 does");
+}
+
+void testAnbSearchFirstOrderLoadDropsShowAll() {
+    SettingsGuard settings;
+    const AccountProfile profile = theAccountProfile;
+    const auto restore = [&] {
+        clearDataRootOverride();
+        theAccountProfile = profile;
+    };
+    try {
+        const std::filesystem::path fixture = pathFromText(findTestFixturesDir(u"order_smokes/benk_door_frame_20260626"));
+        setDataRootOverride(pathText(fixture / "data"));
+        unitTestCheck(initSolver(9), "BENK order fixture failed to initialize");
+        const ExlRef order(pathText(fixture / "orders" / "4600260626.xlsx"), 0);
+        Shipment ship;
+        ship.load.scopeMode = 2;
+        ship.load.addScopeArticle(0, ship.tabId);
+        ship.compute(order);
+        unitTestCheck(ship.load.scopeMode == 0,
+                      "AnbSearchFirst C2: an order loaded into a page without an order must not keep that page's Show All");
+        unitTestCheck(!ship.load.extraArticles.empty() && *ship.load.extraArticles.begin() == 0,
+                      "AnbSearchFirst C2: products added by search on the page carry into its order, as before");
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }

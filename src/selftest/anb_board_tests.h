@@ -11,3 +11,4 @@ void testAnbViewSwitchFamiliesAndView();
 void testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows();
 void testAnbSearchFirstMasterdataReapplyDropsSearchAdded();
 void testAnbViewSwitchUndoRedoKeepRow();
+void testAnbSearchFirstOrderLoadDropsShowAll();

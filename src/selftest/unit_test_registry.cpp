@@ -86,6 +86,7 @@
 #include "selftest/ba_payload_tests.h"
 #include "selftest/shipment_history_tests.h"
 #include "selftest/synthetic_order_tests.h"
+#include "selftest/masterdata_reapply_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -577,10 +578,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionModelP1bRound3OrderPackSwitchWarningLifecycle", nullptr},
             {"SectionModelP1bRound3CapacityRecookWarningLifecycle", nullptr},
             {"AnbSearchFirstMasterdataReapplyDropsSearchAdded", testAnbSearchFirstMasterdataReapplyDropsSearchAdded},
-            {"MasterdataReapplyKeepsThePagesContainer", nullptr},
-            {"MasterdataReapplyKeepsTheOrderAvailability", nullptr},
-            {"ContainerChangeDropsTheOldLayout", nullptr},
-            {"AnbSearchFirstOrderLoadDropsShowAll", nullptr},
+            {"MasterdataReapplyKeepsThePagesContainer", testMasterdataReapplyKeepsThePagesContainer},
+            {"MasterdataReapplyKeepsTheOrderAvailability", testMasterdataReapplyKeepsTheOrderAvailability},
+            {"ContainerChangeDropsTheOldLayout", testContainerChangeDropsTheOldLayout},
+            {"AnbSearchFirstOrderLoadDropsShowAll", testAnbSearchFirstOrderLoadDropsShowAll},
             {"AnbViewSwitchBriefFiltersOnlyOnSwitch", testAnbViewSwitchBriefFiltersOnlyOnSwitch},
             {"AnbViewSwitchBriefKeepsRequestedRow", testAnbViewSwitchBriefKeepsRequestedRow},
             {"AnbViewSwitchFamiliesAndView", testAnbViewSwitchFamiliesAndView},

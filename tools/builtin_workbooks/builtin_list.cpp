@@ -88,5 +88,11 @@ std::vector<SampleDataSource> sampleDataSources() {
          [] { return forpLegacyShiftOrder('A'); }},
         {u"tests/fixtures/order_smokes/forp_legacy_shift_20260626/orders/FP-260626-B.xlsx",
          [] { return forpLegacyShiftOrder('B'); }},
+        {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/data/quav/masterdata.xlsx",
+         quavSimpleStackMasterdata},
+        {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260626.xlsx", quavSimpleStackOrder},
+        {u"tests/fixtures/order_smokes/benk_door_frame_20260626/data/benk/masterdata.xlsx",
+         masterdata(u"benk")},
+        {u"tests/fixtures/order_smokes/benk_door_frame_20260626/orders/4600260626.xlsx", benkDoorFrameOrder},
     };
 }

@@ -95,6 +95,10 @@ const std::vector<Furniture>& furnitureCatalogue() {
          0, false},
         {u"边桌四件装", u"边桌（四件装）", u"Side table, 4-pack", 16, 1200, 800, 1250, 170, 600, 150, 22, u"2", 10,
          0.065, 0, 0, 0, 0, false},
+        // A heavy low pallet that still stands two high: stone-topped
+        // cabinets (the quav simple-stack fixture).
+        {u"石面矮柜", u"石材台面矮柜", u"Stone-top low cabinet", 6, 1200, 800, 1250, 650, 700, 150, 25, u"1", 105,
+         0.17, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -471,6 +475,37 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
             {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
         }));
     }
+    return book;
+}
+
+WorkbookSpec quavSimpleStackMasterdata() {
+    const std::vector<Receiver>& stores = unitLoadAccount(u"quav").receivers;
+    WorkbookSpec book;
+    book.sheets.push_back(unitLoadArticleSheet(u"quav", {{28, 70499013}}));
+    // 40HQ first (it serves every store), then 40GP, the trailer and the 20'
+    // box, which does not take the fixture order.
+    const std::vector<Container> standard = standardContainers();
+    std::vector<Container> containers = {standard[2], standard[1], standard[3], standard[0]};
+    for (const Receiver& store : stores) containers[0].receivers.push_back(store.code);
+    book.sheets.push_back(containerSheet(containers, true));
+    book.sheets.push_back(receiverSheet(stores));
+    book.sheets.push_back(milkrunSheet());
+    book.sheets.push_back(dunnageSheet());
+    book.sheets.push_back(honeycombSheet());
+    book.sheets.push_back(manifestSheet({
+        {u"SchemaVersion", u"1"},
+        {u"FileKind", u"Masterdata"},
+        {u"CargoKind", u"VAMO"},
+        {u"PackingModel", u"UnitLoad"},
+        {u"SourceEdition", u"VAMO"},
+        {u"SourceAccount", u"quav"},
+        {u"ArticlesSheet", u"产品表"},
+        {u"ContainersSheet", u"集装箱"},
+        {u"ReceiversSheet", u"收货方"},
+        {u"ArticleIdentity", u"Art.id"},
+        {u"ContainerIdentity", u"Ctr.id"},
+        {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
+    }));
     return book;
 }
 

@@ -11,6 +11,10 @@ WorkbookSpec unitLoadMasterdata(const WStr& account);
 // fixture): three low 1200 x 800 pallets that stand two high, and the box
 // trailer as the first container row.
 WorkbookSpec forpLegacyShiftMasterdata();
+// The quav master data of the masterdata-reapply and container-change
+// fixture: one heavy low pallet that stands two high, and the containers
+// 40HQ (every store's), 40GP, the box trailer and the 20' box, in that order.
+WorkbookSpec quavSimpleStackMasterdata();
 // The separate article master of the account gort ("pmsGORT.xlsx").
 WorkbookSpec gortArticleMaster();
 WorkbookSpec h7Masterdata();

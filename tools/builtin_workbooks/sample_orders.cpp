@@ -37,6 +37,10 @@ const std::vector<SampleArticle>& sampleArticles() {
         {70412343, 12, 89.90},  {70412350, 8, 139.00},  {70412367, 16, 35.50},
         // The forp articles of the legacy-shift fixture.
         {40110386, 6, 179.00},  {40110393, 8, 149.00},  {40110409, 16, 59.00},
+        // The quav article of the simple-stack fixture.
+        {70499013, 6, 329.00},
+        // The benk articles of the door-frame fixture.
+        {11560018, 2, 389.00},  {11560025, 6, 219.90},  {11560032, 24, 39.95}, {11560049, 10, 69.90},
     };
     return articles;
 }
@@ -182,6 +186,25 @@ const std::vector<SampleOrder>& forpLegacyShiftOrderB() {
     return orders;
 }
 
+// One store's week of 32 heavy low pallets (about 20.8 t) that a 40HQ
+// takes two high.
+const std::vector<SampleOrder>& quavSimpleStackOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4500260626, u"603-STO", 0,
+         {{70499013, 8, 0, 0}, {70499013, 8, 1, 0}, {70499013, 8, 2, 0}, {70499013, 8, 3, 0}}},
+    };
+    return orders;
+}
+
+// One DT depot's small week of benk pallets, in the 40HQ-DT box.
+const std::vector<SampleOrder>& benkDoorFrameOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4600260626, u"258-DT", 0,
+         {{11560018, 2, 0, 0}, {11560025, 2, 1, 0}, {11560032, 2, 2, 0}, {11560049, 2, 3, 0}}},
+    };
+    return orders;
+}
+
 }  // namespace
 
 namespace {
@@ -241,4 +264,12 @@ WorkbookSpec quavOneContainerOrder() {
 WorkbookSpec forpLegacyShiftOrder(char which) {
     return which == 'A' ? orderWorkbook(u"FP-260626-A", forpLegacyShiftOrderA(), u"FP2606-0412", u"2026-03-11")
                         : orderWorkbook(u"FP-260626-B", forpLegacyShiftOrderB(), u"FP2606-0413", u"2026-03-11");
+}
+
+WorkbookSpec quavSimpleStackOrder() {
+    return orderWorkbook(u"4500260626", quavSimpleStackOrders(), u"CSM2606-0626", u"2026-03-11");
+}
+
+WorkbookSpec benkDoorFrameOrder() {
+    return orderWorkbook(u"4600260626", benkDoorFrameOrders(), u"DT2606-0626", u"2026-03-11");
 }

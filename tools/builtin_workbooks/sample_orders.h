@@ -24,3 +24,11 @@ WorkbookSpec quavOneContainerOrder();
 // The two forp orders of the legacy-shift fixture ('A' "FP-260626-A", 'B'
 // "FP-260626-B"): 72 and 74 low pallets for one receiver each.
 WorkbookSpec forpLegacyShiftOrder(char which);
+
+// The order of the quav simple-stack fixture ("4500260626.xlsx"): 32 heavy
+// low pallets of one store, more than 20 t, that fit one 40HQ two high.
+WorkbookSpec quavSimpleStackOrder();
+
+// The order of the benk door-frame fixture ("4600260626.xlsx"): eight pallets
+// of one DT depot.
+WorkbookSpec benkDoorFrameOrder();

@@ -1,0 +1,80 @@
+// The quav simple-stack fixture holds what its self-tests take for granted,
+// and withTestAccount puts everything back on every way out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "config/account_profile.h"
+#include "config/settings.h"
+#include "core/text.h"
+#include "masterdata/boot.h"
+#include "masters/ctr_spec_master.h"
+#include "platform/path_text.h"
+#include "selftest/masterdata_reapply_tests.h"
+#include "shipment/shipment.h"
+#include "support/boot_scope.h"
+#include "workbook/exl_ref.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixture = std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/b_model/quav_simple_stack_add_20260626";
+
+class QuavSimpleStackFixture : public BootScopeTest {};
+
+TEST_F(QuavSimpleStackFixture, TheOrderPlansMoreThanTwentyTonnesInTheFirstOfFourContainerTypes) {
+    setDataRootOverride(utf8ToWStr(kFixture + "/data"));
+    ASSERT_TRUE(initSolver(7));
+    EXPECT_EQ(theCtrSpecMaster.specs.size(), 4u);
+    Shipment ship;
+    ship.compute(ExlRef(utf8ToWStr(kFixture + "/orders/4500260626.xlsx"), 0));
+    ASSERT_TRUE(ship.qHasCtrLoad);
+    EXPECT_EQ(ship.load.ctr.jCtrSpec, 0);
+    EXPECT_TRUE(ship.load.qOrderCut());
+    EXPECT_FALSE(ship.load.sectionSets.empty());
+    // 32 pallets of 650 kg: 20.8 t, under the 40HQ's 26.5 t.
+    EXPECT_EQ(ship.load.allUas().size(), 32u);
+    EXPECT_EQ(ship.load.loadedWeight(0), 20800000);
+}
+
+TEST_F(QuavSimpleStackFixture, WithTestAccountRestoresEverythingAlsoWhenTheBodyThrows) {
+    theAccountProfile.code = u"before";
+    theSettings.shipmentReq.netVolRate.value = 0.5f;
+    fs::path seen;
+    const auto body = [&](const WStr& fixture) {
+        EXPECT_EQ(fixture, u"fx");
+        EXPECT_EQ(theAccountProfile.code, u"quav");
+        seen = pathFromText(theAccountProfile.outputDir);
+        EXPECT_TRUE(fs::is_directory(seen));
+        EXPECT_EQ(seen.parent_path().parent_path(), fs::temp_directory_path());
+        throw std::runtime_error("body failed");
+    };
+    try {
+        withTestAccount(7, pathFromText(utf8ToWStr(kFixture + "/data")), "qx5_with_account_", body, u"fx");
+        FAIL() << "the body's exception must pass";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "body failed");
+    }
+    EXPECT_FALSE(seen.empty());
+    EXPECT_FALSE(fs::exists(seen));
+    EXPECT_EQ(theAccountProfile.code, u"before");
+    EXPECT_EQ(theSettings.shipmentReq.netVolRate.value, 0.5f);
+    EXPECT_TRUE(theDataRootOverride.empty());
+}
+
+TEST_F(QuavSimpleStackFixture, ABootThatFailsRunsNoBodyAndRestoresTheOverride) {
+    // No account folder below the data root: the boot's own error passes.
+    bool ran = false;
+    theAccountProfile.code = u"before";
+    EXPECT_THROW(withTestAccount(7, fs::current_path() / "nodata", "qx5_with_account_", [&](const WStr&) { ran = true; },
+                                 u"fx"),
+                 std::exception);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(theDataRootOverride.empty());
+    EXPECT_EQ(theAccountProfile.code, u"before");
+}
+
+}  // namespace
