@@ -442,6 +442,24 @@ SheetSpec manifestSheet(const std::vector<std::pair<WStr, WStr>>& pairs) {
     return sheet;
 }
 
+// The manifest of a unit-load master data workbook of the account.
+SheetSpec unitLoadManifest(const WStr& account) {
+    return manifestSheet({
+        {u"SchemaVersion", u"1"},
+        {u"FileKind", u"Masterdata"},
+        {u"CargoKind", u"VAMO"},
+        {u"PackingModel", u"UnitLoad"},
+        {u"SourceEdition", u"VAMO"},
+        {u"SourceAccount", account},
+        {u"ArticlesSheet", u"产品表"},
+        {u"ContainersSheet", u"集装箱"},
+        {u"ReceiversSheet", u"收货方"},
+        {u"ArticleIdentity", u"Art.id"},
+        {u"ContainerIdentity", u"Ctr.id"},
+        {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
+    });
+}
+
 WorkbookSpec unitLoadMasterdata(const WStr& account) {
     const UnitLoadAccount& data = unitLoadAccount(account);
     WorkbookSpec book;
@@ -459,22 +477,7 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
     if (account == u"quav") book.sheets.push_back(milkrunSheet());
     book.sheets.push_back(dunnageSheet());
     book.sheets.push_back(honeycombSheet());
-    if (account != u"gort") {
-        book.sheets.push_back(manifestSheet({
-            {u"SchemaVersion", u"1"},
-            {u"FileKind", u"Masterdata"},
-            {u"CargoKind", u"VAMO"},
-            {u"PackingModel", u"UnitLoad"},
-            {u"SourceEdition", u"VAMO"},
-            {u"SourceAccount", account},
-            {u"ArticlesSheet", u"产品表"},
-            {u"ContainersSheet", u"集装箱"},
-            {u"ReceiversSheet", u"收货方"},
-            {u"ArticleIdentity", u"Art.id"},
-            {u"ContainerIdentity", u"Ctr.id"},
-            {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
-        }));
-    }
+    if (account != u"gort") book.sheets.push_back(unitLoadManifest(account));
     return book;
 }
 
@@ -492,20 +495,7 @@ WorkbookSpec quavSimpleStackMasterdata() {
     book.sheets.push_back(milkrunSheet());
     book.sheets.push_back(dunnageSheet());
     book.sheets.push_back(honeycombSheet());
-    book.sheets.push_back(manifestSheet({
-        {u"SchemaVersion", u"1"},
-        {u"FileKind", u"Masterdata"},
-        {u"CargoKind", u"VAMO"},
-        {u"PackingModel", u"UnitLoad"},
-        {u"SourceEdition", u"VAMO"},
-        {u"SourceAccount", u"quav"},
-        {u"ArticlesSheet", u"产品表"},
-        {u"ContainersSheet", u"集装箱"},
-        {u"ReceiversSheet", u"收货方"},
-        {u"ArticleIdentity", u"Art.id"},
-        {u"ContainerIdentity", u"Ctr.id"},
-        {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
-    }));
+    book.sheets.push_back(unitLoadManifest(u"quav"));
     return book;
 }
 
@@ -520,20 +510,7 @@ WorkbookSpec forpLegacyShiftMasterdata() {
     book.sheets.push_back(receiverSheet(unitLoadAccount(u"forp").receivers));
     book.sheets.push_back(dunnageSheet());
     book.sheets.push_back(honeycombSheet());
-    book.sheets.push_back(manifestSheet({
-        {u"SchemaVersion", u"1"},
-        {u"FileKind", u"Masterdata"},
-        {u"CargoKind", u"VAMO"},
-        {u"PackingModel", u"UnitLoad"},
-        {u"SourceEdition", u"VAMO"},
-        {u"SourceAccount", u"forp"},
-        {u"ArticlesSheet", u"产品表"},
-        {u"ContainersSheet", u"集装箱"},
-        {u"ReceiversSheet", u"收货方"},
-        {u"ArticleIdentity", u"Art.id"},
-        {u"ContainerIdentity", u"Ctr.id"},
-        {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
-    }));
+    book.sheets.push_back(unitLoadManifest(u"forp"));
     return book;
 }
 
