@@ -1,5 +1,6 @@
-// The quav simple-stack fixture holds what its self-tests take for granted,
-// and withTestAccount puts everything back on every way out.
+// The quav simple-stack and benk door-frame fixtures hold what their
+// self-tests take for granted, and withTestAccount puts everything back on
+// every way out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,9 +24,9 @@ namespace {
 
 const std::string kFixture = std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/b_model/quav_simple_stack_add_20260626";
 
-class QuavSimpleStackFixture : public BootScopeTest {};
+class EditOrderFixtures : public BootScopeTest {};
 
-TEST_F(QuavSimpleStackFixture, TheOrderPlansMoreThanTwentyTonnesInTheFirstOfFourContainerTypes) {
+TEST_F(EditOrderFixtures, TheQuavOrderPlansMoreThanTwentyTonnesInTheFirstOfFourContainerTypes) {
     setDataRootOverride(utf8ToWStr(kFixture + "/data"));
     ASSERT_TRUE(initSolver(7));
     EXPECT_EQ(theCtrSpecMaster.specs.size(), 4u);
@@ -40,7 +41,7 @@ TEST_F(QuavSimpleStackFixture, TheOrderPlansMoreThanTwentyTonnesInTheFirstOfFour
     EXPECT_EQ(ship.load.loadedWeight(0), 20800000);
 }
 
-TEST_F(QuavSimpleStackFixture, WithTestAccountRestoresEverythingAlsoWhenTheBodyThrows) {
+TEST_F(EditOrderFixtures, WithTestAccountRestoresEverythingAlsoWhenTheBodyThrows) {
     theAccountProfile.code = u"before";
     theSettings.shipmentReq.netVolRate.value = 0.5f;
     fs::path seen;
@@ -65,7 +66,7 @@ TEST_F(QuavSimpleStackFixture, WithTestAccountRestoresEverythingAlsoWhenTheBodyT
     EXPECT_TRUE(theDataRootOverride.empty());
 }
 
-TEST_F(QuavSimpleStackFixture, ABootThatFailsRunsNoBodyAndRestoresTheOverride) {
+TEST_F(EditOrderFixtures, ABootThatFailsRunsNoBodyAndRestoresTheOverride) {
     // No account folder below the data root: the boot's own error passes.
     bool ran = false;
     theAccountProfile.code = u"before";
@@ -75,6 +76,21 @@ TEST_F(QuavSimpleStackFixture, ABootThatFailsRunsNoBodyAndRestoresTheOverride) {
     EXPECT_FALSE(ran);
     EXPECT_TRUE(theDataRootOverride.empty());
     EXPECT_EQ(theAccountProfile.code, u"before");
+}
+
+TEST_F(EditOrderFixtures, TheBenkOrderComputesOnTheSearchFirstBoard) {
+    const std::string benk = std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/order_smokes/benk_door_frame_20260626";
+    setDataRootOverride(utf8ToWStr(benk + "/data"));
+    ASSERT_TRUE(initSolver(9));
+    EXPECT_EQ(theAccountProfile.code, u"benk");
+    EXPECT_NE(theSettings.ui.qAnbSearchFirst, 0);
+    Shipment ship;
+    ship.compute(ExlRef(utf8ToWStr(benk + "/orders/4600260626.xlsx"), 0));
+    ASSERT_TRUE(ship.qHasCtrLoad);
+    // Two pallets of each article: 2 x (2 + 6 + 24 + 10) pieces.
+    int32_t pieces = 0;
+    for (const auto& [ja, n] : ship.load.ncpByJa()) pieces += n;
+    EXPECT_EQ(pieces, 84);
 }
 
 }  // namespace
