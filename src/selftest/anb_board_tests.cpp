@@ -1,6 +1,7 @@
 #include "selftest/anb_board_tests.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "config/account_profile.h"
@@ -8,37 +9,31 @@
 #include "core/date.h"
 #include "load/ctr_load.h"
 #include "load/rcv_master.h"
+#include "masterdata/boot.h"
 #include "masters/art_master.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
+#include "platform/path_text.h"
+#include "selftest/settings_guard.h"
+#include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "shipment/shipment.h"
 #include "solver/stacks/d_master.h"
+#include "workbook/exl_ref.h"
 
 namespace {
-
-// The settings as they were, put back on every way out.
-class SettingsGuard {
-public:
-    SettingsGuard() = default;
-    ~SettingsGuard() { theSettings = saved_; }
-    SettingsGuard(const SettingsGuard&) = delete;
-    SettingsGuard& operator=(const SettingsGuard&) = delete;
-
-private:
-    Settings saved_ = theSettings;
-};
 
 bool inScope(const CtrLoad& load, int32_t ja) {
     const std::vector<uint32_t>* arts = load.articleScope.arts;
     return arts != nullptr && std::find(arts->begin(), arts->end(), static_cast<uint32_t>(ja)) != arts->end();
 }
 
-// The block-model world with the search-first board; A is UTBASE's article,
-// Y UTTINY's.
+// The block-model world with the unit-load, search-first board; A is
+// UTBASE's article, Y UTTINY's.
 struct BoardWorld {
     BTopologyFixture f;
     int32_t a = -1, y = -1;
@@ -47,6 +42,9 @@ BoardWorld makeBoardWorld() {
     BoardWorld w;
     w.f = makeBModelTestWorld();
     theSettings.ui.qAnbSearchFirst = 1;
+    // The world's profile is of the unit-load family, whose board switch the
+    // shipment reads before it touches the board (default settings leave it off).
+    theSettings.ui.uiSwitches[6] = 1;
     w.a = BTopologyFixture::jaByJe(w.f.jeBase);
     w.y = BTopologyFixture::jaByJe(w.f.jeTiny);
     return w;
@@ -206,4 +204,63 @@ void testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows() {
         unitTestCheck(inScope(load, orderOnly) == c.orderRowShown, c.orderMessage);
         unitTestCheck(inScope(load, added), c.addedMessage);
     }
+}
+
+void testAnbSearchFirstMasterdataReapplyDropsSearchAdded() {
+    SettingsGuard settings;
+    const BoardWorld w = makeBoardWorld();
+    Shipment ship;
+    ship.load.addScopeArticle(w.a, ship.tabId);
+    unitTestCheck(ship.load.extraArticles.count(w.a) == 1, "AnbSearchFirst C8: search must add the product to the page's board");
+    ship.reapplyMasterdata();
+    unitTestCheck(ship.load.extraArticles.empty(),
+                  "AnbSearchFirst C8: a masterdata reapply on a page without an order must drop the products added by search");
+    const std::vector<uint32_t>* arts = ship.load.articleScope.arts;
+    unitTestCheck(arts != nullptr && arts->empty(),
+                  "AnbViewSwitch C8: after the reapply the board follows the page's view (nothing placed, requested or "
+                  "added), not reset's whole masterdata");
+}
+
+void testAnbViewSwitchUndoRedoKeepRow() {
+    SettingsGuard settings;
+    const BoardWorld w = makeBoardWorld();
+    Shipment ship;
+    requestOne(ship.load, w.a, 5);
+    ship.pushHistory();
+    requestOne(ship.load, w.a, 0);
+    ship.pushHistory();
+    ship.load.resetArticleScope(ship.tabId);
+    unitTestCheck(!inScope(ship.load, w.a), "AnbViewSwitch C10 setup: 精简 must drop the row at 0");
+    ship.undo();
+    unitTestCheck(inScope(ship.load, w.a), "AnbViewSwitch C10: an undo that brings back a quantity must bring back its row");
+    ship.redo();
+    unitTestCheck(inScope(ship.load, w.a),
+                  "AnbViewSwitch C10: a redo back to 0 must keep the row, as a quantity typed down to 0 does");
+}
+
+void testAnbSearchFirstOrderLoadDropsShowAll() {
+    SettingsGuard settings;
+    const AccountProfile profile = theAccountProfile;
+    const auto restore = [&] {
+        clearDataRootOverride();
+        theAccountProfile = profile;
+    };
+    try {
+        const std::filesystem::path fixture = pathFromText(findTestFixturesDir(u"order_smokes/benk_door_frame_20260626"));
+        setDataRootOverride(pathText(fixture / "data"));
+        unitTestCheck(initSolver(9), "BENK order fixture failed to initialize");
+        const ExlRef order(pathText(fixture / "orders" / "4600260626.xlsx"), 0);
+        Shipment ship;
+        ship.load.scopeMode = 2;
+        ship.load.addScopeArticle(0, ship.tabId);
+        ship.compute(order);
+        unitTestCheck(ship.load.scopeMode == 0,
+                      "AnbSearchFirst C2: an order loaded into a page without an order must not keep that page's Show All");
+        unitTestCheck(!ship.load.extraArticles.empty() && *ship.load.extraArticles.begin() == 0,
+                      "AnbSearchFirst C2: products added by search on the page carry into its order, as before");
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }

@@ -88,6 +88,10 @@
 #include "selftest/g7_edited_carton_tests.h"
 #include "selftest/lkn_order_fixture_tests.h"
 #include "selftest/benk_door_frame_tests.h"
+#include "selftest/ba_payload_tests.h"
+#include "selftest/shipment_history_tests.h"
+#include "selftest/synthetic_order_tests.h"
+#include "selftest/masterdata_reapply_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -567,9 +571,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AnbLightOptionsPreserveCurrentLayout", testAnbLightOptionsPreserveCurrentLayout},
             {"CtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd", testCtrLoadSnapshotRestoreRebuildsFloorStateBeforeAdd},
             {"MultiSectionFloorAddUsesBackDoorPoint", testMultiSectionFloorAddUsesBackDoorPoint},
-            {"ShipmentCurrentHistoryRestoresLiveState", nullptr},
-            {"BTopologyS8sTopEqPair", nullptr},
-            {"BTopologyS8sTopEqTriple", nullptr},
+            {"ShipmentCurrentHistoryRestoresLiveState", testShipmentCurrentHistoryRestoresLiveState},
+            {"BTopologyS8sTopEqPair", testBTopologyS8sTopEqPair},
+            {"BTopologyS8sTopEqTriple", testBTopologyS8sTopEqTriple},
             {"SectionModelP1bKeepWithExtras", nullptr},
             {"SectionModelP1bOneAddWithExtras", nullptr},
             {"SectionModelP1bResolveDropsExtrasOnce", nullptr},
@@ -578,15 +582,15 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionModelP1bCorruptedStopReopenKeepsContext", nullptr},
             {"SectionModelP1bRound3OrderPackSwitchWarningLifecycle", nullptr},
             {"SectionModelP1bRound3CapacityRecookWarningLifecycle", nullptr},
-            {"AnbSearchFirstMasterdataReapplyDropsSearchAdded", nullptr},
-            {"MasterdataReapplyKeepsThePagesContainer", nullptr},
-            {"MasterdataReapplyKeepsTheOrderAvailability", nullptr},
-            {"ContainerChangeDropsTheOldLayout", nullptr},
-            {"AnbSearchFirstOrderLoadDropsShowAll", nullptr},
+            {"AnbSearchFirstMasterdataReapplyDropsSearchAdded", testAnbSearchFirstMasterdataReapplyDropsSearchAdded},
+            {"MasterdataReapplyKeepsThePagesContainer", testMasterdataReapplyKeepsThePagesContainer},
+            {"MasterdataReapplyKeepsTheOrderAvailability", testMasterdataReapplyKeepsTheOrderAvailability},
+            {"ContainerChangeDropsTheOldLayout", testContainerChangeDropsTheOldLayout},
+            {"AnbSearchFirstOrderLoadDropsShowAll", testAnbSearchFirstOrderLoadDropsShowAll},
             {"AnbViewSwitchBriefFiltersOnlyOnSwitch", testAnbViewSwitchBriefFiltersOnlyOnSwitch},
             {"AnbViewSwitchBriefKeepsRequestedRow", testAnbViewSwitchBriefKeepsRequestedRow},
             {"AnbViewSwitchFamiliesAndView", testAnbViewSwitchFamiliesAndView},
-            {"AnbViewSwitchUndoRedoKeepRow", nullptr},
+            {"AnbViewSwitchUndoRedoKeepRow", testAnbViewSwitchUndoRedoKeepRow},
         }},
         // 23. Viz2d, run positions 429 to 442.
         {"Viz2d", false, {
@@ -657,7 +661,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionIdentityRegressionFreeLoadGuessUntouched", testSectionIdentityRegressionFreeLoadGuessUntouched},
             {"CookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection", testCookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection},
             {"VamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections", nullptr},
-            {"H7FreeLoadMixedSectionBaSurvivesSaveReopen", nullptr},
+            {"H7FreeLoadMixedSectionBaSurvivesSaveReopen", testH7FreeLoadMixedSectionBaSurvivesSaveReopen},
             {"VamoShipmentV2CpExtraStaysSectionZeroNoReceiver", nullptr},
             {"VamoShipmentV2KeepsEmptySourceRpAndOrderMetrics", nullptr},
             {"VamoShipmentV2KeepsMultipleUnmatchedSectionsAcrossReopen", nullptr},
@@ -669,7 +673,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionModelP1bRound3MultiReceiverReopenEditKeepsStop", nullptr},
             {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
             {"SectionModelP1bRound3PairingSurvivesReopen", nullptr},
-            {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", nullptr},
+            {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", testPhase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic},
             {"UaEditBlocksMultiUaE8Path", testUaEditBlocksMultiUaE8Path},
             {"UaEditNoOpSectionEqMemberPath", testUaEditNoOpSectionEqMemberPath},
             {"UserEditLayerSigEqMemberPath", testUserEditLayerSigEqMemberPath},
@@ -722,10 +726,10 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"GuessUaRolKeepsUaOwnSectionRqe", testGuessUaRolKeepsUaOwnSectionRqe},
             {"MixedSectionBaHasNoSingleSection", testMixedSectionBaHasNoSingleSection},
             {"GuessISectionIgnoresMixedSectionBa", testGuessISectionIgnoresMixedSectionBa},
-            {"BaMapPayloadV1RoundTripEqOnlyTriple", nullptr},
-            {"BaMapPayloadV1RoundTripTopEqMemberStack", nullptr},
-            {"BaMapPayloadV1RoundTripSingleE8", nullptr},
-            {"BaMapPayloadV1RoundTripPreservesSavedFootprint", nullptr},
+            {"BaMapPayloadV1RoundTripEqOnlyTriple", testBaMapPayloadV1RoundTripEqOnlyTriple},
+            {"BaMapPayloadV1RoundTripTopEqMemberStack", testBaMapPayloadV1RoundTripTopEqMemberStack},
+            {"BaMapPayloadV1RoundTripSingleE8", testBaMapPayloadV1RoundTripSingleE8},
+            {"BaMapPayloadV1RoundTripPreservesSavedFootprint", testBaMapPayloadV1RoundTripPreservesSavedFootprint},
             {"BaFlatEqMemberStackPathMatch", testBaFlatEqMemberStackPathMatch},
             {"BaEqMemberStackPathLookup", testBaEqMemberStackPathLookup},
             {"BaEraseEqMemberStackLayerRebuildsFlatRefs", testBaEraseEqMemberStackLayerRebuildsFlatRefs},

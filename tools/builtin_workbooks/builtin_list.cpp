@@ -95,5 +95,11 @@ std::vector<SampleDataSource> sampleDataSources() {
          benkT108DoorFrameMasterdata},
         {u"tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_418703_order.xlsx",
          benkT108DoorFrameOrder},
+        {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/data/quav/masterdata.xlsx",
+         quavSimpleStackMasterdata},
+        {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260626.xlsx", quavSimpleStackOrder},
+        {u"tests/fixtures/order_smokes/benk_door_frame_20260626/data/benk/masterdata.xlsx",
+         masterdata(u"benk")},
+        {u"tests/fixtures/order_smokes/benk_door_frame_20260626/orders/4600260626.xlsx", benkDoorFrameOrder},
     };
 }

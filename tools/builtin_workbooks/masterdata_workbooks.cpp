@@ -99,6 +99,10 @@ const std::vector<Furniture>& furnitureCatalogue() {
         // but only two high through its door (the benk door-frame fixture).
         {u"高架书柜", u"高架书柜（十二件装）", u"Tall bookcase, 12-pack", 12, 1050, 1050, 900, 220, 500, 150, 22, u"1",
          17, 0.06, 0, 0, 0, 0, false},
+        // A heavy low pallet that still stands two high: stone-topped
+        // cabinets (the quav simple-stack fixture).
+        {u"石面矮柜", u"石材台面矮柜", u"Stone-top low cabinet", 6, 1200, 800, 1250, 650, 700, 150, 25, u"1", 105,
+         0.17, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -492,9 +496,25 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
     if (account == u"quav") book.sheets.push_back(milkrunSheet());
     book.sheets.push_back(dunnageSheet());
     book.sheets.push_back(honeycombSheet());
-    if (account != u"gort") {
-        book.sheets.push_back(unitLoadManifest(account));
-    }
+    if (account != u"gort") book.sheets.push_back(unitLoadManifest(account));
+    return book;
+}
+
+WorkbookSpec quavSimpleStackMasterdata() {
+    const std::vector<Receiver>& stores = unitLoadAccount(u"quav").receivers;
+    WorkbookSpec book;
+    book.sheets.push_back(unitLoadArticleSheet(u"quav", {{29, 70499013}}));
+    // 40HQ first (it serves every store), then 40GP, the trailer and the 20'
+    // box, which does not take the fixture order.
+    const std::vector<Container> standard = standardContainers();
+    std::vector<Container> containers = {standard[2], standard[1], standard[3], standard[0]};
+    for (const Receiver& store : stores) containers[0].receivers.push_back(store.code);
+    book.sheets.push_back(containerSheet(containers, true));
+    book.sheets.push_back(receiverSheet(stores));
+    book.sheets.push_back(milkrunSheet());
+    book.sheets.push_back(dunnageSheet());
+    book.sheets.push_back(honeycombSheet());
+    book.sheets.push_back(unitLoadManifest(u"quav"));
     return book;
 }
 

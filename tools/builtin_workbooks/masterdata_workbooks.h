@@ -14,6 +14,10 @@ WorkbookSpec forpLegacyShiftMasterdata();
 // The benk master data of the door-frame fixture: one square pallet that
 // stands three high, and the T108 box body whose door passes two high.
 WorkbookSpec benkT108DoorFrameMasterdata();
+// The quav master data of the masterdata-reapply and container-change
+// fixture: one heavy low pallet that stands two high, and the containers
+// 40HQ (every store's), 40GP, the box trailer and the 20' box, in that order.
+WorkbookSpec quavSimpleStackMasterdata();
 // The separate article master of the account gort ("pmsGORT.xlsx").
 WorkbookSpec gortArticleMaster();
 WorkbookSpec h7Masterdata();

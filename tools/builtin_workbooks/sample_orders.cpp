@@ -41,6 +41,8 @@ const std::vector<SampleArticle>& sampleArticles() {
         {11560018, 2, 499.00},  {11560025, 6, 239.00},  {11560032, 24, 42.50},  {11560049, 10, 89.00},
         // The benk article of the door-frame fixture.
         {11560063, 12, 129.00},
+        // The quav article of the simple-stack fixture.
+        {70499013, 6, 329.00},
     };
     return articles;
 }
@@ -196,6 +198,16 @@ const std::vector<SampleOrder>& benkOneSeamOrders() {
     return orders;
 }
 
+// One store's week of 32 heavy low pallets (about 20.8 t) that a 40HQ
+// takes two high.
+const std::vector<SampleOrder>& quavSimpleStackOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4500260626, u"603-STO", 0,
+         {{70499013, 8, 0, 0}, {70499013, 8, 1, 0}, {70499013, 8, 2, 0}, {70499013, 8, 3, 0}}},
+    };
+    return orders;
+}
+
 // The benk order of the door-frame fixture: 88 tall pallets for one depot, as
 // many as the T108 body takes three high before its door frame and two high
 // next to it.
@@ -204,6 +216,15 @@ const std::vector<SampleOrder>& benkT108Orders() {
         {418703, u"258-DT", 0,
          {{11560063, 18, 0, 0}, {11560063, 18, 1, 0}, {11560063, 18, 2, 0}, {11560063, 18, 3, 0},
           {11560063, 16, 4, 0}}},
+    };
+    return orders;
+}
+
+// One DT depot's small week of benk pallets, in the 40HQ-DT box.
+const std::vector<SampleOrder>& benkDoorFrameOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4600260626, u"258-DT", 0,
+         {{11560018, 2, 0, 0}, {11560025, 2, 1, 0}, {11560032, 2, 2, 0}, {11560049, 2, 3, 0}}},
     };
     return orders;
 }
@@ -273,4 +294,12 @@ WorkbookSpec benkOneSeamOrder() { return orderWorkbook(u"order", benkOneSeamOrde
 
 WorkbookSpec benkT108DoorFrameOrder() {
     return orderWorkbook(u"benk_418703_order", benkT108Orders(), u"BK2509-0025", u"2026-03-11");
+}
+
+WorkbookSpec quavSimpleStackOrder() {
+    return orderWorkbook(u"4500260626", quavSimpleStackOrders(), u"CSM2606-0626", u"2026-03-11");
+}
+
+WorkbookSpec benkDoorFrameOrder() {
+    return orderWorkbook(u"4600260626", benkDoorFrameOrders(), u"DT2606-0626", u"2026-03-11");
 }

@@ -34,3 +34,10 @@ WorkbookSpec benkOneSeamOrder();
 // ("tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_418703_order.xlsx"):
 // 88 tall pallets for one depot, enough to fill the T108 body to its door.
 WorkbookSpec benkT108DoorFrameOrder();
+// The order of the quav simple-stack fixture ("4500260626.xlsx"): 32 heavy
+// low pallets of one store, more than 20 t, that fit one 40HQ two high.
+WorkbookSpec quavSimpleStackOrder();
+
+// The order of the benk door-frame fixture ("4600260626.xlsx"): eight pallets
+// of one DT depot.
+WorkbookSpec benkDoorFrameOrder();
