@@ -96,7 +96,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AccountKeyParsing", testAccountKeyParsing},
             {"AccountOutputFlags", testAccountOutputFlags},
             {"SpcSpecAdapters", testSpcSpecAdapters},
-            {"ReplayTmpWarningSettingsPersist", nullptr},
+            {"ReplayTmpWarningSettingsPersist", testReplayTmpWarningSettingsPersist},
             {"SettingsInitRestoresDeclaredDefaults", testSettingsInitRestoresDeclaredDefaults},
             {"HistoryLogCleanupPlanAndRetention", nullptr},
             {"MemoryPressureLevelPolicy", nullptr},
