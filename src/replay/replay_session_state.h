@@ -13,6 +13,10 @@
 
 // Bundle folder of the session; empty while no session was begun.
 extern WStr gReplayBundleDir;
+// A copy of it: the "_open" folder while the session is open; after a clean
+// close the archive (or the folder under its closed name when packing
+// failed); empty before the first session.
+inline WStr replayBundleDir() { return gReplayBundleDir; }
 // The session's run stamp ("%04d%02d%02d_%02d%02d%02d"), part of the folder
 // name and the manifest's "sessionId".
 extern std::string gRunStamp;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/path_text.h"
@@ -48,6 +50,20 @@ WStr findTestFixturesDir(const WStr& relative) {
 
 void expectTrue(bool condition, const std::string& message) {
     if (!condition) throw std::runtime_error(message);
+}
+
+std::string readTestFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    // A folder opens for reading on this system, but holds no bytes to read.
+    if (!in || std::filesystem::is_directory(path, ec)) throw std::runtime_error("failed to open file for reading");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+}
+
+nlohmann::json readJsonFile(const std::filesystem::path& path) {
+    std::string text = readTestFileBytes(path);
+    if (text.size() > 2 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    return nlohmann::json::parse(text, nullptr, true, false);
 }
 
 void createTempFile(const WStr& path) {

@@ -4,6 +4,7 @@
 // and shipment tests. Failures are std::runtime_error with one English
 // sentence, as every self-test fails.
 #include <filesystem>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "config/account_profile.h"
@@ -24,6 +25,16 @@ WStr findTestFixturesDir(const WStr& relative);
 // Creates (or overwrites) the file with the single byte "x"; throws "failed
 // to create temp file" when it cannot be written.
 void createTempFile(const WStr& path);
+
+// Every byte of the file (an empty file gives an empty string); the file may
+// be open for writing elsewhere. Throws "failed to open file for reading"
+// when it does not open.
+std::string readTestFileBytes(const std::filesystem::path& path);
+
+// The file read by readTestFileBytes, a leading UTF-8 byte-order mark dropped
+// when the file holds more than two bytes, parsed as one JSON value (no
+// comments); a parse error is the JSON library's exception.
+nlohmann::json readJsonFile(const std::filesystem::path& path);
 
 // Throws std::runtime_error(message) when the condition is false.
 void expectTrue(bool condition, const std::string& message);

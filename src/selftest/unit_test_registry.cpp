@@ -83,6 +83,7 @@
 #include "selftest/unit_edit_tests.h"
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
+#include "selftest/input_trace_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -203,15 +204,15 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReplayRecoveryCompatibilityReportRejectsMissingInput", nullptr},
             {"ReplayRecoveryCompatibilityReportRejectsNewerBundleVersion", nullptr},
             {"ReplayRecoveryCompatibilityReportRejectsAccountMismatch", nullptr},
-            {"InputTraceLineFormat", nullptr},
+            {"InputTraceLineFormat", testInputTraceLineFormat},
             {"InputTraceRecLines", nullptr},
-            {"InputTraceComputeMarks", nullptr},
-            {"InputTraceFollowsReplayLogSetting", nullptr},
-            {"InputTraceClosedBeforePackaging", nullptr},
-            {"InputTracePulseThinning", nullptr},
-            {"InputTraceMouseMoveWindow", nullptr},
+            {"InputTraceComputeMarks", testInputTraceComputeMarks},
+            {"InputTraceFollowsReplayLogSetting", testInputTraceFollowsReplayLogSetting},
+            {"InputTraceClosedBeforePackaging", testInputTraceClosedBeforePackaging},
+            {"InputTracePulseThinning", testInputTracePulseThinning},
+            {"InputTraceMouseMoveWindow", testInputTraceMouseMoveWindow},
             {"InputTraceForkMark", nullptr},
-            {"InputTraceStatesAcrossOpens", nullptr},
+            {"InputTraceStatesAcrossOpens", testInputTraceStatesAcrossOpens},
         }},
         // 6. Viz3d, run positions 110 to 115.
         {"Viz3d", false, {

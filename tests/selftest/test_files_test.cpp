@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -68,4 +69,40 @@ TEST(FindTestFixturesDir, ProjectTestsFolderFoundFromBelow) {
     EXPECT_EQ(findTestFixturesDir(u"length_units/x.xlsx"),
               pathText(fs::current_path().parent_path().parent_path() / "tests" / "fixtures" / "length_units" /
                        "x.xlsx"));
+}
+
+TEST(ReadTestFileBytes, GivesEveryByteAndRefusesWhatDoesNotOpen) {
+    TestFolder root;
+    const std::string bytes("a\0b\r\n\xEF\xBB\xBF", 7);
+    writeText(root / "f.bin", bytes);
+    writeText(root / "empty.txt", "");
+    fs::create_directories(root / "folder");
+    EXPECT_EQ(readTestFileBytes(root / "f.bin"), bytes);
+    EXPECT_EQ(readTestFileBytes(root / "empty.txt"), "");
+    for (const char* name : {"missing.txt", "folder"})
+        EXPECT_EQ(whatOf([&] { readTestFileBytes(root / name); }), "failed to open file for reading") << name;
+}
+
+TEST(ReadJsonFile, DropsALeadingByteOrderMarkOnlyWhenMoreFollowsAndParsesStrictly) {
+    TestFolder root;
+    struct Case {
+        const char* bytes;
+        const char* parsed;  // nullptr: the JSON library's parse error
+    } const cases[] = {
+        {"\xEF\xBB\xBF{}", "{}"},
+        {"\xEF\xBB\xBF{\"a\":[1,\"\xE4\xB8\xAD\"]}", "{\"a\":[1,\"\xE4\xB8\xAD\"]}"},
+        {"{}", "{}"},
+        {"7", "7"},
+        {"\xEF\xBB\xBF", nullptr},            // the mark alone leaves nothing to parse
+        {"{} // note", nullptr},               // comments are not accepted
+    };
+    for (const Case& c : cases) {
+        writeText(root / "f.json", c.bytes);
+        if (c.parsed != nullptr) {
+            EXPECT_EQ(readJsonFile(root / "f.json").dump(), c.parsed) << c.bytes;
+        } else {
+            EXPECT_THROW(readJsonFile(root / "f.json"), nlohmann::json::parse_error) << c.bytes;
+        }
+    }
+    EXPECT_EQ(whatOf([&] { readJsonFile(root / "none.json"); }), "failed to open file for reading");
 }
