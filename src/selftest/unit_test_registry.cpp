@@ -84,6 +84,7 @@
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
 #include "selftest/input_trace_tests.h"
+#include "selftest/replay_bundle_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -175,16 +176,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 5. Replay, run positions 71 to 109 (a group).
         {"Replay", true, {
             {"ReplayBuildVersionMismatchIsDiagnostic", nullptr},
-            {"ReplayLogReadableBeforeClose", nullptr},
-            {"ReplayLogWriteFailureMarksCaptureIncomplete", nullptr},
-            {"BundleFolderOpenMarkerNaming", nullptr},
+            {"ReplayLogReadableBeforeClose", testReplayLogReadableBeforeClose},
+            {"ReplayLogWriteFailureMarksCaptureIncomplete", testReplayLogWriteFailureMarksCaptureIncomplete},
+            {"BundleFolderOpenMarkerNaming", testBundleFolderOpenMarkerNaming},
             {"ZipLeftoverOpenBundles", nullptr},
             {"ZipLeftoverSkipsLiveLockedBundle", nullptr},
             {"LogForkBundleSeedsPrefix", nullptr},
             {"LogForkBundleDropsDanglingSettings", nullptr},
             {"LogForkTransfersLiveLock", nullptr},
             {"LogArmForkConsumedOnFirstEdit", nullptr},
-            {"LoggerBundleCapturesEachDistinctSave", nullptr},
+            {"LoggerBundleCapturesEachDistinctSave", testLoggerBundleCapturesEachDistinctSave},
             {"ReplayBundleInputOverrideUsesCapturedInput", nullptr},
             {"ReplayOrderSheetNameMismatchFailsEarly", nullptr},
             {"ReplayRecoveryRunnerReplaysWithoutFingerprint", nullptr},
@@ -192,7 +193,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReplayRecoveryCandidatesFindOpenAndCrashedBundles", nullptr},
             {"ReplayRecoveryCandidatesSortAndLimit", nullptr},
             {"ReplayRecoveryCompatibilityReportCurrentBundle", nullptr},
-            {"ReplayBundleWritersInertAfterClose", nullptr},
+            {"ReplayBundleWritersInertAfterClose", testReplayBundleWritersInertAfterClose},
             {"ReplayRecoveryCompatibilityReportLooseLogDeveloperOnly", nullptr},
             {"ReplayRecoveryCompatibilityReportRejectsBadManifest", nullptr},
             {"ReplayBundleRejectsDualIntegerLengthLattice", nullptr},
