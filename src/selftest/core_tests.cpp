@@ -398,3 +398,95 @@ void testOrderLoadedSettings() {
                       "a saved choice must override both GORT-on and other-account-off defaults");
     }
 }
+
+// ---- Replay tmp folder settings ----------------------------------------------
+
+void testReplayTmpWarningSettingsPersist() {
+    ProfileRestore restore;
+    using nlohmann::json;
+    setUpAccount(1);
+
+    // One row per item of the "UI" section: its key, its value as a number,
+    // its account default, the value the test reads and writes, and the
+    // sentences of the three checks.
+    struct TmpItem {
+        const char* key;
+        int64_t (*value)(const UiSettings&);
+        int64_t defaultValue;
+        json testValue;
+        const char* defaultMessage;
+        const char* readMessage;
+        const char* savedMessage;
+    };
+    const std::vector<TmpItem> items = {
+        {"qReplayTmpFolderSizeWarning",
+         [](const UiSettings& s) -> int64_t { return s.qReplayTmpFolderSizeWarning.value; },
+         1,
+         json(false),
+         "tmp folder size warning should default to enabled",
+         "tmp folder size warning switch did not read from JSON",
+         "tmp folder size warning switch did not save to JSON"},
+        {"replayTmpFolderWarningSizeGB",
+         [](const UiSettings& s) -> int64_t { return s.replayTmpFolderWarningSizeGB.value; },
+         2,
+         json(7),
+         "tmp folder size warning should default to 2 GB",
+         "tmp folder size warning setting did not read from JSON",
+         "tmp folder size warning setting did not save to JSON"},
+        {"qReplayTmpFreeSpaceWarning",
+         [](const UiSettings& s) -> int64_t { return s.qReplayTmpFreeSpaceWarning.value; },
+         1,
+         json(false),
+         "tmp free-space warning should default to enabled",
+         "tmp free-space warning switch did not read from JSON",
+         "tmp free-space warning switch did not save to JSON"},
+        {"replayTmpFreeSpaceWarningGB",
+         [](const UiSettings& s) -> int64_t { return s.replayTmpFreeSpaceWarningGB.value; },
+         2,
+         json(5),
+         "tmp free-space warning should default to 2 GB",
+         "tmp free-space warning setting did not read from JSON",
+         "tmp free-space warning setting did not save to JSON"},
+        {"qCleanHistoryLogsOnExit",
+         [](const UiSettings& s) -> int64_t { return s.qCleanHistoryLogsOnExit.value; },
+         1,
+         json(false),
+         "history-log cleanup should default to enabled",
+         "history-log cleanup switch did not read from JSON",
+         "history-log cleanup switch did not save to JSON"},
+        {"tmpAutoCleanRetentionDays",
+         [](const UiSettings& s) -> int64_t { return s.tmpAutoCleanRetentionDays.value; },
+         3,
+         json(9),
+         "tmp auto-clean retention should default to 3 days",
+         "tmp auto-clean retention setting did not read from JSON",
+         "tmp auto-clean retention setting did not save to JSON"},
+        {"qConfirmHistoryLogCleanupOnExit",
+         [](const UiSettings& s) -> int64_t { return s.qConfirmHistoryLogCleanupOnExit.value; },
+         1,
+         json(false),
+         "history-log cleanup should ask for confirmation by default",
+         "history-log cleanup confirmation setting did not read from JSON",
+         "history-log cleanup confirmation setting did not save to JSON"},
+    };
+    // A JSON false reads as 0, an integer as itself.
+    const auto asNumber = [](const json& v) -> int64_t { return v.is_boolean() ? v.get<bool>() : v.get<int64_t>(); };
+
+    const UiSettings defaults = sectionReadFrom<UiSettings>(json::object());
+    for (const TmpItem& item : items) unitTestCheck(item.value(defaults) == item.defaultValue, item.defaultMessage);
+
+    json input = json::object();
+    json& ui = input["UI"] = json::object();
+    for (const TmpItem& item : items) ui[item.key] = item.testValue;
+    const UiSettings read = sectionReadFrom<UiSettings>(input);
+    for (const TmpItem& item : items)
+        unitTestCheck(item.value(read) == asNumber(item.testValue), item.readMessage);
+
+    const json written = sectionWritten(read);
+    const auto section = written.find("UI");
+    for (const TmpItem& item : items) {
+        const bool saved = section != written.end() && section->is_object() && section->contains(item.key) &&
+                           (*section)[item.key] == item.testValue;
+        unitTestCheck(saved, item.savedMessage);
+    }
+}

@@ -34,3 +34,8 @@ void writeTestSettingsFile(const std::string& folder, const std::string& text);
 // file may leave out; throws the first difference's sentence. The label
 // names the case for the caller and is not part of the messages.
 void expectDeclaredSettingDefaults(const char* label);
+
+// The seven "UI" items of the replay tmp folder (size and free-space
+// warnings, history-log clean-up, auto-clean retention): their defaults for
+// account 1, reading them from JSON and writing them back.
+void testReplayTmpWarningSettingsPersist();

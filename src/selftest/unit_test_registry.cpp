@@ -92,6 +92,7 @@
 #include "selftest/shipment_history_tests.h"
 #include "selftest/synthetic_order_tests.h"
 #include "selftest/masterdata_reapply_tests.h"
+#include "selftest/replay_bundle_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -105,7 +106,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AccountKeyParsing", testAccountKeyParsing},
             {"AccountOutputFlags", testAccountOutputFlags},
             {"SpcSpecAdapters", testSpcSpecAdapters},
-            {"ReplayTmpWarningSettingsPersist", nullptr},
+            {"ReplayTmpWarningSettingsPersist", testReplayTmpWarningSettingsPersist},
             {"SettingsInitRestoresDeclaredDefaults", testSettingsInitRestoresDeclaredDefaults},
             {"HistoryLogCleanupPlanAndRetention", nullptr},
             {"MemoryPressureLevelPolicy", nullptr},
@@ -183,16 +184,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         // 5. Replay, run positions 71 to 109 (a group).
         {"Replay", true, {
             {"ReplayBuildVersionMismatchIsDiagnostic", nullptr},
-            {"ReplayLogReadableBeforeClose", nullptr},
-            {"ReplayLogWriteFailureMarksCaptureIncomplete", nullptr},
-            {"BundleFolderOpenMarkerNaming", nullptr},
+            {"ReplayLogReadableBeforeClose", testReplayLogReadableBeforeClose},
+            {"ReplayLogWriteFailureMarksCaptureIncomplete", testReplayLogWriteFailureMarksCaptureIncomplete},
+            {"BundleFolderOpenMarkerNaming", testBundleFolderOpenMarkerNaming},
             {"ZipLeftoverOpenBundles", nullptr},
             {"ZipLeftoverSkipsLiveLockedBundle", nullptr},
             {"LogForkBundleSeedsPrefix", nullptr},
             {"LogForkBundleDropsDanglingSettings", nullptr},
             {"LogForkTransfersLiveLock", nullptr},
             {"LogArmForkConsumedOnFirstEdit", nullptr},
-            {"LoggerBundleCapturesEachDistinctSave", nullptr},
+            {"LoggerBundleCapturesEachDistinctSave", testLoggerBundleCapturesEachDistinctSave},
             {"ReplayBundleInputOverrideUsesCapturedInput", nullptr},
             {"ReplayOrderSheetNameMismatchFailsEarly", nullptr},
             {"ReplayRecoveryRunnerReplaysWithoutFingerprint", nullptr},
@@ -200,7 +201,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReplayRecoveryCandidatesFindOpenAndCrashedBundles", nullptr},
             {"ReplayRecoveryCandidatesSortAndLimit", nullptr},
             {"ReplayRecoveryCompatibilityReportCurrentBundle", nullptr},
-            {"ReplayBundleWritersInertAfterClose", nullptr},
+            {"ReplayBundleWritersInertAfterClose", testReplayBundleWritersInertAfterClose},
             {"ReplayRecoveryCompatibilityReportLooseLogDeveloperOnly", nullptr},
             {"ReplayRecoveryCompatibilityReportRejectsBadManifest", nullptr},
             {"ReplayBundleRejectsDualIntegerLengthLattice", nullptr},

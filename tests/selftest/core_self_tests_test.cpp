@@ -39,7 +39,7 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, passLines("core", "Core",
                                  {"Base32", "Serialize", "AccountKeyParsing", "AccountOutputFlags", "SpcSpecAdapters",
-                                  "SettingsInitRestoresDeclaredDefaults", "ComputeTelemetrySnapshotSummary",
+                                  "ReplayTmpWarningSettingsPersist", "SettingsInitRestoresDeclaredDefaults", "ComputeTelemetrySnapshotSummary",
                                   "ShipmentFirstSavePolicyDefaults", "ZxtEmfDefaultsAndOverrides",
                                   "GapFillBackdoorRowDefaultsAndOverrides", "ShipmentDefaultSavePathAvoidsExistingFiles",
                                   "ShipmentRememberedSavePathIsAbsolute", "ShipmentRecoveredCopyRequiresSaveAs",
@@ -85,6 +85,7 @@ TEST(CoreSelfTests, SettingsTestsPutTheProfileAndSettingsBack) {
         testZxtEmfDefaultsAndOverrides();
         testGapFillBackdoorRowDefaultsAndOverrides();
         testAccountKeyParsing();
+        testReplayTmpWarningSettingsPersist();
     }
     EXPECT_TRUE(theAccountProfile == changedProfile);
     EXPECT_TRUE(theSettings == changedSettings);
