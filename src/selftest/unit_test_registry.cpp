@@ -83,6 +83,7 @@
 #include "selftest/unit_edit_tests.h"
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
+#include "selftest/vamo_shipment_v2_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -651,16 +652,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionIdentityRegressionSingleReceiverAutoBinds", nullptr},
             {"SectionIdentityRegressionFreeLoadGuessUntouched", nullptr},
             {"CookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection", testCookCtrLitOrderCutKeepsLayoutOnOutOfRangeSection},
-            {"VamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections", nullptr},
+            {"VamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections", testVamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections},
             {"H7FreeLoadMixedSectionBaSurvivesSaveReopen", nullptr},
-            {"VamoShipmentV2CpExtraStaysSectionZeroNoReceiver", nullptr},
-            {"VamoShipmentV2KeepsEmptySourceRpAndOrderMetrics", nullptr},
-            {"VamoShipmentV2KeepsMultipleUnmatchedSectionsAcrossReopen", nullptr},
-            {"VamoShipmentV2ReSaveIdempotentKeepsSectionAndRPs", nullptr},
-            {"VamoShipmentV2AllUnmatchedKeepsPlannedEmptySection", nullptr},
-            {"VamoShipmentV2QuavPm2UnmatchedRoundTrip", nullptr},
+            {"VamoShipmentV2CpExtraStaysSectionZeroNoReceiver", testVamoShipmentV2CpExtraStaysSectionZeroNoReceiver},
+            {"VamoShipmentV2KeepsEmptySourceRpAndOrderMetrics", testVamoShipmentV2KeepsEmptySourceRpAndOrderMetrics},
+            {"VamoShipmentV2KeepsMultipleUnmatchedSectionsAcrossReopen", testVamoShipmentV2KeepsMultipleUnmatchedSectionsAcrossReopen},
+            {"VamoShipmentV2ReSaveIdempotentKeepsSectionAndRPs", testVamoShipmentV2ReSaveIdempotentKeepsSectionAndRPs},
+            {"VamoShipmentV2AllUnmatchedKeepsPlannedEmptySection", testVamoShipmentV2AllUnmatchedKeepsPlannedEmptySection},
+            {"VamoShipmentV2QuavPm2UnmatchedRoundTrip", testVamoShipmentV2QuavPm2UnmatchedRoundTrip},
             {"VamoShipmentFormatVersionBackwardAndForwardGates", testVamoShipmentFormatVersionBackwardAndForwardGates},
-            {"LegacySyntheticOrderRestoreStillDetachesPlaceholder", nullptr},
+            {"LegacySyntheticOrderRestoreStillDetachesPlaceholder", testLegacySyntheticOrderRestoreStillDetachesPlaceholder},
             {"SectionModelP1bRound3MultiReceiverReopenEditKeepsStop", nullptr},
             {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
             {"SectionModelP1bRound3PairingSurvivesReopen", nullptr},
