@@ -84,6 +84,7 @@
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
 #include "selftest/vamo_shipment_v2_tests.h"
+#include "selftest/order_load_warning_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -917,7 +918,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReopenBoardOrderSections", testReopenBoardOrderSections},
             {"ReopenBoardOrderSectionsForp", testReopenBoardOrderSectionsForp},
             {"ReopenBoardFullContainerLights", nullptr},
-            {"OrderLoadReportsSkippedRows", nullptr},
+            {"OrderLoadReportsSkippedRows", testOrderLoadReportsSkippedRows},
             {"OrderWorksheetReplacementRetiresHistory", nullptr},
         }},
         // 38. Shipment, run positions 720 to 726.

@@ -88,5 +88,9 @@ std::vector<SampleDataSource> sampleDataSources() {
          [] { return forpLegacyShiftOrder('A'); }},
         {u"tests/fixtures/order_smokes/forp_legacy_shift_20260626/orders/FP-260626-B.xlsx",
          [] { return forpLegacyShiftOrder('B'); }},
+        {u"tests/fixtures/order_smokes/benk_t108_door_frame_20260925/data/benk/masterdata.xlsx",
+         [] { return unitLoadMasterdata(u"benk"); }},
+        {u"tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_260921_order.xlsx",
+         benkImportCheckOrder},
     };
 }

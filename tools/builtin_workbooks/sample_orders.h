@@ -24,3 +24,9 @@ WorkbookSpec quavOneContainerOrder();
 // The two forp orders of the legacy-shift fixture ('A' "FP-260626-A", 'B'
 // "FP-260626-B"): 72 and 74 low pallets for one receiver each.
 WorkbookSpec forpLegacyShiftOrder(char which);
+
+// The benk order of the import-warning fixture
+// ("tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_260921_order.xlsx"):
+// five whole-pallet lines for one depot, Art_No in column 0 and Bkd_Qty in
+// column 8.
+WorkbookSpec benkImportCheckOrder();
