@@ -917,7 +917,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SavedOrderSnapshotOrderFiguresExact", testSavedOrderSnapshotOrderFiguresExact},
             {"ReopenBoardOrderSections", testReopenBoardOrderSections},
             {"ReopenBoardOrderSectionsForp", testReopenBoardOrderSectionsForp},
-            {"ReopenBoardFullContainerLights", nullptr},
+            {"ReopenBoardFullContainerLights", testReopenBoardFullContainerLights},
             {"OrderLoadReportsSkippedRows", testOrderLoadReportsSkippedRows},
             {"OrderWorksheetReplacementRetiresHistory", nullptr},
         }},
