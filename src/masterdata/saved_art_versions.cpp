@@ -82,6 +82,28 @@ CargoFigures cargoFiguresOf(const Art& art) {
     return f;
 }
 
+// Article numbers are eight-digit texts (the saved load names its articles
+// so); a number written with fewer digits, as an order sheet's number cell
+// or a saved article's number text of a small number reads, is the same
+// article: it is keyed by its eight-digit form.
+WStr artNumberKey(const WStr& text) {
+    if (text.empty() || text.size() >= 8) return text;
+    for (const char16_t c : text)
+        if (c < u'0' || c > u'9') return text;
+    return WStr(8 - text.size(), u'0') + text;
+}
+
+// The current catalog article of an article number key: the article of that
+// name, else, for a key with leading zeros, the article named by the number
+// without them; -1 when neither exists.
+int32_t currentArticleOf(const WStr& key) {
+    const int32_t ja = theArtMaster.findCatalogByName(key);
+    if (ja >= 0) return ja;
+    const size_t digits = key.find_first_not_of(u'0');
+    if (digits == 0 || digits == WStr::npos) return -1;
+    return theArtMaster.findCatalogByName(key.substr(digits));
+}
+
 // The article numbers a saved unit-load workbook names, each with the piece
 // counts its saved load holds them with (none for an article only the
 // orders sheet names), in ascending text order.
@@ -104,7 +126,7 @@ std::map<WStr, std::set<int32_t>> savedArticleNumbers(const WStr& path, bool wit
             for (size_t c = 0; c < headers.size(); ++c) {
                 if (headers[c] != u"Art_No") continue;
                 const int32_t col = static_cast<int32_t>(c);
-                for (int32_t r = 1; book.hasData(r, col); ++r) numbers.try_emplace(book.getText(r, col));
+                for (int32_t r = 1; book.hasData(r, col); ++r) numbers.try_emplace(artNumberKey(book.getText(r, col)));
                 break;
             }
         }
@@ -114,7 +136,7 @@ std::map<WStr, std::set<int32_t>> savedArticleNumbers(const WStr& path, bool wit
 
 std::map<WStr, Art> indexByNumber(const std::vector<Art>& arts) {
     std::map<WStr, Art> byNumber;
-    for (const Art& a : arts) byNumber.try_emplace(a.codeText, a);
+    for (const Art& a : arts) byNumber.try_emplace(artNumberKey(a.codeText), a);
     return byNumber;
 }
 
@@ -242,7 +264,7 @@ SavedArtVersions collectVamoSavedArtVersions(const WStr& path, bool withOrders) 
         const Art& s = it->second;
         SavedArtVersion entry;
         entry.artNo = artNo;
-        const int32_t ja = theArtMaster.findCatalogByName(artNo);
+        const int32_t ja = currentArticleOf(artNo);
         if (ja < 0) {
             entry.name = s.gDisplayNameShortFirst();
             entry.severity = 1;
@@ -293,7 +315,7 @@ bool applyVamoSavedArtVersions(const WStr& path, const SavedArtVersions& version
         switches.emplace_back(e.artNo, &it->second);
     }
     for (const auto& [artNo, art] : switches) {
-        const int32_t current = theArtMaster.findCatalogByName(artNo);
+        const int32_t current = currentArticleOf(artNo);
         if (current < 0)
             theArtMaster.addSavedCopy(*art, tab);
         else

@@ -20,12 +20,16 @@
 #include "core/std_errors.h"
 #include "core/text.h"
 #include "core/workbook_manifest.h"
+#include "edit/edit_records.h"
 #include "load/ctr_load.h"
 #include "load/ua.h"
 #include "masterdata/article_sheets.h"
 #include "masterdata/saved_art_specs.h"
 #include "masterdata/saved_orders.h"
 #include "masters/art_master.h"
+#include "masters/art_quantities.h"
+#include "masters/ctr_master.h"
+#include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
 #include "masters/pallet_columns.h"
@@ -612,6 +616,177 @@ void runReopenBoardOrderSections(int32_t accountId) {
 
 void testReopenBoardOrderSections() { runReopenBoardOrderSections(0); }
 void testReopenBoardOrderSectionsForp() { runReopenBoardOrderSections(8); }
+
+namespace {
+
+// Container row 0 and spec 0 of the small-floor world cut to a floor of 100
+// wide and 200 long, 100 high: exactly two UTTOP pallets, at z0 0 and 100.
+void setTwoPalletContainer() {
+    CtrRow& row = theCtrMaster.rows[0];
+    row.lz = 200;
+    row.lx = 100;
+    row.ly = 100;
+    row.vol = xzyVolume(100, 200, 100);
+    row.lxb = 100;
+    row.lyb = 100;
+    setTestCtrSpecHeights(100, 100);
+    CtrSpec& spec = theCtrSpecMaster.specs[0];
+    spec.lx = 100;
+    spec.lz = 200;
+    spec.lxDoor = 100;
+    spec.derive();
+}
+
+// The second block of a full-container case: one unit at (x0 0, z0 100),
+// unbound, with the receiver it remembers.
+struct FullExtra {
+    uint32_t jue;
+    int32_t ja;
+    int32_t section;
+    RcvUnitKey stamp;
+};
+
+// The two-pallet plans of the full-container board, saved to the folder
+// and reopened with an open choice.
+class FullContainerBoard {
+public:
+    FullContainerBoard(const std::filesystem::path& folder, const WStr& orders, RcvUnitKey key, uint32_t unit,
+                       int32_t article)
+        : folder_(folder), orders_(orders), key_(key), unit_(unit), article_(article) {}
+
+    // Saves the plan of the case (block 0 and the extra block), reopens it
+    // with the choice and presses "+" on every lit row; answers the light of
+    // the article in section 0 of the reopened plan.
+    int8_t run(const ShipmentOpenOptions& choice, const char* name, const std::optional<FullExtra>& extra,
+               std::optional<int32_t> limit) const {
+        OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef(orders_, 0), 0, false, nullptr);
+        Shipment shipment(Ctr(0, 26000000, 0));
+        makeTestBaForUa(shipment.load, 0, unit_, article_, 0, nullptr, -1, 0, 0, 0);
+        if (extra)
+            makeTestBaForUa(shipment.load, 1, extra->jue, extra->ja, extra->section, nullptr, -1, 0, 100, 0,
+                            extra->stamp);
+        setupPhase2SyntheticShipment(shipment, OrderCut::make(*sheet), {{key_}});
+        const WStr saved = shipment.saveFileTo(pathText(folder_ / (std::string(name) + ".mrwd.xlsx")));
+
+        Shipment reopened;
+        unitTestCheck(reopened.open(saved, choice) && boardCargoSnapshot(reopened) == boardCargoSnapshot(shipment),
+                      "the full container must reopen with its cargo where it was");
+        CtrLoad& load = reopened.load;
+        if (limit) {
+            load.ctr.setWeightOverride(*limit);
+            load.syncLightsToScope();
+        }
+        for (int32_t s = 1; s < load.ctrLit.sectionCount(); ++s)
+            for (const auto& [ja, light] : load.ctrLit.sections[static_cast<size_t>(s)].lights)
+                unitTestCheck(static_cast<uint8_t>(light) == 255, "the extras column has no light");
+        unitTestCheck(load.ctrLit.sectionCount() > 0 &&
+                          load.ctrLit.sections[0].lights.count(static_cast<uint32_t>(article_)) == 1,
+                      "the loaded article must be on the board");
+        for (size_t s = 0; s < load.ctrLit.sections.size(); ++s)
+            for (const auto& [ja, light] : load.ctrLit.sections[s].lights)
+                if (static_cast<uint8_t>(light) < 128) pressPlus(saved, choice, limit, s, ja, light);
+        return lightOf(load, 0, article_);
+    }
+
+private:
+    // "+" on the row (section s, article ja): the next whole pallet above its
+    // request must load exactly when the row is green.
+    void pressPlus(const WStr& saved, const ShipmentOpenOptions& choice, std::optional<int32_t> limit, size_t s,
+                   uint32_t ja, int8_t light) const {
+        Shipment plus;
+        unitTestCheck(plus.open(saved, choice), "setup: the plan must reopen for +");
+        if (limit) plus.load.ctr.setWeightOverride(*limit);
+        CtrLit lit = plus.load.ctrLit;
+        JnMap& requests = lit.sections[s].requests;
+        const auto it = requests.find(ja);
+        const int32_t perUnit = gArtNcp(theArtMaster.at(static_cast<int32_t>(ja)));
+        requests[ja] = stepPieces(it == requests.end() ? 0 : it->second, perUnit, true);
+        const bool loaded = plus.load.CookCtrLit(lit);
+        if (light == 2)
+            unitTestCheck(loaded, "+ on a row with a green light must load");
+        else
+            unitTestCheck(!loaded, "+ on a row with a red light must not load");
+    }
+
+    std::filesystem::path folder_;
+    WStr orders_;
+    RcvUnitKey key_;
+    uint32_t unit_;
+    int32_t article_;
+};
+
+}  // namespace
+
+void testReopenBoardFullContainerLights() {
+    const SavedOrderScratch scratch("reopen_board_full_test");
+    const std::filesystem::path& folder = scratch.path();
+    const BTopologyFixture world = makeSmallFloorTestWorld();
+    useNumberedTestArticles(folder, 0);
+    setTwoPalletContainer();
+
+    const int32_t top = BTopologyFixture::jaByJe(world.jeTop);
+    const int32_t split = BTopologyFixture::jaByJe(world.jeTopSplit);
+    const int32_t limit = 2 * theArtMaster.at(top).gWeight(theAccountProfile.artWeightMode);
+    const RcvUnitKey key = RcvUnitKeys::make(u"UT-FULL", false);
+    const int32_t day = today() + 1;
+    const WStr orders = pathText(folder / "orders.xlsx");
+    writePhase2OrderWorkbook(orders, {{top, 3 * gArtNcp(theArtMaster.at(top)), key, u"500001", 0, day, 100, 0},
+                                      {split, gArtNcp(theArtMaster.at(split)), key, u"500002", 0, day, 100, 0}});
+    const uint32_t unitTop = static_cast<uint32_t>(world.jueTop);
+    const FullContainerBoard board(folder, orders, key, unitTop, top);
+
+    ShipmentOpenOptions saved;
+    saved.savedChoice = 1;
+    ShipmentOpenOptions ignore;
+    ignore.orderChoice = 2;
+    const RcvUnitKey elsewhere = RcvUnitKeys::make(u"UT-ELSEWHERE", false);
+    const struct {
+        const char* name;
+        std::optional<FullExtra> extra;
+        std::optional<int32_t> limit;
+        int8_t expected;
+        const char* message;
+    } kCases[] = {
+        {"free", std::nullopt, std::nullopt, 2, "a free spot for one more pallet must show green"},
+        {"whole", FullExtra{unitTop, top, 0, kNoRcvUnitKey}, std::nullopt, 0,
+         "whole pallets filling the container must show red"},
+        {"part", FullExtra{static_cast<uint32_t>(world.jueTopSplit1), split, 0, kNoRcvUnitKey}, limit, 2,
+         "+ plans afresh without the part pallet, so one more pallet loads: green, not grey"},
+        {"extras", FullExtra{unitTop, top, 1, elsewhere}, limit, 2,
+         "+ plans afresh without another receiver's pallet (extras column, or no section after 忽略订单): green, not "
+         "grey"},
+    };
+    for (const ShipmentOpenOptions& choice : {saved, ignore})
+        for (const auto& c : kCases)
+            unitTestCheck(board.run(choice, c.name, c.extra, c.limit) == c.expected, c.message);
+
+    Shipment reopened;
+    unitTestCheck(reopened.open(pathText(folder / "whole.mrwd.xlsx"), saved), "setup: the full container must reopen");
+    CtrLoad& load = reopened.load;
+    CtrLoadEdit remove;
+    for (const auto& [id, ba] : load.baMap)
+        if (ba.cPos().z0 == 100) remove.iibsSelect.insert(static_cast<int32_t>(id));
+    remove.deleteMark = 1;
+    load.doCtrLoadEdit(remove);
+    unitTestCheck(load.baMap.size() == 1, "setup: the hand delete must leave one pallet");
+    unitTestCheck(lightOf(load, 0, top) == 2, "deleting a pallet by hand must work the lights out again, not grey them");
+
+    CtrLit three = load.ctrLit;
+    three.sections.at(0).requests[static_cast<uint32_t>(top)] = 3 * gArtNcp(theArtMaster.at(top));
+    const bool cooked = load.CookCtrLit(three);
+    unitTestCheck(!cooked && load.baMap.empty(), "setup: three pallets must not fit two spots");
+
+    CtrLoad made;
+    makeTestBaForUa(made, 0, unitTop, top, 0, nullptr, -1, 0, 0, 0);
+    CtrLoadEdit add;
+    add.placementPoint = 0;
+    add.uaToInsert = *made.baMap.at(0).uaPtrs().front();
+    add.blockPosCreated = made.baMap.at(0).cPos();
+    load.doCtrLoadEdit(add);
+    unitTestCheck(load.baMap.size() == 1, "setup: the hand add must leave one pallet");
+    unitTestCheck(lightOf(load, 0, top) == 2,
+                  "a pallet added by hand after a failed request must light the free spot green, not red");
+}
 
 namespace {
 

@@ -28,3 +28,7 @@ void testSavedOrderSnapshotFreshMatching();
 // board: both ordered articles of section II and a green light for room.
 void testReopenBoardOrderSections();
 void testReopenBoardOrderSectionsForp();
+// A reopened two-pallet container: green for a free spot, red when full,
+// no light in the extras column, "+" loads exactly on green rows, and a
+// hand delete or a hand add after a failed request works the lights out.
+void testReopenBoardFullContainerLights();

@@ -93,6 +93,8 @@
 #include "selftest/synthetic_order_tests.h"
 #include "selftest/masterdata_reapply_tests.h"
 #include "selftest/replay_bundle_tests.h"
+#include "selftest/vamo_shipment_v2_tests.h"
+#include "selftest/order_load_warning_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -669,8 +671,16 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoShipmentV2ReSaveIdempotentKeepsSectionAndRPs", nullptr},
             {"VamoShipmentV2AllUnmatchedKeepsPlannedEmptySection", nullptr},
             {"VamoShipmentV2QuavPm2UnmatchedRoundTrip", nullptr},
+            {"VamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections", testVamoShipmentV2KeepsChosenMilkRunOrderAndLiveSections},
+            {"H7FreeLoadMixedSectionBaSurvivesSaveReopen", nullptr},
+            {"VamoShipmentV2CpExtraStaysSectionZeroNoReceiver", testVamoShipmentV2CpExtraStaysSectionZeroNoReceiver},
+            {"VamoShipmentV2KeepsEmptySourceRpAndOrderMetrics", testVamoShipmentV2KeepsEmptySourceRpAndOrderMetrics},
+            {"VamoShipmentV2KeepsMultipleUnmatchedSectionsAcrossReopen", testVamoShipmentV2KeepsMultipleUnmatchedSectionsAcrossReopen},
+            {"VamoShipmentV2ReSaveIdempotentKeepsSectionAndRPs", testVamoShipmentV2ReSaveIdempotentKeepsSectionAndRPs},
+            {"VamoShipmentV2AllUnmatchedKeepsPlannedEmptySection", testVamoShipmentV2AllUnmatchedKeepsPlannedEmptySection},
+            {"VamoShipmentV2QuavPm2UnmatchedRoundTrip", testVamoShipmentV2QuavPm2UnmatchedRoundTrip},
             {"VamoShipmentFormatVersionBackwardAndForwardGates", testVamoShipmentFormatVersionBackwardAndForwardGates},
-            {"LegacySyntheticOrderRestoreStillDetachesPlaceholder", nullptr},
+            {"LegacySyntheticOrderRestoreStillDetachesPlaceholder", testLegacySyntheticOrderRestoreStillDetachesPlaceholder},
             {"SectionModelP1bRound3MultiReceiverReopenEditKeepsStop", nullptr},
             {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
             {"SectionModelP1bRound3PairingSurvivesReopen", nullptr},
@@ -925,8 +935,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SavedOrderSnapshotOrderFiguresExact", testSavedOrderSnapshotOrderFiguresExact},
             {"ReopenBoardOrderSections", testReopenBoardOrderSections},
             {"ReopenBoardOrderSectionsForp", testReopenBoardOrderSectionsForp},
-            {"ReopenBoardFullContainerLights", nullptr},
-            {"OrderLoadReportsSkippedRows", nullptr},
+            {"ReopenBoardFullContainerLights", testReopenBoardFullContainerLights},
+            {"OrderLoadReportsSkippedRows", testOrderLoadReportsSkippedRows},
             {"OrderWorksheetReplacementRetiresHistory", nullptr},
         }},
         // 38. Shipment, run positions 720 to 726.

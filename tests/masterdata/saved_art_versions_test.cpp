@@ -226,6 +226,42 @@ TEST_F(VamoSavedVersionsTest, ApplySwitchesTheTabAndKeepsTheCatalog) {
     EXPECT_EQ(artDiffText(gone, theArtMaster.at(copy)), u"");
 }
 
+// An article number below 10000000: the saved load names it by its
+// eight-digit name, the orders sheet and the saved article sheet by its
+// number without the leading zero. All three are the one current article:
+// unchanged figures give no entry, changed ones one entry under the
+// eight-digit number that switches the tab row of that article, never a
+// second, saved copy.
+Art smallNumberArticle(int16_t height) {
+    Art a = unitArticle(u"1000002", u"小号", height, 24000);
+    a.name = u"01000002";
+    return a;
+}
+
+TEST_F(VamoSavedVersionsTest, NumberWithoutLeadingZeroIsTheSameArticle) {
+    const struct {
+        int16_t savedHeight;
+        size_t entries;
+    } kCases[] = {{950, 0}, {900, 1}};
+    for (const auto& c : kCases) {
+        theArtMaster.clear();
+        catalog({smallNumberArticle(950)});
+        shipment({smallNumberArticle(c.savedHeight)}, {{u"01000002", 6}}, {u"1000002"});
+        const SavedArtVersions v = collectVamoSavedArtVersions(path_, true);
+        ASSERT_EQ(v.entries.size(), c.entries) << "saved height " << c.savedHeight << ": " << wstrToUtf8(v.reportText());
+        if (c.entries == 0) continue;
+        EXPECT_EQ(v.entries[0].artNo, u"01000002");
+        EXPECT_EQ(v.entries[0].diff.find(u"missing"), WStr::npos) << wstrToUtf8(v.entries[0].diff);
+        const size_t rows = theArtMaster.arts.size();
+        ASSERT_TRUE(applyVamoSavedArtVersions(path_, v, 7));
+        const int32_t tabRow = theArtMaster.findByNameInTab(u"01000002", 7);
+        ASSERT_NE(tabRow, -1);
+        EXPECT_EQ(gArtEy(theArtMaster.at(tabRow)).height, 900) << "the tab sees the saved figures";
+        EXPECT_EQ(theArtMaster.arts.size(), rows + 1) << "one tab row of the current article, no saved copy beside it";
+        EXPECT_EQ(theArtMaster.at(tabRow).baseJaOf(), 0);
+    }
+}
+
 // An entry whose saved article is no longer in the file refuses the whole
 // switch: nothing switched before it stays switched.
 TEST_F(VamoSavedVersionsTest, ApplyWithAnEntryMissingFromTheFileSwitchesNothing) {

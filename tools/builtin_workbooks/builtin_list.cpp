@@ -101,5 +101,7 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"tests/fixtures/order_smokes/benk_door_frame_20260626/data/benk/masterdata.xlsx",
          masterdata(u"benk")},
         {u"tests/fixtures/order_smokes/benk_door_frame_20260626/orders/4600260626.xlsx", benkDoorFrameOrder},
+        {u"tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_260921_order.xlsx",
+         benkImportCheckOrder},
     };
 }

@@ -303,3 +303,34 @@ WorkbookSpec quavSimpleStackOrder() {
 WorkbookSpec benkDoorFrameOrder() {
     return orderWorkbook(u"4600260626", benkDoorFrameOrders(), u"DT2606-0626", u"2026-03-11");
 }
+
+WorkbookSpec benkImportCheckOrder() {
+    // benk's order export: the article number first and the booked quantity
+    // in column 8; five lines for the Dortmund depot, whole pallets of the
+    // five benk articles (pieces per pallet 2, 6, 24, 10 and 4).
+    SheetSpec sheet(u"benk_260921_order");
+    const Row header = {u"Art_No",    u"Order",    u"Order_Seq", u"Rcv",   u"ERcv",         u"PM_Code",
+                        u"Rcv_Date",  u"Orig_Date", u"Bkd_Qty",  u"Price", u"Need_Dsp_Date"};
+    sheet.putRow(0, header);
+    struct Line {
+        int artNo;
+        int pieces;
+        double price;
+        int weekday;
+    };
+    const Line lines[] = {{11560018, 6, 899.00, 0},
+                          {11560025, 12, 459.00, 0},
+                          {11560032, 48, 59.90, 1},
+                          {11560049, 30, 129.00, 2},
+                          {11560056, 8, 699.00, 3}};
+    int32_t r = 1;
+    for (const Line& line : lines) {
+        sheet.putRow(r, {line.artNo, 4800260921.0, r, u"258-DT", 0, 1, kReceipt[line.weekday][0],
+                         kWeek[line.weekday], line.pieces, line.price, Cell()});
+        ++r;
+    }
+    for (int32_t c = 0; c < static_cast<int32_t>(header.size()); ++c) sheet.width(c, c == 1 ? 14 : 12);
+    WorkbookSpec book;
+    book.sheets.push_back(sheet);
+    return book;
+}

@@ -41,3 +41,8 @@ WorkbookSpec quavSimpleStackOrder();
 // The order of the benk door-frame fixture ("4600260626.xlsx"): eight pallets
 // of one DT depot.
 WorkbookSpec benkDoorFrameOrder();
+// The benk order of the import-warning fixture
+// ("tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_260921_order.xlsx"):
+// five whole-pallet lines for one depot, Art_No in column 0 and Bkd_Qty in
+// column 8.
+WorkbookSpec benkImportCheckOrder();
