@@ -520,7 +520,11 @@ WorkbookSpec quavSimpleStackMasterdata() {
 
 WorkbookSpec benkT108DoorFrameMasterdata() {
     WorkbookSpec book;
-    book.sheets.push_back(unitLoadArticleSheet(u"benk", {{28, 11560063}}));
+    // benk's own articles (the import-warning order reads them too) and the
+    // tall square pallet of the door-frame order.
+    std::vector<std::pair<int, int>> articles = unitLoadAccount(u"benk").articles;
+    articles.emplace_back(28, 11560063);
+    book.sheets.push_back(unitLoadArticleSheet(u"benk", articles));
     // The T108 box body: a 16.3 m floor whose last half metre is the door
     // frame, through which a 2600 mm opening passes two pallets high but not
     // three. Its row lists the DT depots, so they are planned in it.

@@ -11,8 +11,9 @@ WorkbookSpec unitLoadMasterdata(const WStr& account);
 // fixture): three low 1200 x 800 pallets that stand two high, and the box
 // trailer as the first container row.
 WorkbookSpec forpLegacyShiftMasterdata();
-// The benk master data of the door-frame fixture: one square pallet that
-// stands three high, and the T108 box body whose door passes two high.
+// The benk master data of the door-frame fixture: benk's articles and one
+// square pallet that stands three high, and the T108 box body whose door
+// passes two high.
 WorkbookSpec benkT108DoorFrameMasterdata();
 // The quav master data of the masterdata-reapply and container-change
 // fixture: one heavy low pallet that stands two high, and the containers
