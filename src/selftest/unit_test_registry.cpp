@@ -83,6 +83,10 @@
 #include "selftest/unit_edit_tests.h"
 #include "selftest/user_edit_tests.h"
 #include "selftest/zxt_tests.h"
+#include "selftest/section_model_extras_tests.h"
+#include "selftest/section_model_reopen_tests.h"
+#include "selftest/section_quantity_tests.h"
+#include "selftest/transition_round_trip_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -467,9 +471,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"R2T6SameArticleAtBothStops", testTransitionForkR2T6SameArticleAtBothStops},
             {"R2T7FirstEligibleSelectionPin", testTransitionForkR2T7FirstEligibleSelectionPin},
             {"R2T8BC1bStamps", testTransitionForkR2T8BC1bStamps},
-            {"R4aT1SingleReceiverRoundTripEdits", nullptr},
-            {"R4aT2MultiReceiverRoundTripEdits", nullptr},
-            {"R4aT3SameArticleRoundTripEdits", nullptr},
+            {"R4aT1SingleReceiverRoundTripEdits", testR4aT1SingleReceiverRoundTripEdits},
+            {"R4aT2MultiReceiverRoundTripEdits", testR4aT2MultiReceiverRoundTripEdits},
+            {"R4aT3SameArticleRoundTripEdits", testR4aT3SameArticleRoundTripEdits},
             {"SwitchOff", testTransitionForkSwitchOff},
             {"AccountIneligible", testTransitionForkAccountIneligible},
             {"NoBorder", testTransitionForkNoBorder},
@@ -556,7 +560,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoadQaddonRejectsPartialSectionSplitPair", testCtrLoadQaddonRejectsPartialSectionSplitPair},
             {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", testCtrLoadSingleSlotSplitPairUsesNewSideTarget},
             {"AnbSameSectionTopAddSmoke", testAnbSameSectionTopAddSmoke},
-            {"FreeLoadQuantitiesStayUnderTheirOwnSection", nullptr},
+            {"FreeLoadQuantitiesStayUnderTheirOwnSection", testFreeLoadQuantitiesStayUnderTheirOwnSection},
             {"CtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows", testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows},
             {"AnbSolutionMemoryRestoresPreviousTopAdd", testAnbSolutionMemoryRestoresPreviousTopAdd},
             {"AnbLightOptionsPreserveCurrentLayout", testAnbLightOptionsPreserveCurrentLayout},
@@ -565,14 +569,14 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ShipmentCurrentHistoryRestoresLiveState", nullptr},
             {"BTopologyS8sTopEqPair", nullptr},
             {"BTopologyS8sTopEqTriple", nullptr},
-            {"SectionModelP1bKeepWithExtras", nullptr},
-            {"SectionModelP1bOneAddWithExtras", nullptr},
-            {"SectionModelP1bResolveDropsExtrasOnce", nullptr},
-            {"SectionModelP1bWarningSurvivesSolutionMemoryRetry", nullptr},
-            {"SectionModelP1bMasterdataReapplyPreservesExactContext", nullptr},
-            {"SectionModelP1bCorruptedStopReopenKeepsContext", nullptr},
-            {"SectionModelP1bRound3OrderPackSwitchWarningLifecycle", nullptr},
-            {"SectionModelP1bRound3CapacityRecookWarningLifecycle", nullptr},
+            {"SectionModelP1bKeepWithExtras", testSectionModelP1bKeepWithExtras},
+            {"SectionModelP1bOneAddWithExtras", testSectionModelP1bOneAddWithExtras},
+            {"SectionModelP1bResolveDropsExtrasOnce", testSectionModelP1bResolveDropsExtrasOnce},
+            {"SectionModelP1bWarningSurvivesSolutionMemoryRetry", testSectionModelP1bWarningSurvivesSolutionMemoryRetry},
+            {"SectionModelP1bMasterdataReapplyPreservesExactContext", testSectionModelP1bMasterdataReapplyPreservesExactContext},
+            {"SectionModelP1bCorruptedStopReopenKeepsContext", testSectionModelP1bCorruptedStopReopenKeepsContext},
+            {"SectionModelP1bRound3OrderPackSwitchWarningLifecycle", testSectionModelP1bRound3OrderPackSwitchWarningLifecycle},
+            {"SectionModelP1bRound3CapacityRecookWarningLifecycle", testSectionModelP1bRound3CapacityRecookWarningLifecycle},
             {"AnbSearchFirstMasterdataReapplyDropsSearchAdded", nullptr},
             {"MasterdataReapplyKeepsThePagesContainer", nullptr},
             {"MasterdataReapplyKeepsTheOrderAvailability", nullptr},
@@ -630,7 +634,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"UaEditNewSectionOrderlessTranslatesToReceiver", testUaEditNewSectionOrderlessTranslatesToReceiver},
             {"UaEditNewSectionDoesNotGuessBackToNearbyOrder", testUaEditNewSectionDoesNotGuessBackToNearbyOrder},
             {"UaEditNewSectionGatesOnDerivedNotStaleStored", testUaEditNewSectionGatesOnDerivedNotStaleStored},
-            {"SectionListsDeriveSectionByReceiverForOrderCut", nullptr},
+            {"SectionListsDeriveSectionByReceiverForOrderCut", testSectionListsDeriveSectionByReceiverForOrderCut},
             {"UaEditChangeSectionWithOrderContextEqMemberPath", testUaEditChangeSectionWithOrderContextEqMemberPath},
             {"OrderCutPostEditPreservesUnmatchedUaSection", testOrderCutPostEditPreservesUnmatchedUaSection},
             {"SectionIdentityN1UsesStoredStopMatcher", nullptr},
@@ -661,9 +665,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoShipmentV2QuavPm2UnmatchedRoundTrip", nullptr},
             {"VamoShipmentFormatVersionBackwardAndForwardGates", testVamoShipmentFormatVersionBackwardAndForwardGates},
             {"LegacySyntheticOrderRestoreStillDetachesPlaceholder", nullptr},
-            {"SectionModelP1bRound3MultiReceiverReopenEditKeepsStop", nullptr},
-            {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
-            {"SectionModelP1bRound3PairingSurvivesReopen", nullptr},
+            {"SectionModelP1bRound3MultiReceiverReopenEditKeepsStop", testSectionModelP1bRound3MultiReceiverReopenEditKeepsStop},
+            {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", testSectionModelP1bRound3V1ReopenApplyEditKeepsStop},
+            {"SectionModelP1bRound3PairingSurvivesReopen", testSectionModelP1bRound3PairingSurvivesReopen},
             {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", nullptr},
             {"UaEditBlocksMultiUaE8Path", testUaEditBlocksMultiUaE8Path},
             {"UaEditNoOpSectionEqMemberPath", testUaEditNoOpSectionEqMemberPath},
