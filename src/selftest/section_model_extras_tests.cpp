@@ -84,6 +84,15 @@ struct ExtrasLoad {
     ExtrasLoad& operator=(const ExtrasLoad&) = delete;
 };
 
+// After an operation that cooks on its own account: nothing left to take
+// (else `consumed`), then the next apply of an ALT pallet of no real stop
+// must report exactly that pallet (else `next`).
+void expectConsumedThenNextApply(Shipment& shipment, const BTopologyFixture& f, const SectionModelArts& a,
+                                 const char* consumed, const char* next) {
+    unitTestCheck(shipment.load.takeStopWarnings().empty(), consumed);
+    expectNextApplyOwnWarning(shipment, static_cast<uint32_t>(f.jueTinyAlt), a.alt, a.top, next);
+}
+
 }  // namespace
 
 void testSectionModelP1bKeepWithExtras() {
@@ -254,10 +263,8 @@ void testSectionModelP1bRound3CapacityRecookWarningLifecycle() {
     load.setSectionSets({{Rp{k}, {{a.base, 2}}}});
 
     shipment.capacityRecook();
-    unitTestCheck(load.takeStopWarnings().empty(),
-                  "P1b R3 T5: the capacity re-cook must consume its warning before returning");
-    expectNextApplyOwnWarning(shipment, static_cast<uint32_t>(f.jueTinyAlt), a.alt, a.top,
-                              "P1b R3 T5: the next apply must expose only its own warning event");
+    expectConsumedThenNextApply(shipment, f, a, "P1b R3 T5: the capacity re-cook must consume its warning before returning",
+                                "P1b R3 T5: the next apply must expose only its own warning event");
 }
 
 void testSectionModelP1bRound3OrderPackSwitchWarningLifecycle() {
@@ -288,10 +295,8 @@ void testSectionModelP1bRound3OrderPackSwitchWarningLifecycle() {
     load.ctr = cut.ctr;
 
     shipment.UseOrderPackIndex(i);
-    unitTestCheck(load.takeStopWarnings().empty(),
-                  "P1b R3 T4: the order-pack switch must consume its warning before returning");
-    expectNextApplyOwnWarning(shipment, static_cast<uint32_t>(f.jueTinyAlt), a.alt, a.top,
-                              "P1b R3 T4: the next apply must expose only its own warning event");
+    expectConsumedThenNextApply(shipment, f, a, "P1b R3 T4: the order-pack switch must consume its warning before returning",
+                                "P1b R3 T4: the next apply must expose only its own warning event");
 }
 
 void testSectionModelP1bWarningSurvivesSolutionMemoryRetry() {
