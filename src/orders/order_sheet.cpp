@@ -59,6 +59,14 @@ void OrderSheet::refresh() {
     rebuild();
 }
 
+void OrderSheet::addEmptyReceivers(const std::vector<RcvUnitKey>& keys) {
+    for (RcvUnitKey k : keys) {
+        rowsByRcv.try_emplace(k);
+        byRcvJa.try_emplace(k);
+        byRcvDateJa.try_emplace(k);
+    }
+}
+
 void OrderSheet::sortRows() {
     std::stable_sort(rows.begin(), rows.end(), [](const OrderRow& a, const OrderRow& b) {
         if (a.origDate != b.origDate) return a.origDate < b.origDate;

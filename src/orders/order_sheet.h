@@ -219,6 +219,13 @@ struct OrderSheet {
     // with bal, new entries 0. With no rows every index, allRows and the
     // balance columns are emptied.
     void rebuild();
+    // A route point without order rows made known to the sheet: each key
+    // that has no per-receiver entry gets an empty one (rowsByRcv, byRcvJa,
+    // byRcvDateJa), so that balances and matching within it find no row
+    // instead of failing. rcvKeys (the receivers with rows) stays as it is,
+    // and so do keys that have rows; the next rebuild drops the empty
+    // entries again.
+    void addEmptyReceivers(const std::vector<RcvUnitKey>& keys);
     // dueRowsByRcv / laterRowsByRcv (origDate after csmPlanDate) and
     // totalNetVol (mm³ of orderedQty by the unit volume of each article).
     void splitByPlanDate();

@@ -14,6 +14,7 @@
 #include "selftest/edit_fixtures.h"
 #include "selftest/edit_test_support.h"
 #include "selftest/order_edit_fixtures.h"
+#include "selftest/section_model_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipment/ctr_lit.h"
@@ -21,34 +22,6 @@
 namespace {
 
 SlotPath bottomPath() { return SlotPath::of(kSegEpElement, 0); }
-
-int32_t pieces(int32_t ja) { return gArtNcp(theArtMaster.at(ja)); }
-
-struct Arts {
-    int32_t base, top, tiny, alt, asym;
-    explicit Arts(const BTopologyFixture& f)
-        : base(BTopologyFixture::jaByJe(f.jeBase)), top(BTopologyFixture::jaByJe(f.jeTop)),
-          tiny(BTopologyFixture::jaByJe(f.jeTiny)), alt(BTopologyFixture::jaByJe(f.jeTinyAlt)),
-          asym(BTopologyFixture::jaByJe(f.jeTopSplitAsym)) {}
-};
-
-RcvUnitKey key(const char16_t* name) { return RcvUnitKeys::make(name, false); }
-
-// A sheet of the rows (receiver, article, pieces, day) in that order, refreshed.
-struct RowSpec {
-    RcvUnitKey k;
-    int32_t ja;
-    int32_t pieces;
-    int32_t day;
-};
-
-void fillSheet(OrderSheet& sheet, const std::vector<RowSpec>& rows) {
-    sheet = OrderSheet();
-    for (size_t i = 0; i < rows.size(); ++i)
-        sheet.rows.push_back(
-            makeDatedTestOrderRow(static_cast<int32_t>(i), rows[i].ja, rows[i].pieces, rows[i].k, rows[i].day));
-    sheet.refresh();
-}
 
 const Ua& firstUa(const CtrLoad& load, uint32_t iib) { return load.baMap.at(iib).layout.uas.at(0); }
 
@@ -64,18 +37,6 @@ EditOutcome pickSection(CtrLoad& load, int32_t s) {
     UaEdit e;
     e.newSection = s;
     return unitEdit(load, e, 0);
-}
-
-// The light cook's one-add route: the container cannot start anything, so
-// the cook keeps the blocks and adds the one missing unit.
-bool cookOneAdd(CtrLoad& load, const Arts& a) {
-    load.ctr.usableLength = 0;
-    load.refreshAfterEdit();
-    CtrLit lit;
-    lit.setRequests(std::vector<JnMap>{JnMap{{static_cast<uint32_t>(a.base), pieces(a.base)},
-                                             {static_cast<uint32_t>(a.top), pieces(a.top)}}});
-    lit.syncArticles({static_cast<uint32_t>(a.base), static_cast<uint32_t>(a.top), static_cast<uint32_t>(a.alt)});
-    return load.CookCtrLit(lit);
 }
 
 // The plan still owes the receiver `pieces` of the article: open, and
@@ -99,12 +60,12 @@ void testSectionModelP1bArticleChangeKeepsStop() {
     RcvMasterGuard rcvGuard;
     ProfileOwrGuard profileGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
-    const RcvUnitKey ka = key(u"UT-P1B-T5-A"), kb = key(u"UT-P1B-T5-B");
+    const SectionModelArts a(f);
+    const RcvUnitKey ka = rcvKey(u"UT-P1B-T5-A"), kb = rcvKey(u"UT-P1B-T5-B");
     OrderSheet sheet;
-    fillSheet(sheet, {{ka, a.alt, pieces(a.alt), today() + 1},
-                      {kb, a.alt, pieces(a.alt), today() + 4},
-                      {kb, a.tiny, pieces(a.tiny), today() + 2}});
+    fillDatedSheet(sheet, {{ka, a.alt, artPieces(a.alt), today() + 1},
+                      {kb, a.alt, artPieces(a.alt), today() + 4},
+                      {kb, a.tiny, artPieces(a.tiny), today() + 2}});
     OrderCut cut(&sheet, {ka, kb}, 0, today() + 2);
     CtrLoad load;
     makeTestBaForUa(load, 0, static_cast<uint32_t>(f.jueTiny), a.tiny, 0, &sheet, orderFixtureRowIndex(sheet, 3), 0,
@@ -113,7 +74,7 @@ void testSectionModelP1bArticleChangeKeepsStop() {
     load.rpLists = {{ka}, {kb}};
     load.uiState.select({0}, {bottomPath()});
     load.uiState.replaceChoices = {{a.alt, gArtFullVariant(theArtMaster.at(a.alt))}};
-    openForReceiver(kb, a.alt, pieces(a.alt));
+    openForReceiver(kb, a.alt, artPieces(a.alt));
 
     UaEdit e;
     e.iibSelect = 0;
@@ -128,14 +89,14 @@ void testSectionModelP1bArticleChangeKeepsStop() {
 void testSectionModelP1bBC1bTB1PositionalPickNamesNoReceiver() {
     RcvMasterGuard rcvGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
+    const SectionModelArts a(f);
     {
-        const RcvUnitKey ma = key(u"UT-P1B-BC1B-TB1-MATCH-A"), mb = key(u"UT-P1B-BC1B-TB1-MATCH-B"),
-                         mc = key(u"UT-P1B-BC1B-TB1-MATCH-C");
+        const RcvUnitKey ma = rcvKey(u"UT-P1B-BC1B-TB1-MATCH-A"), mb = rcvKey(u"UT-P1B-BC1B-TB1-MATCH-B"),
+                         mc = rcvKey(u"UT-P1B-BC1B-TB1-MATCH-C");
         OrderSheet sheet;
-        fillSheet(sheet, {{mb, a.top, pieces(a.top), today() + 3},
-                          {ma, a.base, pieces(a.base), today() + 4},
-                          {mc, a.base, pieces(a.base), today() + 5}});
+        fillDatedSheet(sheet, {{mb, a.top, artPieces(a.top), today() + 3},
+                          {ma, a.base, artPieces(a.base), today() + 4},
+                          {mc, a.base, artPieces(a.base), today() + 5}});
         const int32_t r = orderFixtureRowIndex(sheet, 1);
         OrderCut cut(&sheet, {ma, mb, mc}, 0, today() + 2);
         CtrLoad load;
@@ -151,8 +112,8 @@ void testSectionModelP1bBC1bTB1PositionalPickNamesNoReceiver() {
         unitTestCheck(u.iSection == 0 && load.sectionOfUa(u) == 0, "BC-1b T-B1: the matching-order pick must retain stop 0");
     }
     {
-        const RcvUnitKey na = key(u"UT-P1B-BC1B-TB1-NONE-A"), nb = key(u"UT-P1B-BC1B-TB1-NONE-B"),
-                         nc = key(u"UT-P1B-BC1B-TB1-NONE-C");
+        const RcvUnitKey na = rcvKey(u"UT-P1B-BC1B-TB1-NONE-A"), nb = rcvKey(u"UT-P1B-BC1B-TB1-NONE-B"),
+                         nc = rcvKey(u"UT-P1B-BC1B-TB1-NONE-C");
         OrderSheet sheet;
         sheet.rows.push_back(makeDatedTestOrderRowUnits(0, a.base, na, today() + 2));
         sheet.rows.push_back(makeDatedTestOrderRowUnits(1, a.base, nb, today() + 3));
@@ -176,11 +137,11 @@ void testSectionModelP1bBC1bTB1PositionalPickNamesNoReceiver() {
 void testSectionModelP1bBC1bTB2OneUnitAddNamesNoReceiver() {
     RcvMasterGuard rcvGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
+    const SectionModelArts a(f);
     {
-        const RcvUnitKey na = key(u"UT-P1B-BC1B-TB2-NONE-A"), nb = key(u"UT-P1B-BC1B-TB2-NONE-B");
+        const RcvUnitKey na = rcvKey(u"UT-P1B-BC1B-TB2-NONE-A"), nb = rcvKey(u"UT-P1B-BC1B-TB2-NONE-B");
         OrderSheet sheet;
-        sheet.rows.push_back(makeDatedTestOrderRow(0, a.base, pieces(a.base), na, today() + 2));
+        sheet.rows.push_back(makeDatedTestOrderRow(0, a.base, artPieces(a.base), na, today() + 2));
         sheet.rows.push_back(makeDatedTestOrderRowUnits(1, a.tiny, nb, today() + 3));
         sheet.refresh();
         OrderCut cut(&sheet, {na, nb}, 0, today() + 2);
@@ -199,9 +160,9 @@ void testSectionModelP1bBC1bTB2OneUnitAddNamesNoReceiver() {
                       "BC-1b T-B2: the unmatched one-unit add must derive from stored stop 0");
     }
     {
-        const RcvUnitKey ma = key(u"UT-P1B-BC1B-TB2-MATCH-A"), mb = key(u"UT-P1B-BC1B-TB2-MATCH-B");
+        const RcvUnitKey ma = rcvKey(u"UT-P1B-BC1B-TB2-MATCH-A"), mb = rcvKey(u"UT-P1B-BC1B-TB2-MATCH-B");
         OrderSheet sheet;
-        fillSheet(sheet, {{ma, a.base, pieces(a.base), today() + 2}, {mb, a.top, pieces(a.top), today() + 3}});
+        fillDatedSheet(sheet, {{ma, a.base, artPieces(a.base), today() + 2}, {mb, a.top, artPieces(a.top), today() + 3}});
         const int32_t r = orderFixtureRowIndex(sheet, 2);
         OrderCut cut(&sheet, {ma, mb}, 0, today() + 2);
         CtrLoad load;
@@ -222,11 +183,11 @@ void testSectionModelP1bBC1bTB2OneUnitAddNamesNoReceiver() {
 void testSectionModelP1bBC1bTB3SingleReceiverStampKept() {
     RcvMasterGuard rcvGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
+    const SectionModelArts a(f);
     {
-        const RcvUnitKey pa = key(u"UT-P1B-BC1B-TB3-PICK-A"), pb = key(u"UT-P1B-BC1B-TB3-PICK-B");
+        const RcvUnitKey pa = rcvKey(u"UT-P1B-BC1B-TB3-PICK-A"), pb = rcvKey(u"UT-P1B-BC1B-TB3-PICK-B");
         OrderSheet sheet;
-        fillSheet(sheet, {{pa, a.base, pieces(a.base), today() + 2}, {pb, a.base, pieces(a.base), today() + 3}});
+        fillDatedSheet(sheet, {{pa, a.base, artPieces(a.base), today() + 2}, {pb, a.base, artPieces(a.base), today() + 3}});
         OrderCut cut(&sheet, {pa, pb}, 0, today() + 2);
         CtrLoad load;
         makeTestBaForUa(load, 0, static_cast<uint32_t>(f.jueTop), a.top, 1, nullptr, -1, 0, 0, 0);
@@ -241,9 +202,9 @@ void testSectionModelP1bBC1bTB3SingleReceiverStampKept() {
                       "BC-1b T-B3: the single-receiver positional pick must retain stop 0");
     }
     {
-        const RcvUnitKey aa = key(u"UT-P1B-BC1B-TB3-ADD-A");
+        const RcvUnitKey aa = rcvKey(u"UT-P1B-BC1B-TB3-ADD-A");
         OrderSheet sheet;
-        fillSheet(sheet, {{aa, a.base, pieces(a.base), today() + 2}});
+        fillDatedSheet(sheet, {{aa, a.base, artPieces(a.base), today() + 2}});
         OrderCut cut(&sheet, {aa}, 0, today() + 2);
         CtrLoad load;
         makeTestBaForUa(load, 0, static_cast<uint32_t>(f.jueBase), a.base, 0, nullptr, -1, 0, 0, 0);
@@ -263,13 +224,13 @@ void testSectionModelP1bBC1bTB3SingleReceiverStampKept() {
 void testSectionModelP1bBC1bTB4PickComposesWithStoredStopLadder() {
     RcvMasterGuard rcvGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
-    const RcvUnitKey out = key(u"UT-P1B-BC1B-TB4-OUT"), ia = key(u"UT-P1B-BC1B-TB4-IN-A"),
-                     ib = key(u"UT-P1B-BC1B-TB4-IN-B");
+    const SectionModelArts a(f);
+    const RcvUnitKey out = rcvKey(u"UT-P1B-BC1B-TB4-OUT"), ia = rcvKey(u"UT-P1B-BC1B-TB4-IN-A"),
+                     ib = rcvKey(u"UT-P1B-BC1B-TB4-IN-B");
     OrderSheet sheet;
-    fillSheet(sheet, {{out, a.top, pieces(a.top), today() + 1},
-                      {ia, a.top, pieces(a.top), today() + 5},
-                      {ib, a.base, pieces(a.base), today() + 6}});
+    fillDatedSheet(sheet, {{out, a.top, artPieces(a.top), today() + 1},
+                      {ia, a.top, artPieces(a.top), today() + 5},
+                      {ib, a.base, artPieces(a.base), today() + 6}});
     const int32_t rOut = orderFixtureRowIndex(sheet, 1);
     const int32_t rIn = orderFixtureRowIndex(sheet, 2);
     sheet.bal.at(static_cast<size_t>(rOut)) = 0;
@@ -292,8 +253,8 @@ void testSectionModelP1bBC1bTB4PickComposesWithStoredStopLadder() {
         unitTestCheck(u.qUnbound() && qNoneId(u.mSectionRqe) && u.iSection == 1 && load.sectionOfUa(u) == 1,
                       "BC-1b T-B4 setup: the shipped wipe must expose a stampless stored stop 1");
     }
-    sheet.bal.at(static_cast<size_t>(rOut)) = pieces(a.top);
-    sheet.bal.at(static_cast<size_t>(rIn)) = pieces(a.top);
+    sheet.bal.at(static_cast<size_t>(rOut)) = artPieces(a.top);
+    sheet.bal.at(static_cast<size_t>(rIn)) = artPieces(a.top);
     CtrLoadEdit move;
     move.iibsSelect = {0};
     move.moveDistance = MoveDistance{1, 10};
@@ -306,10 +267,10 @@ void testSectionModelP1bBC1bTB4PickComposesWithStoredStopLadder() {
 void testSectionModelP1bCopyResolvesBeforeWipe() {
     RcvMasterGuard rcvGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
-    const RcvUnitKey ka = key(u"UT-P1B-T8-A"), kb = key(u"UT-P1B-T8-B");
+    const SectionModelArts a(f);
+    const RcvUnitKey ka = rcvKey(u"UT-P1B-T8-A"), kb = rcvKey(u"UT-P1B-T8-B");
     OrderSheet sheet;
-    fillSheet(sheet, {{ka, a.top, pieces(a.top), today() + 1}, {kb, a.top, pieces(a.top), today() + 4}});
+    fillDatedSheet(sheet, {{ka, a.top, artPieces(a.top), today() + 1}, {kb, a.top, artPieces(a.top), today() + 4}});
     OrderCut cut(&sheet, {ka, kb}, 0, today() + 2);
     const int32_t rB = orderFixtureRowIndex(sheet, 2);
     CtrLoad load;
@@ -330,12 +291,12 @@ void testSectionModelP1bFueAddBindsBlockStop() {
     RcvMasterGuard rcvGuard;
     ProfileOwrGuard profileGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
-    const RcvUnitKey ka = key(u"UT-P1B-T4-A"), kb = key(u"UT-P1B-T4-B");
+    const SectionModelArts a(f);
+    const RcvUnitKey ka = rcvKey(u"UT-P1B-T4-A"), kb = rcvKey(u"UT-P1B-T4-B");
     OrderSheet sheet;
-    fillSheet(sheet, {{ka, a.top, pieces(a.top), today() + 1},
-                      {kb, a.top, pieces(a.top), today() + 4},
-                      {kb, a.base, pieces(a.base), today() + 2}});
+    fillDatedSheet(sheet, {{ka, a.top, artPieces(a.top), today() + 1},
+                      {kb, a.top, artPieces(a.top), today() + 4},
+                      {kb, a.base, artPieces(a.base), today() + 2}});
     OrderCut cut(&sheet, {ka, kb}, 0, today() + 2);
     CtrLoad load;
     makeTestBaForUa(load, 0, static_cast<uint32_t>(f.jueBase), a.base, 0, &sheet, orderFixtureRowIndex(sheet, 3), 0,
@@ -346,7 +307,7 @@ void testSectionModelP1bFueAddBindsBlockStop() {
     load.uiState.insertMode = 2;
     load.uiState.qAddUnit = 1;
     load.uiState.insertChoices[2] = {{a.top, gArtFullVariant(theArtMaster.at(a.top))}};
-    openForReceiver(kb, a.top, pieces(a.top));
+    openForReceiver(kb, a.top, artPieces(a.top));
 
     load.doJaFue(a.top, makePageId(today(), 0, 2), 0);
 
@@ -358,17 +319,17 @@ void testSectionModelP1bFueAddBindsBlockStop() {
 void testSectionModelP1bQuantityChangeRespectsReceiverPick() {
     RcvMasterGuard rcvGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
-    const RcvUnitKey ka = key(u"UT-P1B-T7-A"), kb = key(u"UT-P1B-T7-B");
+    const SectionModelArts a(f);
+    const RcvUnitKey ka = rcvKey(u"UT-P1B-T7-A"), kb = rcvKey(u"UT-P1B-T7-B");
     OrderSheet sheet;
-    fillSheet(sheet, {{ka, a.asym, 2 * pieces(a.asym), today() + 1}, {kb, a.asym, 2 * pieces(a.asym), today() + 4}});
+    fillDatedSheet(sheet, {{ka, a.asym, 2 * artPieces(a.asym), today() + 1}, {kb, a.asym, 2 * artPieces(a.asym), today() + 4}});
     OrderCut cut(&sheet, {ka, kb}, 0, today() + 2);
     CtrLoad load;
     makeTestBaForUa(load, 0, static_cast<uint32_t>(f.jueTopSplitLow), a.asym, 0, nullptr, -1, 0, 0, 0, kb);
     load.setOrderCut(&cut);
     load.rpLists = {{ka}, {kb}};
     UaEdit e;
-    e.newNcp = pieces(a.asym);
+    e.newNcp = artPieces(a.asym);
     const EditOutcome r = unitEdit(load, e, 0);
     unitTestCheck(r.status == kEditApplied, "P1b T7 setup: quantity edit must apply");
     unitTestCheck(load.sectionOfUa(firstUa(load, 0)) == 1, "P1b T7: quantity change must respect the receiver-B pick at stop 1");
@@ -377,11 +338,11 @@ void testSectionModelP1bQuantityChangeRespectsReceiverPick() {
 void testSectionModelP1bQuantityRebindKeepsStop() {
     RcvMasterGuard rcvGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
-    const RcvUnitKey ka = key(u"UT-P1B-T6-A"), kb = key(u"UT-P1B-T6-B");
+    const SectionModelArts a(f);
+    const RcvUnitKey ka = rcvKey(u"UT-P1B-T6-A"), kb = rcvKey(u"UT-P1B-T6-B");
     const int32_t nH2 = Ua(static_cast<uint32_t>(f.jueTopSplitLow)).ncp();
     OrderSheet sheet;
-    fillSheet(sheet, {{ka, a.asym, 2 * pieces(a.asym), today() + 1}, {kb, a.asym, nH2, today() + 4}});
+    fillDatedSheet(sheet, {{ka, a.asym, 2 * artPieces(a.asym), today() + 1}, {kb, a.asym, nH2, today() + 4}});
     OrderCut cut(&sheet, {ka, kb}, 0, today() + 2);
     CtrLoad load;
     makeTestBaForUa(load, 0, static_cast<uint32_t>(f.jueTopSplitLow), a.asym, 0, &sheet,
@@ -389,7 +350,7 @@ void testSectionModelP1bQuantityRebindKeepsStop() {
     load.setOrderCut(&cut);
     load.rpLists = {{ka}, {kb}};
     UaEdit e;
-    e.newNcp = pieces(a.asym);
+    e.newNcp = artPieces(a.asym);
     const EditOutcome r = unitEdit(load, e, 0);
     unitTestCheck(r.status == kEditApplied, "P1b T6 setup: quantity edit must apply");
     unitTestCheck(load.sectionOfUa(firstUa(load, 0)) == 1, "P1b T6: quantity rebind must remain in the old order's stop 1");
@@ -398,12 +359,12 @@ void testSectionModelP1bQuantityRebindKeepsStop() {
 void testSectionModelP1bOrderCutWipeBoundsSplitPairing() {
     RcvMasterGuard rcvGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
-    const RcvUnitKey ka = key(u"UT-P1B-T12-A"), kb = key(u"UT-P1B-T12-B");
+    const SectionModelArts a(f);
+    const RcvUnitKey ka = rcvKey(u"UT-P1B-T12-A"), kb = rcvKey(u"UT-P1B-T12-B");
     const uint32_t h5 = static_cast<uint32_t>(f.jueTopSplitHigh), h2 = static_cast<uint32_t>(f.jueTopSplitLow);
     const int32_t nH5 = Ua(h5).ncp(), nH2 = Ua(h2).ncp();
     OrderSheet sheet;
-    fillSheet(sheet, {{ka, a.asym, nH2 + nH5, today() + 2}, {kb, a.asym, nH2, today() + 3}});
+    fillDatedSheet(sheet, {{ka, a.asym, nH2 + nH5, today() + 2}, {kb, a.asym, nH2, today() + 3}});
     OrderCut cut(&sheet, {ka, kb}, 0, today() + 2);
     {
         CtrLoad load;
@@ -437,12 +398,12 @@ void testSectionModelP1bSingleStopEditRowIdentityPin() {
     RcvMasterGuard rcvGuard;
     ProfileOwrGuard profileGuard;
     const BTopologyFixture f = makeBModelTestWorld();
-    const Arts a(f);
-    const RcvUnitKey ka = key(u"UT-P1B-PIN-A");
+    const SectionModelArts a(f);
+    const RcvUnitKey ka = rcvKey(u"UT-P1B-PIN-A");
     OrderSheet sheet;
-    fillSheet(sheet, {{ka, a.alt, pieces(a.alt), today() + 3},
-                      {ka, a.alt, pieces(a.alt), today() + 1},
-                      {ka, a.tiny, pieces(a.tiny), today() + 2}});
+    fillDatedSheet(sheet, {{ka, a.alt, artPieces(a.alt), today() + 3},
+                      {ka, a.alt, artPieces(a.alt), today() + 1},
+                      {ka, a.tiny, artPieces(a.tiny), today() + 2}});
     OrderCut cut(&sheet, {ka}, 0, today() + 2);
     CtrLoad load;
     makeTestBaForUa(load, 0, static_cast<uint32_t>(f.jueTiny), a.tiny, 0, &sheet, orderFixtureRowIndex(sheet, 3), 0,
@@ -451,9 +412,9 @@ void testSectionModelP1bSingleStopEditRowIdentityPin() {
     load.rpLists = {{ka}};
     load.uiState.select({0}, {bottomPath()});
     load.uiState.replaceChoices = {{a.alt, gArtFullVariant(theArtMaster.at(a.alt))}};
-    openForReceiver(ka, a.alt, pieces(a.alt));
+    openForReceiver(ka, a.alt, artPieces(a.alt));
 
-    const int32_t m = cut.pickRowInCut({a.alt, pieces(a.alt)});
+    const int32_t m = cut.pickRowInCut({a.alt, artPieces(a.alt)});
     unitTestCheck(m == orderFixtureRowIndex(sheet, 2), "P1b pin setup: the unbounded matcher must pick the earlier-dated row");
     UaEdit e;
     e.iibSelect = 0;

@@ -95,6 +95,10 @@
 #include "selftest/replay_bundle_tests.h"
 #include "selftest/vamo_shipment_v2_tests.h"
 #include "selftest/order_load_warning_tests.h"
+#include "selftest/section_model_extras_tests.h"
+#include "selftest/section_model_reopen_tests.h"
+#include "selftest/section_quantity_tests.h"
+#include "selftest/transition_round_trip_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -479,9 +483,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"R2T6SameArticleAtBothStops", testTransitionForkR2T6SameArticleAtBothStops},
             {"R2T7FirstEligibleSelectionPin", testTransitionForkR2T7FirstEligibleSelectionPin},
             {"R2T8BC1bStamps", testTransitionForkR2T8BC1bStamps},
-            {"R4aT1SingleReceiverRoundTripEdits", nullptr},
-            {"R4aT2MultiReceiverRoundTripEdits", nullptr},
-            {"R4aT3SameArticleRoundTripEdits", nullptr},
+            {"R4aT1SingleReceiverRoundTripEdits", testR4aT1SingleReceiverRoundTripEdits},
+            {"R4aT2MultiReceiverRoundTripEdits", testR4aT2MultiReceiverRoundTripEdits},
+            {"R4aT3SameArticleRoundTripEdits", testR4aT3SameArticleRoundTripEdits},
             {"SwitchOff", testTransitionForkSwitchOff},
             {"AccountIneligible", testTransitionForkAccountIneligible},
             {"NoBorder", testTransitionForkNoBorder},
@@ -568,7 +572,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoadQaddonRejectsPartialSectionSplitPair", testCtrLoadQaddonRejectsPartialSectionSplitPair},
             {"CtrLoadSingleSlotSplitPairUsesNewSideTarget", testCtrLoadSingleSlotSplitPairUsesNewSideTarget},
             {"AnbSameSectionTopAddSmoke", testAnbSameSectionTopAddSmoke},
-            {"FreeLoadQuantitiesStayUnderTheirOwnSection", nullptr},
+            {"FreeLoadQuantitiesStayUnderTheirOwnSection", testFreeLoadQuantitiesStayUnderTheirOwnSection},
             {"CtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows", testCtrLoadUseAnbAc3HiddenSelectorKeepsOrderRows},
             {"AnbSolutionMemoryRestoresPreviousTopAdd", testAnbSolutionMemoryRestoresPreviousTopAdd},
             {"AnbLightOptionsPreserveCurrentLayout", testAnbLightOptionsPreserveCurrentLayout},
@@ -590,6 +594,22 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"MasterdataReapplyKeepsTheOrderAvailability", testMasterdataReapplyKeepsTheOrderAvailability},
             {"ContainerChangeDropsTheOldLayout", testContainerChangeDropsTheOldLayout},
             {"AnbSearchFirstOrderLoadDropsShowAll", testAnbSearchFirstOrderLoadDropsShowAll},
+            {"ShipmentCurrentHistoryRestoresLiveState", nullptr},
+            {"BTopologyS8sTopEqPair", nullptr},
+            {"BTopologyS8sTopEqTriple", nullptr},
+            {"SectionModelP1bKeepWithExtras", testSectionModelP1bKeepWithExtras},
+            {"SectionModelP1bOneAddWithExtras", testSectionModelP1bOneAddWithExtras},
+            {"SectionModelP1bResolveDropsExtrasOnce", testSectionModelP1bResolveDropsExtrasOnce},
+            {"SectionModelP1bWarningSurvivesSolutionMemoryRetry", testSectionModelP1bWarningSurvivesSolutionMemoryRetry},
+            {"SectionModelP1bMasterdataReapplyPreservesExactContext", testSectionModelP1bMasterdataReapplyPreservesExactContext},
+            {"SectionModelP1bCorruptedStopReopenKeepsContext", testSectionModelP1bCorruptedStopReopenKeepsContext},
+            {"SectionModelP1bRound3OrderPackSwitchWarningLifecycle", testSectionModelP1bRound3OrderPackSwitchWarningLifecycle},
+            {"SectionModelP1bRound3CapacityRecookWarningLifecycle", testSectionModelP1bRound3CapacityRecookWarningLifecycle},
+            {"AnbSearchFirstMasterdataReapplyDropsSearchAdded", nullptr},
+            {"MasterdataReapplyKeepsThePagesContainer", nullptr},
+            {"MasterdataReapplyKeepsTheOrderAvailability", nullptr},
+            {"ContainerChangeDropsTheOldLayout", nullptr},
+            {"AnbSearchFirstOrderLoadDropsShowAll", nullptr},
             {"AnbViewSwitchBriefFiltersOnlyOnSwitch", testAnbViewSwitchBriefFiltersOnlyOnSwitch},
             {"AnbViewSwitchBriefKeepsRequestedRow", testAnbViewSwitchBriefKeepsRequestedRow},
             {"AnbViewSwitchFamiliesAndView", testAnbViewSwitchFamiliesAndView},
@@ -642,7 +662,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"UaEditNewSectionOrderlessTranslatesToReceiver", testUaEditNewSectionOrderlessTranslatesToReceiver},
             {"UaEditNewSectionDoesNotGuessBackToNearbyOrder", testUaEditNewSectionDoesNotGuessBackToNearbyOrder},
             {"UaEditNewSectionGatesOnDerivedNotStaleStored", testUaEditNewSectionGatesOnDerivedNotStaleStored},
-            {"SectionListsDeriveSectionByReceiverForOrderCut", nullptr},
+            {"SectionListsDeriveSectionByReceiverForOrderCut", testSectionListsDeriveSectionByReceiverForOrderCut},
             {"UaEditChangeSectionWithOrderContextEqMemberPath", testUaEditChangeSectionWithOrderContextEqMemberPath},
             {"OrderCutPostEditPreservesUnmatchedUaSection", testOrderCutPostEditPreservesUnmatchedUaSection},
             {"SectionIdentityN1UsesStoredStopMatcher", testSectionIdentityN1UsesStoredStopMatcher},
@@ -685,6 +705,11 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", nullptr},
             {"SectionModelP1bRound3PairingSurvivesReopen", nullptr},
             {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", testPhase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic},
+            {"LegacySyntheticOrderRestoreStillDetachesPlaceholder", nullptr},
+            {"SectionModelP1bRound3MultiReceiverReopenEditKeepsStop", testSectionModelP1bRound3MultiReceiverReopenEditKeepsStop},
+            {"SectionModelP1bRound3V1ReopenApplyEditKeepsStop", testSectionModelP1bRound3V1ReopenApplyEditKeepsStop},
+            {"SectionModelP1bRound3PairingSurvivesReopen", testSectionModelP1bRound3PairingSurvivesReopen},
+            {"Phase2SyntheticOrderSheetExcludesSelfFulfilledSynthetic", nullptr},
             {"UaEditBlocksMultiUaE8Path", testUaEditBlocksMultiUaE8Path},
             {"UaEditNoOpSectionEqMemberPath", testUaEditNoOpSectionEqMemberPath},
             {"UserEditLayerSigEqMemberPath", testUserEditLayerSigEqMemberPath},

@@ -102,6 +102,26 @@ TEST_F(OrderBalancesTest, PickRowInRpPrefersWholeMultiples) {
     EXPECT_THROW(s_.pickRowInRp(a_, 10, {kN_}, BalMode::kBal), std::out_of_range);
 }
 
+TEST_F(OrderBalancesTest, AnEmptyReceiverIsKnownWithoutRows) {
+    build(s_, {row(a_, k_, 20, day(0))});
+    ASSERT_THROW(s_.pickRowInRp(a_, 10, {kN_}, BalMode::kBal), std::out_of_range);
+    s_.addEmptyReceivers({kN_, k_});
+    // The empty route point offers no row, alone or in front of one that has rows.
+    EXPECT_EQ(s_.pickRowInRp(a_, 10, {kN_}, BalMode::kBal), -1);
+    EXPECT_EQ(s_.pickRowInRp(a_, 10, {kN_, k_}, BalMode::kBal), 0);
+    EXPECT_TRUE(s_.rowsOfRcvKey(kN_).empty());
+    EXPECT_TRUE(s_.datesOfRcvKey(kN_).empty());
+    EXPECT_TRUE(s_.origDaysOpen({kN_}, BalMode::kBal).empty());
+    EXPECT_EQ(s_.origDaysOpen({kN_, k_}, BalMode::kBal), (std::vector<int32_t>{day(0)}));
+    EXPECT_EQ(s_.rcvKeys, (std::vector<uint32_t>{k_}));
+    // A receiver that has rows keeps them.
+    EXPECT_EQ(s_.rowsOfRcvKey(k_).at(a_), (OrderRowList{0}));
+    EXPECT_EQ(s_.datesOfRcvKey(k_).at(day(0)).at(a_), (OrderRowList{0}));
+    // A rebuild forgets the empty entry.
+    s_.rebuild();
+    EXPECT_THROW(s_.pickRowInRp(a_, 10, {kN_}, BalMode::kBal), std::out_of_range);
+}
+
 TEST_F(OrderBalancesTest, AddThenSubtractLeavesBalAndBal2AndNeverTouchesBal1) {
     build(s_, {row(a_, k_, 30, day(0)), row(b_, k_, 8, day(1))});
     s_.bal1 = {1, 2};
