@@ -272,3 +272,34 @@ void testJ7MasterdataIgnoresShipmentBoxCount() {
     const auto it = demand.find(0u);
     unitTestCheck(it != demand.end() && it->second == 504, "SkuMaster should read 出货箱数 as SKU demand");
 }
+
+void testJ7CmMasterdataDimsCeilToMm() {
+    resetTestMasters();
+    const SelfTestScratch scratch("j7_sku_cm_masterdata_test");
+    theAccountProfile.setUp(kTeqlAccount, true);
+    const WStr path = pathText(scratch.path() / "masterdata.xlsx");
+    unitTestCheck(Exl::createNew(path, u"Skus"), "failed to create J7 SKU cm workbook");
+    {
+        Exl b(ExlRef::fromSheetName(path, u"Skus"));
+        b.setTextsFrom(0, 0, {u"产品名称", u"中文简称", u"长CM", u"宽CM", u"高CM", u"只平放"});
+        b.setText(1, 0, kFullName);
+        b.setText(1, 1, kShortName);
+        // The float32 values nearest 43.18, 35.2425 and 14.2875 cm, widened.
+        b.setNumber(1, 2, static_cast<double>(43.18f));
+        b.setNumber(1, 3, static_cast<double>(35.2425f));
+        b.setNumber(1, 4, static_cast<double>(14.2875f));
+        b.setYesNo(1, 5, true);
+        b.save();
+    }
+
+    Exl book(ExlRef::fromSheetName(path, u"Skus"));
+    const std::vector<WStr> headers = book.getTexts(0, 0);
+    findArtColumns(headers);
+    readSplitPalletColumns(headers);
+    std::vector<Art> arts;
+    readJ7SkusSheet(book, arts);
+    unitTestCheck(arts.size() == 1, "J7 cm SKU sheet should read one row");
+    unitTestCheck(gArtD(arts[0]).l == 432, "J7 cm length should ceil to mm");
+    unitTestCheck(gArtD(arts[0]).w == 353, "J7 cm width should ceil to mm");
+    unitTestCheck(gArtEy(arts[0]).height == 143, "J7 cm height should ceil to mm");
+}
