@@ -10,7 +10,13 @@
 
 namespace {
 
-class MemoryPressureCleanupTest : public RecipesTest {};
+class MemoryPressureCleanupTest : public RecipesTest {
+protected:
+    void SetUp() override {
+        RecipesTest::SetUp();
+        theSettings.t.setComputeMode(1);  // cache mode: counting cooks recipes
+    }
+};
 
 TEST_F(MemoryPressureCleanupTest, DropsK7CachesUnderPressureAndRecipesAlways) {
     const struct {
