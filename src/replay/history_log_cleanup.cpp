@@ -84,24 +84,30 @@ std::vector<HistoryLogEntry> listExpiredHistoryLogs(const fs::path& root, int32_
     return due;
 }
 
-HistoryLogCleanupResult planHistoryLogCleanup(const fs::path& root, int32_t days) {
-    HistoryLogCleanupResult r;
+namespace {
+
+// The due history logs of an accepted root, r.accepted set; nothing for a
+// refused root.
+std::vector<HistoryLogEntry> dueLogs(const fs::path& root, int32_t days, HistoryLogCleanupResult& r) {
     std::error_code ec;
     const fs::path accepted = checkTmpRoot(root, ec);
-    if (accepted.empty()) return r;
+    if (accepted.empty()) return {};
     r.accepted = true;
-    r.count = static_cast<int32_t>(listExpiredHistoryLogs(accepted, days, r.failures).size());
+    return listExpiredHistoryLogs(accepted, days, r.failures);
+}
+
+}  // namespace
+
+HistoryLogCleanupResult planHistoryLogCleanup(const fs::path& root, int32_t days) {
+    HistoryLogCleanupResult r;
+    r.count = static_cast<int32_t>(dueLogs(root, days, r).size());
     return r;
 }
 
 HistoryLogCleanupResult cleanupHistoryLogs(const fs::path& root, int32_t days) {
     HistoryLogCleanupResult r;
-    std::error_code ec;
-    const fs::path accepted = checkTmpRoot(root, ec);
-    if (accepted.empty()) return r;
-    r.accepted = true;
-    for (const HistoryLogEntry& entry : listExpiredHistoryLogs(accepted, days, r.failures)) {
-        ec.clear();
+    for (const HistoryLogEntry& entry : dueLogs(root, days, r)) {
+        std::error_code ec;
         bool removed = fs::remove(entry.path, ec);
         if (entry.isFolder && ec && (ec.value() == ENOTEMPTY || ec.value() == EEXIST)) {
             ec.clear();

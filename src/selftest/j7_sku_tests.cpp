@@ -52,14 +52,20 @@ namespace {
 constexpr int32_t kH7Account = 1;
 constexpr int32_t kQuavAccount = 7;
 
-std::vector<Art> readBack(const WStr& path, bool findArticleColumns, void (*reader)(Exl&, std::vector<Art>&)) {
-    Exl book(ExlRef(path, 0));
+// The article column finders over row 0's headers, then the reader into an
+// empty vector.
+std::vector<Art> readArticles(Exl& book, bool findArticleColumns, void (*reader)(Exl&, std::vector<Art>&)) {
     const std::vector<WStr> headers = book.getTexts(0, 0);
     if (findArticleColumns) findArtColumns(headers);
     readSplitPalletColumns(headers);
     std::vector<Art> read;
     reader(book, read);
     return read;
+}
+
+std::vector<Art> readBack(const WStr& path, bool findArticleColumns, void (*reader)(Exl&, std::vector<Art>&)) {
+    Exl book(ExlRef(path, 0));
+    return readArticles(book, findArticleColumns, reader);
 }
 
 void writeQuavArticles(const WStr& path) {
@@ -243,11 +249,7 @@ void testJ7MasterdataIgnoresShipmentBoxCount() {
     }
 
     Exl book(ExlRef::fromSheetName(path, u"Skus"));
-    const std::vector<WStr> headers = book.getTexts(0, 0);
-    findArtColumns(headers);
-    readSplitPalletColumns(headers);
-    std::vector<Art> arts;
-    readJ7SkusSheet(book, arts);
+    const std::vector<Art> arts = readArticles(book, true, readJ7SkusSheet);
     unitTestCheck(arts.size() == 1, "J7 SKU sheet should read one row");
     unitTestCheck(arts[0].fullNameCn == kFullName, "J7 Art should read 产品名称 as full name");
     unitTestCheck(arts[0].shortName == kShortName, "J7 Art should read 中文简称 as short name");
@@ -293,11 +295,7 @@ void testJ7CmMasterdataDimsCeilToMm() {
     }
 
     Exl book(ExlRef::fromSheetName(path, u"Skus"));
-    const std::vector<WStr> headers = book.getTexts(0, 0);
-    findArtColumns(headers);
-    readSplitPalletColumns(headers);
-    std::vector<Art> arts;
-    readJ7SkusSheet(book, arts);
+    const std::vector<Art> arts = readArticles(book, true, readJ7SkusSheet);
     unitTestCheck(arts.size() == 1, "J7 cm SKU sheet should read one row");
     unitTestCheck(gArtD(arts[0]).l == 432, "J7 cm length should ceil to mm");
     unitTestCheck(gArtD(arts[0]).w == 353, "J7 cm width should ceil to mm");
