@@ -89,6 +89,9 @@ void readH7UnitColumns(const std::vector<WStr>& headers) {
     fill(s.widthCol, ulWidthHeaders());
     fill(s.heightCol, ulHeightHeaders());
     fill(s.weightCol, ulWeightHeaders());
+    // A size column found only here ("长CM") decides the centimetre rule too.
+    s.lengthsInCm = headerSaysCm(headers, s.lengthCol) || headerSaysCm(headers, s.widthCol) ||
+                    headerSaysCm(headers, s.heightCol);
 }
 
 int32_t workbookLengthUnit(Exl& book) { return readLengthMeta(WorkbookManifest::read(book)).unit; }

@@ -52,14 +52,20 @@ namespace {
 constexpr int32_t kH7Account = 1;
 constexpr int32_t kQuavAccount = 7;
 
-std::vector<Art> readBack(const WStr& path, bool findArticleColumns, void (*reader)(Exl&, std::vector<Art>&)) {
-    Exl book(ExlRef(path, 0));
+// The article column finders over row 0's headers, then the reader into an
+// empty vector.
+std::vector<Art> readArticles(Exl& book, bool findArticleColumns, void (*reader)(Exl&, std::vector<Art>&)) {
     const std::vector<WStr> headers = book.getTexts(0, 0);
     if (findArticleColumns) findArtColumns(headers);
     readSplitPalletColumns(headers);
     std::vector<Art> read;
     reader(book, read);
     return read;
+}
+
+std::vector<Art> readBack(const WStr& path, bool findArticleColumns, void (*reader)(Exl&, std::vector<Art>&)) {
+    Exl book(ExlRef(path, 0));
+    return readArticles(book, findArticleColumns, reader);
 }
 
 void writeQuavArticles(const WStr& path) {
@@ -243,11 +249,7 @@ void testJ7MasterdataIgnoresShipmentBoxCount() {
     }
 
     Exl book(ExlRef::fromSheetName(path, u"Skus"));
-    const std::vector<WStr> headers = book.getTexts(0, 0);
-    findArtColumns(headers);
-    readSplitPalletColumns(headers);
-    std::vector<Art> arts;
-    readJ7SkusSheet(book, arts);
+    const std::vector<Art> arts = readArticles(book, true, readJ7SkusSheet);
     unitTestCheck(arts.size() == 1, "J7 SKU sheet should read one row");
     unitTestCheck(arts[0].fullNameCn == kFullName, "J7 Art should read 产品名称 as full name");
     unitTestCheck(arts[0].shortName == kShortName, "J7 Art should read 中文简称 as short name");
@@ -271,4 +273,31 @@ void testJ7MasterdataIgnoresShipmentBoxCount() {
     const JnMap demand = theSkuMaster.readQuantities(book);
     const auto it = demand.find(0u);
     unitTestCheck(it != demand.end() && it->second == 504, "SkuMaster should read 出货箱数 as SKU demand");
+}
+
+void testJ7CmMasterdataDimsCeilToMm() {
+    resetTestMasters();
+    const SelfTestScratch scratch("j7_sku_cm_masterdata_test");
+    theAccountProfile.setUp(kTeqlAccount, true);
+    const WStr path = pathText(scratch.path() / "masterdata.xlsx");
+    unitTestCheck(Exl::createNew(path, u"Skus"), "failed to create J7 SKU cm workbook");
+    {
+        Exl b(ExlRef::fromSheetName(path, u"Skus"));
+        b.setTextsFrom(0, 0, {u"产品名称", u"中文简称", u"长CM", u"宽CM", u"高CM", u"只平放"});
+        b.setText(1, 0, kFullName);
+        b.setText(1, 1, kShortName);
+        // The float32 values nearest 43.18, 35.2425 and 14.2875 cm, widened.
+        b.setNumber(1, 2, static_cast<double>(43.18f));
+        b.setNumber(1, 3, static_cast<double>(35.2425f));
+        b.setNumber(1, 4, static_cast<double>(14.2875f));
+        b.setYesNo(1, 5, true);
+        b.save();
+    }
+
+    Exl book(ExlRef::fromSheetName(path, u"Skus"));
+    const std::vector<Art> arts = readArticles(book, true, readJ7SkusSheet);
+    unitTestCheck(arts.size() == 1, "J7 cm SKU sheet should read one row");
+    unitTestCheck(gArtD(arts[0]).l == 432, "J7 cm length should ceil to mm");
+    unitTestCheck(gArtD(arts[0]).w == 353, "J7 cm width should ceil to mm");
+    unitTestCheck(gArtEy(arts[0]).height == 143, "J7 cm height should ceil to mm");
 }

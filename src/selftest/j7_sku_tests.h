@@ -6,6 +6,9 @@ void testSkuMasterContracts();
 // piece per unit and integer millimetre sizes, and into one SKU whose box
 // type carries the sizes, the grams and 只平放; 出货箱数 is the SKU's demand.
 void testJ7MasterdataIgnoresShipmentBoxCount();
+// "Skus" size headers naming centimetres ("长CM") read their fractional
+// values as whole millimetres rounded up.
+void testJ7CmMasterdataDimsCeilToMm();
 // The article readers of quav, H7 and J7 drop rows without a positive
 // quantity or a height and read on; quav keeps only positive order-system
 // volume and weight overrides, and its order reader never overwrites them

@@ -313,6 +313,16 @@ CtrTemplateGuard::~CtrTemplateGuard() {
     k7FlattenReset();
 }
 
+BootedWorldGuard::BootedWorldGuard() : profile_(theAccountProfile), settings_(theSettings) {}
+
+BootedWorldGuard::~BootedWorldGuard() {
+    resetAllMasters();
+    theCtrMaster = CtrMaster();
+    theCtrSpecMaster.clear();
+    theSettings = settings_;
+    theAccountProfile = profile_;
+}
+
 void resetTestMasters() {
     theAccountProfile = AccountProfile();
     theSettings = Settings();

@@ -127,6 +127,22 @@ private:
     Ctr template_;
 };
 
+// For the tests that boot an account: keeps the account profile and the
+// settings, and when it ends leaves every master empty (resetAllMasters, no
+// container rows, no container types) and puts the two back, also when the
+// test throws.
+class BootedWorldGuard {
+public:
+    BootedWorldGuard();
+    ~BootedWorldGuard();
+    BootedWorldGuard(const BootedWorldGuard&) = delete;
+    BootedWorldGuard& operator=(const BootedWorldGuard&) = delete;
+
+private:
+    AccountProfile profile_;
+    Settings settings_;
+};
+
 // The account profile and the settings back to their defaults (compute mode
 // direct, so the recipe cache is off) and the article-side masters empty:
 // the SKU master, box types and their pair table, footprints and their

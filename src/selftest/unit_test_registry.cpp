@@ -99,6 +99,9 @@
 #include "selftest/section_model_reopen_tests.h"
 #include "selftest/section_quantity_tests.h"
 #include "selftest/transition_round_trip_tests.h"
+#include "selftest/memory_pressure_tests.h"
+#include "selftest/h7_what_if_cook_tests.h"
+#include "selftest/history_log_cleanup_tests.h"
 
 void unitTestNoRunTimeWork() {}
 
@@ -114,9 +117,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SpcSpecAdapters", testSpcSpecAdapters},
             {"ReplayTmpWarningSettingsPersist", testReplayTmpWarningSettingsPersist},
             {"SettingsInitRestoresDeclaredDefaults", testSettingsInitRestoresDeclaredDefaults},
-            {"HistoryLogCleanupPlanAndRetention", nullptr},
-            {"MemoryPressureLevelPolicy", nullptr},
-            {"MemoryPressureCleanupKeepsContainerStarts", nullptr},
+            {"HistoryLogCleanupPlanAndRetention", testHistoryLogCleanupPlanAndRetention},
+            {"MemoryPressureLevelPolicy", testMemoryPressureLevelPolicy},
+            {"MemoryPressureCleanupKeepsContainerStarts", testMemoryPressureCleanupKeepsContainerStarts},
             {"ComputeTelemetrySnapshotSummary", testComputeTelemetrySnapshotSummary},
             {"ShipmentFirstSavePolicyDefaults", testShipmentFirstSavePolicyDefaults},
             {"ZxtEmfDefaultsAndOverrides", testZxtEmfDefaultsAndOverrides},
@@ -409,7 +412,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"J7PltLoadPlanRejectsRetiredLengthLattice", testJ7PltLoadPlanRejectsRetiredLengthLattice},
             {"J7MasterdataIgnoresShipmentBoxCount", testJ7MasterdataIgnoresShipmentBoxCount},
             {"J7SkuQtyImportAppendsMissingSku", testJ7SkuQtyImportAppendsMissingSku},
-            {"J7CmMasterdataDimsCeilToMm", nullptr},
+            {"J7CmMasterdataDimsCeilToMm", testJ7CmMasterdataDimsCeilToMm},
             {"EModelReadersRejectInvalidRowsAndZeroOmsOverrides", testEModelReadersRejectInvalidRowsAndZeroOmsOverrides},
             {"PltLayerSeqSameSkuPartialTop", testPltLayerSeqSameSkuPartialTop},
             {"PltLayerSeqSameSkuStopsAtHeightLimit", testPltLayerSeqSameSkuStopsAtHeightLimit},
@@ -789,8 +792,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ArtSavedOnlyE6TabScope", testArtSavedOnlyE6TabScope},
             {"ArtWhatIfCounters", testArtWhatIfCounters},
             {"ArtWhatIfRevert", testArtWhatIfRevert},
-            {"H7WhatIfCookUsesLocalGeometry", nullptr},
-            {"H7CtrLitRejaKeepsTabLocalQty", nullptr},
+            {"H7WhatIfCookUsesLocalGeometry", testH7WhatIfCookUsesLocalGeometry},
+            {"H7CtrLitRejaKeepsTabLocalQty", testH7CtrLitRejaKeepsTabLocalQty},
             {"H7ShipmentSaveWritesCargoList", testH7ShipmentSaveWritesCargoList},
             {"ArtWhatIfCompactionCheck", testArtWhatIfCompactionCheck},
             {"ArtRuntimeKeys", testArtRuntimeKeys},

@@ -147,6 +147,28 @@ TEST(ArtColumnsTest, H7UnitHeadersTakeTheOneCharacterForms) {
     thePalletColumns = saved;
 }
 
+TEST(ArtColumnsTest, H7UnitHeadersDecideCentimetresOnTheColumnsTheyFind) {
+    ArticleBookScope scope;
+    const PalletColumnSlots saved = thePalletColumns;
+    const struct {
+        std::vector<WStr> headers;
+        int32_t lengthCol;
+        bool cm;
+    } cases[] = {
+        {{u"产品名称", u"中文简称", u"长CM", u"宽CM", u"高CM"}, 2, true},
+        {{u"产品名称", u"中文简称", u"长mm", u"宽cm", u"高mm"}, 2, true},
+        {{u"产品名称", u"中文简称", u"长mm", u"宽mm", u"高mm"}, 2, false},
+        {{u"货名", u"长/mm", u"宽/mm", u"高/mm", u"质量/kg"}, 1, false},
+        {{u"货名", u"Length", u"Width", u"Height CM"}, 1, true},
+    };
+    for (const auto& c : cases) {
+        readH7UnitColumns(c.headers);
+        EXPECT_EQ(thePalletColumns.lengthCol, c.lengthCol) << wstrToUtf8(c.headers[2]);
+        EXPECT_EQ(thePalletColumns.lengthsInCm != 0, c.cm) << wstrToUtf8(c.headers[2]);
+    }
+    thePalletColumns = saved;
+}
+
 // ---- Unit-load family ------------------------------------------------------------
 
 class UnitLoadArticleBook : public ArticleBookTest {};
@@ -417,6 +439,25 @@ TEST_F(EditionArticleBook, J7SkippedRowUsesUpItsNumber) {
     EXPECT_EQ(rows[1].nArtKey, 3);
     EXPECT_EQ(rows[1].codeText, u"00000003");
     EXPECT_EQ(rows[1].ja, 1);
+}
+
+TEST_F(EditionArticleBook, J7CentimetreSizesRoundUpToWholeMillimetres) {
+    useAccount(u"j7");
+    // 43.18 cm is 431.8 mm, 35.2425 cm 352.425 mm, 14.2875 cm 142.875 mm; a
+    // whole centimetre stays exact.
+    const WStr path = write("skus_cm.xlsx", u"Skus",
+                            {{u"产品名称", u"中文简称", u"长CM", u"宽CM", u"高CM"},
+                             {u"双层架组件", u"层架", u"43.18", u"35.2425", u"14.2875"},
+                             {u"餐椅组件", u"餐椅", u"60", u"50", u"45"}});
+    Exl book(ExlRef(path, 0));
+    std::vector<Art> rows;
+    readJ7SkusSheet(book, rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(gED(gArtE(rows[0])).baseLength(), 432);
+    EXPECT_EQ(gED(gArtE(rows[0])).baseWidth(), 353);
+    EXPECT_EQ(gArtEy(rows[0]).height, 143);
+    EXPECT_EQ(gED(gArtE(rows[1])).baseLength(), 600);
+    EXPECT_EQ(gArtEy(rows[1]).height, 450);
 }
 
 TEST_F(EditionArticleBook, TeqlReadsItsSkuMasterFirst) {

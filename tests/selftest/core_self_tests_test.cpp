@@ -39,7 +39,9 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, passLines("core", "Core",
                                  {"Base32", "Serialize", "AccountKeyParsing", "AccountOutputFlags", "SpcSpecAdapters",
-                                  "ReplayTmpWarningSettingsPersist", "SettingsInitRestoresDeclaredDefaults", "ComputeTelemetrySnapshotSummary",
+                                  "ReplayTmpWarningSettingsPersist", "SettingsInitRestoresDeclaredDefaults",
+                                  "HistoryLogCleanupPlanAndRetention", "MemoryPressureLevelPolicy",
+                                  "MemoryPressureCleanupKeepsContainerStarts", "ComputeTelemetrySnapshotSummary",
                                   "ShipmentFirstSavePolicyDefaults", "ZxtEmfDefaultsAndOverrides",
                                   "GapFillBackdoorRowDefaultsAndOverrides", "ShipmentDefaultSavePathAvoidsExistingFiles",
                                   "ShipmentRememberedSavePathIsAbsolute", "ShipmentRecoveredCopyRequiresSaveAs",

@@ -147,6 +147,32 @@ TEST_F(TestWorldsTest, TheGuardsPutBackWhatTheyChange) {
     EXPECT_EQ(theCtrSpecMaster.specs.size(), specs.specs.size());
 }
 
+TEST_F(TestWorldsTest, TheBootedWorldGuardEmptiesTheMastersAndPutsProfileAndSettingsBack) {
+    const AccountProfile profile = theAccountProfile;
+    const Settings settings = theSettings;
+    const auto bootSomething = [] {
+        theAccountProfile.isH7 = true;
+        theSettings.qN3 = !theSettings.qN3;
+        setTestContainer40H(2350, 12000, 2600);
+        theArtMaster.addCatalogArt(u"a", 600, 400, 500, 1000, 10000);
+    };
+    {
+        const BootedWorldGuard guard;
+        bootSomething();
+    }
+    try {
+        const BootedWorldGuard guard;
+        bootSomething();
+        throw std::runtime_error("test failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(theAccountProfile, profile);
+    EXPECT_EQ(theSettings.qN3, settings.qN3);
+    EXPECT_EQ(theCtrMaster.count, 0u);
+    EXPECT_TRUE(theCtrSpecMaster.specs.empty());
+    EXPECT_TRUE(theArtMaster.arts.empty());
+}
+
 TEST_F(TestWorldsTest, ResettingTheTestMastersEmptiesTheArticleSideOnly) {
     const BTopologyFixture f = makeBModelTestWorld();
     theBMemo.intern(B(theEpMemo.internOne(makeJje(kJjeUe, static_cast<uint32_t>(f.jueBase)))));
