@@ -21,6 +21,7 @@
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "selftest/with_restore.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/rows/row_plan.h"
 #include "solver/skeleton/ba.h"
@@ -32,16 +33,6 @@
 
 namespace {
 
-// Runs the body; afterwards, also when it throws, restore runs.
-void withRestore(const std::function<void()>& body, const std::function<void()>& restore) {
-    try {
-        body();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
-}
 
 void setH7ArticleFlags() {
     theAccountProfile.isH7 = true;

@@ -32,6 +32,7 @@
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "selftest/with_restore.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
 #include "shipfiles/shipment_open.h"
@@ -57,19 +58,12 @@ void inFreshFolder(const fs::path& folder, const std::function<void()>& body) {
     const Settings settings = theSettings;
     fs::remove_all(folder);
     fs::create_directories(folder);
-    auto restore = [&] {
+    withRestore(body, [&] {
         theAccountProfile = profile;
         theSettings = settings;
         std::error_code ec;
         fs::remove_all(folder, ec);
-    };
-    try {
-        body();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
 }
 
 void writeExistingFile(const fs::path& file) {

@@ -10,24 +10,18 @@
 #include "config/settings.h"
 #include "masterdata/boot.h"
 #include "platform/path_text.h"
+#include "selftest/with_restore.h"
 
 namespace fs = std::filesystem;
 
 void withAccountStateRestored(const std::function<void()>& body) {
     const AccountProfile savedProfile = theAccountProfile;
     const Settings savedSettings = theSettings;
-    const auto restore = [&] {
+    withRestore(body, [&] {
         clearDataRootOverride();
         theAccountProfile = savedProfile;
         theSettings = savedSettings;
-    };
-    try {
-        body();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
 }
 
 void withTestAccount(uint32_t accountId, const WStr& dataRoot, const std::string& tempPrefix,
