@@ -72,39 +72,9 @@ int32_t addTestCargoArt(const WStr& name, int16_t l, int16_t w, int16_t h, int32
     return a.ja;
 }
 
-// One list of one item: one box of the article at (x, z, y) in its first
-// allowed orientation, counts {ja: 1}.
-FlatItems makeTestFlatList(int32_t ja, int16_t x, int16_t z, int16_t y) {
-    const Art& a = theArtMaster.at(ja);
-    const T& t = theTMaster.at(static_cast<uint32_t>(a.jt));
-    uint8_t orientation = 0;
-    for (uint8_t o = 0; o < 6; ++o)
-        if (t.orientSet.has(o)) {
-            orientation = o;
-            break;
-        }
-    const TPlacement placement = makeTPlacement(static_cast<uint32_t>(a.jt), orientation, Xzy(1, 1, 1));
-    const Xzy d = placement.extent();
-    const Cuboid box(x, z, y, static_cast<int16_t>(x + d.x), static_cast<int16_t>(z + d.z),
-                     static_cast<int16_t>(y + d.y));
-    FlatItem item(makeTBox(box, placement));
-    item.counts[static_cast<uint32_t>(ja)] = 1;
-    return {item};
-}
-
 // The lists a G7 file keeps: the load's non-empty lists by the low z of
 // their heads.
 std::vector<FlatItems> placementGroups(const Shipment& s) { return s.flatListsInOrder(); }
-
-std::vector<std::vector<TKey>> placementTKeysByGroup(const std::vector<FlatItems>& groups) {
-    std::vector<std::vector<TKey>> keys;
-    for (const FlatItems& list : groups) {
-        std::vector<TKey> row;
-        for (const FlatItem& item : list) row.push_back(tKeyOfT(theTMaster.at(item.box.placement.jt)));
-        keys.push_back(std::move(row));
-    }
-    return keys;
-}
 
 void expectSamePlacementGroups(const FlatLists& lists, const std::vector<FlatItems>& groups,
                                const std::vector<std::vector<TKey>>& keys, const char* message) {
@@ -141,6 +111,36 @@ WStr manifestFileKind(const WStr& path) {
 }
 
 }  // namespace
+
+// One list of one item: one box of the article at (x, z, y) in its first
+// allowed orientation, counts {ja: 1}.
+FlatItems makeTestFlatList(int32_t ja, int16_t x, int16_t z, int16_t y) {
+    const Art& a = theArtMaster.at(ja);
+    const T& t = theTMaster.at(static_cast<uint32_t>(a.jt));
+    uint8_t orientation = 0;
+    for (uint8_t o = 0; o < 6; ++o)
+        if (t.orientSet.has(o)) {
+            orientation = o;
+            break;
+        }
+    const TPlacement placement = makeTPlacement(static_cast<uint32_t>(a.jt), orientation, Xzy(1, 1, 1));
+    const Xzy d = placement.extent();
+    const Cuboid box(x, z, y, static_cast<int16_t>(x + d.x), static_cast<int16_t>(z + d.z),
+                     static_cast<int16_t>(y + d.y));
+    FlatItem item(makeTBox(box, placement));
+    item.counts[static_cast<uint32_t>(ja)] = 1;
+    return {item};
+}
+
+std::vector<std::vector<TKey>> placementTKeysByGroup(const std::vector<FlatItems>& groups) {
+    std::vector<std::vector<TKey>> keys;
+    for (const FlatItems& list : groups) {
+        std::vector<TKey> row;
+        for (const FlatItem& item : list) row.push_back(tKeyOfT(theTMaster.at(item.box.placement.jt)));
+        keys.push_back(std::move(row));
+    }
+    return keys;
+}
 
 void testG7ShipmentSaveRoundTrip() {
     resetTestMasters();

@@ -17,6 +17,7 @@
 #include "masters/e_master.h"
 #include "masters/saved_ctr.h"
 #include "selftest/masterdata_fixtures.h"
+#include "selftest/order_edit_fixtures.h"
 #include "selftest/test_articles.h"
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
@@ -49,12 +50,6 @@ void installCtrRow(const CtrRow& row) {
     theCtrSpecMaster.rebuild();
 }
 
-// The first orientation of 0..5 that the footprint allows, 0 when none.
-uint8_t firstOrientation(const D& d) {
-    for (uint8_t o = 0; o < 6; ++o)
-        if (d.orients.has(o)) return o;
-    return 0;
-}
 
 }  // namespace
 
@@ -190,16 +185,8 @@ void testH7ShipmentOpenAppliesSavedContainerSpec() {
             theArtMaster.append(art);
             theArtMaster.refresh();
 
-            const E& e = theEMaster.at(je);
-            Ua unit(static_cast<uint32_t>(e.jueByVariant.at(gEFullVariant(e))));
-            unit.qComplete = 1;
-            unit.ja = 0;
-            unit.iSection = 0;
-            unit.setRowIndexUnbound(-1);
-            const D& d = gED(e);
             CtrLoad load;
-            load.baMap[0] =
-                Ba::fromUa(unit, DvFootprint(static_cast<uint32_t>(d.jd), firstOrientation(d), Xzy{0, 0, 0}));
+            load.baMap[0] = wholeUnitBlock(je);
 
             unitTestCheck(Exl::createNew(path, u"Load Plan"), "failed to create H7 saved-container open workbook");
             {

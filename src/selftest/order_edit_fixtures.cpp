@@ -4,6 +4,7 @@
 
 #include "core/date.h"
 #include "masters/art_master.h"
+#include "masters/e_master.h"
 #include "solver/stacks/d_master.h"
 #include "solver/stacks/ue_master.h"
 
@@ -44,14 +45,25 @@ uint32_t makeTestBaForUa(CtrLoad& load, uint32_t iib, uint32_t jue, int32_t ja, 
     }
     const uint32_t jd = static_cast<uint32_t>(theUeMaster.at(jue).u.jd);
     const D& d = theDMaster.get(jd);
-    uint8_t orient = 0;
-    for (uint8_t o = 0; o < 6; ++o)
-        if (d.orients.has(o)) {
-            orient = o;
-            break;
-        }
-    Ba ba = Ba::fromUa(ua, DvFootprint(jd, orient, Xzy(x0, z0, y)));
+    Ba ba = Ba::fromUa(ua, DvFootprint(jd, firstAllowedOrientation(d), Xzy(x0, z0, y)));
     ba.iib = iib;
     load.baMap[iib] = ba;
     return iib;
+}
+
+uint8_t firstAllowedOrientation(const D& d) {
+    for (uint8_t o = 0; o < 6; ++o)
+        if (d.orients.has(o)) return o;
+    return 0;
+}
+
+Ba wholeUnitBlock(int32_t je, int16_t z) {
+    const E& e = theEMaster.at(je);
+    Ua unit(static_cast<uint32_t>(e.jueByVariant.at(gEFullVariant(e))));
+    unit.qComplete = 1;
+    unit.ja = 0;
+    unit.iSection = 0;
+    unit.setRowIndexUnbound(-1);
+    const D& d = gED(e);
+    return Ba::fromUa(unit, DvFootprint(static_cast<uint32_t>(d.jd), firstAllowedOrientation(d), Xzy{0, z, 0}));
 }

@@ -14,6 +14,7 @@
 #include "orders/order_sheet.h"
 #include "orders/stock_view.h"
 #include "solver/skeleton/ba.h"
+#include "solver/stacks/d_master.h"
 
 // A row of the article for the key's receiver: row index and sheet row
 // index + 1, the article's number, `pieces` pieces, received today, planned
@@ -33,6 +34,14 @@ int32_t orderFixtureRowIndex(const OrderSheet& sheet, int32_t sheetRow);
 // stored in the load's block map under block id iib. Returns that id.
 uint32_t makeTestBaForUa(CtrLoad& load, uint32_t iib, uint32_t jue, int32_t ja, int32_t s, OrderSheet* sheet,
                          int32_t row, int16_t x0, int16_t z0, int16_t y, RcvUnitKey stamp = kNoRcvUnitKey);
+
+// The first orientation of 0..5 that the footprint allows, 0 when none.
+uint8_t firstAllowedOrientation(const D& d);
+
+// A block of one whole unit of the piece's full variant, complete, unbound,
+// as article 0 in section 0, at (0, z, 0) in the first orientation its
+// footprint allows.
+Ba wholeUnitBlock(int32_t je, int16_t z = 0);
 
 // The account profile and the open-order view, put back when the guard ends.
 class ProfileOwrGuard {

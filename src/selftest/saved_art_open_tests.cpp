@@ -17,6 +17,8 @@
 #include "masters/e_master.h"
 #include "masters/tt_master.h"
 #include "platform/path_text.h"
+#include "selftest/g7_shipment_file_tests.h"
+#include "selftest/order_edit_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
@@ -48,21 +50,8 @@ void useOnlyArticle(const Art& art) {
 // One block (id 0) of one whole unit of the piece at the nose, unbound, in
 // section 0, in the first orientation its footprint allows.
 CtrLoad oneUnitLoad(int32_t je) {
-    const E& e = theEMaster.at(je);
-    Ua unit(static_cast<uint32_t>(e.jueByVariant.at(gEFullVariant(e))));
-    unit.qComplete = 1;
-    unit.ja = 0;
-    unit.iSection = 0;
-    unit.setRowIndexUnbound(-1);
-    const D& d = gED(e);
-    uint8_t orientation = 0;
-    for (uint8_t o = 0; o < 6; ++o)
-        if (d.orients.has(o)) {
-            orientation = o;
-            break;
-        }
     CtrLoad load;
-    load.baMap[0] = Ba::fromUa(unit, DvFootprint(static_cast<uint32_t>(d.jd), orientation, Xzy{0, 0, 0}));
+    load.baMap[0] = wholeUnitBlock(je);
     return load;
 }
 
@@ -189,31 +178,11 @@ void testG7ShipmentOpenUsesSavedArtTabScope() {
     const int32_t s = theArtMaster.addWhatIfArt(u"OpenChangedG7", 1200, 800, 500, 10000, false, true);
     Shipment plan(Ctr(0, 26000000, 0));
     plan.setName(u"ut_g7_open_saved_art");
-    {
-        const Art& art = theArtMaster.at(s);
-        const T& t = theTMaster.at(static_cast<uint32_t>(art.jt));
-        uint8_t orientation = 0;
-        for (uint8_t o = 0; o < 6; ++o)
-            if (t.orientSet.has(o)) {
-                orientation = o;
-                break;
-            }
-        const TPlacement placement = makeTPlacement(static_cast<uint32_t>(art.jt), orientation, Xzy(1, 1, 1));
-        const Xzy d = placement.extent();
-        FlatItem item(makeTBox(Cuboid(0, 0, 0, d.x, d.z, d.y), placement));
-        item.counts[static_cast<uint32_t>(s)] = 1;
-        plan.load.flatLists = {{item}};
-    }
+    plan.load.flatLists = {makeTestFlatList(s, 0, 0, 0)};
     plan.load.refreshArticleScope(0);
     plan.load.ctrLit.setRequests(std::vector<JnMap>{plan.load.ncpByJa()});
     plan.load.ctrLit.sections.front().options = {1, 1};
-    std::vector<std::vector<TKey>> expected;
-    for (const FlatItems& group : plan.flatListsInOrder()) {
-        std::vector<TKey> keys;
-        keys.reserve(group.size());
-        for (const FlatItem& item : group) keys.push_back(tKeyOfT(theTMaster.at(item.box.placement.jt)));
-        expected.push_back(std::move(keys));
-    }
+    const std::vector<std::vector<TKey>> expected = placementTKeysByGroup(plan.flatListsInOrder());
 
     const WStr path = plan.saveFile();
     unitTestCheck(!path.empty(), "G7 shipment open saved-art test saveFile() returned empty path");

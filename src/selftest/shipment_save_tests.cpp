@@ -72,12 +72,6 @@ void writeExistingFile(const fs::path& file) {
     if (!out) throw std::runtime_error("failed to create an existing shipment file");
 }
 
-// The first orientation of 0..5 that the footprint allows, 0 when none.
-uint8_t firstOrientation(const D& d) {
-    for (uint8_t o = 0; o < 6; ++o)
-        if (d.orients.has(o)) return o;
-    return 0;
-}
 
 // One 8-piece pallet unit of the footprint (upright only), 592 g, top
 // load 1184 g, base 145 mm and 20 g, unit name "1", no sub-units.
@@ -143,15 +137,7 @@ int32_t buildOnePalletVamoShipment(Shipment& shipment, const fs::path& folder, c
     theArtMaster.append(art);
     theArtMaster.refresh();
 
-    const E& e = theEMaster.at(je);
-    Ua unit(static_cast<uint32_t>(e.jueByVariant.at(gEFullVariant(e))));
-    unit.qComplete = 1;
-    unit.ja = 0;
-    unit.iSection = 0;
-    unit.setRowIndexUnbound(-1);
-    const D& d = gED(e);
-    const Ba block =
-        Ba::fromUa(unit, DvFootprint(static_cast<uint32_t>(d.jd), firstOrientation(d), Xzy{0, plan.z, 0}));
+    const Ba block = wholeUnitBlock(je, plan.z);
 
     shipment = Shipment(Ctr(0, 26000000, 0));
     shipment.setName(plan.name);
