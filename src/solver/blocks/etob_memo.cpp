@@ -189,8 +189,9 @@ void EtoBMemo::searchFrom(EtoBEntry& entry, BrSearch& search, JnCols& remaining,
         t.remaining = remaining;
         for (size_t k = 0; k < positions.size(); ++k) t.remaining.counts[positions[k]] = fill.counts[k];
         t.hash = hashBhSeqs(t.search.groups);
-        // A trial that placed nothing would repeat this step.
-        if (BrSearch::sameState(t.search, search) && sameRemaining(t.remaining, remaining)) continue;
+        // A trial that placed nothing repeats this step only when the step itself changed nothing;
+        // otherwise the next step settles the compacted list anew.
+        if (!changed && BrSearch::sameState(t.search, search) && sameRemaining(t.remaining, remaining)) continue;
         if (!seen.insert(t.hash).second &&
             std::any_of(aside.begin(), aside.end(), [&](const Trial& a) { return BrSearch::sameState(a.search, t.search); }))
             continue;
