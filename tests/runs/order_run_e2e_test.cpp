@@ -22,6 +22,7 @@
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
 #include "support/scoped_state.h"
+#include "workbook/exl.h"
 
 namespace fs = std::filesystem;
 
@@ -74,9 +75,12 @@ protected:
 
     // Runs the order and returns the run's console output.
     std::string runOrder(OrderFileRun& run, const char* order, const WStr& out, int32_t skipBoot = 0) {
+        return runOrderFile(run, orderPath(order), out, skipBoot);
+    }
+    std::string runOrderFile(OrderFileRun& run, const WStr& orderFile, const WStr& out, int32_t skipBoot = 0) {
         testing::internal::CaptureStdout();
         try {
-            zOrderFile(run, 7, orderPath(order), out, skipBoot);
+            zOrderFile(run, 7, orderFile, out, skipBoot);
         } catch (...) {
             testing::internal::GetCapturedStdout();
             throw;
@@ -111,6 +115,33 @@ protected:
         }
         EXPECT_EQ(total, run.loadedQty);
         return loaded;
+    }
+
+    // An order workbook in the scratch folder: the lines for store 603-STO,
+    // all ordered on 2026-03-09, in the columns of the sample order.
+    static WStr writeOrder(const std::string& name, const std::vector<OrderLine>& lines) {
+        const WStr path = utf8ToWStr((fs::current_path() / name).string());
+        EXPECT_TRUE(Exl::createNew(path, u"orders"));
+        Exl book(ExlRef(path, 0));
+        const std::vector<WStr> header = {u"Order", u"Order_Seq", u"Art_No", u"Rcv",      u"ERcv",
+                                          u"PM_Code", u"Bkd_Qty", u"Price",  u"Rcv_Date", u"Orig_Date"};
+        for (size_t c = 0; c < header.size(); ++c) book.setText(0, static_cast<int32_t>(c), header[c]);
+        int32_t r = 1;
+        for (const OrderLine& l : lines) {
+            book.setNumber(r, 0, 4500120601);
+            book.setNumber(r, 1, r);
+            book.setNumber(r, 2, l.artNo);
+            book.setText(r, 3, u"603-STO");
+            book.setNumber(r, 4, 0);
+            book.setNumber(r, 5, 1);
+            book.setNumber(r, 6, l.pallets * kPiecesPerPallet.at(l.artNo));
+            book.setNumber(r, 7, 100);
+            book.setText(r, 8, u"2026-02-20");
+            book.setText(r, 9, u"2026-03-09");
+            ++r;
+        }
+        EXPECT_TRUE(book.save());
+        return path;
     }
 
     static void expectDurationsAddUp(const OrderFileRun& run) {
@@ -174,10 +205,11 @@ TEST_F(OrderRunE2E, TheSampleOrderPlansItsLargestPackAndSavesIt) {
     // The order asks for about three containers: one is planned, and pieces
     // are left.
     EXPECT_GT(run.cutRemainingNul, 0);
-    // The fill of the planned 40HQ (net volume over its 76.3 m3), pinned at
-    // its first measured figure in whole percent: 46.42 m3, 60 %.
+    // The fill of the planned 40HQ (net volume over its 76.3 m3) in whole
+    // percent: 194 pieces, 45.86 m3, 60 %.
     const int64_t fillPercent = run.netVolumeOms * 100 / k40hqVolume;
-    EXPECT_GE(fillPercent, 60) << "net volume " << run.netVolumeOms;
+    EXPECT_EQ(fillPercent, 60) << "net volume " << run.netVolumeOms;
+    EXPECT_EQ(run.loadedQty, 194);
 }
 
 TEST_F(OrderRunE2E, TheOneContainerOrderLoadsEveryPieceAndShowsItsDiagnostics) {
@@ -219,6 +251,34 @@ TEST_F(OrderRunE2E, TheOneContainerOrderLoadsEveryPieceAndShowsItsDiagnostics) {
     EXPECT_EQ(theAccountProfile.outputDir, again + u"/");
     EXPECT_TRUE(second.qSaved);
     EXPECT_EQ(second.loadedQty, run.loadedQty);
+}
+
+// Small mixes of quav pallets for one store on one day that one 40HQ takes
+// whole: every piece is loaded, each pallet on a floor position of its own
+// (no pallet of a mix takes the other on top within the 2668 mm).
+TEST_F(OrderRunE2E, SmallMixesLoadEveryPiece) {
+    struct Mix {
+        const char* name;
+        std::vector<OrderLine> lines;
+        int32_t blocks;
+    };
+    const std::vector<Mix> mixes = {
+        {"bookcase-tv-bench", {{70412244, 1}, {70412268, 1}}, 2},   // 1500 + 1500 high
+        {"sofa-dining-table", {{70378683, 1}, {70412220, 1}}, 2},   // 1800 + 1350
+        {"wardrobe-shoe-cabinet", {{50378684, 1}, {70412367, 1}}, 2},  // 1700 + 1500
+    };
+    for (const Mix& m : mixes) {
+        SCOPED_TRACE(m.name);
+        const WStr order = writeOrder(std::string(m.name) + ".xlsx", m.lines);
+        const WStr out = utf8ToWStr((fs::current_path() / "out" / m.name).string());
+        OrderFileRun run;
+        runOrderFile(run, order, out);
+        ASSERT_TRUE(run.qBootOk && run.qHasCtrLoad && run.qSaved);
+        const std::map<int, int> ordered = orderedPieces(m.lines);
+        EXPECT_EQ(checkSavedLoad(run, ordered), ordered);
+        EXPECT_EQ(run.cutRemainingNul, 0);
+        EXPECT_EQ(run.baCount, m.blocks);
+    }
 }
 
 }  // namespace

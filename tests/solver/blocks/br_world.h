@@ -19,6 +19,41 @@
 #include "solver/stacks/stack_fixture.h"
 #include "support/layout_checker.h"
 
+// The units of every position of the search, each position on a floor spot of
+// its own, checked against its cap, in a space `height` high; the count must
+// be `units`.
+inline testing::AssertionResult brLayoutOk(const BrSearch& s, int64_t units, int height) {
+    // A square cell that holds the widest footprint of the search
+    // (composite footprints of seeded grids are wider than one pallet).
+    int kCell = 1300;
+    for (const BhSeq& g : s.groups)
+        for (const Bh& bh : g.positions)
+            if (bh.b.hasBase()) kCell = std::max({kCell, int(B::dBase(bh.b).fp[0].x), int(B::dBase(bh.b).fp[0].z)});
+    const int kPerRow = 30000 / kCell;  // the spots stay within 16-bit coordinates
+    std::vector<Cuboid> boxes;
+    int spot = 0;
+    for (const BhSeq& g : s.groups) {
+        for (const Bh& bh : g.positions) {
+            if (!bh.b.hasBase()) continue;
+            const Xz d = B::dBase(bh.b).fp[0];  // the footprint's extent as it lies
+            const int x0 = spot % kPerRow * kCell;
+            const int z0 = spot / kPerRow * kCell;
+            ++spot;
+            for (const TBox& t : B::placeUnits(bh.b, RectTag(Rect4(x0, z0, x0 + d.x, z0 + d.z), 0), Corner{0, 2})) {
+                const Cuboid& c = t.box;
+                if (c.y1 > bh.capHeight()) return testing::AssertionFailure() << "a unit stands above its cap";
+                if (c.x0 < x0 || c.z0 < z0 || c.x1 > x0 + kCell || c.z1 > z0 + kCell)
+                    return testing::AssertionFailure() << "a unit left its floor spot";
+                for (int32_t i = 0; i < t.unitCount(); ++i) boxes.push_back(TBox::boxAt(t, i));
+            }
+        }
+    }
+    layout::Expectation e;
+    e.space = Cuboid(0, 0, 0, kPerRow * kCell, (spot / kPerRow + 1) * kCell, height);
+    e.expectedTotal = units;
+    return layout::check(e, boxes);
+}
+
 class BrWorld : public StackTest {
 protected:
     void SetUp() override {
@@ -52,37 +87,7 @@ protected:
 
     // The units of every position of the search, each position on a floor
     // spot of its own, checked against its cap; the count must be `units`.
-    static testing::AssertionResult layoutOk(const BrSearch& s, int64_t units) {
-        // A square cell that holds the widest footprint of the search
-        // (composite footprints of seeded grids are wider than one pallet).
-        int kCell = 1300;
-        for (const BhSeq& g : s.groups)
-            for (const Bh& bh : g.positions)
-                if (bh.b.hasBase()) kCell = std::max({kCell, int(B::dBase(bh.b).fp[0].x), int(B::dBase(bh.b).fp[0].z)});
-        const int kPerRow = 30000 / kCell;  // the spots stay within 16-bit coordinates
-        std::vector<Cuboid> boxes;
-        int spot = 0;
-        for (const BhSeq& g : s.groups) {
-            for (const Bh& bh : g.positions) {
-                if (!bh.b.hasBase()) continue;
-                const Xz d = B::dBase(bh.b).fp[0];  // the footprint's extent as it lies
-                const int x0 = spot % kPerRow * kCell;
-                const int z0 = spot / kPerRow * kCell;
-                ++spot;
-                for (const TBox& t : B::placeUnits(bh.b, RectTag(Rect4(x0, z0, x0 + d.x, z0 + d.z), 0), Corner{0, 2})) {
-                    const Cuboid& c = t.box;
-                    if (c.y1 > bh.capHeight()) return testing::AssertionFailure() << "a unit stands above its cap";
-                    if (c.x0 < x0 || c.z0 < z0 || c.x1 > x0 + kCell || c.z1 > z0 + kCell)
-                        return testing::AssertionFailure() << "a unit left its floor spot";
-                    for (int32_t i = 0; i < t.unitCount(); ++i) boxes.push_back(TBox::boxAt(t, i));
-                }
-            }
-        }
-        layout::Expectation e;
-        e.space = Cuboid(0, 0, 0, kPerRow * kCell, (spot / kPerRow + 1) * kCell, 2400);
-        e.expectedTotal = units;
-        return layout::check(e, boxes);
-    }
+    static testing::AssertionResult layoutOk(const BrSearch& s, int64_t units) { return brLayoutOk(s, units, 2400); }
 
 private:
     CtrSpecMaster savedSpecs_;

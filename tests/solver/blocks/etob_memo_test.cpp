@@ -3,53 +3,64 @@
 #include <cstdlib>
 
 #include "config/account_profile.h"
+#include "core/text.h"
+#include "masterdata/boot.h"
+#include "masters/art_master.h"
+#include "masters/ctr_master.h"
 #include "selftest/etob_census_guard.h"
 #include "solver/blocks/br_world.h"
 #include "solver/blocks/etob_memo.h"
 #include "solver/blocks/etobb_memo.h"
 #include "solver/k7dpp/solver_thread_state.h"
 #include "solver/stacks/d_master.h"
+#include "support/boot_scope.h"
 
 namespace {
 
+// A search holding the candidate's blocks, each on a position of the
+// container's full height, for the layout checker.
+BrSearch asSearch(const Br& br, int32_t jCtrSpec) {
+    BrSearch s;
+    for (Bc bc : br.bcs) {
+        BhSeq g;
+        g.reset(jCtrSpec);
+        std::vector<B> blocks;
+        for (uint32_t jb : *bc) blocks.push_back(theBMemo.at(jb));
+        g.assignBlocks(blocks);
+        s.groups.push_back(std::move(g));
+    }
+    return s;
+}
+
+// The whole units of each article that the candidate's blocks hold.
+const JnList* fullUnitCountsOf(const Br& c) {
+    JnMap m = gBcsEnul(c.bcs);
+    for (auto& [je, n] : m) n /= fullVariantOf(je);
+    return JnList::fromMap(m);
+}
+
+// Every candidate: no empty bc, as many bcs as footprints, each bc's blocks
+// on its own footprint, the layout sound under the container's height and
+// the units those of the request.
+void expectSoundCands(const std::vector<Br>& cands, const JnList* req, int32_t jCtrSpec) {
+    int64_t units = 0;
+    for (int32_t n : *JnList::counts(req)) units += n;
+    const int height = theCtrSpecMaster.at(jCtrSpec).ly;
+    for (const Br& c : cands) {
+        ASSERT_EQ(c.bcs.size(), static_cast<size_t>(JnList::distinctCount(c.dnc)));
+        for (size_t i = 0; i < c.bcs.size(); ++i) {
+            ASSERT_FALSE(c.bcs[i]->empty());
+            EXPECT_EQ(static_cast<int32_t>(c.bcs[i]->size()), (*JnList::counts(c.dnc))[i]);
+            for (uint32_t jb : *c.bcs[i]) EXPECT_EQ(theBMemo.at(jb).jdBase, (*JnList::ids(c.dnc))[i]);
+        }
+        EXPECT_TRUE(JnList::equals(fullUnitCountsOf(c), req));
+        EXPECT_TRUE(brLayoutOk(asSearch(c, jCtrSpec), units, height));
+    }
+}
+
 class EtoBMemoTest : public BrWorld {
 protected:
-    // A search holding the candidate's blocks, each on a position of the
-    // container's full height, for the layout checker.
-    static BrSearch asSearch(const Br& br) {
-        BrSearch s;
-        for (Bc bc : br.bcs) {
-            BhSeq g;
-            g.reset(0);
-            std::vector<B> blocks;
-            for (uint32_t jb : *bc) blocks.push_back(theBMemo.at(jb));
-            g.assignBlocks(blocks);
-            s.groups.push_back(std::move(g));
-        }
-        return s;
-    }
-    // Every candidate: no empty bc, as many bcs as footprints, each bc's
-    // blocks on its own footprint, the layout sound and the units those of
-    // the request.
-    static void expectSound(const std::vector<Br>& cands, const JnList* req) {
-        int64_t units = 0;
-        for (int32_t n : *JnList::counts(req)) units += n;
-        for (const Br& c : cands) {
-            ASSERT_EQ(c.bcs.size(), static_cast<size_t>(JnList::distinctCount(c.dnc)));
-            for (size_t i = 0; i < c.bcs.size(); ++i) {
-                ASSERT_FALSE(c.bcs[i]->empty());
-                EXPECT_EQ(static_cast<int32_t>(c.bcs[i]->size()), (*JnList::counts(c.dnc))[i]);
-                for (uint32_t jb : *c.bcs[i]) EXPECT_EQ(theBMemo.at(jb).jdBase, (*JnList::ids(c.dnc))[i]);
-            }
-            EXPECT_TRUE(JnList::equals(fullUnitCountsOf(c), req));
-            EXPECT_TRUE(layoutOk(asSearch(c), units));
-        }
-    }
-    static const JnList* fullUnitCountsOf(const Br& c) {
-        JnMap m = gBcsEnul(c.bcs);
-        for (auto& [je, n] : m) n /= fullVariantOf(je);
-        return JnList::fromMap(m);
-    }
+    static void expectSound(const std::vector<Br>& cands, const JnList* req) { expectSoundCands(cands, req, 0); }
 };
 
 TEST_F(EtoBMemoTest, ASingleArticleIsSettledAsCoreStacksOfItsFootprint) {
@@ -274,6 +285,69 @@ TEST_F(EtoBMemoTest, SameArticlePreferencePicksTheFewestMixedBlocks) {
     EXPECT_EQ(bb.poolProbe(q).pick, allMixed);
     theAccountProfile.qSameJePreference = true;
     EXPECT_EQ(bb.poolProbe(q).pick, mostlyPure);
+}
+
+// ---- Mixes of the quav articles ----
+
+// The shipped quav account booted: requests of a few pallets of its articles
+// for its 40' high cube (2668 mm of usable height).
+class EtoBQuavMix : public BootScopeTest {
+protected:
+    void SetUp() override {
+        setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
+        ASSERT_TRUE(initSolver(7));
+        theEtoBMemo.reset();
+    }
+    void TearDown() override { theEtoBMemo.reset(); }
+
+    static uint32_t jeOfArticle(int artNo) {
+        const auto it = theArtMaster.artNoIndex.find(artNo);
+        if (it == theArtMaster.artNoIndex.end()) {
+            ADD_FAILURE() << "article " << artNo << " is not in the quav master data";
+            return 0;
+        }
+        return static_cast<uint32_t>(theArtMaster.jeOf(it->second));
+    }
+    static int32_t highCube() {
+        for (const CtrRow& r : theCtrMaster.rows)
+            if (r.id == u"40HQ") return r.jCtrSpec;
+        ADD_FAILURE() << "no 40HQ in the quav master data";
+        return 0;
+    }
+};
+
+// Each mix: whole pallets per article, and the floor positions of the best
+// candidate worked out from the pallets' sizes.
+TEST_F(EtoBQuavMix, EveryPalletOfASmallMixIsPlaced) {
+    struct Mix {
+        const char* name;
+        std::vector<std::pair<int, int>> pallets;  // article number, whole pallets
+        int32_t positions;
+    };
+    const std::vector<Mix> mixes = {
+        // A bookcase pallet (1900 x 1000, 1500 high) takes no TV bench pallet
+        // (1800 x 1000, 1500 high) on top: 3000 > 2668, two positions.
+        {"bookcase and TV bench", {{70412244, 1}, {70412268, 1}}, 2},
+        // A sofa pallet (2150 x 1000, 1800 high) and a dining table pallet
+        // (1650 x 1000, 1350 high): 3150 > 2668.
+        {"sofa and dining table", {{70378683, 1}, {70412220, 1}}, 2},
+        // A wardrobe pallet (2050 x 1150, 1700 high) and a shoe cabinet
+        // pallet (1200 x 1000, 1500 high): 3200 > 2668.
+        {"wardrobe and shoe cabinet", {{50378684, 1}, {70412367, 1}}, 2},
+    };
+    const int32_t spec = highCube();
+    for (const Mix& m : mixes) {
+        SCOPED_TRACE(m.name);
+        JnMap units;
+        for (const auto& [artNo, n] : m.pallets) units[jeOfArticle(artNo)] += n;
+        const JnList* req = JnList::fromMap(units);
+        const EtoBEntry& e = theEtoBMemo.lookup(req, spec);
+        ASSERT_FALSE(e.cands.empty());
+        expectSoundCands(e.cands, req, spec);
+        int32_t positions = 0;
+        for (int32_t n : *JnList::counts(e.cands.front().dnc)) positions += n;
+        EXPECT_EQ(positions, m.positions);
+    }
 }
 
 }  // namespace
