@@ -68,12 +68,9 @@ WStr Art::unitSplitText() const { return je == -1 ? WStr() : gUnitName(*this); }
 
 std::map<std::pair<int32_t, int32_t>, WStr> Art::splitRatios() const {
     if (je == -1) return {};
-    const WStr rule = gUnitName(*this);
-    // A rule without "+" (a whole unit only, such as "1") splits nothing.
-    if (rule.find(u'+') == WStr::npos) return {};
-    auto parts = splitSpecParts(rule);
-    std::erase_if(parts, [](const auto& part) { return part.second.find(u'+') == WStr::npos; });
-    return parts;
+    // Every part of the rule: "5+2" is the pair (5, 2), a single number n
+    // such as "2" (a unit that splits into two equal halves) the pair (n, n).
+    return splitSpecParts(gUnitName(*this));
 }
 
 int32_t Art::gWeight(int32_t mode) const {

@@ -77,7 +77,8 @@ struct Art {
     // without a unit entry.
     WStr unitSplitText() const;
     // The (a, b) ratio pairs of that rule, ascending by a then b, each with
-    // its part text; empty without a unit entry or without a rule.
+    // its part text: "a+b" gives (a, b), a single number n gives (n, n);
+    // empty without a unit entry.
     std::map<std::pair<int32_t, int32_t>, WStr> splitRatios() const;
     // The catalog row a tab-local row was made from, else its own ja.
     int32_t baseJaOf() const { return qTabLocal && baseJa != -1 ? baseJa : ja; }

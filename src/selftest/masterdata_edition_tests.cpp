@@ -150,14 +150,15 @@ int32_t weightOf(int32_t ja) { return gArtT(theArtMaster.at(ja)).weight; }
 bool providedOf(int32_t ja) { return theArtMaster.at(ja).qWtGiven != 0; }
 
 // Runs a G7 weight test in its folder below the working folder: a default
-// G7 profile and default settings; afterwards, also on failure, the profile
-// and settings come back, the box types and articles are emptied and the
-// folder is removed.
+// G7 profile and default settings, with the recipe caches of the box types it
+// reads in the folder's own "tmp" folder; afterwards, also on failure, the
+// profile and settings come back, the box types and articles are emptied and
+// the folder is removed.
 void runG7WeightTest(const fs::path& folder, const std::function<void()>& body) {
     const AccountProfile profile = theAccountProfile;
     const Settings settings = theSettings;
     fs::remove_all(folder);
-    fs::create_directories(folder);
+    fs::create_directories(folder / "tmp");
     auto cleanUp = [&] {
         theAccountProfile = profile;
         theSettings = settings;
@@ -168,6 +169,7 @@ void runG7WeightTest(const fs::path& folder, const std::function<void()>& body) 
         theAccountProfile = AccountProfile();
         theAccountProfile.isG7 = true;
         theAccountProfile.isContainerEdition = true;
+        theAccountProfile.tmpDir = pathText(folder / "tmp") + u"/";
         theSettings = Settings();
         body();
     } catch (...) {

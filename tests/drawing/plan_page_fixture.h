@@ -31,6 +31,9 @@ public:
     }
     ~PlanPageScope() {
         setTextMetricsMode(TextMetricsMode::FontFile);
+        // A canvas left open (a test that stopped before finish) writes its
+        // file when it goes, which would make the folder again.
+        canvas_.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }

@@ -4,6 +4,7 @@
 
 #include "config/account_profile.h"
 #include "config/settings.h"
+#include "core/text.h"
 #include "load/load_world.h"
 #include "selftest/test_worlds.h"
 #include "support/scoped_state.h"
@@ -242,6 +243,36 @@ TEST_F(LoadChecksTest, SplitUnitNotes) {
     }
 }
 
+// A rule part of one number n reads as n and n: "2" halves a unit as "1+1"
+// does, and its halves are noted in pairs; "1" has no halves. Each case has
+// a unit of its own size, so that no two rules share one unit type.
+TEST_F(LoadChecksTest, SplitUnitNotesOfASingleNumberRule) {
+    using Rows = std::vector<std::array<WStr, 3>>;
+    struct Case {
+        const char16_t* rule;
+        int32_t ncp;
+        std::vector<int32_t> pieces;  // one unit each
+        Rows expected;
+    };
+    const Case cases[] = {
+        {u"2", 6, {3, 3, 6}, Rows{{u"0042-Sofa", u"1 x", u"3+3"}}},
+        {u"2", 6, {3, 3, 3, 3, 3}, Rows{{u"0042-Sofa", u"2 x", u"3+3"}}},
+        {u"2", 6, {6, 6}, Rows{}},
+        {u"1", 4, {4, 4}, Rows{}},
+        // (1, 1) from "1" notes the halves of 5; (2, 1) would be 6 and 3.
+        {u"2+1,1", 10, {5, 5, 5}, Rows{{u"0042-Sofa", u"1 x", u"5+5"}}},
+    };
+    for (const Case& c : cases) {
+        const int32_t ja = splitArticle(c.ncp, c.rule, u"SF-10042", u"Sofa");
+        ASSERT_EQ(theArtMaster.at(ja).unitSplitText(), c.rule);
+        CtrLoad load;
+        std::vector<Ua> units;
+        for (int32_t n : c.pieces) units.push_back(unitOfPieces(ja, n));
+        addUnits(load, units);
+        EXPECT_EQ(load.splitUnitNotes(), c.expected) << wstrToUtf8(c.rule) << ", units " << c.pieces.size();
+    }
+}
+
 TEST_F(LoadChecksTest, SplitUnitNotesOfShortNumbersAndTheAccounts) {
     const int32_t shortNo = splitArticle(6, u"1+1", u"A7", u"Chair");
     const int32_t whole = splitArticle(6, u"1", u"WH-0001", u"Table");
@@ -276,13 +307,30 @@ TEST_F(LoadChecksTest, GortSortsSplitNotesByArticleNumber) {
     EXPECT_EQ(rows[1][0], u"900 B");
 }
 
+// Every part of the rule gives a pair: "a+b" the pair (a, b), a single
+// number n the pair (n, n).
 TEST_F(LoadChecksTest, SplitRatiosOfTheUnitRule) {
-    const int32_t a = splitArticle(6, u"2+1,1+1", u"R-0001", u"X");
     using Ratios = std::map<std::pair<int32_t, int32_t>, WStr>;
-    EXPECT_EQ(theArtMaster.at(a).splitRatios(), (Ratios{{{1, 1}, u"1+1"}, {{2, 1}, u"2+1"}}));
-    EXPECT_EQ(theArtMaster.at(a).unitSplitText(), u"2+1,1+1");
-    const int32_t b = splitArticle(6, u"1", u"R-0002", u"Y");
-    EXPECT_TRUE(theArtMaster.at(b).splitRatios().empty());
+    struct Case {
+        int32_t ncp;
+        const char16_t* rule;
+        Ratios ratios;
+    };
+    const Case cases[] = {
+        {6, u"2+1,1+1", Ratios{{{1, 1}, u"1+1"}, {{2, 1}, u"2+1"}}},
+        {14, u"5+2", Ratios{{{5, 2}, u"5+2"}}},
+        {8, u"2", Ratios{{{2, 2}, u"2"}}},  // two equal halves
+        {4, u"1", Ratios{{{1, 1}, u"1"}}},
+        {10, u"2+1,1", Ratios{{{1, 1}, u"1"}, {{2, 1}, u"2+1"}}},
+    };
+    for (const Case& c : cases) {
+        const int32_t ja = splitArticle(c.ncp, c.rule, u"R-0001", u"X");
+        ASSERT_EQ(theArtMaster.at(ja).unitSplitText(), c.rule);
+        EXPECT_EQ(theArtMaster.at(ja).splitRatios(), c.ratios) << wstrToUtf8(c.rule);
+    }
+    Art none;
+    none.je = -1;
+    EXPECT_TRUE(none.splitRatios().empty()) << "no unit entry";
 }
 
 TEST_F(LoadChecksTest, TotalPiecesText) {

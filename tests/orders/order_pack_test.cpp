@@ -177,6 +177,51 @@ TEST_F(OrderPackTest, IndexPolicies) {
     }
 }
 
+// The pack order: ascending loaded volume; among equal volumes the higher
+// on-time score first.
+TEST_F(OrderPackTest, PackOrderPutsTheHigherOnTimeScoreFirstAmongEqualVolumes) {
+    struct Case {
+        const char* name;
+        std::pair<int64_t, float> a, b;
+        bool before;
+    };
+    const std::vector<Case> cases = {
+        {"equal volume, higher score goes first", {40, 0.9f}, {40, 0.4f}, true},
+        {"equal volume, lower score goes after", {40, 0.4f}, {40, 0.9f}, false},
+        {"equal volume and score: neither", {40, 0.5f}, {40, 0.5f}, false},
+        {"smaller volume first whatever the score", {39, 0.0f}, {40, 1.0f}, true},
+        {"larger volume after whatever the score", {41, 1.0f}, {40, 0.0f}, false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(orderPackBefore(pk(k.a.first, k.a.second), pk(k.b.first, k.b.second)), k.before) << k.name;
+
+    // A set sorted by the pack order, its packs given as (vfr, otd) in vector
+    // order: those of 40 m3 go by falling score, and the two of 0.5 keep
+    // their vector order.
+    OrderPackSet set;
+    const std::vector<std::pair<int64_t, float>> given = {
+        {40000000000, 0.25f}, {40000000000, 0.75f}, {30000000000, 0.1f},
+        {40000000000, 0.5f},  {50000000000, 0.0f},  {40000000000, 0.5f}};
+    for (size_t i = 0; i < given.size(); ++i) {
+        set.packs.push_back(pk(given[i].first, given[i].second));
+        set.packs.back().day = kMonday + static_cast<int32_t>(i);  // tells the packs apart
+    }
+    set.sort();
+    std::vector<std::pair<int64_t, float>> sorted;
+    std::vector<int32_t> days;
+    for (const OrderPack& p : set.packs) {
+        sorted.emplace_back(p.vfr(), p.otd);
+        days.push_back(p.day - kMonday);
+    }
+    EXPECT_EQ(sorted, (std::vector<std::pair<int64_t, float>>{{30000000000, 0.1f},
+                                                               {40000000000, 0.75f},
+                                                               {40000000000, 0.5f},
+                                                               {40000000000, 0.5f},
+                                                               {40000000000, 0.25f},
+                                                               {50000000000, 0.0f}}));
+    EXPECT_EQ(days, (std::vector<int32_t>{2, 1, 3, 5, 0, 4}));
+}
+
 TEST_F(OrderPackTest, ReduceTo) {
     struct Case {
         const char* name;

@@ -4,9 +4,11 @@
 // pallets), and every load is checked with the layout checker's Ba view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,17 +27,22 @@
 #include "support/boot_scope.h"
 #include "support/debug_log_capture.h"
 #include "support/layout_checker.h"
+#include "support/scoped_state.h"
 #include "workbook/exl.h"
 
 namespace {
 
-// One order line: receiver, E twin flag, article number, pallets, order day.
+// One order line: receiver, E twin flag, article number, pieces, order day;
+// optionally the needed dispatch day and the net volume of one unit (m3) as
+// the order system gives them.
 struct Line {
     const char16_t* rcv;
     int eRcv;
     int artNo;
     int pieces;
     const char16_t* origDate;
+    const char16_t* needDate = nullptr;
+    double netVol = 0;
 };
 
 class ShipmentCompute : public BootScopeTest {
@@ -57,8 +64,10 @@ protected:
         const WStr path = utf8ToWStr((std::filesystem::current_path() / name).string());
         EXPECT_TRUE(Exl::createNew(path, sheet));
         Exl book(ExlRef(path, 0));
-        const std::vector<WStr> header = {u"Order", u"Order_Seq", u"Art_No", u"Rcv",      u"ERcv",
-                                          u"PM_Code", u"Bkd_Qty", u"Price",  u"Rcv_Date", u"Orig_Date"};
+        std::vector<WStr> header = {u"Order", u"Order_Seq", u"Art_No", u"Rcv",      u"ERcv",
+                                    u"PM_Code", u"Bkd_Qty", u"Price",  u"Rcv_Date", u"Orig_Date"};
+        const bool extra = std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.netVol > 0; });
+        if (extra) header.insert(header.end(), {u"Need_Dsp_Date", u"OrigNetVol"});
         for (size_t c = 0; c < header.size(); ++c) book.setText(0, static_cast<int32_t>(c), header[c]);
         int32_t r = 1;
         for (const Line& l : lines) {
@@ -72,6 +81,10 @@ protected:
             book.setNumber(r, 7, 100);
             book.setText(r, 8, u"2026-02-20");
             book.setText(r, 9, l.origDate);
+            if (extra) {
+                if (l.needDate != nullptr) book.setText(r, 10, l.needDate);
+                book.setNumber(r, 11, l.netVol);
+            }
             ++r;
         }
         EXPECT_TRUE(book.save());
@@ -402,4 +415,49 @@ TEST_F(ShipmentCompute, TheRemainingPalletsSampleGainsItsLastPalletAfterThePack)
     EXPECT_EQ(pieces336, 70) << "the added pallet completes the article";
 }
 
+// An order whose packs differ by strategy: the compute realises the pack of
+// the largest loaded volume, not the first that reaches 54 m3 nor the
+// smallest. One store orders 30 pallets of 70412343 (12 pieces each) for
+// Monday 2026-03-09 and 40 of 70412336 (10 pieces each) for Wednesday
+// 2026-03-11, both received on 2026-02-20 and priced 100 a piece; the order
+// gives the net volume of a pallet as 2.2 and 2.0 m3. Today is Friday
+// 2026-03-06, so the cut ships from Sunday 2026-03-08.
+//
+// The cook keeps two packs: one takes all 30 pallets of Monday and 2 of
+// Wednesday's, 30 x 2.2 + 2 x 2.0 = 70.00 m3; another 18 and 12,
+// 18 x 2.2 + 12 x 2.0 = 63.60 m3, with a better on-time score. The scores
+// (lead times 17 and 19 days, windows Sunday to Tuesday and Tuesday to
+// Thursday, values by pieces):
+// - 70.00 m3, values 36000 and 2000: Tuesday scores 1 and Wednesday
+//   (36000 x (1 - 2/17) + 2000) / 38000 = 0.8885; Tuesday is the best day,
+//   and above 0.93 it moves on to Wednesday: 88.85 %.
+// - 63.60 m3, values 21600 and 12000: Wednesday scores
+//   (21600 x (1 - 2/17) + 12000) / 33600 = 0.9244: 92.44 %.
+// Both packs pass 54 m3; the largest loads 70.00 m3 and ships on Wednesday.
+TEST_F(ShipmentCompute, TheComputeRealisesThePackOfTheLargestLoadedVolume) {
+    ScopedRestore<std::optional<int32_t>> today(theToday);
+    theToday = ymdDayOf(2026, 3, 6);
+    const WStr path = writeOrder("two-packs.xlsx", {{u"236-STO", 0, 70412343, 30 * 12, u"2026-03-09", nullptr, 2.2},
+                                                    {u"236-STO", 0, 70412336, 40 * 10, u"2026-03-11", nullptr, 2.0}});
+    Shipment s;
+    s.compute(path);
+    ASSERT_TRUE(s.load.qOrderCut());
+    const OrderPackSet& set = s.load.orderCut->packSet;
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set.packs[0].vfr(), 63600000000);
+    EXPECT_NEAR(set.packs[0].otd, 0.9244f, 1e-4f);
+    EXPECT_EQ(set.packs[1].vfr(), 70000000000);
+    EXPECT_NEAR(set.packs[1].otd, 0.8885f, 1e-4f);
+
+    EXPECT_EQ(s.load.orderPackIndex, 1) << "the pack of the largest loaded volume";
+    EXPECT_NEAR(s.load.packOtd, 0.8885f, 1e-4f);
+    EXPECT_EQ(s.dayShipment, ymdDayOf(2026, 3, 11));
+    // The load holds the pack: 30 pallets of 70412343 and 2 of 70412336.
+    std::map<std::string, int32_t> pieces;
+    for (const auto& [ja, n] : s.load.ncpByJa()) pieces[wstrToUtf8(theArtMaster.arts.at(ja).name)] = n;
+    EXPECT_EQ(pieces, (std::map<std::string, int32_t>{{"70412336", 20}, {"70412343", 360}}));
+    expectLoadChecked(s);
+}
+
 }  // namespace
+
