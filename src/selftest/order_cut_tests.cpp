@@ -176,11 +176,11 @@ void setOnePack(OrderCut& cut, OrderSheet& sheet, RcvUnitKey k, const JnMap& uni
     cut.packSet.qSorted = true;
 }
 
-// The remaining-pallet world: one receiver ordering 3 sofa pallets (30
-// pieces, today + 2) and a part pallet of 5 sofa pieces (today + 3); a pack
-// that loads 2 of the 3 pallets from the first row is applied to the
-// shipment's load, in the container's own weight limit or under the given
-// weight override.
+// The remaining-pallet world: one receiver ordering a row of sofa pieces on
+// today + 2 (`whole`) and another on today + 3 (`part`), and a cut whose one
+// pack, set by hand, loads the given number of pallets from the first row;
+// the shipment's load takes the cut's container, under the given weight
+// override when there is one.
 struct FinishingWorld {
     PalletWorld w;
     RcvUnitKey k = 0;
@@ -328,7 +328,8 @@ void testCtrLoadOrderPackKeepsEmptyReceiverSection() {
     unitTestCheck(unitsInSection(load, 0) == 2, "Container load should place both ordered pallets in the open section");
 }
 
-// "Cran" names the whole-order run: a small order loads whole in one go.
+// A small invented order of two receivers that one container holds: the
+// whole-order compute loads all of it.
 void testCranLoadsAllSmallSyntheticOrder() {
     const SavedOrderScratch scratch(fs::temp_directory_path() / "vuzi_ordercut_cran_small_order");
     const ShipmentReqGuard request;
@@ -359,8 +360,9 @@ void testCranLoadsAllSmallSyntheticOrder() {
     unitTestCheck(!qBaMapOverlap(s.load.baMap), "Small order compute should place no two blocks overlapping");
 }
 
-// The synthetic row is one the shipment fulfils itself: it joins the
-// quantities of a restore, never a pack's order list.
+// A small order with one synthetic row (order number 0, a filled note): the
+// row has no balance, so it joins the quantities of a restore but never a
+// pack's order list.
 void testOrderCutCookBuildsSmallSyntheticPack() {
     const RcvMasterGuard receivers;
     const PalletWorld w = makePalletWorld();
