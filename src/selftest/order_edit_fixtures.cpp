@@ -23,6 +23,10 @@ OrderRow makeDatedTestOrderRow(int32_t index, int32_t ja, int32_t pieces, RcvUni
     return r;
 }
 
+OrderRow makeTestOrderRow(int32_t row, int32_t ja, int32_t quantity, RcvUnitKey key) {
+    return makeDatedTestOrderRow(row, ja, quantity, key, today() + 2 + row);
+}
+
 OrderRow makeDatedTestOrderRowUnits(int32_t index, int32_t ja, RcvUnitKey key, int32_t day) {
     return makeDatedTestOrderRow(index, ja, gArtNcp(theArtMaster.at(ja)), key, day);
 }

@@ -20,6 +20,10 @@
 // index + 1, the article's number, `pieces` pieces, received today, planned
 // and needed on `day`; dates derived.
 OrderRow makeDatedTestOrderRow(int32_t index, int32_t ja, int32_t pieces, RcvUnitKey key, int32_t day);
+// A row of the article for the key's receiver with `quantity` pieces,
+// received today and planned and needed on today + 2 + row: rows made for
+// successive row indices fall due on successive days.
+OrderRow makeTestOrderRow(int32_t row, int32_t ja, int32_t quantity, RcvUnitKey key);
 // The same with one whole unit of the article (its pieces per unit).
 OrderRow makeDatedTestOrderRowUnits(int32_t index, int32_t ja, RcvUnitKey key, int32_t day);
 

@@ -43,6 +43,7 @@
 #include "selftest/masterdata_boot_tests.h"
 #include "selftest/masterdata_edition_tests.h"
 #include "selftest/masterdata_save_tests.h"
+#include "selftest/order_cut_tests.h"
 #include "selftest/order_read_tests.h"
 #include "selftest/j7_cook_tests.h"
 #include "selftest/j7_file_tests.h"
@@ -800,18 +801,18 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 30. OrderCut, run positions 604 to 616.
         {"OrderCut", false, {
-            {"OrderSheetGroupsRpManulByDay", nullptr},
-            {"OrderPackMatchesLoadedRpByDate", nullptr},
-            {"CtrLoadOrderPackKeepsEmptyReceiverSection", nullptr},
-            {"CranLoadsAllSmallSyntheticOrder", nullptr},
-            {"OrderCutCookBuildsSmallSyntheticPack", nullptr},
-            {"OrderCutSearchMoreApiKeepsQuickFrontier", nullptr},
-            {"OrderSheetDerivedSaveColStart", nullptr},
-            {"SectionRpOptionLabels", nullptr},
-            {"GortSameReceiverErcvPairUsesFtlWithoutPartition", nullptr},
-            {"ShipmentOrderFinishingLoopOrderLimit", nullptr},
-            {"ShipmentOrderFinishingLoopWeightLimit", nullptr},
-            {"AutoPlannedShipmentShipsOnBestOtdDay", nullptr},
+            {"OrderSheetGroupsRpManulByDay", testOrderSheetGroupsRpManulByDay},
+            {"OrderPackMatchesLoadedRpByDate", testOrderPackMatchesLoadedRpByDate},
+            {"CtrLoadOrderPackKeepsEmptyReceiverSection", testCtrLoadOrderPackKeepsEmptyReceiverSection},
+            {"CranLoadsAllSmallSyntheticOrder", testCranLoadsAllSmallSyntheticOrder},
+            {"OrderCutCookBuildsSmallSyntheticPack", testOrderCutCookBuildsSmallSyntheticPack},
+            {"OrderCutSearchMoreApiKeepsQuickFrontier", testOrderCutSearchMoreApiKeepsQuickFrontier},
+            {"OrderSheetDerivedSaveColStart", testOrderSheetDerivedSaveColStart},
+            {"SectionRpOptionLabels", testSectionRpOptionLabels},
+            {"GortSameReceiverErcvPairUsesFtlWithoutPartition", testGortSameReceiverErcvPairUsesFtlWithoutPartition},
+            {"ShipmentOrderFinishingLoopOrderLimit", testShipmentOrderFinishingLoopOrderLimit},
+            {"ShipmentOrderFinishingLoopWeightLimit", testShipmentOrderFinishingLoopWeightLimit},
+            {"AutoPlannedShipmentShipsOnBestOtdDay", testAutoPlannedShipmentShipsOnBestOtdDay},
             {"QuavPlannerResetDropsFloorPlansWithStackMemo", testQuavPlannerResetDropsFloorPlansWithStackMemo},
         }},
         // 31. CpRcvSelect, run positions 617 to 625.
