@@ -253,6 +253,30 @@ TEST_F(OrderReader, OutOfRangeValuesAndVolumesKeepToTheirBounds) {
     EXPECT_EQ(theArtMaster.at(ja).wtOwn, std::numeric_limits<int32_t>::max());
 }
 
+TEST_F(OrderReader, AValueOverANegativeQuantityKeepsToTheBounds) {
+    // One piece a unit, so that a negative quantity stays as it is.
+    addArticle(40000001, 1);
+    const int32_t highest = std::numeric_limits<int32_t>::max();
+    const struct {
+        double qty, value;
+        int32_t price;
+    } cases[] = {
+        {-1, -1e300, highest},      // the lowest hundredths over -1 would be 2^31
+        {-2, -1e300, 1073741824},   // 2^31 / 2
+        {-1, 1e300, -highest},
+        {-1, -21474836.48, highest},  // -2^31 hundredths
+        {-1, -21474836.47, highest},  // 1 - 2^31 hundredths: exactly the largest
+        {-4, 10.00, -250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.qty << " pieces worth " << c.value);
+        const auto rows = read({{u"Art_No", u"Bkd_Qty", u"Bal_Val"}, {40000001, c.qty, c.value}});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].qty, static_cast<int32_t>(c.qty));
+        EXPECT_EQ(rows[0].unitPrice, c.price);
+    }
+}
+
 TEST_F(OrderReader, OrderGivenVolumesAndWeightsUpdateTheArticleWhileTheSwitchesAreOn) {
     useAccount(u"quav");
     const int32_t ja = addArticle(70000001, 10);
