@@ -10,6 +10,8 @@
 #include "orders/order_row.h"
 #include "orders/orders_fixture.h"
 #include "workbook/exl.h"
+#include "workbook/xlsx/xlsx_fixture.h"
+#include "workbook/xlsx/xlsx_reader.h"
 
 namespace {
 
@@ -369,6 +371,13 @@ TEST_F(OrderReader, PreflightSentencesInBothLanguages) {
     // A bad date on the way is an unreadable sheet too.
     const ExlRef badDate(writeTable("f.xlsx", {{u"Art_No", u"Bkd_Qty", u"Rcv_Date"}, {40000010, 10, u"2026-xy-11"}}), 0);
     EXPECT_EQ(checkOrderFile(badDate, 0, false), en[0]);
+    // A sheet of more cells than the workbook layer reads names that limit.
+    std::string rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Art_No</t></is></c></row><row r=\"2\">";
+    for (int32_t i = 0; i < kXlsxMaxSheetCells; ++i) rows += "<c/>";
+    const std::filesystem::path big = folder_ / "big.xlsx";
+    writeXlsx(big, {{"orders", worksheetXml(rows + "</row>")}});
+    EXPECT_EQ(checkOrderFile(ExlRef(utf8ToWStr(big.string()), 0), 0, false),
+              en[0] + u" xlsx worksheet holds more than 1,000,000 cells: orders");
 }
 
 TEST_F(OrderReader, SummaryLinesInBothLanguages) {
