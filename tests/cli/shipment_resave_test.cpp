@@ -174,4 +174,51 @@ TEST_F(DamagedShipmentCommand, APlanThatCannotBeReadFailsTheOpenAndTheResave) {
     }
 }
 
+// The pictures a saved workbook embeds (its media parts).
+int32_t mediaParts(const fs::path& book) {
+    ZipArchive archive;
+    WStr error;
+    EXPECT_TRUE(zipOpenFile(archive, book, error)) << wstrToUtf8(error);
+    int32_t n = 0;
+    for (uint64_t i = 0; i < zipEntryCount(archive); ++i) {
+        std::string name;
+        bool isFolder = false;
+        EXPECT_TRUE(zipEntryInfo(archive, i, name, isFolder));
+        if (name.rfind("xl/media/", 0) == 0) ++n;
+    }
+    return n;
+}
+
+TEST_F(DamagedShipmentCommand, ALongShipmentNameKeepsTheDrawingsOfTheResave) {
+    const fs::path plain = folder_ / "out" / "plain.mrwd.xlsx";
+    const CommandRun base = run({u"--shipment-resave", u"quav", w(good_), w(plain)});
+    ASSERT_EQ(base.code, 0) << base.err;
+    const int32_t drawings = mediaParts(plain);
+    ASSERT_GT(drawings, 0);
+    // File names made of the whole name would pass the file system's 255
+    // bytes: 300 letters, 300 ideographs (900 bytes) and 100,000 letters.
+    const struct {
+        const char* what;
+        WStr name;
+    } cases[] = {
+        {"300 letters", WStr(300, u'n')},
+        {"300 ideographs", WStr(300, u'\u88c5')},
+        {"100,000 letters", WStr(100000, u'n')},
+    };
+    int32_t k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path named = withDataSheet("named" + std::to_string(++k) + ".mrwd.xlsx",
+                                             [&](Exl& book) { book.setText(0, 0, c.name); });
+        const fs::path target = folder_ / "out" / ("named" + std::to_string(k) + ".mrwd.xlsx");
+        const CommandRun r = run({u"--shipment-resave", u"quav", w(named), w(target)});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out.substr(r.out.size() - target.string().size() - 1), target.string() + "\n");
+        EXPECT_EQ(mediaParts(target), drawings);
+        Exl again(ExlRef(w(target), 0));
+        again.selectSheet(u"data");
+        EXPECT_EQ(again.getText(0, 0), c.name);
+    }
+}
+
 }  // namespace
