@@ -295,7 +295,7 @@ TEST_F(XlsxReader, SheetsOfMoreThanAMillionCellsAreRefusedBeforeTheyAreParsed) {
     const XlsxProbeSheet read = probeXlsxSheet(book({{"Near", worksheetXml(near)}}), 0);
     EXPECT_TRUE(read.ok) << wstrToUtf8(read.error);
     EXPECT_FALSE(read.refused);
-    EXPECT_EQ(at(read, 0, 0), "number 7 s0 []");
+    EXPECT_EQ(at(read, 0, 0), "number 7 s0 [7]");
     // A damaged part is no refusal.
     const XlsxProbeSheet damaged = probeXlsxSheet(book({{"Bad", "<worksheet><sheetData>"}}), 0);
     EXPECT_FALSE(damaged.ok);
