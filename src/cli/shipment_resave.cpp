@@ -1,6 +1,8 @@
 #include "cli/shipment_resave.h"
 
+#include <exception>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "masterdata/boot.h"
@@ -35,7 +37,17 @@ int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outp
         }
     }
     Shipment shipment;
-    if (!shipment.open(shipmentPath, ShipmentOpenOptions())) {
+    bool opened = false;
+    try {
+        opened = shipment.open(shipmentPath, ShipmentOpenOptions());
+    } catch (const std::exception& e) {
+        // A saved plan that cannot be read is the input's fault, as a
+        // blocked open is; the save never starts.
+        console::errLine("[VuziCli] " + std::string(e.what()));
+        console::flush();
+        return 4;
+    }
+    if (!opened) {
         console::errLine(shipment.openError);
         console::flush();
         return 4;

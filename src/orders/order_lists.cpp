@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "config/account_profile.h"
 #include "core/date.h"
@@ -20,6 +24,51 @@ const auto& lookup(const M& m, const typename M::key_type& k) {
     if (it == m.end()) throw std::out_of_range("invalid map<K, T> key");
     return it->second;
 }
+
+// The days on which the on-time score of a list of rows may change. A row's
+// score is constant but for its window edges (it enters its window on
+// onTimeFrom and leaves it the day after onTimeTo) and the days around its
+// planned date where the score falls with the distance (at most 10 either
+// side, and the first day past them): between two such days every day scores
+// alike, so a search over days needs to score only the first working day of
+// each stretch.
+class OtdSteps {
+public:
+    void addRow(const OrderRow& row) {
+        if (row.rcvDate == 0) return;  // scores 0 on every day
+        points_.push_back(row.onTimeFrom);
+        points_.push_back(int64_t{row.onTimeTo} + 1);
+        dense_.emplace_back(int64_t{row.origDate} - 10, int64_t{row.origDate} + 11);
+    }
+    void close() {
+        std::sort(points_.begin(), points_.end());
+        std::sort(dense_.begin(), dense_.end());
+        std::vector<std::pair<int64_t, int64_t>> merged;
+        for (const auto& range : dense_) {
+            if (!merged.empty() && range.first <= merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, range.second);
+            else
+                merged.push_back(range);
+        }
+        dense_ = std::move(merged);
+    }
+    // The first day after day whose score may differ from day's; INT64_MAX
+    // when every later day scores as day does.
+    int64_t next(int64_t day) const {
+        const int64_t after = day + 1;
+        auto range = std::upper_bound(dense_.begin(), dense_.end(), after,
+                                      [](int64_t d, const std::pair<int64_t, int64_t>& r) { return d < r.first; });
+        if (range != dense_.begin() && std::prev(range)->second >= after) return after;
+        int64_t found = range == dense_.end() ? INT64_MAX : range->first;
+        const auto point = std::upper_bound(points_.begin(), points_.end(), day);
+        if (point != points_.end()) found = std::min(found, *point);
+        return found;
+    }
+
+private:
+    std::vector<int64_t> points_;
+    std::vector<std::pair<int64_t, int64_t>> dense_;  // [first, last] day ranges, merged
+};
 
 }  // namespace
 
@@ -110,23 +159,41 @@ float OrderSheet::otdByValue(const OrderPairList& pairs, int32_t day) const {
 
 std::pair<int32_t, float> OrderSheet::bestShipDay(const OrderPairList& pairs, int32_t startDay) const {
     int32_t last = today();
+    OtdSteps steps;
     for (const auto& p : pairs)
-        if (p.first < rows.size() && !rows[p.first].qSynthetic) last = std::max(last, rows[p.first].lastDay());
+        if (p.first < rows.size() && !rows[p.first].qSynthetic) {
+            last = std::max(last, rows[p.first].lastDay());
+            if (p.first < nRow) steps.addRow(rows[p.first]);
+        }
+    steps.close();
     int32_t d = startDay;
     while (!isWorkdayAt(d, 0)) ++d;
     float s = otdByValue(pairs, d);
-    for (int32_t x = startDay + 1; x <= last; ++x) {
-        if (!isWorkdayAt(x, 0)) continue;
-        const float sx = otdByValue(pairs, x);
+    // A later working day of the same stretch scores the same and never
+    // wins, so the walk goes on at the next day that may score otherwise.
+    for (int64_t x = int64_t{startDay} + 1; x <= last;) {
+        const auto day = static_cast<int32_t>(x);
+        if (!isWorkdayAt(day, 0)) {
+            ++x;
+            continue;
+        }
+        const float sx = otdByValue(pairs, day);
         if (sx > s) {
-            d = x;
+            d = day;
             s = sx;
         }
+        x = steps.next(x);
     }
     if (theAccountProfile.isQuav)
         while (static_cast<double>(s) > 0.93) {
             ++d;
-            if (isWorkdayAt(d, 0)) s = otdByValue(pairs, d);
+            if (isWorkdayAt(d, 0)) {
+                s = otdByValue(pairs, d);
+                // The days up to the next change score s as well: the walk
+                // would pass them all.
+                const int64_t next = steps.next(d);
+                if (static_cast<double>(s) > 0.93 && next != INT64_MAX) d = static_cast<int32_t>(next - 1);
+            }
         }
     return {d, s};
 }

@@ -1,5 +1,6 @@
 #include "orders/order_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -11,8 +12,10 @@
 #include "core/text.h"
 #include "masters/art_master.h"
 #include "masters/ey.h"
+#include "platform/path_text.h"
 #include "solver/recipes/box_type.h"
 #include "workbook/exl.h"
+#include "workbook/xlsx/xlsx_reader.h"
 
 namespace {
 
@@ -34,6 +37,14 @@ int64_t saturatingTrunc64(double x) {
     if (t <= -0x1p63) return std::numeric_limits<int64_t>::min();
     if (t >= 0x1p63) return std::numeric_limits<int64_t>::max();
     return static_cast<int64_t>(t);
+}
+
+// The hundredths of a row's value divided by its quantity (integer
+// division), kept to the int32 range: the lowest value over a quantity of -1
+// would leave it.
+int32_t balValPrice(int32_t hundredths, int32_t qty) {
+    const int64_t price = int64_t{hundredths} / qty;
+    return static_cast<int32_t>(std::min<int64_t>(price, std::numeric_limits<int32_t>::max()));
 }
 
 constexpr uint64_t kOrderNoMask = (uint64_t{1} << 48) - 1;
@@ -105,6 +116,13 @@ void updateOrderGivenVolWt(const Exl& book, int32_t r, const OrderColumns& cols,
 
 const char16_t* pick(const char16_t* zh, const char16_t* en) { return theAccountProfile.chineseUi ? zh : en; }
 
+// For a sheet the workbook layer refused for a limit it keeps (its size,
+// nesting or cell count): a blank and the limit it passed; else empty.
+WStr sheetRefusal(const ExlRef& ref) {
+    const XlsxProbeSheet probe = probeXlsxSheet(pathFromText(ref.path), ref.sheet);
+    return probe.refused ? u" " + probe.error : WStr();
+}
+
 }  // namespace
 
 std::vector<OrderRow> readOrderRows(const ExlRef& ref, int32_t tabScope, bool qNoArticleUpdate,
@@ -153,7 +171,7 @@ std::vector<OrderRow> readOrderRowsFrom(Exl& book, int32_t tabScope, bool qNoArt
         if (cols.price)
             row.unitPrice = saturatingRound<int32_t>(book.getNumber(r, *cols.price) * 100);
         else if (cols.balVal)
-            row.unitPrice = saturatingRound<int32_t>(book.getNumber(r, *cols.balVal) * 100) / row.qty;
+            row.unitPrice = balValPrice(saturatingRound<int32_t>(book.getNumber(r, *cols.balVal) * 100), row.qty);
         else
             row.unitPrice = unitTypeWeight(art);
         int64_t orderNo = 0;
@@ -177,7 +195,7 @@ WStr checkOrderFile(const ExlRef& ref, int32_t tabScope, bool qNoArticleUpdate) 
     try {
         {
             Exl book(ref);
-            if (!book.isOpen()) return unreadable;
+            if (!book.isOpen()) return unreadable + sheetRefusal(ref);
             if (!book.findColumnAny({u"Art_No"}))
                 return pick(u"订单文件装箱失败：缺少 Art_No 列。请检查订单文件后重试。",
                             u"Order file load failed: missing Art_No column. Check the order file, then retry.");

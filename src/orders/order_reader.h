@@ -59,8 +59,9 @@ std::vector<OrderRow> readOrderRowsFrom(Exl& book, int32_t tabScope, bool qNoArt
                                         OrderImportCounts* counts);
 
 // Empty when the order file can be used, else one sentence in the
-// profile's language: unreadable sheet (also for any exception on the way),
-// no "Art_No" column, no quantity column, or no valid row.
+// profile's language: unreadable sheet (also for any exception on the way;
+// a sheet the workbook layer refused for a limit gets that refusal's text
+// after a blank), no "Art_No" column, no quantity column, or no valid row.
 WStr checkOrderFile(const ExlRef& ref, int32_t tabScope, bool qNoArticleUpdate);
 
 // One line per non-zero counter (missing article, zero quantity, whole-unit

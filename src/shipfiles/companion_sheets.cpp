@@ -47,7 +47,7 @@ void writeLabelGridSheet(Shipment& s, Exl& exl) {
     exl.setText(0, 1, u"周数章");
     exl.setText(0, 5, u"ULL标签");
     exl.setText(0, 6, u"周数章");
-    exl.insertPicture(1, 3, s.planEmfPath(), 0.37f, 1.0);
+    insertPlanDrawing(exl, 1, 3, s.planEmfPath(), 0.37f, 1.0);
 }
 
 void writeFullPageSheet(Shipment& s, Exl& exl) {
@@ -56,7 +56,7 @@ void writeFullPageSheet(Shipment& s, Exl& exl) {
     exl.fitToPage(1, 1);
     exl.setText(0, 4, loadPlanTitle(s));
     const WStr wider = s.widerEmfPath();
-    exl.insertPicture(2, 0, wider, 0.6f, 1.0);
+    insertPlanDrawing(exl, 2, 0, wider, 0.6f, 1.0);
     removeFile(wider);
 }
 
@@ -109,7 +109,7 @@ void writeFillMaterialSheet(Shipment& s, Exl& exl, double heightFactor) {
     CtrLoad copy = s.load;
     writeFillMaterialRows(exl, countFillMaterials(copy.gapFill()));
     const WStr filled = s.gapFilledEmfPath();
-    exl.insertPicture(0, 3, filled, 0.35f, heightFactor);
+    insertPlanDrawing(exl, 0, 3, filled, 0.35f, heightFactor);
     removeFile(filled);
 }
 
@@ -131,7 +131,12 @@ void writeLoadPlan3dSheet(Exl& exl, Shipment& s, bool selectFirst) {
     for (size_t i = 0; i < pages.size(); ++i) {
         const int32_t row = static_cast<int32_t>(i) * kPlanPageRows;
         if (i > 0) exl.addRowBreak(row);
-        exl.insertPicture(row, 0, pages[i], 0.35f, 1.0);
+        try {
+            insertPlanDrawing(exl, row, 0, pages[i], 0.35f, 1.0);
+        } catch (...) {
+            for (size_t j = i + 1; j < pages.size(); ++j) removeFile(pages[j]);
+            throw;
+        }
         removeFile(pages[i]);
     }
 }

@@ -4,8 +4,9 @@
 // ("装箱图整页"), the air-bag and honeycomb plan with its quantities
 // ("充气袋和蜂窝块") and the pages of 3-D step views ("装箱图3D" /
 // "Load Plan 3D"). Each is selected by name and appended when the workbook
-// lacks it; each picture file is deleted right after it is embedded. None
-// reports failure: a missing picture file is logged by the workbook facade.
+// lacks it; each picture file is deleted right after it is embedded. A
+// drawing that cannot be embedded fails the save as insertPlanDrawing says
+// (shipfiles/load_plan_sheet.h).
 // Cells are zero-based (row, column). Main thread only.
 #include <cstdint>
 #include <map>

@@ -17,6 +17,7 @@
 #include "drawing/share_doc.h"
 #include "drawing/share_transport.h"
 #include "load/section_cargo_lists.h"
+#include "masterdata/error_texts.h"
 #include "masterdata/gap_fill_masters.h"
 #include "masters/art_master.h"
 #include "orders/page_id.h"
@@ -24,6 +25,7 @@
 #include "shipfiles/companion_sheets.h"
 #include "shipfiles/plan_files.h"
 #include "shipfiles/plan_rows.h"
+#include "shipfiles/shipment_save.h"
 #include "shipfiles/shipment_header.h"
 #include "shipment/shipment.h"
 
@@ -166,6 +168,14 @@ void placeShareQr(Shipment& s, Exl& exl, const ShareQrBlock& block, bool placed)
 
 }  // namespace
 
+void insertPlanDrawing(Exl& exl, int32_t row, int32_t col, const WStr& file, float scale, double rowFactor) {
+    if (exl.insertPicture(row, col, file, scale, rowFactor)) return;
+    WStr reason = exl.writerError();
+    if (reason.empty()) reason = u"cannot embed drawing: " + file;
+    removeFile(file);
+    throwRuntimeError(shipmentSaveErrorText(kShipmentSavePrefixZh, kShipmentSavePrefixEn, exl.path(), reason));
+}
+
 ShareQrBlock shareQrBlock(int32_t qrSizeMm) {
     ShareQrBlock b;
     b.sizeMm = std::clamp(qrSizeMm, 1, 35);
@@ -263,7 +273,7 @@ void writeLoadPlanSheets(Shipment& s, Exl& exl) {
 
     const double ratio = s.makeEmfs();
     const WStr planEmf = s.planEmfPath();
-    exl.insertPicture(1, 6, planEmf, 0.39f, 1.0);
+    insertPlanDrawing(exl, 1, 6, planEmf, 0.39f, 1.0);
 
     if (z.qShareQr.value) placeShareQr(s, exl, block, qrPlaced);
 

@@ -8,7 +8,8 @@
 // The account dape gets its own layout (drawing/custom_sheets.h).
 //
 // The first printed page is rows 0 to 52; cells are zero-based (row,
-// column). Nothing here stops a save: every problem is one debug-log line
+// column). Nothing here stops a save but a plan drawing that cannot be
+// embedded (insertPlanDrawing): every other problem is one debug-log line
 // and the sheet is saved without what failed. Drawing and picture files are
 // made in the account's tmp folder just before they are embedded and are
 // deleted right after. Main thread only.
@@ -50,8 +51,16 @@ void writeNextToLabel(Exl& exl, const WStr& label, const WStr& value);
 WStr loadPlanTitle(const Shipment& shipment);
 
 // Fills the current sheet (the template's first) and adds the companion and
-// 3-D sheets. Reports nothing.
+// 3-D sheets. Reports nothing; a drawing that cannot be embedded throws as
+// insertPlanDrawing does.
 void writeLoadPlanSheets(Shipment& shipment, Exl& exl);
+
+// Embeds a drawing file of the plan at (row, col) as Exl::insertPicture
+// does. A workbook saved without its drawings is no saved plan: when the
+// picture cannot be embedded (a drawing file that was never written among
+// the causes), the file is removed and std::runtime_error is thrown with
+// shipmentSaveErrorText of the workbook's path and the writer's reason.
+void insertPlanDrawing(Exl& exl, int32_t row, int32_t col, const WStr& file, float scale, double rowFactor);
 
 // The debug-log warnings of the QR block.
 inline constexpr const char16_t* kQrDapeWarning =

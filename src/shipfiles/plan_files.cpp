@@ -80,6 +80,11 @@ WStr safeFileStem(const WStr& text) {
     while (first < out.size() && isTrimmed(out[first])) ++first;
     size_t last = out.size();
     while (last > first && isTrimmed(out[last - 1])) --last;
+    if (last - first > kMaxFileStemUnits) {
+        last = first + kMaxFileStemUnits;
+        if (out[last - 1] >= 0xD800 && out[last - 1] <= 0xDBFF) --last;  // a lead surrogate without its pair
+        while (last > first && isTrimmed(out[last - 1])) --last;
+    }
     out = out.substr(first, last - first);
     if (out.empty()) out = u"shipment";
     return out;

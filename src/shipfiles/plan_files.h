@@ -15,6 +15,7 @@
 // whatever is left. Every file name is made of safeFileStem of the display
 // name, so a name holding "/" or ".." never writes outside the tmp folder.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 
 #include "core/wstr.h"
@@ -51,5 +52,10 @@ int32_t drawPlanEmf(Shipment& shipment, int32_t width, int32_t height, const WSt
 // A file stem of any text: control characters (U+0000 to U+001F) and
 // " * / : < > ? \ | become "_"; white space (Unicode space characters,
 // U+0020 and the C library's wide white space among them) and "." are
-// removed from both ends; an empty result gives "shipment".
+// removed from both ends; the stem keeps at most its first
+// kMaxFileStemUnits UTF-16 code units (never half a surrogate pair; what
+// ends the cut stem is trimmed again), so that the stem with any suffix of
+// the drawing files and a temporary-name ending stays below a file system's
+// 255 bytes a name; an empty result gives "shipment".
+inline constexpr size_t kMaxFileStemUnits = 64;
 WStr safeFileStem(const WStr& text);

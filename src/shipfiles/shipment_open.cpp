@@ -1,5 +1,7 @@
 #include "shipfiles/shipment_open.h"
 
+#include <utility>
+
 #include "config/account_profile.h"
 #include "core/debug_log.h"
 #include "core/id_count.h"
@@ -149,11 +151,21 @@ bool Shipment::open(const WStr& path, const ShipmentOpenOptions& options) {
         if (!openError.empty()) return false;
     }
 
-    dayShipment = savedShipDay(path);
+    WStr savedName;
     {
+        // A data sheet named in the workbook whose part cannot be read holds
+        // no plan to open: the file is refused, not read as an empty load.
         Exl book(ExlRef(path, check.dataSheet));
-        shipmentName = book.getText(0, 0);
+        if (!book.isOpen()) {
+            openError = uiText(u"打开装箱文件失败：无法读取此 Excel 文件。",
+                               u"Open shipment failed: this Excel file could not be read.");
+            logBlocked(openError);
+            return false;
+        }
+        savedName = book.getText(0, 0);
     }
+    dayShipment = savedShipDay(path);
+    shipmentName = std::move(savedName);
 
     const bool h7 = profile.isH7;
     const bool unitLoad = profile.isUnitLoad;

@@ -129,4 +129,39 @@ TEST_F(OrderListsTest, BestShipDay) {
     EXPECT_FLOAT_EQ(best.second, 0.8f);
 }
 
+TEST_F(OrderListsTest, BestShipDayOfRowsFarApart) {
+    // A Friday some three million days out, the last day of year 9999.
+    const int32_t far = ymdDayOf(9999, 12, 31);
+    const int32_t tue = day(0), wed = day(1), thu = day(2);
+    OrderRow later = timedRow(a_, k_, 10, far, 300);
+    OrderRow open = timedRow(a_, k_, 10, thu, 100);
+    open.needDspDate = far;  // on time from Wednesday to the far Friday
+    open.onTimeTo = far;
+    struct Case {
+        const char* what;
+        const char16_t* account;
+        std::vector<OrderRow> rows;
+        std::pair<int32_t, float> best;
+    };
+    const Case cases[] = {
+        // Thursday scores 100 of 400 on time; the far Thursday, inside the
+        // later row's window, 300 of 400 (its Wednesday only 0.9 of 300).
+        {"the later row's window wins", u"vamo0", {timedRow(a_, k_, 10, thu, 100), later}, {far - 1, 0.75f}},
+        {"a tie keeps the earlier day", u"vamo0", {timedRow(a_, k_, 10, thu, 300), later}, {wed, 0.5f}},
+        // On time every day up to the far Friday: quav moves on to the first
+        // working day after the window, the Monday after it, scoring 0.
+        {"quav walks to the end of a long window", u"quav", {open}, {far + 3, 0.0f}},
+        {"a long window alone takes its first day", u"vamo0", {open}, {wed, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        MastersScope::useAccount(c.account);
+        build(s_, c.rows);
+        OrderPairList pairs;
+        for (uint32_t r = 0; r < c.rows.size(); ++r) pairs.emplace_back(r, 10);
+        const auto best = s_.bestShipDay(pairs, tue);
+        EXPECT_EQ(best.first, c.best.first) << c.what;
+        EXPECT_FLOAT_EQ(best.second, c.best.second) << c.what;
+    }
+}
+
 }  // namespace

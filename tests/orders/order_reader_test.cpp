@@ -10,6 +10,8 @@
 #include "orders/order_row.h"
 #include "orders/orders_fixture.h"
 #include "workbook/exl.h"
+#include "workbook/xlsx/xlsx_fixture.h"
+#include "workbook/xlsx/xlsx_reader.h"
 
 namespace {
 
@@ -253,6 +255,30 @@ TEST_F(OrderReader, OutOfRangeValuesAndVolumesKeepToTheirBounds) {
     EXPECT_EQ(theArtMaster.at(ja).wtOwn, std::numeric_limits<int32_t>::max());
 }
 
+TEST_F(OrderReader, AValueOverANegativeQuantityKeepsToTheBounds) {
+    // One piece a unit, so that a negative quantity stays as it is.
+    addArticle(40000001, 1);
+    const int32_t highest = std::numeric_limits<int32_t>::max();
+    const struct {
+        double qty, value;
+        int32_t price;
+    } cases[] = {
+        {-1, -1e300, highest},      // the lowest hundredths over -1 would be 2^31
+        {-2, -1e300, 1073741824},   // 2^31 / 2
+        {-1, 1e300, -highest},
+        {-1, -21474836.48, highest},  // -2^31 hundredths
+        {-1, -21474836.47, highest},  // 1 - 2^31 hundredths: exactly the largest
+        {-4, 10.00, -250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.qty << " pieces worth " << c.value);
+        const auto rows = read({{u"Art_No", u"Bkd_Qty", u"Bal_Val"}, {40000001, c.qty, c.value}});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].qty, static_cast<int32_t>(c.qty));
+        EXPECT_EQ(rows[0].unitPrice, c.price);
+    }
+}
+
 TEST_F(OrderReader, OrderGivenVolumesAndWeightsUpdateTheArticleWhileTheSwitchesAreOn) {
     useAccount(u"quav");
     const int32_t ja = addArticle(70000001, 10);
@@ -345,6 +371,13 @@ TEST_F(OrderReader, PreflightSentencesInBothLanguages) {
     // A bad date on the way is an unreadable sheet too.
     const ExlRef badDate(writeTable("f.xlsx", {{u"Art_No", u"Bkd_Qty", u"Rcv_Date"}, {40000010, 10, u"2026-xy-11"}}), 0);
     EXPECT_EQ(checkOrderFile(badDate, 0, false), en[0]);
+    // A sheet of more cells than the workbook layer reads names that limit.
+    std::string rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Art_No</t></is></c></row><row r=\"2\">";
+    for (int32_t i = 0; i < kXlsxMaxSheetCells; ++i) rows += "<c/>";
+    const std::filesystem::path big = folder_ / "big.xlsx";
+    writeXlsx(big, {{"orders", worksheetXml(rows + "</row>")}});
+    EXPECT_EQ(checkOrderFile(ExlRef(utf8ToWStr(big.string()), 0), 0, false),
+              en[0] + u" xlsx worksheet holds more than 1,000,000 cells: orders");
 }
 
 TEST_F(OrderReader, SummaryLinesInBothLanguages) {

@@ -40,6 +40,14 @@ TEST(SafeFileStem, ReplacesUnsafeCharactersAndTrimsBothEnds) {
         {"a climb out of the folder", u"../../etc/x", u"_.._etc_x"},
         {"only dots and blanks", u" .. . ", u"shipment"},
         {"empty", u"", u"shipment"},
+        // Long names keep their first 64 code units, so that a drawing's file
+        // name stays short enough for the file system.
+        {"300 letters", WStr(300, u'x'), WStr(64, u'x')},
+        {"300 ideographs", WStr(300, u'装'), WStr(64, u'装')},
+        {"trimmed before the cut", u"  " + WStr(70, u'a'), WStr(64, u'a')},
+        {"blanks and dots at the cut go", WStr(61, u'b') + u" . " + WStr(9, u'c'), WStr(61, u'b')},
+        {"no half of a surrogate pair", WStr(63, u'd') + u"\U0001F4E6\U0001F4E6", WStr(63, u'd')},
+        {"a pair that fits stays whole", WStr(62, u'e') + u"\U0001F4E6\U0001F4E6", WStr(62, u'e') + u"\U0001F4E6"},
     };
     for (const Case& c : cases) EXPECT_EQ(safeFileStem(c.text), c.stem) << c.what;
 }

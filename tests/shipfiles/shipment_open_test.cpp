@@ -14,9 +14,12 @@
 #include "masters/ctr_fixture.h"
 #include "orders/order_reader.h"
 #include "orders/orders_fixture.h"
+#include "platform/path_text.h"
 #include "shipment/shipment.h"
 #include "support/debug_log_capture.h"
 #include "workbook/exl.h"
+#include "workbook/xlsx/xlsx_reader.h"
+#include "workbook/zip/zip_fixture.h"
 
 namespace {
 
@@ -100,6 +103,29 @@ protected:
         const WStr p = path(name);
         std::ofstream(wstrToUtf8(p)) << "not a workbook";
         return p;
+    }
+
+    // Writes the workbook at p again without the worksheet part of its sheet
+    // at sheetIndex; the sheet list and relationships stay.
+    static void dropSheetPart(const WStr& p, int32_t sheetIndex) {
+        ZipArchive archive;
+        WStr error;
+        ASSERT_TRUE(zipOpenFile(archive, pathFromText(p), error)) << wstrToUtf8(error);
+        WStr sheetName;
+        std::string part;
+        ASSERT_TRUE(xlsxSheetAt(archive, sheetIndex, sheetName, part, error)) << wstrToUtf8(error);
+        ZipFixtureEntries entries;
+        for (uint64_t i = 0; i < zipEntryCount(archive); ++i) {
+            std::string name;
+            bool isFolder = false;
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(zipEntryInfo(archive, i, name, isFolder));
+            ASSERT_EQ(zipReadEntry(archive, i, bytes), ZipEntryRead::ok) << name;
+            if (name != part) entries.emplace_back(name, std::string(bytes.begin(), bytes.end()));
+        }
+        ASSERT_EQ(entries.size() + 1, zipEntryCount(archive)) << part;
+        archive.close();
+        writeBytes(pathFromText(p), zipInMemory(entries));
     }
 
     CtrMastersScope ctrs_;
@@ -215,6 +241,22 @@ TEST_F(ShipmentOpenTest, ABlockedOpenChangesOnlyTheErrorText) {
     EXPECT_FALSE(s.open(savedFile("newer.xlsx", {manifestSheet(vamoManifest(u"5", u"1"))})));
     EXPECT_EQ(s.openError, kNewer);
     EXPECT_EQ(s.name(), u"keep");
+}
+
+TEST_F(ShipmentOpenTest, ADataSheetWhosePartIsMissingFailsTheOpen) {
+    // The workbook still lists the data sheet, but its part is gone: read as
+    // an empty plan, it would have been opened (and saved again) as one.
+    const WStr p = savedFile("no-data-part.xlsx", {manifestSheet(vamoManifest(u"4", u"0"))});
+    ASSERT_NO_FATAL_FAILURE(dropSheetPart(p, 1));
+    EXPECT_TRUE(checkShipmentFile(p).error.empty()) << "the sheet list still names it";
+    Shipment s;
+    s.setName(u"keep");
+    const int32_t day = s.dayShipment;
+    EXPECT_FALSE(s.open(p));
+    EXPECT_EQ(s.openError, kUnreadable);
+    EXPECT_EQ(s.name(), u"keep");
+    EXPECT_EQ(s.dayShipment, day);
+    EXPECT_TRUE(s.history.empty());
 }
 
 TEST_F(ShipmentOpenTest, TheShipDateIsTheCellRightOfAWholeLabel) {

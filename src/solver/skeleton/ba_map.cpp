@@ -1,9 +1,13 @@
 #include "solver/skeleton/ba_map.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 
 #include "solver/blocks/b_memo.h"
+#include "solver/blocks/ba_heads.h"
 #include "solver/stacks/e8_memo.h"
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/eq_memo.h"
@@ -225,6 +229,9 @@ std::vector<std::pair<const Ua*, Xzy>> baMapUnitCenters(const BaMap& map) {
 }
 
 void baMapRelink(BaMap& map) {
+    // The links Ba::link makes for every pair in id order, found without
+    // testing every pair: a block can rest only on one whose top (a uniform
+    // base's height above its y) is the block's own y.
     std::vector<Ba*> blocks;
     blocks.reserve(map.size());
     for (auto& [id, ba] : map) {
@@ -232,8 +239,33 @@ void baMapRelink(BaMap& map) {
         ba.below.clear();
         blocks.push_back(&ba);
     }
-    for (size_t i = 0; i < blocks.size(); ++i)
-        for (size_t j = i + 1; j < blocks.size(); ++j) Ba::link(*blocks[i], *blocks[j]);
+    std::map<int16_t, std::vector<size_t>> byTop;  // uniform blocks by the height of their top, in id order
+    for (size_t j = 0; j < blocks.size(); ++j) {
+        const Ba& b = *blocks[j];
+        if (b.jb >= theBMemo.size() || !B::qUniformBase(theBMemo.at(b.jb))) continue;
+        byTop[static_cast<int16_t>(b.footprint.pos.y + theBMemo.at(b.jb).baseHeight)].push_back(j);
+    }
+    // Every (a, b) where a rests on b, as indexes.
+    std::vector<std::pair<size_t, size_t>> rests;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto tops = byTop.find(blocks[i]->footprint.pos.y);
+        if (tops == byTop.end()) continue;
+        for (size_t j : tops->second)
+            if (j != i && qSitsOn(*blocks[i], *blocks[j])) rests.emplace_back(i, j);
+    }
+    std::sort(rests.begin(), rests.end());
+    // Ba::link tests the pair's first block on the second before the other
+    // way: of two blocks resting on each other the one of the lower id rests.
+    for (const auto& [a, b] : rests) {
+        if (a > b && std::binary_search(rests.begin(), rests.end(), std::make_pair(b, a))) continue;
+        blocks[a]->below.push_back(blocks[b]->iib);
+        blocks[b]->above.push_back(blocks[a]->iib);
+    }
+    // The pairs were linked in id order, so each list runs in id order.
+    for (Ba* ba : blocks) {
+        std::sort(ba->below.begin(), ba->below.end());
+        std::sort(ba->above.begin(), ba->above.end());
+    }
 }
 
 bool qBaStackChain(const BaMap& map, const std::vector<uint32_t>& ids) {

@@ -1,6 +1,7 @@
 #include "solver/skeleton/ba_payload.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "core/text.h"
 #include "solver/blocks/b_memo.h"
@@ -20,7 +21,34 @@ constexpr int32_t kMaxGridCount = 511;  // an E8 count has 9 bits
 
 std::string rowText(int32_t row) { return "BaMap row " + std::to_string(row) + ": "; }
 
-int16_t get16(const json& j, const char* key) { return j.at(key).get<int16_t>(); }
+// The integer member key of j. A value that is no number keeps the JSON
+// library's type error; a number that is no whole number or lies outside
+// Int's range is refused rather than cast (a cast out of range is undefined).
+template <class Int>
+Int getWhole(const json& j, const char* key) {
+    const json& v = j.at(key);
+    if (!v.is_number()) return v.get<Int>();
+    bool inRange = false;
+    if (v.is_number_unsigned()) {
+        inRange = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<Int>::max());
+    } else if (v.is_number_integer()) {
+        const int64_t i = v.get<int64_t>();
+        inRange = i >= static_cast<int64_t>(std::numeric_limits<Int>::min()) &&
+                  (i < 0 || static_cast<uint64_t>(i) <= static_cast<uint64_t>(std::numeric_limits<Int>::max()));
+    }
+    if (!inRange)
+        refuse("\"" + std::string(key) + "\" is " + v.dump() + ", not a whole number from " +
+               std::to_string(std::numeric_limits<Int>::min()) + " to " +
+               std::to_string(std::numeric_limits<Int>::max()));
+    return v.get<Int>();
+}
+
+int16_t get16(const json& j, const char* key) { return getWhole<int16_t>(j, key); }
+
+// Stacks nest a few levels in any block the solver builds; a deeper tree is
+// refused before its walk (and every later walk of the block) could run the
+// stack out.
+constexpr int32_t kMaxNodeDepth = 64;
 
 // The base stack the B of a payload stands on: an empty list is a block
 // without base.
@@ -160,7 +188,8 @@ std::vector<Ua> readBaUas(const json& payload, int32_t tab) {
     return uas;
 }
 
-Jje readBaNode(const json& node, const std::vector<Ua>& uas, size_t& cursor) {
+Jje readBaNode(const json& node, const std::vector<Ua>& uas, size_t& cursor, int32_t depth) {
+    if (depth > kMaxNodeDepth) refuse("elements nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
     const std::string t = node.at("t").get<std::string>();
     if (t == "Ue") {
         if (cursor >= uas.size()) refuse("more units in the tree than unit texts");
@@ -181,14 +210,14 @@ Jje readBaNode(const json& node, const std::vector<Ua>& uas, size_t& cursor) {
     }
     if (t == "Ep") {
         std::vector<Jje> elements;
-        for (const json& kid : node.at("kids")) elements.push_back(readBaNode(kid, uas, cursor));
+        for (const json& kid : node.at("kids")) elements.push_back(readBaNode(kid, uas, cursor, depth + 1));
         return makeJje(kJjeEp, theEpMemo.intern(elements));
     }
     if (t == "Eq") {
         std::vector<EqMember> members;
         for (const json& m : node.at("members")) {
-            const Jje e = readBaNode(m.at("node"), uas, cursor);
-            const uint32_t o = m.at("o").get<uint32_t>();
+            const Jje e = readBaNode(m.at("node"), uas, cursor, depth + 1);
+            const uint32_t o = getWhole<uint32_t>(m, "o");
             const int16_t z = get16(m, "z"), x = get16(m, "x");
             const uint32_t word = (static_cast<uint32_t>(x) & 0x3FFFu) |
                                   ((static_cast<uint32_t>(z) << 14) & 0x3FFFFFFFu) | (o << 30);
@@ -210,7 +239,7 @@ DvFootprint readDvFootprint(const json& payload, uint32_t jd) {
     const int16_t y0 = get16(dv, "y0");
     const Rect4 rect(x0, z0, x1, z1);
     if (sizeMatchesSomeEntry(theDMaster.get(jd), Xz(x1 - x0, z1 - z0))) return DvFootprint::fromRect(jd, rect, y0);
-    const uint8_t orient = static_cast<uint8_t>(dv.at("orient").get<int32_t>());
+    const uint8_t orient = static_cast<uint8_t>(getWhole<int32_t>(dv, "orient"));
     return DvFootprint(jd, orient, Xzy(x0, z0, y0));
 }
 
@@ -220,7 +249,7 @@ Ba baFromPayloadV1(const json& payload, int32_t tab) {
     if (root.at("t").get<std::string>() != "Ep") refuse("the root element is not a stack");
     size_t cursor = 0;
     std::vector<Jje> base;
-    for (const json& kid : root.at("kids")) base.push_back(readBaNode(kid, uas, cursor));
+    for (const json& kid : root.at("kids")) base.push_back(readBaNode(kid, uas, cursor, 1));
     if (cursor != uas.size())
         refuse(std::to_string(uas.size()) + " unit texts for a tree of " + std::to_string(cursor) + " units");
     const uint32_t jb = internBase(base);
@@ -233,7 +262,8 @@ Ba baFromPayloadV1(const json& payload, int32_t tab) {
     } else {
         // A block without base has no footprint type: its place is kept as written.
         const json& dv = payload.at("dv");
-        ba.footprint = DvFootprint(0xFFFFFFFFu, static_cast<uint8_t>(dv.value("orient", 0)),
+        const int32_t orient = dv.contains("orient") ? getWhole<int32_t>(dv, "orient") : 0;
+        ba.footprint = DvFootprint(0xFFFFFFFFu, static_cast<uint8_t>(orient),
                                    BlockPos{get16(dv, "x0"), get16(dv, "z0"), get16(dv, "x1"), get16(dv, "z1"),
                                             get16(dv, "y0")});
     }

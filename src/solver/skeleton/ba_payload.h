@@ -24,9 +24,11 @@
 // Reading fails by exception: text that is not JSON, a missing key or a value
 // of the wrong type raise the JSON library's errors; a row whose counts or
 // indexes do not hold together (an unknown node kind, a root that is not an
-// Ep, unit texts that do not match the tree, a count out of range, a legacy
-// block that cannot be rebuilt) raises BaMapRowError naming the row. Nothing
-// is half read: the caller gets a map only when every row read.
+// Ep, unit texts that do not match the tree, a count out of range, a number
+// that is no whole number in the range of its field, elements nested more
+// than 64 levels deep, a legacy block that cannot be rebuilt) raises
+// BaMapRowError naming the row. Nothing is half read: the caller gets a map
+// only when every row read.
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -78,8 +80,9 @@ BaMap readBaMapV1(const Exl& sheet, int32_t firstRow, int32_t n, int32_t tab);
 BaMap readBaMapLegacy(const Exl& sheet, int32_t firstRow, int32_t n, int32_t tab);
 Ba baFromPayloadV1(const nlohmann::json& payload, int32_t tab);
 std::vector<Ua> readBaUas(const nlohmann::json& payload, int32_t tab);
-// The element of a node; cursor counts the unit texts taken.
-Jje readBaNode(const nlohmann::json& node, const std::vector<Ua>& uas, size_t& cursor);
+// The element of a node at depth (the root's kids are at depth 1); cursor
+// counts the unit texts taken. A node deeper than 64 levels is refused.
+Jje readBaNode(const nlohmann::json& node, const std::vector<Ua>& uas, size_t& cursor, int32_t depth = 1);
 DvFootprint readDvFootprint(const nlohmann::json& payload, uint32_t jd);
 // Written and read back (no row map, tab 0): a new id, the same jb, place and units.
 Ba baPayloadRoundTrip(const Ba& ba);

@@ -39,6 +39,9 @@ struct XlsxProbeBook {
 struct XlsxProbeSheet {
     bool ok = false;
     WStr error;
+    // Not read because it passes a limit this system keeps for its own
+    // safety (a part's size, nesting or cell count); error says which.
+    bool refused = false;
     WStr name;
     // Row in the high 32 bits, column in the low: the map runs row by row.
     std::map<uint64_t, XlsxProbeCell> cells;

@@ -65,6 +65,24 @@ bool hasWholeNumber(const char* text, double& value) {
     return true;
 }
 
+// The "c" elements of a worksheet part's text: every "<c" followed by a
+// blank, "/" or ">".
+int64_t countCellElements(const std::vector<uint8_t>& bytes) {
+    int64_t count = 0;
+    const uint8_t* p = bytes.data();
+    const uint8_t* const end = p + bytes.size();
+    while (end - p > 2) {
+        const void* lt = std::memchr(p, '<', static_cast<size_t>(end - p - 2));
+        if (lt == nullptr) break;
+        p = static_cast<const uint8_t*>(lt);
+        const uint8_t next = p[2];
+        if (p[1] == 'c' && (next == ' ' || next == '/' || next == '>' || next == '\t' || next == '\n' || next == '\r'))
+            ++count;
+        ++p;
+    }
+    return count;
+}
+
 }  // namespace
 
 // Walks the elements below element in document order without recursion, so
@@ -197,9 +215,25 @@ XlsxProbeSheet probeXlsxSheet(const std::filesystem::path& path, int32_t sheetIn
     if (!zipOpenFile(archive, path, sheet.error)) return sheet;
     std::string partPath;
     pugi::xml_document document;
-    if (!xlsxSheetAt(archive, sheetIndex, sheet.name, partPath, sheet.error) ||
-        !parseXlsxPart(archive, partPath, document, sheet.error)) {
-        return sheet;
+    if (!xlsxSheetAt(archive, sheetIndex, sheet.name, partPath, sheet.error)) return sheet;
+    {
+        // Counted in the text, before the document takes its memory.
+        std::vector<uint8_t> bytes;
+        ZipPartFailure failure = ZipPartFailure::none;
+        if (!zipReadPart(archive, partPath, bytes, sheet.error, &failure)) {
+            sheet.refused = failure == ZipPartFailure::refused;
+            return sheet;
+        }
+        if (countCellElements(bytes) > kXlsxMaxSheetCells) {
+            sheet.error = u"xlsx worksheet holds more than " + intText(kXlsxMaxSheetCells, true, 1) + u" cells: " +
+                          sheet.name;
+            sheet.refused = true;
+            return sheet;
+        }
+        if (!parseXlsxBytes(bytes, partPath, document, sheet.error, &failure)) {
+            sheet.refused = failure == ZipPartFailure::refused;
+            return sheet;
+        }
     }
     if (!sharedStrings) {
         auto table = std::make_shared<std::vector<WStr>>();

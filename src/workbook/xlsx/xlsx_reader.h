@@ -21,7 +21,16 @@ XlsxProbeBook probeXlsxBook(const std::filesystem::path& path);
 // book and shared by every sheet read from it.
 using XlsxSharedStrings = std::shared_ptr<const std::vector<WStr>>;
 
+// The most cells ("c" elements) a worksheet part may hold to be read. A
+// sheet's cells take several hundred bytes each while they are read, so a
+// sheet far larger than any order, master data or shipment sheet of this
+// system could take gigabytes: it is refused before it is parsed.
+constexpr int32_t kXlsxMaxSheetCells = 1000000;
+
 // One sheet (0-based index): its cells with valid references and its merges.
+// A part past kXlsxMaxSheetCells fails with "xlsx worksheet holds more than
+// 1,000,000 cells: " + the sheet name; that and a part refused for its size
+// or nesting set refused.
 // With sharedStrings: a table already there is used as the book's, and an
 // empty one receives the table read for this sheet, for the next probe of the
 // same book.

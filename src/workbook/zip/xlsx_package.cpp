@@ -28,6 +28,12 @@ bool parseXlsxPart(const ZipArchive& archive, const std::string& name, pugi::xml
     if (failure) *failure = ZipPartFailure::none;
     std::vector<uint8_t> bytes;
     if (!zipReadPart(archive, name, bytes, error, failure)) return false;
+    return parseXlsxBytes(bytes, name, document, error, failure);
+}
+
+bool parseXlsxBytes(const std::vector<uint8_t>& bytes, const std::string& name, pugi::xml_document& document,
+                    WStr& error, ZipPartFailure* failure) {
+    if (failure) *failure = ZipPartFailure::none;
     const pugi::xml_parse_result result =
         document.load_buffer(bytes.data(), bytes.size(), kXlsxParseOptions, pugi::encoding_auto);
     if (result.status != pugi::status_ok) {

@@ -30,6 +30,11 @@ constexpr int32_t kXlsxMaxXmlDepth = 256;
 // element children are level 1). Walks without recursion.
 bool xmlNestsDeeperThan(const pugi::xml_node& node, int32_t limit);
 
+// Parses the bytes of the part name (read already) as parseXlsxPart does,
+// with the same failures but zipReadPart's.
+bool parseXlsxBytes(const std::vector<uint8_t>& bytes, const std::string& name, pugi::xml_document& document,
+                    WStr& error, ZipPartFailure* failure = nullptr);
+
 // Reads and parses one part. Fails with zipReadPart's texts,
 // "failed to parse xlsx XML part: " + name, or "xlsx XML part nests deeper
 // than 256 levels: " + name (the document is then left empty). failure, when

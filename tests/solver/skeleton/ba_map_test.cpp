@@ -116,6 +116,26 @@ TEST_F(BaMapTest, RelinkLinksOnlyBlocksThatRestOnAUniformBase) {
     EXPECT_TRUE(map.at(onMixed).below.empty());
 }
 
+TEST_F(BaMapTest, RelinkListsEveryRestInIdOrder) {
+    // Sofa blocks stand 900 high. The upper u, made first, straddles the two
+    // lower ones; v stands on a; w at a's height touches nothing.
+    BaMap map;
+    const uint32_t u = baMapInsert(map, sofaAt(BlockPos{600, 0, 1800, 1000, 900}));
+    const uint32_t a = baMapInsert(map, sofaAt(BlockPos{0, 0, 1200, 1000, 0}));
+    const uint32_t v = baMapInsert(map, sofaAt(BlockPos{0, 1000, 1200, 2000, 900}));
+    const uint32_t b = baMapInsert(map, sofaAt(BlockPos{1200, 0, 2400, 2000, 0}));
+    const uint32_t w = baMapInsert(map, sofaAt(BlockPos{0, 3000, 1200, 4000, 0}));
+    map.at(a).footprint.pos.z1 = 2000;  // a reaches under v as well
+    baMapRelink(map);
+    EXPECT_EQ(map.at(u).below, (std::vector<uint32_t>{a, b}));
+    EXPECT_EQ(map.at(v).below, (std::vector<uint32_t>{a}));  // b only touches it
+    EXPECT_EQ(map.at(a).above, (std::vector<uint32_t>{u, v}));
+    EXPECT_EQ(map.at(b).above, (std::vector<uint32_t>{u}));
+    for (const uint32_t id : {u, v}) EXPECT_TRUE(map.at(id).above.empty());
+    for (const uint32_t id : {a, b}) EXPECT_TRUE(map.at(id).below.empty());
+    EXPECT_TRUE(map.at(w).above.empty() && map.at(w).below.empty());
+}
+
 TEST_F(BaMapTest, BottomUpOrder) {
     BaMap map;
     Ba high = sofaAt(BlockPos{0, 0, 1200, 1000, 800});

@@ -196,11 +196,51 @@ TEST_F(BaPayloadTest, DamagedPayloadsAreRefused) {
         {"no texts", [](json& p) { p["uas"] = json::array(); }},
         {"a grid of 0", [](json& p) { p["root"]["kids"][1]["nh"] = 0; }},
         {"a grid of 600", [](json& p) { p["root"]["kids"][1]["nl"] = 600; }},
+        // Numbers that a cast to their field could not hold.
+        {"a grid of 2.9", [](json& p) { p["root"]["kids"][1]["nh"] = 2.9; }},
+        {"a grid of 1e30", [](json& p) { p["root"]["kids"][1]["nw"] = 1e30; }},
+        {"a grid of 70000", [](json& p) { p["root"]["kids"][1]["nl"] = 70000; }},
+        {"a corner of 1e300", [](json& p) { p["dv"]["x0"] = 1e300; }},
+        {"a corner of -1e300", [](json& p) { p["dv"]["z1"] = -1e300; }},
+        {"a height of 0.5", [](json& p) { p["dv"]["y0"] = 0.5; }},
+        {"an orientation of 1e10",
+         [](json& p) {
+             p["dv"]["x1"] = 1300;  // a size of no entry: the orientation is read
+             p["dv"]["orient"] = 1e10;
+         }},
+        {"an orientation of 2^40",
+         [](json& p) {
+             p["dv"]["x1"] = 1300;
+             p["dv"]["orient"] = int64_t{1} << 40;
+         }},
     };
     for (const Case& c : cases) {
         json p = good;
         c.damage(p);
         EXPECT_THROW(baFromPayloadV1(p, 0), BaMapRowError) << c.name;
+    }
+}
+
+// Stacks nested inside each other, then a unit: depth stacks in all.
+json nestedStacks(int32_t depth) {
+    json node{{"t", "Ue"}};
+    for (int32_t i = 0; i < depth; ++i) node = json{{"t", "Ep"}, {"kids", json::array({std::move(node)})}};
+    return node;
+}
+
+TEST_F(BaPayloadTest, StacksNestedTooDeepAreRefusedBeforeTheyAreWalked) {
+    json p = parse(baPayloadV1(example(), {}));
+    p["uas"] = json::array({p["uas"][0]});
+    // 100,000 levels would run a walk per level out of stack; 64 stacks and
+    // their unit are 65 levels below the root, one more than a block may nest.
+    for (const int32_t depth : {100000, 64}) {
+        p["root"]["kids"] = json::array({nestedStacks(depth)});
+        try {
+            baFromPayloadV1(p, 0);
+            ADD_FAILURE() << depth << " levels read";
+        } catch (const BaMapRowError& e) {
+            EXPECT_EQ(std::string(e.what()), "elements nest deeper than 64 levels") << depth;
+        }
     }
 }
 

@@ -264,6 +264,7 @@ TEST_F(XlsxReader, PartsNestedPastTheDepthLimitAreRefused) {
         EXPECT_FALSE(sheet.ok) << c.part;
         EXPECT_EQ(sheet.error, u"xlsx XML part nests deeper than 256 levels: " + utf8ToWStr(c.part));
         EXPECT_TRUE(sheet.cells.empty()) << c.part;
+        EXPECT_EQ(sheet.refused, c.part == "xl/worksheets/sheet1.xml") << c.part;
     }
 
     // The book's own parts: the sheet list cannot be read.
@@ -275,6 +276,30 @@ TEST_F(XlsxReader, PartsNestedPastTheDepthLimitAreRefused) {
     EXPECT_FALSE(deepBook.ok);
     EXPECT_EQ(deepBook.error, u"xlsx XML part nests deeper than 256 levels: xl/workbook.xml");
     EXPECT_TRUE(deepBook.sheetNames.empty());
+}
+
+// A sheet's cells take several hundred bytes each while they are read: one
+// of more than a million cells is refused from its text, before it is parsed.
+TEST_F(XlsxReader, SheetsOfMoreThanAMillionCellsAreRefusedBeforeTheyAreParsed) {
+    std::string many = "<row>";
+    for (int32_t i = 0; i <= kXlsxMaxSheetCells; ++i) many += i % 2 == 0 ? "<c/>" : "<c\n/>";
+    const XlsxProbeSheet refused = probeXlsxSheet(book({{"Big", worksheetXml(many + "</row>")}}), 0);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.refused);
+    EXPECT_EQ(refused.error, u"xlsx worksheet holds more than 1,000,000 cells: Big");
+    EXPECT_TRUE(refused.cells.empty());
+    // Elements whose names only begin with "c" are no cells: a sheet of one
+    // cell among them is read.
+    std::string near = "<row><c r=\"A1\"><v>7</v></c></row>";
+    for (int32_t i = 0; i < kXlsxMaxSheetCells; ++i) near += "<cx/>";
+    const XlsxProbeSheet read = probeXlsxSheet(book({{"Near", worksheetXml(near)}}), 0);
+    EXPECT_TRUE(read.ok) << wstrToUtf8(read.error);
+    EXPECT_FALSE(read.refused);
+    EXPECT_EQ(at(read, 0, 0), "number 7 s0 [7]");
+    // A damaged part is no refusal.
+    const XlsxProbeSheet damaged = probeXlsxSheet(book({{"Bad", "<worksheet><sheetData>"}}), 0);
+    EXPECT_FALSE(damaged.ok);
+    EXPECT_FALSE(damaged.refused);
 }
 
 TEST(XlsxPackage, NestingDepthIsCountedInElements) {

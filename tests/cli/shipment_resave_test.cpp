@@ -1,0 +1,224 @@
+// Damaged saved shipments on the command line, in process: "--shipment-open"
+// and "--shipment-resave" refuse each with one error line and the exit code
+// of a shipment that does not open (4), and the resave writes nothing. Each
+// shipment is the sample's hand-made plan with one thing broken, made with
+// the workbook layer. A resave of a shipment with a long name keeps its
+// drawings.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/run_cli.h"
+#include "core/text.h"
+#include "platform/path_text.h"
+#include "support/boot_scope.h"
+#include "workbook/exl.h"
+#include "workbook/xlsx/xlsx_reader.h"
+#include "workbook/zip/zip_archive.h"
+#include "workbook/zip/zip_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+struct CommandRun {
+    int code = -1;
+    std::string out, err;
+};
+
+CommandRun run(std::vector<WStr> args) {
+    args.insert(args.begin(), u"VuziCli");
+    CommandRun r;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    r.code = runCli(static_cast<int>(args.size()), args.data());
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    return r;
+}
+
+WStr w(const fs::path& p) { return utf8ToWStr(p.string()); }
+
+// The payload row of the first block on the data sheet (0-based row 2).
+constexpr int32_t kFirstPayloadRow = 2;
+
+class DamagedShipmentCommand : public BootScopeTest {
+protected:
+    void SetUp() override {
+        setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
+        good_ = folder_ / "good.mrwd.xlsx";
+        fs::copy_file(fs::path(VUZI_SOURCE_DIR) / "data/quav/orders/one-container-human.mrwd.xlsx", good_);
+    }
+
+    // A copy of the sample shipment whose data sheet is edited in place.
+    fs::path withDataSheet(const std::string& name, const std::function<void(Exl&)>& edit) {
+        const fs::path p = folder_ / name;
+        fs::copy_file(good_, p);
+        Exl book(ExlRef(w(p), 0));
+        book.selectSheet(u"data");
+        edit(book);
+        EXPECT_TRUE(book.save()) << name;
+        return p;
+    }
+    // A copy whose first block payload has its text changed by edit.
+    fs::path withPayloadText(const std::string& name, const std::function<void(std::string&)>& edit) {
+        return withDataSheet(name, [&](Exl& book) {
+            std::string text = wstrToUtf8(book.getText(kFirstPayloadRow, 0));
+            edit(text);
+            book.setText(kFirstPayloadRow, 0, utf8ToWStr(text));
+        });
+    }
+    // A copy whose first block payload is changed as JSON.
+    fs::path withPayload(const std::string& name, const std::function<void(json&)>& damage) {
+        return withPayloadText(name, [&](std::string& text) {
+            json payload = json::parse(text);
+            damage(payload);
+            text = payload.dump();
+        });
+    }
+    // A copy without the worksheet part of the data sheet (sheet index 1);
+    // the workbook still lists the sheet.
+    fs::path withoutDataSheetPart(const std::string& name) {
+        const fs::path p = folder_ / name;
+        ZipArchive archive;
+        WStr error, sheetName;
+        std::string part;
+        EXPECT_TRUE(zipOpenFile(archive, good_, error));
+        EXPECT_TRUE(xlsxSheetAt(archive, 1, sheetName, part, error));
+        EXPECT_EQ(sheetName, u"data");
+        ZipFixtureEntries entries;
+        for (uint64_t i = 0; i < zipEntryCount(archive); ++i) {
+            std::string entry;
+            bool isFolder = false;
+            std::vector<uint8_t> bytes;
+            EXPECT_TRUE(zipEntryInfo(archive, i, entry, isFolder));
+            EXPECT_EQ(zipReadEntry(archive, i, bytes), ZipEntryRead::ok);
+            if (entry != part) entries.emplace_back(entry, std::string(bytes.begin(), bytes.end()));
+        }
+        archive.close();
+        writeBytes(p, zipInMemory(entries));
+        return p;
+    }
+
+    fs::path good_;
+};
+
+// Stacks nested inside each other around the payload's one unit.
+std::string nestedStacks(int32_t depth) {
+    std::string text;
+    for (int32_t i = 0; i < depth; ++i) text += "{\"kids\":[";
+    text += "{\"t\":\"Ue\"}";
+    for (int32_t i = 0; i < depth; ++i) text += "],\"t\":\"Ep\"}";
+    return text;
+}
+
+TEST_F(DamagedShipmentCommand, APlanThatCannotBeReadFailsTheOpenAndTheResave) {
+    const std::string grid = R"({"lwh":true,"nh":1,"nl":1,"nw":1,"t":"E8","wlh":true})";
+    const auto gridWith = [&](const char* key, json value) {
+        return [key, value, grid](json& p) {
+            json e8 = json::parse(grid);
+            e8[key] = value;
+            p["root"]["kids"] = json::array({e8});
+        };
+    };
+    const std::string row = "[VuziCli] BaMap row 2: ";
+    const std::string int16Range = ", not a whole number from -32768 to 32767\n";
+    struct Case {
+        const char* name;
+        fs::path file;
+        std::string err;  // the one line on standard error
+    };
+    const std::vector<Case> cases = {
+        {"stacks nested 100,000 deep",
+         withPayloadText("deep.mrwd.xlsx",
+                         [](std::string& text) {
+                             const std::string root = R"("root":{"kids":[{"t":"Ue"}],"t":"Ep"})";
+                             const size_t at = text.find(root);
+                             ASSERT_NE(at, std::string::npos) << text;
+                             text.replace(at, root.size(), "\"root\":{\"kids\":[" + nestedStacks(100000) + "],\"t\":\"Ep\"}");
+                         }),
+         row + "elements nest deeper than 64 levels\n"},
+        {"a grid count of 2.9", withPayload("e8-frac.mrwd.xlsx", gridWith("nh", 2.9)), row + "\"nh\" is 2.9" + int16Range},
+        {"a grid count of 1e30", withPayload("e8-huge.mrwd.xlsx", gridWith("nl", 1e30)),
+         row + "\"nl\" is 1e+30" + int16Range},
+        {"a block corner of 1e300", withPayload("corner.mrwd.xlsx", [](json& p) { p["dv"]["x0"] = 1e300; }),
+         row + "\"x0\" is 1e+300" + int16Range},
+        {"an orientation of 1e10",
+         withPayload("orient.mrwd.xlsx",
+                     [](json& p) {
+                         p["dv"]["x1"] = 1900;  // a size of no entry: the orientation is read
+                         p["dv"]["orient"] = 1e10;
+                     }),
+         row + "\"orient\" is 10000000000.0, not a whole number from -2147483648 to 2147483647\n"},
+        {"a data sheet whose part is missing", withoutDataSheetPart("no-data.mrwd.xlsx"),
+         "\xe6\x89\x93\xe5\xbc\x80\xe8\xa3\x85\xe7\xae\xb1\xe6\x96\x87\xe4\xbb\xb6\xe5\xa4\xb1\xe8\xb4\xa5\xef\xbc\x9a"
+         "\xe6\x97\xa0\xe6\xb3\x95\xe8\xaf\xbb\xe5\x8f\x96\xe6\xad\xa4 Excel \xe6\x96\x87\xe4\xbb\xb6\xe3\x80\x82\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun opened = run({u"--shipment-open", u"quav", w(c.file)});
+        EXPECT_EQ(opened.code, 4);
+        EXPECT_EQ(opened.err, c.err);
+        EXPECT_EQ(opened.out.find("shipment="), std::string::npos) << opened.out;
+        const fs::path target = folder_ / "resaved" / (std::string(c.name) + ".mrwd.xlsx");
+        const CommandRun resaved = run({u"--shipment-resave", u"quav", w(c.file), w(target)});
+        EXPECT_EQ(resaved.code, 4);
+        EXPECT_EQ(resaved.err, c.err);
+        EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+// The pictures a saved workbook embeds (its media parts).
+int32_t mediaParts(const fs::path& book) {
+    ZipArchive archive;
+    WStr error;
+    EXPECT_TRUE(zipOpenFile(archive, book, error)) << wstrToUtf8(error);
+    int32_t n = 0;
+    for (uint64_t i = 0; i < zipEntryCount(archive); ++i) {
+        std::string name;
+        bool isFolder = false;
+        EXPECT_TRUE(zipEntryInfo(archive, i, name, isFolder));
+        if (name.rfind("xl/media/", 0) == 0) ++n;
+    }
+    return n;
+}
+
+TEST_F(DamagedShipmentCommand, ALongShipmentNameKeepsTheDrawingsOfTheResave) {
+    const fs::path plain = folder_ / "out" / "plain.mrwd.xlsx";
+    const CommandRun base = run({u"--shipment-resave", u"quav", w(good_), w(plain)});
+    ASSERT_EQ(base.code, 0) << base.err;
+    const int32_t drawings = mediaParts(plain);
+    ASSERT_GT(drawings, 0);
+    // File names made of the whole name would pass the file system's 255
+    // bytes: 300 letters, 300 ideographs (900 bytes) and 100,000 letters.
+    const struct {
+        const char* what;
+        WStr name;
+    } cases[] = {
+        {"300 letters", WStr(300, u'n')},
+        {"300 ideographs", WStr(300, u'\u88c5')},
+        {"100,000 letters", WStr(100000, u'n')},
+    };
+    int32_t k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path named = withDataSheet("named" + std::to_string(++k) + ".mrwd.xlsx",
+                                             [&](Exl& book) { book.setText(0, 0, c.name); });
+        const fs::path target = folder_ / "out" / ("named" + std::to_string(k) + ".mrwd.xlsx");
+        const CommandRun r = run({u"--shipment-resave", u"quav", w(named), w(target)});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out.substr(r.out.size() - target.string().size() - 1), target.string() + "\n");
+        EXPECT_EQ(mediaParts(target), drawings);
+        Exl again(ExlRef(w(target), 0));
+        again.selectSheet(u"data");
+        EXPECT_EQ(again.getText(0, 0), c.name);
+    }
+}
+
+}  // namespace
