@@ -309,30 +309,67 @@ TEST(G7ExportRequestTest, ArticleTotalsPastThe32BitRangeAreRefused) {
     struct Case {
         const char* what;
         std::string text;
-        bool refused;
+        std::string error;
     };
+    const std::string tooMany = kG7ExportTooManyCartonsText;
+    const std::string pastTheExport = "The request has more than 1000000 cartons; the export takes at most 1000000.";
     const std::vector<Case> cases = {
-        {"one block of 1.47e11", request({block(0, 0, {0, 0, 0}, {2650, 17300, 3200})}, 1), true},
+        {"one block of 1.47e11", request({block(0, 0, {0, 0, 0}, {2650, 17300, 3200})}, 1), tooMany},
         {"one block of 2^31",
-         request({block(0, 0, {0, 0, 0}, {2048, 16384, 64})}, 1), true},
+         request({block(0, 0, {0, 0, 0}, {2048, 16384, 64})}, 1), tooMany},
         {"two blocks of one row, 1e9 + 1.2e9",
          request({block(0, 0, {0, 0, 0}, {1000, 1000, 1000}), block(0, 0, {1000, 0, 0}, {1000, 1000, 1200})}, 1),
-         true},
+         tooMany},
+        // Each row's count fits its article; the request is past what the
+        // export draws.
         {"the same blocks on two rows",
          request({block(0, 0, {0, 0, 0}, {1000, 1000, 1000}), block(1, 0, {1000, 0, 0}, {1000, 1000, 1200})}, 2),
-         false},
-        {"one block of 2^31 - 2^17", request({block(0, 0, {0, 0, 0}, {2048, 16383, 64})}, 1), false},
+         pastTheExport},
+        {"one block of 2^31 - 2^17", request({block(0, 0, {0, 0, 0}, {2048, 16383, 64})}, 1), pastTheExport},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(runG7Export(c.text)), c.error) << c.what;
+}
+
+TEST(G7ExportRequestTest, RequestsPastWhatTheExportDrawsAreRefusedBeforeTheyAreRead) {
+    // Rows of 1 mm cubes; blocks of one carton each side by side along the
+    // width, then the length.
+    const auto request = [](int rows, int blocks, std::vector<int> n) {
+        std::string text = R"({"path":"x.xlsx","language":"en",)"
+                           R"("container":{"height":3200,"length":17300,"width":2650},"rows":[)";
+        for (int i = 0; i < rows; ++i)
+            text += (i ? ",{" : "{") + std::string(R"("cargo":"R)") + std::to_string(i) +
+                    R"(","height":1,"width":1,"length":1,"upright_only":false})";
+        text += R"(],"blocks":[)";
+        for (int i = 0; i < blocks; ++i)
+            text += (i ? "," : "") + block(0, 0, {i % 2650, i / 2650 * 1000, 0}, n).dump();
+        return text + "]}";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"20000 rows and 20000 blocks", request(20000, 20000, {1, 1, 1}), ""},
+        {"20001 rows", request(20001, 1, {1, 1, 1}),
+         "The request has more than 20000 rows; the export takes at most 20000."},
+        {"20001 blocks", request(1, 20001, {1, 1, 1}),
+         "The request has more than 20000 blocks; the export takes at most 20000."},
+        {"1000000 cartons in one block", request(1, 1, {100, 100, 100}), ""},
+        {"1010000 cartons in one block", request(1, 1, {100, 100, 101}),
+         "The request has more than 1000000 cartons; the export takes at most 1000000."},
+        {"1000000 cartons over two blocks", request(1, 2, {1, 1000, 500}), ""},
+        {"1001000 cartons over two blocks", request(1, 2, {1, 1001, 500}),
+         "The request has more than 1000000 cartons; the export takes at most 1000000."},
     };
     for (const Case& c : cases) {
-        if (c.refused) {
-            EXPECT_EQ(errorOf(runG7Export(c.text)), kG7ExportTooManyCartonsText) << c.what;
-        } else {
+        if (c.error.empty()) {
             G7ExportRequest q;
-            ASSERT_NO_THROW(q = parseG7ExportRequest(c.text)) << c.what;
+            EXPECT_NO_THROW(q = parseG7ExportRequest(c.text)) << c.what;
+        } else {
+            EXPECT_EQ(errorOf(runG7Export(c.text)), c.error) << c.what;
         }
     }
-    const G7ExportRequest two = parseG7ExportRequest(cases[3].text);
-    EXPECT_EQ(two.blocks[0].cartons() + two.blocks[1].cartons(), 2200000000LL);
 }
 
 // ---- Groups along the length -----------------------------------------------
