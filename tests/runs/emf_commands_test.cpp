@@ -37,7 +37,8 @@ const std::string kUsage =
     "  VuziCli --emf2png <input.emf> <output.png> [width] [height]\n"
     "  VuziCli --wantbase-list <account>\n"
     "  VuziCli --wantbase-cands-png <account> <je|artno|id|auto> <outputFolder>\n"
-    "      [topN] [ignored] [ignored] [ignored] [rateReq] [supplyPerJe] [pngW] [pngH] [baseNhOnly]\n";
+    "      [topN] [ignored] [ignored] [ignored] [rateReq] [supplyPerJe] [pngW] [pngH] [baseNhOnly]\n"
+    "      (pngW and pngH at most 16384)\n";
 
 struct CommandRun {
     bool taken = false;
