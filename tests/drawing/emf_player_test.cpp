@@ -288,17 +288,19 @@ TEST(EmfPlayer, TextClippedToItsRectangleStaysInside) {
 }
 
 TEST(EmfPlayer, APenWiderThanThePictureIsHeldToIt) {
-    // A line across the middle of a 200 x 100 page with a pen of 2^31 - 1
-    // units: held to twice the picture's diagonal, it still covers the
-    // whole picture.
+    // A line from x 10 to 190 across the middle of a 200 x 100 page with a
+    // pen of 2^31 - 1 units: held to twice the picture's diagonal, it still
+    // covers the whole height; round ends cover the whole picture, flat ends
+    // the columns 10 to 189.
     const struct {
         const char* what;
         bool extended;
         uint32_t style;
+        int64_t red;
     } cases[] = {
-        {"cosmetic style, wide", false, kPsSolid},
-        {"geometric, flat ends", true, kPsGeometric | kPsEndcapFlat},
-        {"geometric, round ends", true, kPsGeometric},
+        {"cosmetic style, wide", false, kPsSolid, 200 * 100},
+        {"geometric, flat ends", true, kPsGeometric | kPsEndcapFlat, 180 * 100},
+        {"geometric, round ends", true, kPsGeometric, 200 * 100},
     };
     for (const auto& c : cases) {
         const RgbImage img = play(page(200, 100, [&](EmfWriter& w) {
@@ -309,7 +311,8 @@ TEST(EmfPlayer, APenWiderThanThePictureIsHeldToIt) {
                                       w.lineTo(190, 50);
                                   }),
                                   200, 100);
-        EXPECT_EQ(countColour(img, kRed, 0, 0, 200, 100), 200 * 100) << c.what;
+        EXPECT_EQ(countColour(img, kRed, 0, 0, 200, 100), c.red) << c.what;
+        EXPECT_EQ(countColour(img, kRed, 10, 0, 190, 100), 180 * 100) << c.what;
     }
 }
 
