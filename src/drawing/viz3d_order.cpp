@@ -7,8 +7,6 @@
 #include <string>
 #include <tuple>
 
-#include <absl/container/flat_hash_map.h>
-
 #include "platform/console.h"
 
 namespace {
@@ -241,7 +239,12 @@ std::vector<std::pair<uint32_t, uint32_t>> viz3dFacingPairs(const std::vector<Vi
     // (lowest e, then f) that holds both.
     const double cell = std::max(1.0, sideSum / n);
     const auto cellOf = [cell](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
-    absl::flat_hash_map<std::pair<int64_t, int64_t>, std::vector<uint32_t>> grid;
+    struct Entry {
+        int64_t a, b;
+        uint32_t item;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(n) * 4);
     std::vector<uint32_t> wide;
     std::vector<bool> isWide(n, false);
     for (uint32_t i = 0; i < n; ++i) {
@@ -253,27 +256,33 @@ std::vector<std::pair<uint32_t, uint32_t>> viz3dFacingPairs(const std::vector<Vi
             continue;
         }
         for (int64_t a = ce0; a <= ce1; ++a)
-            for (int64_t b = cf0; b <= cf1; ++b) grid[{a, b}].push_back(i);
+            for (int64_t b = cf0; b <= cf1; ++b) entries.push_back(Entry{a, b, i});
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& x, const Entry& y) { return std::tie(x.a, x.b, x.item) < std::tie(y.a, y.b, y.item); });
     const auto overlap = [&](uint32_t i, uint32_t j) {
         const Shadow& a = shadows[i];
         const Shadow& b = shadows[j];
         return a.e0 <= b.e1 && b.e0 <= a.e1 && a.f0 <= b.f1 && b.f0 <= a.f1;
     };
-    for (const auto& [at, members] : grid)
-        for (size_t x = 0; x < members.size(); ++x)
-            for (size_t y = x + 1; y < members.size(); ++y) {
-                const uint32_t i = members[x], j = members[y];
+    for (size_t from = 0; from < entries.size();) {
+        size_t to = from + 1;
+        while (to < entries.size() && entries[to].a == entries[from].a && entries[to].b == entries[from].b) ++to;
+        for (size_t x = from; x < to; ++x)
+            for (size_t y = x + 1; y < to; ++y) {
+                const uint32_t i = entries[x].item, j = entries[y].item;  // i < j: sorted
                 if (!overlap(i, j)) continue;
                 const Shadow& a = shadows[i];
                 const Shadow& b = shadows[j];
-                if (cellOf(std::max(a.e0, b.e0)) != at.first || cellOf(std::max(a.f0, b.f0)) != at.second) continue;
-                pairs.emplace_back(std::min(i, j), std::max(i, j));
+                if (cellOf(std::max(a.e0, b.e0)) != entries[from].a || cellOf(std::max(a.f0, b.f0)) != entries[from].b)
+                    continue;
+                pairs.emplace_back(i, j);
             }
+        from = to;
+    }
     for (uint32_t i : wide)
         for (uint32_t j = 0; j < n; ++j)
             if (j != i && !(isWide[j] && j < i) && overlap(i, j)) pairs.emplace_back(std::min(i, j), std::max(i, j));
-    std::sort(pairs.begin(), pairs.end());
     return pairs;
 }
 
@@ -284,7 +293,7 @@ std::vector<uint32_t> gViz3dSortedIs(const std::vector<Viz3dItem>& items, const 
     std::vector<std::vector<uint32_t>> succ(n);
     std::vector<uint32_t> inDegree(n, 0);
     // Only pairs whose shadows meet can occlude one another; the others are
-    // apart. In pair order, so that every successor list is ascending.
+    // apart.
     for (const auto& [i, j] : viz3dFacingPairs(items, dir)) {
         const int r = viz3dPairOrder(items[i], items[j], dir);
         if (r == 0) {
@@ -295,6 +304,9 @@ std::vector<uint32_t> gViz3dSortedIs(const std::vector<Viz3dItem>& items, const 
             ++inDegree[i];
         }
     }
+    // Every successor list ascending, as a walk over all pairs in order
+    // would leave it.
+    for (std::vector<uint32_t>& list : succ) std::sort(list.begin(), list.end());
     std::vector<Viz3dSortKey> keys(n);
     for (uint32_t i = 0; i < n; ++i) keys[i] = Viz3dSortKey::of(items[i], dir);
     std::vector<uint32_t> order = topoSortKahnStable(n, succ, inDegree, keys);

@@ -46,9 +46,9 @@ struct Viz3dSortKey {
 // interpenetrate.
 int viz3dPairOrder(const Viz3dItem& a, const Viz3dItem& b, const ViewDir3d& dir);
 
-// Every pair (i < j, ascending) whose pair order may be other than apart
-// (2): the pairs whose shadows on a plane across the direction overlap, with
-// a millimetre to spare. A pair left out is apart.
+// Every pair (i < j, each once, in no particular order) whose pair order
+// may be other than apart (2): the pairs whose shadows on a plane across the
+// direction overlap, with a millimetre to spare. A pair left out is apart.
 std::vector<std::pair<uint32_t, uint32_t>> viz3dFacingPairs(const std::vector<Viz3dItem>& items,
                                                              const ViewDir3d& dir);
 
