@@ -171,6 +171,8 @@ G7ExportRequest parseG7ExportRequest(const std::string& text) {
             throw std::invalid_argument(g7ExportLimitText("cartons", kG7ExportMaxCartons));
         request.blocks.push_back(block);
     }
+    if (groupG7ExportBlocks(request.blocks).size() > static_cast<size_t>(kG7ExportMaxGroups))
+        throw std::invalid_argument(g7ExportLimitText("groups along the length", kG7ExportMaxGroups));
     return request;
 }
 

@@ -4,11 +4,12 @@ within bounded time and memory, and leave no file behind.
 
 Runs the built program (found beside the test binary) in a scratch folder,
 each run under a 1 GiB address-space limit:
-- --g7-export: a request of 20,001 blocks, of 20,001 rows and the 241-byte
-  request for 2.1e9 cartons answer "invalid" with the limit they pass; 20,000
-  separate one-carton blocks are written; a target that is a pipe, /dev/null
-  or a folder answers "error" and stays as it was; a path without ".xlsx"
-  answers "The workbook could not be written."; none of them leaves a file;
+- --g7-export: requests of 200,000 blocks, of 50,000 rows, of 101 groups
+  along the length and the 241-byte request for 2.1e9 cartons answer
+  "invalid" with the limit they pass; 2,000 separate one-carton blocks in 100
+  groups are written; a target that is a pipe, /dev/null or a folder answers
+  "error" and stays as it was; a path without ".xlsx" answers "The workbook
+  could not be written."; none of them leaves a file;
 - --emf2png: a font of height 0x80000000 and a pen of width 0x7FFFFFFF play
   into a PNG (exit 0);
 - --replay-log-bench 1 2000000000 and 100000000 1 exit 2 with the limit on
@@ -51,8 +52,8 @@ def carton(name):
 
 
 def one_block(i):
-    # Cartons of 100 mm, 20 mm apart: 19 across, 13 high, rows along the length.
-    return {"row": 0, "orient": 0, "pos": [(i % 19) * 120, (i // 247) * 120, (i // 19 % 13) * 120],
+    # Cartons of 100 mm, 20 mm apart: 4 across, 5 high, 100 rows along the length.
+    return {"row": 0, "orient": 0, "pos": [(i % 4) * 120, (i // 20 % 100) * 120, (i // 4 % 5) * 120],
             "n": [1, 1, 1]}
 
 
@@ -66,15 +67,19 @@ def check_g7_export(program, scratch, failures):
     plan = os.path.join(work, "plan.mrwd.xlsx")
     limit = "The request has more than {0} {1}; the export takes at most {0}."
     refused = [
-        ("20001 blocks", g7_request(plan, [carton("A")], [one_block(i % 20000) for i in range(20001)]),
-         limit.format(20000, "blocks")),
-        ("20001 rows", g7_request(plan, [carton(f"R{i}") for i in range(20001)], [one_block(0)]),
-         limit.format(20000, "rows")),
+        ("200000 blocks", g7_request(plan, [carton("A")], [one_block(i % 2000) for i in range(200000)]),
+         limit.format(2000, "blocks")),
+        ("50000 rows", g7_request(plan, [carton(f"R{i}") for i in range(50000)], [one_block(0)]),
+         limit.format(5000, "rows")),
+        ("101 groups", g7_request(plan, [carton("A"), dict(carton("B"), height=10, width=10, length=10)],
+                                  [one_block(i * 20) for i in range(100)] +
+                                  [{"row": 1, "orient": 0, "pos": [0, 12000, 0], "n": [1, 1, 1]}]),
+         limit.format(100, "groups along the length")),
         ("2.1e9 cartons",
          b'{"path":"plan.mrwd.xlsx","language":"en","container":{"height":3200,"length":17300,"width":2650},'
          b'"rows":[{"cargo":"A","height":1,"width":1,"length":1,"upright_only":false}],'
          b'"blocks":[{"row":0,"orient":0,"pos":[0,0,0],"n":[2000,1000,1050]}]}\n',
-         limit.format(1000000, "cartons")),
+         limit.format(200000, "cartons")),
     ]
     for what, text, error in refused:
         done = run(program, ["--g7-export"], work, text)
@@ -86,13 +91,13 @@ def check_g7_export(program, scratch, failures):
     if entries(work):
         failures.append(f"g7 export: refused requests left {entries(work)}")
 
-    done = run(program, ["--g7-export"], work, g7_request(plan, [carton("A")], [one_block(i) for i in range(20000)]))
+    done = run(program, ["--g7-export"], work, g7_request(plan, [carton("A")], [one_block(i) for i in range(2000)]))
     answer = done.stdout.decode(errors="replace")
-    if done.returncode != 0 or answer != '{"cartons":20000,"groups":81,"state":"written"}\n':
-        failures.append(f"g7 export, 20000 separate blocks: exit {done.returncode}, answer {answer[:300]!r}, "
+    if done.returncode != 0 or answer != '{"cartons":2000,"groups":100,"state":"written"}\n':
+        failures.append(f"g7 export, 2000 separate blocks: exit {done.returncode}, answer {answer[:300]!r}, "
                         f"error {done.stderr.decode(errors='replace')[-300:]!r}")
     if entries(work) != ["plan.mrwd.xlsx"]:
-        failures.append(f"g7 export, 20000 separate blocks: the folder holds {entries(work)}")
+        failures.append(f"g7 export, 2000 separate blocks: the folder holds {entries(work)}")
     os.remove(plan)
 
     pipe = os.path.join(work, "pipe.xlsx")

@@ -149,6 +149,11 @@ TEST(EmfCommand, BadNumbersAndSizesAreRefusedBeforeAnythingIsOpened) {
          "Invalid arguments for --wantbase-cands-png\n", true},
         {{u"--wantbase-cands-png", u"quav", u"auto", u"out", u"1", u"x", u"x", u"x", u"0.5", u"lots"},
          "Invalid arguments for --wantbase-cands-png\n", true},
+        // Pictures past what the player draws.
+        {{u"--wantbase-cands-png", u"quav", u"auto", u"out", u"1", u"x", u"x", u"x", u"0", u"200", u"1000000000"},
+         "Invalid arguments for --wantbase-cands-png\n", true},
+        {{u"--wantbase-cands-png", u"quav", u"auto", u"out", u"1", u"x", u"x", u"x", u"0", u"200", u"450", u"16385"},
+         "Invalid arguments for --wantbase-cands-png\n", true},
     };
     for (const auto& c : cases) {
         const CommandRun r = run(c.args);

@@ -312,7 +312,7 @@ TEST(G7ExportRequestTest, ArticleTotalsPastThe32BitRangeAreRefused) {
         std::string error;
     };
     const std::string tooMany = kG7ExportTooManyCartonsText;
-    const std::string pastTheExport = "The request has more than 1000000 cartons; the export takes at most 1000000.";
+    const std::string pastTheExport = "The request has more than 200000 cartons; the export takes at most 200000.";
     const std::vector<Case> cases = {
         {"one block of 1.47e11", request({block(0, 0, {0, 0, 0}, {2650, 17300, 3200})}, 1), tooMany},
         {"one block of 2^31",
@@ -330,10 +330,10 @@ TEST(G7ExportRequestTest, ArticleTotalsPastThe32BitRangeAreRefused) {
     for (const Case& c : cases) EXPECT_EQ(errorOf(runG7Export(c.text)), c.error) << c.what;
 }
 
-TEST(G7ExportRequestTest, RequestsPastWhatTheExportDrawsAreRefusedBeforeTheyAreRead) {
-    // Rows of 1 mm cubes; blocks of one carton each side by side along the
-    // width, then the length.
-    const auto request = [](int rows, int blocks, std::vector<int> n) {
+TEST(G7ExportRequestTest, RequestsPastWhatTheExportDrawsAreRefused) {
+    // Rows of 1 mm cubes. Blocks side by side across the width form one
+    // group; blocks one behind the other, 100 mm apart, one group each.
+    const auto request = [](int rows, int blocks, std::vector<int> n, bool alongTheLength = false) {
         std::string text = R"({"path":"x.xlsx","language":"en",)"
                            R"("container":{"height":3200,"length":17300,"width":2650},"rows":[)";
         for (int i = 0; i < rows; ++i)
@@ -341,26 +341,29 @@ TEST(G7ExportRequestTest, RequestsPastWhatTheExportDrawsAreRefusedBeforeTheyAreR
                     R"(","height":1,"width":1,"length":1,"upright_only":false})";
         text += R"(],"blocks":[)";
         for (int i = 0; i < blocks; ++i)
-            text += (i ? "," : "") + block(0, 0, {i % 2650, i / 2650 * 1000, 0}, n).dump();
+            text += (i ? "," : "") +
+                    block(0, 0, alongTheLength ? std::vector<int>{0, i * 100, 0} : std::vector<int>{i, 0, 0}, n).dump();
         return text + "]}";
     };
+    const std::string limit = "The request has more than ";
     struct Case {
         const char* what;
         std::string text;
         std::string error;  // empty: accepted
     };
     const std::vector<Case> cases = {
-        {"20000 rows and 20000 blocks", request(20000, 20000, {1, 1, 1}), ""},
-        {"20001 rows", request(20001, 1, {1, 1, 1}),
-         "The request has more than 20000 rows; the export takes at most 20000."},
-        {"20001 blocks", request(1, 20001, {1, 1, 1}),
-         "The request has more than 20000 blocks; the export takes at most 20000."},
-        {"1000000 cartons in one block", request(1, 1, {100, 100, 100}), ""},
-        {"1010000 cartons in one block", request(1, 1, {100, 100, 101}),
-         "The request has more than 1000000 cartons; the export takes at most 1000000."},
-        {"1000000 cartons over two blocks", request(1, 2, {1, 1000, 500}), ""},
-        {"1001000 cartons over two blocks", request(1, 2, {1, 1001, 500}),
-         "The request has more than 1000000 cartons; the export takes at most 1000000."},
+        {"5000 rows and 2000 blocks", request(5000, 2000, {1, 1, 1}), ""},
+        {"5001 rows", request(5001, 1, {1, 1, 1}), limit + "5000 rows; the export takes at most 5000."},
+        {"2001 blocks", request(1, 2001, {1, 1, 1}), limit + "2000 blocks; the export takes at most 2000."},
+        {"200000 cartons in one block", request(1, 1, {100, 100, 20}), ""},
+        {"210000 cartons in one block", request(1, 1, {100, 100, 21}),
+         limit + "200000 cartons; the export takes at most 200000."},
+        {"200000 cartons over two blocks", request(1, 2, {1, 1000, 100}), ""},
+        {"200200 cartons over two blocks", request(1, 2, {1, 1001, 100}),
+         limit + "200000 cartons; the export takes at most 200000."},
+        {"100 groups along the length", request(1, 100, {1, 1, 1}, true), ""},
+        {"101 groups along the length", request(1, 101, {1, 1, 1}, true),
+         limit + "100 groups along the length; the export takes at most 100."},
     };
     for (const Case& c : cases) {
         if (c.error.empty()) {
