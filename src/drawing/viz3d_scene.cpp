@@ -159,32 +159,30 @@ Viz3dScene sortViz3dDrawables(std::vector<Viz3dDrawable> drawables, float yawDeg
 
     std::vector<CutWork> work(ds.size());
     for (const auto& [ia, ib] : overlappingCargoPairs(ds, cargo)) {
-        {
-            const size_t a = cargo[ia], b = cargo[ib];
-            const Cuboid& A = ds[a].box;
-            const Cuboid& B = ds[b].box;
-            CutWork& wa = work[a];
-            CutWork& wb = work[b];
-            wa.overlapping = true;
-            wb.overlapping = true;
-            const Cuboid I = Cuboid::intersection(A, B);
-            const int k = compareLabels(ds[a].cargo.label, ds[b].cargo.label);
-            Cuboid cutA = I, cutB = I;
-            for (int axis : {kAxisX, kAxisZ, kAxisY}) {
-                if (hi(A, axis) != hi(I, axis) || hi(I, axis) != hi(B, axis)) continue;
-                Cuboid& c = k > 0 ? cutB : cutA;
-                hiRef(c, axis) = static_cast<int16_t>(std::max(hi(c, axis) - 1, static_cast<int>(lo(c, axis))));
-            }
-            wa.cutBoxes.push_back(cutA);
-            wb.cutBoxes.push_back(cutB);
-            if (strictOverlap(A, B, kAxisY)) {
-                r1(A, wa, B, wb);
-                r1(B, wb, A, wa);
-                r2(A, wa, B, wb);
-                r3(A, wa, B, wb);
-                r2(B, wb, A, wa);
-                r3(B, wb, A, wa);
-            }
+        const size_t a = cargo[ia], b = cargo[ib];
+        const Cuboid& A = ds[a].box;
+        const Cuboid& B = ds[b].box;
+        CutWork& wa = work[a];
+        CutWork& wb = work[b];
+        wa.overlapping = true;
+        wb.overlapping = true;
+        const Cuboid I = Cuboid::intersection(A, B);
+        const int k = compareLabels(ds[a].cargo.label, ds[b].cargo.label);
+        Cuboid cutA = I, cutB = I;
+        for (int axis : {kAxisX, kAxisZ, kAxisY}) {
+            if (hi(A, axis) != hi(I, axis) || hi(I, axis) != hi(B, axis)) continue;
+            Cuboid& c = k > 0 ? cutB : cutA;
+            hiRef(c, axis) = static_cast<int16_t>(std::max(hi(c, axis) - 1, static_cast<int>(lo(c, axis))));
+        }
+        wa.cutBoxes.push_back(cutA);
+        wb.cutBoxes.push_back(cutB);
+        if (strictOverlap(A, B, kAxisY)) {
+            r1(A, wa, B, wb);
+            r1(B, wb, A, wa);
+            r2(A, wa, B, wb);
+            r3(A, wa, B, wb);
+            r2(B, wb, A, wa);
+            r3(B, wb, A, wa);
         }
     }
     for (size_t i : cargo)
