@@ -317,9 +317,10 @@ TEST(G7ExportRequestTest, ArticleTotalsPastThe32BitRangeAreRefused) {
         {"one block of 1.47e11", request({block(0, 0, {0, 0, 0}, {2650, 17300, 3200})}, 1), tooMany},
         {"one block of 2^31",
          request({block(0, 0, {0, 0, 0}, {2048, 16384, 64})}, 1), tooMany},
+        // The first block alone is past what the export draws.
         {"two blocks of one row, 1e9 + 1.2e9",
          request({block(0, 0, {0, 0, 0}, {1000, 1000, 1000}), block(0, 0, {1000, 0, 0}, {1000, 1000, 1200})}, 1),
-         tooMany},
+         pastTheExport},
         // Each row's count fits its article; the request is past what the
         // export draws.
         {"the same blocks on two rows",
