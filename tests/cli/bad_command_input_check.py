@@ -158,7 +158,7 @@ def check_replay_log_bench(program, scratch, failures):
     work = os.path.join(scratch, "replay")
     os.makedirs(work)
     for args, line in [(["1", "2000000000"], "payloadBytes may be at most 4096"),
-                       (["100000000", "1"], "iterations may be at most 100000")]:
+                       (["100000000", "1"], "iterations may be at most 2000")]:
         done = run(program, ["--replay-log-bench"] + args, work, timeout=60)
         error = done.stderr.decode(errors="replace")
         if done.returncode != 2 or error != f"[VuziCli] replay log benchmark failed: {line}\n" or done.stdout:

@@ -154,8 +154,8 @@ TEST_F(ReplayLogBenchTest, CountsPastTheLimitsFailBeforeASessionOpens) {
     };
     const Case cases[] = {
         {1, 2000000000, "[VuziCli] replay log benchmark failed: payloadBytes may be at most 4096\n"},
-        {100000000, 1, "[VuziCli] replay log benchmark failed: iterations may be at most 100000\n"},
-        {100001, 0, "[VuziCli] replay log benchmark failed: iterations may be at most 100000\n"},
+        {100000000, 1, "[VuziCli] replay log benchmark failed: iterations may be at most 2000\n"},
+        {2001, 0, "[VuziCli] replay log benchmark failed: iterations may be at most 2000\n"},
         {1, 4097, "[VuziCli] replay log benchmark failed: payloadBytes may be at most 4096\n"},
         {1, 4096, ""},
     };
