@@ -4,6 +4,7 @@
 // large picture.
 #include <benchmark/benchmark.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,8 @@
 #include "core/text.h"
 #include "drawing/emf3d_page.h"
 #include "drawing/emf_player.h"
+#include "drawing/emf_writer.h"
+#include "drawing/plan_canvas.h"
 #include "load/ctr_load.h"
 #include "selftest/test_worlds.h"
 #include "shipment/shipment.h"
@@ -64,6 +67,21 @@ void BM_PlayEmf(benchmark::State& state) {
     state.SetLabel(std::to_string(bytes.size()) + " metafile bytes");
 }
 BENCHMARK(BM_PlayEmf)->Args({2000, 2500})->Args({640, 480})->Unit(benchmark::kMillisecond);
+
+// An ellipse outlined with a pen of 2^31 - 1 units, which the player holds
+// to twice the picture's diagonal.
+void BM_PlayEmfWidestPen(benchmark::State& state) {
+    PlanDc dc = createPlanEmf(200, 100);
+    dc->selectObject(dc->extCreatePen(kPsGeometric, INT32_MAX, 0x0000FF));
+    dc->ellipse(PageRect{20, 20, 100, 80});
+    const std::vector<uint8_t> bytes = dc->finish();
+    RgbImage image;
+    for (auto _ : state) {
+        playEmf(bytes, 2000, 2500, image);
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+}
+BENCHMARK(BM_PlayEmfWidestPen)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeRgbPng(benchmark::State& state) {
     RgbImage image;

@@ -1,4 +1,5 @@
-// The paint order of a 40' load's cartons (quadratic in the box count).
+// The paint order of a 40' load's cartons, and of many small blocks side by
+// side.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -31,5 +32,19 @@ void BM_Viz3dSortedIs(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(gViz3dSortedIs(items, view));
 }
 BENCHMARK(BM_Viz3dSortedIs)->Arg(1000)->Arg(4000)->Arg(8191)->Unit(benchmark::kMillisecond);
+
+// n separate cartons of 300 x 200 x 250 mm, 40 mm apart, 8 across, 5 high
+// and as many rows along the length as it takes.
+void BM_Viz3dSortedIsSeparateBlocks(benchmark::State& state) {
+    std::vector<Viz3dItem> items;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        const int x0 = (i % 8) * 340, y0 = (i / 8 % 5) * 290, z0 = (i / 40) * 240;
+        items.push_back(Viz3dItem{Cuboid(x0, z0, y0, x0 + 300, z0 + 200, y0 + 250), 0, static_cast<uint32_t>(i), u""});
+    }
+    const ViewDir3d view = ViewDir3d::fromAngles(45, 25);
+    for (auto _ : state) benchmark::DoNotOptimize(gViz3dSortedIs(items, view));
+}
+BENCHMARK(BM_Viz3dSortedIsSeparateBlocks)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -140,7 +140,7 @@ void printUsage() {
         "  VuziCli --health-json",
         "  VuziCli --hardware",
         "  VuziCli --hardware-json",
-        "  VuziCli --replay-log-bench [iterations] [payloadBytes]",
+        "  VuziCli --replay-log-bench [iterations] [payloadBytes]  (iterations 1 to 2000, payloadBytes 0 to 4096)",
         "  VuziCli --bhr-candidate-bench [iterations] [nBase]",
         "  VuziCli --dpp-memo-bench [iterations]",
         "  VuziCli --2d-algo-bench [acct] [nodeCap] [dppNjdMax] [comboCap] [scenario] [nTypes] [order] [twoDentBeamWidth] [twoDentDepthParentCap] [algoFilter]",

@@ -159,7 +159,10 @@ struct DcState {
 
 class Player {
 public:
-    Player(cairo_t* cr, double sx, double sy, double ox, double oy) : cr_(cr), sx_(sx), sy_(sy), ox_(ox), oy_(oy) {}
+    // reach: the largest pen width or text cell, in device pixels, that a
+    // record may ask for (the caller derives it from the picture's size).
+    Player(cairo_t* cr, double sx, double sy, double ox, double oy, double reach)
+        : cr_(cr), sx_(sx), sy_(sy), ox_(ox), oy_(oy), reach_(reach) {}
 
     void play(const Reader& r) {
         size_t at = 0;
@@ -448,7 +451,7 @@ private:
             return;
         }
         const bool wide = p.geometric || p.width > 1;
-        const double w = wide ? std::max(1.0, p.width * scale()) : 1.0;
+        const double w = wide ? std::clamp(p.width * scale(), 1.0, reach_) : 1.0;
         cairo_set_line_width(cr_, w);
         cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;
         if ((p.style & 0xF00) == 0x100) cap = CAIRO_LINE_CAP_SQUARE;
@@ -496,12 +499,16 @@ private:
         if (!face.ok()) return;
 
         const Font f = font();
-        // Cell height and em size in page units.
-        double cell = f.height > 0 ? f.height : f.height < 0 ? -f.height * face.cellUnits / face.unitsPerEm : 16;
+        // Cell height and em size in page units; neither grows past the
+        // reach on the picture.
+        const double height = f.height;
+        double cell = height > 0 ? height : height < 0 ? -height * face.cellUnits / face.unitsPerEm : 16;
+        cell = std::min(cell, reach_ / std::fabs(sy_));
         const double em = cell * face.unitsPerEm / face.cellUnits;
         const double ascent = cell * face.ascentUnits / face.cellUnits;
         const double descent = cell - ascent;
-        const double emX = f.width > 0 ? f.width * face.unitsPerEm / face.avgWidthUnits : em;
+        const double emX =
+            f.width > 0 ? std::min(f.width * face.unitsPerEm / face.avgWidthUnits, reach_ / std::fabs(sx_)) : em;
 
         // Code points with the advance of each (page units).
         std::vector<std::pair<char32_t, double>> glyphs;
@@ -593,6 +600,7 @@ private:
 
     cairo_t* cr_;
     double sx_, sy_, ox_, oy_;
+    double reach_;
     DcState state_;
     std::vector<DcState> saved_;
     std::map<uint32_t, Object> table_;
@@ -650,7 +658,11 @@ bool playEmf(const std::vector<uint8_t>& bytes, int32_t width, int32_t height, R
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     const double sx = width / (fx1 - fx0), sy = height / (fy1 - fy0);
-    Player player(cr, sx, sy, -fx0 * sx, -fy0 * sy);
+    // Pens and text cells are held to twice the picture's diagonal: past
+    // that they span the whole picture already, and a wider one only costs
+    // time and memory.
+    const double reach = 2 * std::hypot(static_cast<double>(width), static_cast<double>(height));
+    Player player(cr, sx, sy, -fx0 * sx, -fy0 * sy, reach);
     player.play(r);
     cairo_destroy(cr);
     cairo_surface_flush(surface);

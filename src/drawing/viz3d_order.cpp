@@ -183,24 +183,130 @@ std::vector<uint32_t> topoSortBySccStable(uint32_t n, const std::vector<std::vec
     return order;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> viz3dFacingPairs(const std::vector<Viz3dItem>& items,
+                                                             const ViewDir3d& dir) {
+    const uint32_t n = static_cast<uint32_t>(items.size());
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    if (n < 2) return pairs;
+    // The direction as the pair test sees it: a component below 0.001
+    // counts as none. Two boxes can only meet along it when their shadows on
+    // a plane across it overlap; the shadows' bounding rectangles in the
+    // plane (axes e and f) are widened by a millimetre against rounding.
+    double d[3] = {dir.dx, dir.dz, dir.dy};
+    for (double& c : d)
+        if (std::fabs(c) < 0.001) c = 0;
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    double e[3] = {1, 0, 0}, f[3] = {0, 1, 0};  // no direction: the boxes must overlap, so x and z will do
+    if (len > 0) {
+        for (double& c : d) c /= len;
+        // e: across d, from the axis d leans on least; f = d x e.
+        int least = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(d[k]) < std::fabs(d[least])) least = k;
+        double a[3] = {0, 0, 0};
+        a[least] = 1;
+        const double along = a[0] * d[0] + a[1] * d[1] + a[2] * d[2];
+        for (int k = 0; k < 3; ++k) e[k] = a[k] - along * d[k];
+        const double el = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+        for (double& c : e) c /= el;
+        f[0] = d[1] * e[2] - d[2] * e[1];
+        f[1] = d[2] * e[0] - d[0] * e[2];
+        f[2] = d[0] * e[1] - d[1] * e[0];
+    }
+    struct Shadow {
+        double e0, e1, f0, f1;
+    };
+    std::vector<Shadow> shadows(n);
+    double sideSum = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Cuboid& c = items[i].spc;
+        const double lo[3] = {double(c.x0), double(c.z0), double(c.y0)};
+        const double hi[3] = {double(c.x1), double(c.z1), double(c.y1)};
+        Shadow s{0, 0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            s.e0 += std::min(lo[k] * e[k], hi[k] * e[k]);
+            s.e1 += std::max(lo[k] * e[k], hi[k] * e[k]);
+            s.f0 += std::min(lo[k] * f[k], hi[k] * f[k]);
+            s.f1 += std::max(lo[k] * f[k], hi[k] * f[k]);
+        }
+        s.e0 -= 1, s.f0 -= 1, s.e1 += 1, s.f1 += 1;
+        shadows[i] = s;
+        sideSum += std::max(s.e1 - s.e0, s.f1 - s.f0);
+    }
+    // A grid of square cells of the mean shadow side: a shadow goes into
+    // every cell it touches, one that would touch more than 64 cells is
+    // tried against every item instead. A pair is taken in the first cell
+    // (lowest e, then f) that holds both.
+    const double cell = std::max(1.0, sideSum / n);
+    const auto cellOf = [cell](double v) { return static_cast<int64_t>(std::floor(v / cell)); };
+    struct Entry {
+        int64_t a, b;
+        uint32_t item;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<size_t>(n) * 4);
+    std::vector<uint32_t> wide;
+    std::vector<bool> isWide(n, false);
+    for (uint32_t i = 0; i < n; ++i) {
+        const Shadow& s = shadows[i];
+        const int64_t ce0 = cellOf(s.e0), ce1 = cellOf(s.e1), cf0 = cellOf(s.f0), cf1 = cellOf(s.f1);
+        if ((ce1 - ce0 + 1) * (cf1 - cf0 + 1) > 64) {
+            wide.push_back(i);
+            isWide[i] = true;
+            continue;
+        }
+        for (int64_t a = ce0; a <= ce1; ++a)
+            for (int64_t b = cf0; b <= cf1; ++b) entries.push_back(Entry{a, b, i});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& x, const Entry& y) { return std::tie(x.a, x.b, x.item) < std::tie(y.a, y.b, y.item); });
+    const auto overlap = [&](uint32_t i, uint32_t j) {
+        const Shadow& a = shadows[i];
+        const Shadow& b = shadows[j];
+        return a.e0 <= b.e1 && b.e0 <= a.e1 && a.f0 <= b.f1 && b.f0 <= a.f1;
+    };
+    for (size_t from = 0; from < entries.size();) {
+        size_t to = from + 1;
+        while (to < entries.size() && entries[to].a == entries[from].a && entries[to].b == entries[from].b) ++to;
+        for (size_t x = from; x < to; ++x)
+            for (size_t y = x + 1; y < to; ++y) {
+                const uint32_t i = entries[x].item, j = entries[y].item;  // i < j: sorted
+                if (!overlap(i, j)) continue;
+                const Shadow& a = shadows[i];
+                const Shadow& b = shadows[j];
+                if (cellOf(std::max(a.e0, b.e0)) != entries[from].a || cellOf(std::max(a.f0, b.f0)) != entries[from].b)
+                    continue;
+                pairs.emplace_back(i, j);
+            }
+        from = to;
+    }
+    for (uint32_t i : wide)
+        for (uint32_t j = 0; j < n; ++j)
+            if (j != i && !(isWide[j] && j < i) && overlap(i, j)) pairs.emplace_back(std::min(i, j), std::max(i, j));
+    return pairs;
+}
+
 std::vector<uint32_t> gViz3dSortedIs(const std::vector<Viz3dItem>& items, const ViewDir3d& dir) {
     const uint32_t n = static_cast<uint32_t>(items.size());
     if (n == 0) return {};
     if (n == 1) return {0};
     std::vector<std::vector<uint32_t>> succ(n);
     std::vector<uint32_t> inDegree(n, 0);
-    for (uint32_t i = 0; i < n; ++i) {
-        for (uint32_t j = i + 1; j < n; ++j) {
-            const int r = viz3dPairOrder(items[i], items[j], dir);
-            if (r == 0) {
-                succ[i].push_back(j);
-                ++inDegree[j];
-            } else if (r == 1) {
-                succ[j].push_back(i);
-                ++inDegree[i];
-            }
+    // Only pairs whose shadows meet can occlude one another; the others are
+    // apart.
+    for (const auto& [i, j] : viz3dFacingPairs(items, dir)) {
+        const int r = viz3dPairOrder(items[i], items[j], dir);
+        if (r == 0) {
+            succ[i].push_back(j);
+            ++inDegree[j];
+        } else if (r == 1) {
+            succ[j].push_back(i);
+            ++inDegree[i];
         }
     }
+    // Every successor list ascending, as a walk over all pairs in order
+    // would leave it.
+    for (std::vector<uint32_t>& list : succ) std::sort(list.begin(), list.end());
     std::vector<Viz3dSortKey> keys(n);
     for (uint32_t i = 0; i < n; ++i) keys[i] = Viz3dSortKey::of(items[i], dir);
     std::vector<uint32_t> order = topoSortKahnStable(n, succ, inDegree, keys);

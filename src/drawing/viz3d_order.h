@@ -3,9 +3,12 @@
 // a view direction. Pairs of boxes are ordered by occlusion along the
 // direction; a topological sort breaks ties by a fixed key and, where the
 // occlusion has cycles, paints each cycle's boxes together (farthest key
-// first). Cost: one pair test per pair of items (quadratic). Main thread
-// or any one thread; nothing is shared.
+// first). Cost: one pair test per pair of boxes whose shadows across the
+// direction overlap (found through a grid), so a scene of many boxes side by
+// side sorts in about n log n; boxes all behind one another stay quadratic.
+// Main thread or any one thread; nothing is shared.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -42,6 +45,12 @@ struct Viz3dSortKey {
 // 0: a lies behind b; 1: a lies in front of b; 2: apart; 3: they
 // interpenetrate.
 int viz3dPairOrder(const Viz3dItem& a, const Viz3dItem& b, const ViewDir3d& dir);
+
+// Every pair (i < j, each once, in no particular order) whose pair order
+// may be other than apart (2): the pairs whose shadows on a plane across the
+// direction overlap, with a millimetre to spare. A pair left out is apart.
+std::vector<std::pair<uint32_t, uint32_t>> viz3dFacingPairs(const std::vector<Viz3dItem>& items,
+                                                             const ViewDir3d& dir);
 
 // Every index once, back to front.
 std::vector<uint32_t> gViz3dSortedIs(const std::vector<Viz3dItem>& items, const ViewDir3d& dir);

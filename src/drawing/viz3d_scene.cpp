@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/box_sets.h"
 #include "drawing/viz3d_order.h"
@@ -103,6 +105,29 @@ void cutPieces(const Cuboid& d, CutWork& w) {
         if (onVisibleFace(q, d)) w.pieces.push_back(q);
 }
 
+// The pairs (a, b) of positions in cargo, a < b, whose boxes overlap, in
+// ascending order: a sweep along the length over the boxes sorted by z0,
+// so that boxes far apart along it are never compared.
+std::vector<std::pair<size_t, size_t>> overlappingCargoPairs(const std::vector<Viz3dDrawable>& ds,
+                                                             const std::vector<size_t>& cargo) {
+    std::vector<size_t> byZ(cargo.size());
+    for (size_t k = 0; k < byZ.size(); ++k) byZ[k] = k;
+    std::stable_sort(byZ.begin(), byZ.end(),
+                     [&](size_t a, size_t b) { return ds[cargo[a]].box.z0 < ds[cargo[b]].box.z0; });
+    std::vector<std::pair<size_t, size_t>> out;
+    std::vector<size_t> open;  // boxes that may still reach past the sweep
+    for (size_t k : byZ) {
+        const Cuboid& box = ds[cargo[k]].box;
+        open.erase(std::remove_if(open.begin(), open.end(), [&](size_t j) { return ds[cargo[j]].box.z1 <= box.z0; }),
+                   open.end());
+        for (size_t j : open)
+            if (box.overlaps(ds[cargo[j]].box)) out.emplace_back(std::min(j, k), std::max(j, k));
+        open.push_back(k);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace
 
 int compareLabels(const WStr& a, const WStr& b) {
@@ -133,34 +158,31 @@ Viz3dScene sortViz3dDrawables(std::vector<Viz3dDrawable> drawables, float yawDeg
         if (ds[i].kind == kViz3dS8) cargo.push_back(i);
 
     std::vector<CutWork> work(ds.size());
-    for (size_t ia = 0; ia < cargo.size(); ++ia) {
-        for (size_t ib = ia + 1; ib < cargo.size(); ++ib) {
-            const size_t a = cargo[ia], b = cargo[ib];
-            const Cuboid& A = ds[a].box;
-            const Cuboid& B = ds[b].box;
-            if (!A.overlaps(B)) continue;
-            CutWork& wa = work[a];
-            CutWork& wb = work[b];
-            wa.overlapping = true;
-            wb.overlapping = true;
-            const Cuboid I = Cuboid::intersection(A, B);
-            const int k = compareLabels(ds[a].cargo.label, ds[b].cargo.label);
-            Cuboid cutA = I, cutB = I;
-            for (int axis : {kAxisX, kAxisZ, kAxisY}) {
-                if (hi(A, axis) != hi(I, axis) || hi(I, axis) != hi(B, axis)) continue;
-                Cuboid& c = k > 0 ? cutB : cutA;
-                hiRef(c, axis) = static_cast<int16_t>(std::max(hi(c, axis) - 1, static_cast<int>(lo(c, axis))));
-            }
-            wa.cutBoxes.push_back(cutA);
-            wb.cutBoxes.push_back(cutB);
-            if (strictOverlap(A, B, kAxisY)) {
-                r1(A, wa, B, wb);
-                r1(B, wb, A, wa);
-                r2(A, wa, B, wb);
-                r3(A, wa, B, wb);
-                r2(B, wb, A, wa);
-                r3(B, wb, A, wa);
-            }
+    for (const auto& [ia, ib] : overlappingCargoPairs(ds, cargo)) {
+        const size_t a = cargo[ia], b = cargo[ib];
+        const Cuboid& A = ds[a].box;
+        const Cuboid& B = ds[b].box;
+        CutWork& wa = work[a];
+        CutWork& wb = work[b];
+        wa.overlapping = true;
+        wb.overlapping = true;
+        const Cuboid I = Cuboid::intersection(A, B);
+        const int k = compareLabels(ds[a].cargo.label, ds[b].cargo.label);
+        Cuboid cutA = I, cutB = I;
+        for (int axis : {kAxisX, kAxisZ, kAxisY}) {
+            if (hi(A, axis) != hi(I, axis) || hi(I, axis) != hi(B, axis)) continue;
+            Cuboid& c = k > 0 ? cutB : cutA;
+            hiRef(c, axis) = static_cast<int16_t>(std::max(hi(c, axis) - 1, static_cast<int>(lo(c, axis))));
+        }
+        wa.cutBoxes.push_back(cutA);
+        wb.cutBoxes.push_back(cutB);
+        if (strictOverlap(A, B, kAxisY)) {
+            r1(A, wa, B, wb);
+            r1(B, wb, A, wa);
+            r2(A, wa, B, wb);
+            r3(A, wa, B, wb);
+            r2(B, wb, A, wa);
+            r3(B, wb, A, wa);
         }
     }
     for (size_t i : cargo)

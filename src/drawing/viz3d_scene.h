@@ -4,8 +4,9 @@
 // that interpenetrate: those are cut so that their common region is painted
 // once and every piece has a clear place in depth; only pieces that carry
 // part of a visible face (x1, z1 or y1, within 1 mm) of their box remain.
-// Cost: one overlap test per pair of cargo boxes, then the quadratic order of
-// the pieces. Main thread or any one thread; nothing is shared.
+// Cost: one overlap test per pair of cargo boxes that share a stretch of the
+// length (a sweep along it), then the paint order of the pieces
+// (drawing/viz3d_order.h). Main thread or any one thread; nothing is shared.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -217,6 +217,7 @@ void printEmfCommandUsage() {
         "  VuziCli --wantbase-list <account>",
         "  VuziCli --wantbase-cands-png <account> <je|artno|id|auto> <outputFolder>",
         "      [topN] [ignored] [ignored] [ignored] [rateReq] [supplyPerJe] [pngW] [pngH] [baseNhOnly]",
+        "      (pngW and pngH at most 16384)",
     };
     for (const char* line : kLines) console::out(std::string(line) + "\n");
     console::flush();

@@ -94,6 +94,11 @@ int32_t wholeNumberInRange(const json& value, int32_t lo, int32_t hi, const std:
     return static_cast<int32_t>(v);
 }
 
+std::string g7ExportLimitText(const char* what, int64_t limit) {
+    const std::string n = std::to_string(limit);
+    return "The request has more than " + n + " " + what + "; the export takes at most " + n + ".";
+}
+
 G7ExportRequest parseG7ExportRequest(const std::string& text) {
     const json doc = json::parse(text);
     G7ExportRequest request;
@@ -108,6 +113,8 @@ G7ExportRequest parseG7ExportRequest(const std::string& text) {
 
     const json& rows = doc.at("rows");
     if (!rows.is_array() || rows.empty()) refuse("The request needs at least one row.");
+    if (rows.size() > static_cast<size_t>(kG7ExportMaxRows))
+        throw std::invalid_argument(g7ExportLimitText("rows", kG7ExportMaxRows));
     std::set<WStr> cargos;
     for (const json& item : rows) {
         G7ExportRow row;
@@ -123,6 +130,9 @@ G7ExportRequest parseG7ExportRequest(const std::string& text) {
 
     const json& blocks = doc.at("blocks");
     if (!blocks.is_array() || blocks.empty()) refuse("The request needs at least one block.");
+    if (blocks.size() > static_cast<size_t>(kG7ExportMaxBlocks))
+        throw std::invalid_argument(g7ExportLimitText("blocks", kG7ExportMaxBlocks));
+    int64_t requestCartons = 0;
     const int32_t lastRow = static_cast<int32_t>(request.rows.size()) - 1;
     // Cartons per row over its blocks: one article each, whose count is a
     // 32-bit number.
@@ -156,8 +166,13 @@ G7ExportRequest parseG7ExportRequest(const std::string& text) {
         int64_t& total = rowCartons[static_cast<size_t>(block.row)];
         total += block.cartons();
         if (total > INT32_MAX) refuse(kG7ExportTooManyCartonsText);
+        requestCartons += block.cartons();
+        if (requestCartons > kG7ExportMaxCartons)
+            throw std::invalid_argument(g7ExportLimitText("cartons", kG7ExportMaxCartons));
         request.blocks.push_back(block);
     }
+    if (groupG7ExportBlocks(request.blocks).size() > static_cast<size_t>(kG7ExportMaxGroups))
+        throw std::invalid_argument(g7ExportLimitText("groups along the length", kG7ExportMaxGroups));
     return request;
 }
 

@@ -67,6 +67,21 @@ inline constexpr size_t kG7ExportMaxRequestBytes = size_t{64} << 20;
 inline constexpr const char* kG7ExportTooLargeText = "The request is too large.";
 inline constexpr const char* kG7ExportTooManyCartonsText = "The block holds too many cartons.";
 
+// What one request may hold. The workbook draws the load once per group
+// along the length, each picture holding the groups up to it, with every
+// carton face of a block labelled: these bound the export's time and memory.
+// A request past one is refused before anything is built, with
+// g7ExportLimitText.
+inline constexpr int32_t kG7ExportMaxRows = 5000;
+inline constexpr int32_t kG7ExportMaxBlocks = 2000;
+inline constexpr int32_t kG7ExportMaxGroups = 100;
+inline constexpr int64_t kG7ExportMaxCartons = 200000;
+
+// "The request has more than <limit> <what>; the export takes at most
+// <limit>." (what: "rows", "blocks", "groups along the length" or
+// "cartons").
+std::string g7ExportLimitText(const char* what, int64_t limit);
+
 // The value when it is a JSON integer (signed or unsigned) with lo <= value
 // <= hi. Anything else (a float such as 12.0, a boolean, a string, an
 // integer out of range) throws std::invalid_argument
@@ -75,8 +90,13 @@ int32_t wholeNumberInRange(const nlohmann::json& value, int32_t lo, int32_t hi, 
 
 // Parses and checks the request text; throws on the first failed check (the
 // JSON library's parse, type and key errors, std::invalid_argument for the
-// rules of the request). A row's cartons summed over its blocks above
-// 2,147,483,647 throws kG7ExportTooManyCartonsText.
+// rules of the request). More than kG7ExportMaxRows rows or
+// kG7ExportMaxBlocks blocks throw their g7ExportLimitText before any row or
+// block is read. A row's cartons summed over its blocks above 2,147,483,647
+// throws kG7ExportTooManyCartonsText; else the request's cartons above
+// kG7ExportMaxCartons throw the limit text of the cartons, and blocks that
+// form more than kG7ExportMaxGroups groups (groupG7ExportBlocks) the limit
+// text of the groups.
 G7ExportRequest parseG7ExportRequest(const std::string& text);
 
 // The groups of the blocks along the length, as indexes into blocks: the

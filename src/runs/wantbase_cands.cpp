@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 
 #include "config/account_profile.h"
@@ -13,6 +14,7 @@
 #include "core/decimal_text.h"
 #include "core/text.h"
 #include "drawing/emf3d_page.h"
+#include "drawing/emf_player.h"
 #include "drawing/emf_to_png.h"
 #include "drawing/viz3d_commands.h"
 #include "drawing/viz3d_order.h"
@@ -135,6 +137,8 @@ int runCommand(int argc, const WStr* argv) {
     const int32_t pngW = optionalIntArg(argv, argc, 11, 450);
     const int32_t pngH = optionalIntArg(argv, argc, 12, 275);
     const int32_t baseNhOnly = optionalIntArg(argv, argc, 13, 0);
+    // A picture past what the player draws is a bad number like any other.
+    if (pngW > kEmfPictureMaxSide || pngH > kEmfPictureMaxSide) throw std::out_of_range("pngW or pngH");
 
     if (!bootDrawingAccount(account)) return 2;
     const int32_t je = resolveWantBaseJe(jeText);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -139,6 +140,51 @@ WStr firstFreeShipmentPath(const WStr& path) {
     return path;
 }
 
+namespace {
+
+// A free name beside target for the new workbook while it is written: the
+// target's file name + ".tmp_" + n + ".xlsx" (the workbook layer opens .xlsx
+// names only). Empty when none of n = 1 .. 99,999 is free.
+fs::path newWorkbookSibling(const fs::path& target) {
+    const std::string file = target.filename().string();
+    for (int n = 1; n <= 99999; ++n) {
+        const fs::path candidate = target.parent_path() / (file + ".tmp_" + std::to_string(n) + ".xlsx");
+        std::error_code ec;
+        if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
+    }
+    return {};
+}
+
+// A new workbook of one sheet, written by write and saved at path: the
+// workbook is made under a name of its own beside path and saved over path
+// in one atomic step, so that path keeps what it held until the save
+// succeeds, and the made file is removed whatever happens. False, with
+// nothing written, when path is no .xlsx name, names something that is not
+// a regular file, or the workbook cannot be made. What write throws goes on.
+bool saveNewWorkbook(const WStr& path, const WStr& firstSheetName, const std::function<void(Exl&)>& write) {
+    const WStr extension = extAfterLastDot(path);
+    if (extension != u"xlsx" && extension != u"XLSX") return false;
+    const fs::path target = pathFromText(path);
+    std::error_code ec;
+    const fs::file_status standing = fs::status(target, ec);
+    if (fs::exists(standing) && !fs::is_regular_file(standing)) return false;
+    const fs::path made = newWorkbookSibling(target);
+    if (made.empty() || !Exl::createNew(pathText(made), firstSheetName)) return false;
+    struct Remove {
+        const fs::path& file;
+        ~Remove() {
+            std::error_code ignored;
+            fs::remove(file, ignored);
+        }
+    } remove{made};
+    Exl book(ExlRef(pathText(made), 0));
+    book.setPath(path);
+    write(book);
+    return true;
+}
+
+}  // namespace
+
 WStr h7ArticlesSheetName() { return pick(u"货物规格", u"artnos"); }
 
 WStr Shipment::saveFile() { return saveFileTo(savedPath.empty() ? defaultSavePath() : savedPath); }
@@ -150,22 +196,23 @@ WStr Shipment::saveFileTo(const WStr& path) {
     const AccountProfile& profile = theAccountProfile;
 
     if (profile.isG7) {
-        if (!Exl::createNew(path, pick(u"货物清单", u"Load Plan"))) return WStr();
-        Exl book(ExlRef(path, 0));
-        writeG7Sheets(book, *this);
-        if (!book.save()) throwSaveFailure(book, path, kShipmentSavePrefixZh, kShipmentSavePrefixEn);
-        return path;
+        const bool saved = saveNewWorkbook(path, pick(u"货物清单", u"Load Plan"), [&](Exl& book) {
+            writeG7Sheets(book, *this);
+            if (!book.save()) throwSaveFailure(book, path, kShipmentSavePrefixZh, kShipmentSavePrefixEn);
+        });
+        return saved ? path : WStr();
     }
 
     if (profile.isJ7) {
         if (pltPlan.pltLoads.empty()) return WStr();
-        if (!Exl::createNew(path, palletSheetName(0))) return WStr();
-        Exl book(ExlRef(path, 0));
-        for (size_t i = 0; i < pltPlan.pltLoads.size(); ++i) writeJ7PalletSheet(book, *this, static_cast<int32_t>(i));
-        writeJ7DataSheet(book, *this);
-        writeJ7PltLoadPlanManifest(book, *this);
-        if (!book.save()) throwSaveFailure(book, path, kPalletSavePrefixZh, kPalletSavePrefixEn);
-        return path;
+        const bool saved = saveNewWorkbook(path, palletSheetName(0), [&](Exl& book) {
+            for (size_t i = 0; i < pltPlan.pltLoads.size(); ++i)
+                writeJ7PalletSheet(book, *this, static_cast<int32_t>(i));
+            writeJ7DataSheet(book, *this);
+            writeJ7PltLoadPlanManifest(book, *this);
+            if (!book.save()) throwSaveFailure(book, path, kPalletSavePrefixZh, kPalletSavePrefixEn);
+        });
+        return saved ? path : WStr();
     }
 
     // Unit-load and H7: the account's template, written to the path.

@@ -380,7 +380,11 @@ struct Shipment {
     // Writes the shipment's workbook at the path (shipfiles/shipment_save.h
     // gives the sheets of each family) and returns the path. Empty, nothing
     // written, for an empty path, a G7 or J7 workbook that cannot be created
-    // and a J7 shipment without pallet loads. Every other failure throws
+    // (a path without ".xlsx", or one that names a folder, a device or
+    // anything else that is not a regular file) and a J7 shipment without
+    // pallet loads. A G7 or J7 workbook is written beside the path and saved
+    // over it in one step: a failed save keeps what the path held and leaves
+    // no file behind. Every other failure throws
     // std::runtime_error: an unusable template or one of fewer than 3
     // sheets (unit-load) before anything is written; a failed save with
     // shipmentSaveErrorText. The remembered path, the Save As requirement

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -284,6 +285,57 @@ TEST(EmfPlayer, TextClippedToItsRectangleStaysInside) {
                               200, 100);
     EXPECT_GT(countInk(img, 10, 10, 40, 60), 20);
     EXPECT_EQ(countInk(img, 41, 0, 200, 100), 0);
+}
+
+TEST(EmfPlayer, APenWiderThanThePictureIsHeldToIt) {
+    // A line from x 10 to 190 across the middle of a 200 x 100 page with a
+    // pen of 2^31 - 1 units: held to twice the picture's diagonal, it still
+    // covers the whole height; round ends cover the whole picture, flat ends
+    // the columns 10 to 189.
+    const struct {
+        const char* what;
+        bool extended;
+        uint32_t style;
+        int64_t red;
+    } cases[] = {
+        {"cosmetic style, wide", false, kPsSolid, 200 * 100},
+        {"geometric, flat ends", true, kPsGeometric | kPsEndcapFlat, 180 * 100},
+        {"geometric, round ends", true, kPsGeometric, 200 * 100},
+    };
+    for (const auto& c : cases) {
+        const RgbImage img = play(page(200, 100, [&](EmfWriter& w) {
+                                      const uint32_t pen = c.extended ? w.extCreatePen(c.style, INT32_MAX, 0x0000FF)
+                                                                      : w.createPen(c.style, INT32_MAX, 0x0000FF);
+                                      w.selectObject(pen);
+                                      w.moveTo(10, 50);
+                                      w.lineTo(190, 50);
+                                  }),
+                                  200, 100);
+        EXPECT_EQ(countColour(img, kRed, 0, 0, 200, 100), c.red) << c.what;
+        EXPECT_EQ(countColour(img, kRed, 10, 0, 190, 100), 180 * 100) << c.what;
+    }
+}
+
+TEST(EmfPlayer, AFontHeightOfAnyMagnitudeIsHeldToThePicture) {
+    // The text cell of the largest height either way (-2^31 is a character
+    // height, 2^31 - 1 a cell height) is held to twice the picture's
+    // diagonal: both draw the same letter, cut by the picture.
+    ASSERT_TRUE(planFontFileLoads());
+    const auto drawn = [](int32_t height) {
+        return play(page(200, 100, [height](EmfWriter& w) {
+                        LogFontW font;
+                        font.height = height;
+                        const uint32_t f = w.createFont(font);
+                        w.selectObject(f);
+                        w.setTextColor(0x000000);
+                        w.extTextOut(10, 10, u"H", {});
+                    }),
+                    200, 100);
+    };
+    const RgbImage lowest = drawn(INT32_MIN);
+    const RgbImage highest = drawn(INT32_MAX);
+    EXPECT_GT(countInk(lowest, 0, 0, 200, 100), 100);
+    EXPECT_EQ(lowest.pixels, highest.pixels);
 }
 
 TEST(EmfPlayer, RefusesWhatIsNoMetafileAndSizesOutOfRange) {

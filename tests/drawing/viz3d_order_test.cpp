@@ -147,4 +147,41 @@ TEST(Viz3dSort, StackedGridGivesEveryIndexOnceBelowFirst) {
     EXPECT_EQ(order.back(), items.size() - 1);
 }
 
+TEST(Viz3dSort, PairsLeftOutOfTheShadowGridAreApart) {
+    // Random boxes, touching, apart and interpenetrating, some far larger
+    // than the rest, seen from the drawings' directions, along the axes and
+    // with components below the pair test's threshold.
+    uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    std::vector<Viz3dItem> items;
+    for (uint32_t i = 0; i < 400; ++i) {
+        const int x0 = next(30) * 50, z0 = next(60) * 50, y0 = next(10) * 50;
+        const int big = i % 97 == 0 ? 20 : 1;
+        items.push_back(item(x0, z0, y0, x0 + (1 + next(4)) * 50 * big, z0 + (1 + next(4)) * 50, y0 + (1 + next(4)) * 50,
+                             i));
+    }
+    const ViewDir3d views[] = {ViewDir3d::fromAngles(45, 25), ViewDir3d::fromAngles(-30, 60), ViewDir3d{0, 1, 0},
+                               ViewDir3d{0, 0, 1}, ViewDir3d{0.0005, 0.8, 0.6}, ViewDir3d{0, 0, 0}};
+    for (const ViewDir3d& v : views) {
+        std::vector<std::pair<uint32_t, uint32_t>> pairs = viz3dFacingPairs(items, v);
+        std::sort(pairs.begin(), pairs.end());
+        ASSERT_EQ(std::adjacent_find(pairs.begin(), pairs.end()), pairs.end());
+        for (const auto& [i, j] : pairs) ASSERT_LT(i, j);
+        size_t facing = 0;
+        for (uint32_t i = 0; i < items.size(); ++i)
+            for (uint32_t j = i + 1; j < items.size(); ++j) {
+                if (viz3dPairOrder(items[i], items[j], v) == 2) continue;
+                ++facing;
+                EXPECT_TRUE(std::binary_search(pairs.begin(), pairs.end(), std::make_pair(i, j)))
+                    << v.dx << " " << v.dz << " " << v.dy << ": " << i << " " << j;
+            }
+        // The grid leaves most of the apart pairs out.
+        EXPECT_LT(pairs.size(), items.size() * (items.size() - 1) / 8) << v.dx << " " << v.dz << " " << v.dy;
+        EXPECT_GE(pairs.size(), facing);
+    }
+}
+
 }  // namespace

@@ -198,4 +198,26 @@ TEST(Viz3dScene, CutPlanesSplitPiecesAtTheOtherBoxFaces) {
     expectPermutation(s);
 }
 
+TEST(Viz3dScene, BoxesThatInterpenetrateAreCutWhereverTheyStandInTheList) {
+    // A row of 200 cartons end to end along the length (touching, never
+    // overlapping), listed from the door; among them pairs that overlap:
+    // the first and the last in the list, two far apart in the list at the
+    // nose, and a long carton reaching over the next ones.
+    std::vector<Viz3dDrawable> ds;
+    for (int i = 199; i >= 0; --i)
+        ds.push_back(cargo(Cuboid(0, static_cast<int16_t>(i * 50), 0, 100, static_cast<int16_t>(i * 50 + 50), 100),
+                           u"A"));
+    ds.push_back(cargo(Cuboid(50, 9950, 50, 150, 10000, 150), u"B"));  // overlaps carton 199 (list index 0)
+    ds.push_back(cargo(Cuboid(50, 0, 50, 150, 50, 150), u"C"));        // overlaps carton 0 (index 199)
+    ds.push_back(cargo(Cuboid(200, 5000, 0, 300, 5300, 100), u"D"));
+    ds.push_back(cargo(Cuboid(250, 5100, 0, 350, 5150, 100), u"E"));   // inside D's stretch
+    const Viz3dScene scene = sortViz3dDrawables(ds, 45, 25);
+    expectPermutation(scene);
+    std::vector<int32_t> cut;
+    for (const Viz3dPiece& p : scene.pieces)
+        if (p.isPiece && std::find(cut.begin(), cut.end(), p.drawable) == cut.end()) cut.push_back(p.drawable);
+    std::sort(cut.begin(), cut.end());
+    EXPECT_EQ(cut, (std::vector<int32_t>{0, 199, 200, 201, 202, 203}));
+}
+
 }  // namespace

@@ -37,7 +37,8 @@ const std::string kUsage =
     "  VuziCli --emf2png <input.emf> <output.png> [width] [height]\n"
     "  VuziCli --wantbase-list <account>\n"
     "  VuziCli --wantbase-cands-png <account> <je|artno|id|auto> <outputFolder>\n"
-    "      [topN] [ignored] [ignored] [ignored] [rateReq] [supplyPerJe] [pngW] [pngH] [baseNhOnly]\n";
+    "      [topN] [ignored] [ignored] [ignored] [rateReq] [supplyPerJe] [pngW] [pngH] [baseNhOnly]\n"
+    "      (pngW and pngH at most 16384)\n";
 
 struct CommandRun {
     bool taken = false;
@@ -147,6 +148,11 @@ TEST(EmfCommand, BadNumbersAndSizesAreRefusedBeforeAnythingIsOpened) {
         {{u"--wantbase-cands-png", u"quav", u"auto", u"out", u"many"},
          "Invalid arguments for --wantbase-cands-png\n", true},
         {{u"--wantbase-cands-png", u"quav", u"auto", u"out", u"1", u"x", u"x", u"x", u"0.5", u"lots"},
+         "Invalid arguments for --wantbase-cands-png\n", true},
+        // Pictures past what the player draws.
+        {{u"--wantbase-cands-png", u"quav", u"auto", u"out", u"1", u"x", u"x", u"x", u"0", u"200", u"1000000000"},
+         "Invalid arguments for --wantbase-cands-png\n", true},
+        {{u"--wantbase-cands-png", u"quav", u"auto", u"out", u"1", u"x", u"x", u"x", u"0", u"200", u"450", u"16385"},
          "Invalid arguments for --wantbase-cands-png\n", true},
     };
     for (const auto& c : cases) {

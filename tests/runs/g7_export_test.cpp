@@ -309,30 +309,71 @@ TEST(G7ExportRequestTest, ArticleTotalsPastThe32BitRangeAreRefused) {
     struct Case {
         const char* what;
         std::string text;
-        bool refused;
+        std::string error;
     };
+    const std::string tooMany = kG7ExportTooManyCartonsText;
+    const std::string pastTheExport = "The request has more than 200000 cartons; the export takes at most 200000.";
     const std::vector<Case> cases = {
-        {"one block of 1.47e11", request({block(0, 0, {0, 0, 0}, {2650, 17300, 3200})}, 1), true},
+        {"one block of 1.47e11", request({block(0, 0, {0, 0, 0}, {2650, 17300, 3200})}, 1), tooMany},
         {"one block of 2^31",
-         request({block(0, 0, {0, 0, 0}, {2048, 16384, 64})}, 1), true},
+         request({block(0, 0, {0, 0, 0}, {2048, 16384, 64})}, 1), tooMany},
+        // The first block alone is past what the export draws.
         {"two blocks of one row, 1e9 + 1.2e9",
          request({block(0, 0, {0, 0, 0}, {1000, 1000, 1000}), block(0, 0, {1000, 0, 0}, {1000, 1000, 1200})}, 1),
-         true},
+         pastTheExport},
+        // Each row's count fits its article; the request is past what the
+        // export draws.
         {"the same blocks on two rows",
          request({block(0, 0, {0, 0, 0}, {1000, 1000, 1000}), block(1, 0, {1000, 0, 0}, {1000, 1000, 1200})}, 2),
-         false},
-        {"one block of 2^31 - 2^17", request({block(0, 0, {0, 0, 0}, {2048, 16383, 64})}, 1), false},
+         pastTheExport},
+        {"one block of 2^31 - 2^17", request({block(0, 0, {0, 0, 0}, {2048, 16383, 64})}, 1), pastTheExport},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(runG7Export(c.text)), c.error) << c.what;
+}
+
+TEST(G7ExportRequestTest, RequestsPastWhatTheExportDrawsAreRefused) {
+    // Rows of 1 mm cubes. Blocks side by side across the width form one
+    // group; blocks one behind the other, 100 mm apart, one group each.
+    const auto request = [](int rows, int blocks, std::vector<int> n, bool alongTheLength = false) {
+        std::string text = R"({"path":"x.xlsx","language":"en",)"
+                           R"("container":{"height":3200,"length":17300,"width":2650},"rows":[)";
+        for (int i = 0; i < rows; ++i)
+            text += (i ? ",{" : "{") + std::string(R"("cargo":"R)") + std::to_string(i) +
+                    R"(","height":1,"width":1,"length":1,"upright_only":false})";
+        text += R"(],"blocks":[)";
+        for (int i = 0; i < blocks; ++i)
+            text += (i ? "," : "") +
+                    block(0, 0, alongTheLength ? std::vector<int>{0, i * 100, 0} : std::vector<int>{i, 0, 0}, n).dump();
+        return text + "]}";
+    };
+    const std::string limit = "The request has more than ";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"5000 rows and 2000 blocks", request(5000, 2000, {1, 1, 1}), ""},
+        {"5001 rows", request(5001, 1, {1, 1, 1}), limit + "5000 rows; the export takes at most 5000."},
+        {"2001 blocks", request(1, 2001, {1, 1, 1}), limit + "2000 blocks; the export takes at most 2000."},
+        {"200000 cartons in one block", request(1, 1, {100, 100, 20}), ""},
+        {"210000 cartons in one block", request(1, 1, {100, 100, 21}),
+         limit + "200000 cartons; the export takes at most 200000."},
+        {"200000 cartons over two blocks", request(1, 2, {1, 1000, 100}), ""},
+        {"200200 cartons over two blocks", request(1, 2, {1, 1001, 100}),
+         limit + "200000 cartons; the export takes at most 200000."},
+        {"100 groups along the length", request(1, 100, {1, 1, 1}, true), ""},
+        {"101 groups along the length", request(1, 101, {1, 1, 1}, true),
+         limit + "100 groups along the length; the export takes at most 100."},
     };
     for (const Case& c : cases) {
-        if (c.refused) {
-            EXPECT_EQ(errorOf(runG7Export(c.text)), kG7ExportTooManyCartonsText) << c.what;
-        } else {
+        if (c.error.empty()) {
             G7ExportRequest q;
-            ASSERT_NO_THROW(q = parseG7ExportRequest(c.text)) << c.what;
+            EXPECT_NO_THROW(q = parseG7ExportRequest(c.text)) << c.what;
+        } else {
+            EXPECT_EQ(errorOf(runG7Export(c.text)), c.error) << c.what;
         }
     }
-    const G7ExportRequest two = parseG7ExportRequest(cases[3].text);
-    EXPECT_EQ(two.blocks[0].cartons() + two.blocks[1].cartons(), 2200000000LL);
 }
 
 // ---- Groups along the length -----------------------------------------------

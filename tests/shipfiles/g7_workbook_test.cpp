@@ -3,7 +3,10 @@
 // loaded article ordered by name. A G7 account with one 40' high cube
 // (2350 x 12000 x 2600 mm, 73.32 m3).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +133,36 @@ TEST_F(G7WorkbookTest, ASavedG7WorkbookHasItsFiveSheetsInOrder) {
     std::vector<WStr> names;
     for (int32_t i = 0; i < book.sheetCount(); ++i) names.push_back(book.sheetName(i));
     EXPECT_EQ(names, (std::vector<WStr>{u"货物清单", u"数据", u"货物规格", u"装箱图3D", u"_mrwd_meta"}));
+}
+
+TEST_F(G7WorkbookTest, AG7WorkbookIsSavedInOneStepOrNotAtAll) {
+    theAccountProfile.chineseUi = false;
+    theAccountProfile.code = u"g7";
+    theAccountProfile.tmpDir = utf8ToWStr(dir_.path().string()) + u"/";
+    theAccountProfile.outputDir = theAccountProfile.tmpDir;
+    Shipment s(Ctr(0, 26000000, 0));
+    s.setName(u"ut_g7");
+    s.qHasCtrLoad = true;
+    s.load.flatLists = {{item(desk, 1, 0), item(chair, 2, 500)}};
+    const auto at = [&](const char* name) { return utf8ToWStr((dir_ / name).string()); };
+    std::filesystem::create_directory(dir_ / "folder.xlsx");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.xlsx").c_str(), 0600), 0);
+    // No workbook name, a folder, a pipe, a device: nothing is written and
+    // what stands there stays.
+    for (const WStr& path : {at("plan.mrwd"), at("folder.xlsx"), at("pipe.xlsx"), WStr(u"/dev/null")})
+        EXPECT_EQ(s.saveFileTo(path), u"") << wstrToUtf8(path);
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder.xlsx"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "pipe.xlsx"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    // A former file is replaced whole, and nothing is left beside it.
+    writeText(dir_ / "keep.mrwd.xlsx", "old");
+    ASSERT_EQ(s.saveFileTo(at("keep.mrwd.xlsx")), at("keep.mrwd.xlsx"));
+    EXPECT_EQ(Exl(ExlRef(at("keep.mrwd.xlsx"), 0)).sheetName(0), u"Load Plan");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder.xlsx", "keep.mrwd.xlsx", "pipe.xlsx"}));
 }
 
 }  // namespace

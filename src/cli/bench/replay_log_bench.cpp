@@ -138,6 +138,14 @@ uint64_t directorySizeBytes(const fs::path& folder) {
 int ReplayLogBench(int32_t iterations, int32_t payloadBytes) {
     if (iterations < 1) iterations = 1;
     if (payloadBytes < 0) payloadBytes = 0;
+    const auto refuse = [](const char* what, int32_t limit) {
+        console::errLine("[VuziCli] replay log benchmark failed: " + std::string(what) + " may be at most " +
+                         std::to_string(limit));
+        console::flush();
+        return 2;
+    };
+    if (iterations > kReplayLogBenchMaxIterations) return refuse("iterations", kReplayLogBenchMaxIterations);
+    if (payloadBytes > kReplayLogBenchMaxPayloadBytes) return refuse("payloadBytes", kReplayLogBenchMaxPayloadBytes);
     const AccountProfile savedProfile = theAccountProfile;
     const Settings savedSettings = theSettings;
     const bool savedOff = isReplayLogOff();

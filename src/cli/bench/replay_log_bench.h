@@ -19,9 +19,19 @@
 #include <cstdint>
 #include <filesystem>
 
+// The most a run may ask for: every record is written through to its log
+// (some milliseconds each), and the log takes iterations x (payload + about
+// 150) bytes on disk.
+inline constexpr int32_t kReplayLogBenchMaxIterations = 2000;
+inline constexpr int32_t kReplayLogBenchMaxPayloadBytes = 4096;
+
 // 0 when the document was written; 2 when a step threw ("[VuziCli] replay log
 // benchmark failed: <text>" on the error stream). Iterations below 1 count
-// as 1, a negative payload as 0.
+// as 1, a negative payload as 0. Iterations above
+// kReplayLogBenchMaxIterations or a payload above
+// kReplayLogBenchMaxPayloadBytes fail with 2 before anything is opened or
+// written: "[VuziCli] replay log benchmark failed: iterations may be at most
+// 2000" (or "payloadBytes may be at most 4096").
 int ReplayLogBench(int32_t iterations, int32_t payloadBytes);
 
 // The sizes of all regular files below the folder, recursively; 0 when it

@@ -159,7 +159,9 @@ std::vector<uint32_t> EqGen::pairCands(uint32_t top, uint32_t first, uint32_t se
         const Eq& base = theEqMemo.at(jeq);
         std::vector<Rect4> rects = base.memberRects();
         const int order = eqRowOrder(rects);
-        if (order < 0) continue;
+        // The second article replaces the first or the last member and the
+        // first article keeps the rest: a lone column is no row to mix.
+        if (order < 0 || rects.size() < 2) continue;
         std::vector<EqMember> members;
         for (size_t i : axisOrder(rects, order)) members.push_back(base.members[i]);
         const int32_t n = gJjeUnitCount(members.front().jje);

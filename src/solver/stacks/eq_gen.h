@@ -48,6 +48,9 @@ public:
 
     // Steps of cands, public for the tests.
     std::vector<uint32_t> singleCands(uint32_t top, uint32_t member);
+    // Rows (or columns) of two members or more of first's single layers, in
+    // which a column of second replaces the first or the last member, or
+    // both; a single column of first offers none.
     std::vector<uint32_t> pairCands(uint32_t top, uint32_t first, uint32_t second);
 
     size_t queryCacheSize() const { return wbQueryCache_.size(); }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/text.h"
 #include "platform/path_text.h"
@@ -24,6 +25,35 @@ void syncFolder(const std::filesystem::path& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// The reason a save may not replace what stands at target: empty when
+// nothing stands there or a regular file (or a link to one) does. A folder,
+// a device, a pipe or a socket is never replaced.
+WStr targetProblem(const std::filesystem::path& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return WStr();
+    return S_ISDIR(st.st_mode) ? u" (" + systemErrorText(EISDIR) + u")" : WStr(u" (not a regular file)");
+}
+
+// The folders that create_directories would make for folder, outermost
+// first.
+std::vector<std::filesystem::path> missingFolders(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ec) && !ec;
+         p = p.parent_path()) {
+        out.insert(out.begin(), p);
+        if (p == p.parent_path()) break;
+    }
+    return out;
+}
+
+// Removes the folders a failed save made, innermost first, as long as they
+// are empty.
+void removeMadeFolders(const std::vector<std::filesystem::path>& made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if (::rmdir(it->c_str()) != 0) break;
 }
 
 }  // namespace
@@ -82,6 +112,11 @@ bool writeFileBytes(const std::filesystem::path& path, const void* data, size_t 
 }
 
 bool replaceFile(const std::filesystem::path& temporary, const std::filesystem::path& target, WStr& error) {
+    if (const WStr problem = targetProblem(target); !problem.empty()) {
+        error = u"cannot replace file: " + pathText(target) + problem;
+        ::unlink(temporary.c_str());
+        return false;
+    }
     errno = 0;
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         error = u"cannot replace file: " + pathText(target) + errnoSuffix();
@@ -97,20 +132,28 @@ bool saveFileAtomic(const std::filesystem::path& target, const void* data, size_
         error = u"cannot write file: empty path";
         return false;
     }
+    if (const WStr problem = targetProblem(target); !problem.empty()) {
+        error = u"cannot replace file: " + pathText(target) + problem;
+        return false;
+    }
     const std::filesystem::path folder = target.parent_path();
+    std::vector<std::filesystem::path> made;
     if (!folder.empty()) {
+        made = missingFolders(folder);
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) {
+            removeMadeFolders(made);
             error = u"cannot create file folder: " + pathText(folder) + u" (" + utf8ToWStr(ec.message()) + u")";
             return false;
         }
     }
     const std::filesystem::path temporary = chooseTempSibling(target);
-    if (temporary.empty()) {
+    bool saved = false;
+    if (temporary.empty())
         error = u"cannot choose temporary save file for: " + pathText(target);
-        return false;
-    }
-    if (!writeFileBytes(temporary, data, size, error, target)) return false;
-    return replaceFile(temporary, target, error);
+    else
+        saved = writeFileBytes(temporary, data, size, error, target) && replaceFile(temporary, target, error);
+    if (!saved) removeMadeFolders(made);
+    return saved;
 }

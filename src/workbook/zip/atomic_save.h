@@ -7,7 +7,11 @@
 #include "core/wstr.h"
 
 // True when target holds exactly the bytes. Creates missing parent folders.
-// On failure the former target is untouched and no temporary file is left.
+// A target that stands and is not a regular file (a folder, a device, a
+// pipe) is refused before anything is written: "cannot replace file: " +
+// path + " (Is a directory)" or " (not a regular file)". On failure the
+// former target is untouched, and neither a temporary file nor a folder the
+// save made is left.
 bool saveFileAtomic(const std::filesystem::path& target, const void* data, size_t size, WStr& error);
 
 // The first free name target + ".tmp_" + n (n = 1 .. 99,999) beside the
@@ -22,6 +26,7 @@ std::filesystem::path chooseTempSibling(const std::filesystem::path& target);
 bool writeFileBytes(const std::filesystem::path& path, const void* data, size_t size, WStr& error,
                     const std::filesystem::path& modeFrom = {});
 
-// Renames temporary over target and syncs the folder. On failure the
+// Renames temporary over target and syncs the folder. A target that is not
+// a regular file is refused as saveFileAtomic refuses it. On failure the
 // temporary file is removed and target keeps its former content.
 bool replaceFile(const std::filesystem::path& temporary, const std::filesystem::path& target, WStr& error);

@@ -146,6 +146,34 @@ TEST_F(ReplayLogBenchTest, AFailureIsReportedWithCode2AndTheStateRestored) {
     EXPECT_FALSE(isReplayLogOff());
 }
 
+TEST_F(ReplayLogBenchTest, CountsPastTheLimitsFailBeforeASessionOpens) {
+    struct Case {
+        int32_t iterations;
+        int32_t payloadBytes;
+        const char* error;  // empty: the run goes through
+    };
+    const Case cases[] = {
+        {1, 2000000000, "[VuziCli] replay log benchmark failed: payloadBytes may be at most 4096\n"},
+        {100000000, 1, "[VuziCli] replay log benchmark failed: iterations may be at most 2000\n"},
+        {2001, 0, "[VuziCli] replay log benchmark failed: iterations may be at most 2000\n"},
+        {1, 4097, "[VuziCli] replay log benchmark failed: payloadBytes may be at most 4096\n"},
+        {1, 4096, ""},
+    };
+    for (const Case& c : cases) {
+        const Settings settings = theSettings;
+        const BenchRun r = run([&] { return ReplayLogBench(c.iterations, c.payloadBytes); });
+        if (*c.error == 0) {
+            EXPECT_EQ(r.code, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.code, 2) << c.iterations;
+        EXPECT_EQ(r.err, c.error);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(folder / "tmp")) << c.iterations;
+        EXPECT_TRUE(theSettings == settings);
+    }
+}
+
 TEST_F(ReplayLogBenchTest, TheCommandLineFormsSetIterationsAndPayload) {
     struct Case {
         std::vector<WStr> args;

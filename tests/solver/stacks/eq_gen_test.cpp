@@ -137,6 +137,36 @@ TEST_F(EqGenTest, MixedRowsOnlyJoinArticlesOfEqualUnitHeight) {
     }
 }
 
+TEST_F(EqGenTest, OnlyARowOfTwoMembersOrMoreBecomesAMixedRow) {
+    // Tops 800 x 800: an 800 x 800 member stands alone under it, 800 x 400
+    // members make a row of two along z, in which a column of the second
+    // article of the same height can take either end.
+    struct Case {
+        const char* name;
+        int16_t memberWidth;
+        bool expectMixed;
+    };
+    const Case cases[] = {
+        {"a lone column is no row", 800, false},
+        {"a row of two", 400, true},
+    };
+    for (const Case& c : cases) {
+        theEqGen.reset();
+        const uint32_t top = article(800, 800, 500, 100000, 0, 1);
+        const uint32_t first = article(800, c.memberWidth, 600, 50000, 1000000, 1);
+        const uint32_t second = article(800, c.memberWidth, 600, 50000, 1000000, 1);
+        for (uint32_t jeq : theEqGen.singleCands(top, first))
+            ASSERT_EQ(theEqMemo.at(jeq).members.size(), c.memberWidth == 800 ? 1u : 2u) << c.name;
+        const std::vector<uint32_t> mixed = theEqGen.pairCands(top, first, second);
+        EXPECT_EQ(!mixed.empty(), c.expectMixed) << c.name;
+        for (uint32_t jeq : mixed) {
+            const auto arts = articlesOf(jeq);
+            EXPECT_TRUE(arts.count(first) && arts.count(second)) << c.name << " " << jeq;
+            EXPECT_EQ(theEqMemo.at(jeq).members.size(), 2u) << c.name << " " << jeq;
+        }
+    }
+}
+
 TEST_F(EqGenTest, EveryMixedLayerSupportsTheTopAtBothEnds) {
     const uint32_t top = article(800, 600, 500, 100000, 0, 1);
     article(800, 400, 600, 50000, 1000000, 1);

@@ -148,6 +148,64 @@ TEST(SaveFileAtomic, RefusedReplaceKeepsTargetAndRemovesTemporary) {
     EXPECT_FALSE(fs::exists(dir / "book.xlsx.tmp_1"));
 }
 
+TEST(SaveFileAtomic, ATargetThatIsNoRegularFileIsRefusedBeforeAnythingIsWritten) {
+    TestFolder dir;
+    const fs::path pipe = dir / "pipe.xlsx";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path folder = dir / "folder.xlsx";
+    fs::create_directory(folder);
+    struct Case {
+        fs::path target;
+        WStr reason;
+    };
+    const Case cases[] = {
+        {pipe, u" (not a regular file)"},
+        {"/dev/null", u" (not a regular file)"},
+        {folder, u" (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        WStr error;
+        EXPECT_FALSE(save(c.target, "data", error)) << c.target;
+        EXPECT_EQ(error, u"cannot replace file: " + pathText(c.target) + c.reason);
+        EXPECT_FALSE(fs::exists(c.target.string() + ".tmp_1")) << c.target;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+TEST(SaveFileAtomic, AFailedSaveRemovesTheFoldersItMade) {
+    TestFolder dir;
+    fs::create_directory(dir / "kept");
+    const fs::path target = dir / "kept/made/deeper/book.xlsx";
+    const std::string big(64 * 1024, 'x');
+    WStr error;
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(save(target, big, error));
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "kept"));
+    EXPECT_FALSE(fs::exists(dir / "kept/made"));
+}
+
+TEST(ReplaceFile, ATargetThatIsNoRegularFileKeepsItsPlaceAndTheTemporaryGoes) {
+    TestFolder dir;
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path temporary = dir / "pipe.tmp_1";
+    writeText(temporary, "data");
+    WStr error;
+    EXPECT_FALSE(replaceFile(temporary, pipe, error));
+    EXPECT_EQ(error, u"cannot replace file: " + pathText(pipe) + u" (not a regular file)");
+    EXPECT_FALSE(fs::exists(temporary));
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(SaveFileAtomic, ReportsPathAndFolderFailures) {
     TestFolder dir;
     WStr error;
