@@ -422,17 +422,20 @@ void testCpRcvLoopFullSetMatchesLegacy() {
     freshReceivers();
     const CpWorld w = makeCpWorld();
     theSettings.shipmentReq.cpRcvAutoSelect.value = true;
-    theSettings.shipmentReq.netVolRate.value = 1.0f;  // 76 m3, above the order's 11 m3
+    theSettings.shipmentReq.netVolRate.value = 1.0f;  // 76 m3, above the order's 14 m3
     const RcvUnitKey a = RcvUnitKeys::make(u"CPS-ALPHA", false);
     const RcvUnitKey aE = RcvUnitKeys::make(u"CPS-ALPHA", true);
     const RcvUnitKey b = RcvUnitKeys::make(u"CPS-BRAVO", false);
     const RcvUnitKey c = RcvUnitKeys::make(u"CPS-CHARLIE", false);
-    // Eight heavy pallets (the cap takes five) and three light ones over
-    // four keys and five days.
+    // Ten heavy pallets (the cap takes five) and four light ones over four
+    // keys and five days; Charlie, named last, is the largest receiver
+    // (6 m3), so the unit order is not the order of the sheet's keys.
     OrderSheet& sheet = cpSheet(
-        {{a, w.heavy, 30}, {b, w.heavy, 30}, {aE, w.light, 20}, {c, w.heavy, 20}, {c, w.light, 10}});
+        {{a, w.heavy, 30}, {b, w.heavy, 30}, {aE, w.light, 20}, {c, w.heavy, 40}, {c, w.light, 20}});
     Shipment s;
     OrderCut& cut = s.chooseOrderCut(sheet);
+    unitTestCheck(codesOf(s.rcvPanel) == std::vector<WStr>{u"CPS-CHARLIE", u"CPS-ALPHA", u"CPS-BRAVO"},
+                  "the receivers of 6, 5 and 3 m3 must be ordered largest first");
     unitTestCheck(marksOf(s.rcvPanel) == std::vector<bool>{true, true, true} && s.metrics.rcvIterations == 1,
                   "a target above the order's total must mark every receiver and cook once");
     unitTestCheck(selectedRcvKeys(s.rcvPanel) == sheetKeys(sheet) && cut.routePoints.rps == sheetKeys(sheet),
