@@ -15,6 +15,7 @@
 #include "selftest/forp_legacy_shift_tests.h"
 #include "selftest/compute_telemetry_tests.h"
 #include "selftest/core_tests.h"
+#include "selftest/cp_rcv_select_tests.h"
 #include "selftest/ctr_load_edit_tests.h"
 #include "selftest/ctr_master_tests.h"
 #include "selftest/deck2d_tests.h"
@@ -817,15 +818,15 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 31. CpRcvSelect, run positions 617 to 625.
         {"CpRcvSelect", false, {
-            {"RcvSelectFoldsErcvIntoOneReceiverUnit", nullptr},
-            {"RcvSelectMissingOmsDisablesAutoSkip", nullptr},
-            {"RcvSelectPrefixBounds", nullptr},
-            {"RcvSelectDeterministicTiesAndNext", nullptr},
-            {"RcvSelectManualOverrideAndLoaded", nullptr},
-            {"CpRcvForcedRouteKeepsCpContract", nullptr},
-            {"CpRcvLoopSkipsReceiverAndRecomputes", nullptr},
-            {"CpRcvLoopFullSetMatchesLegacy", nullptr},
-            {"CpRcvSettingOffAndNonCpUseLegacyPath", nullptr},
+            {"RcvSelectFoldsErcvIntoOneReceiverUnit", testRcvSelectFoldsErcvIntoOneReceiverUnit},
+            {"RcvSelectMissingOmsDisablesAutoSkip", testRcvSelectMissingOmsDisablesAutoSkip},
+            {"RcvSelectPrefixBounds", testRcvSelectPrefixBounds},
+            {"RcvSelectDeterministicTiesAndNext", testRcvSelectDeterministicTiesAndNext},
+            {"RcvSelectManualOverrideAndLoaded", testRcvSelectManualOverrideAndLoaded},
+            {"CpRcvForcedRouteKeepsCpContract", testCpRcvForcedRouteKeepsCpContract},
+            {"CpRcvLoopSkipsReceiverAndRecomputes", testCpRcvLoopSkipsReceiverAndRecomputes},
+            {"CpRcvLoopFullSetMatchesLegacy", testCpRcvLoopFullSetMatchesLegacy},
+            {"CpRcvSettingOffAndNonCpUseLegacyPath", testCpRcvSettingOffAndNonCpUseLegacyPath},
         }},
         // 32. ExcelIO, run positions 626 to 642.
         {"ExcelIO", false, {
