@@ -22,6 +22,12 @@ set(VUZI_UNITY_ALONE
   tests/solver/k7dpp/cook_pool_test.cpp
   tests/solver/k7dpp/djk7_test.cpp
   tests/support/layout_checker.cpp
+  # Their own helpers share a name with one a project header defines (unitOf of
+  # selftest/b_topology_checks.h, kCountCap of solver/recipes/type_fill_counts.h),
+  # which a neighbour's include would make ambiguous.
+  src/selftest/edit_fixtures.cpp
+  src/selftest/pallet_tests.cpp
+  src/solver/recipes/placements.cpp
 )
 list(TRANSFORM VUZI_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)
 find_program(SYSTEM_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
