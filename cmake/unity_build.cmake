@@ -23,10 +23,13 @@ set(VUZI_UNITY_ALONE
   tests/solver/k7dpp/djk7_test.cpp
   tests/support/layout_checker.cpp
   # Their own helpers share a name with one a project header defines (unitOf of
-  # selftest/b_topology_checks.h, kCountCap of solver/recipes/type_fill_counts.h),
-  # which a neighbour's include would make ambiguous.
+  # selftest/b_topology_checks.h, kCountCap of solver/recipes/type_fill_counts.h,
+  # contains of core/text.h), which a neighbour's include would make ambiguous.
   src/selftest/edit_fixtures.cpp
   src/selftest/pallet_tests.cpp
+  src/selftest/saved_art_version_tests.cpp
+  src/selftest/section_quantity_tests.cpp
+  src/selftest/viz3d_tests.cpp
   src/solver/recipes/placements.cpp
 )
 list(TRANSFORM VUZI_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)
