@@ -29,6 +29,7 @@ set(VUZI_UNITY_ALONE
   src/selftest/pallet_tests.cpp
   src/selftest/saved_art_version_tests.cpp
   src/selftest/section_quantity_tests.cpp
+  src/selftest/test_worlds.cpp
   src/selftest/viz3d_tests.cpp
   src/solver/recipes/placements.cpp
 )
