@@ -5,7 +5,9 @@ The ThreadSanitizer build (scripts/tsan) instruments everything it compiles,
 so it compiles only what its tests link: the sources whose objects the tests'
 objects reach through undefined symbols, followed to the end. The symbol
 tables come from an ordinary build of the same tree (its objects must be up
-to date), read with nm.
+to date), read with nm. An object of a unity batch (CMakeFiles/<target>.dir/
+Unity/unity_*.cxx.o) stands for every source its batch file includes; the
+test sources themselves must be objects of their own.
 
     object_closure.py BUILD_DIR SOURCE_DIR TEST_SOURCE...
 
@@ -15,6 +17,7 @@ defines is left to the system libraries, as the linker does.
 """
 
 import os
+import re
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
@@ -59,19 +62,33 @@ def library_objects(build):
     return found
 
 
-def source_of(build, source_root, obj):
-    """The source an object was compiled from, or None for a stale object
-    whose source is gone."""
+UNITY_INCLUDE = re.compile(r'^#include "(.+)"$', re.M)
+
+
+def sources_of(build, source_root, obj):
+    """The sources an object was compiled from (those its unity batch file
+    includes, for a batch), or None for a stale object whose sources are
+    gone."""
     for target in LIB_DIRS:
         top = os.path.join(build, "CMakeFiles", target) + os.sep
         if obj.startswith(top):
             rel = obj[len(top):-2]  # drop ".o"
+            if rel.startswith("Unity" + os.sep) and rel.endswith(".cxx"):
+                batch = os.path.join(top, rel)
+                if not os.path.exists(batch):
+                    return None
+                with open(batch, encoding="utf-8") as f:
+                    included = UNITY_INCLUDE.findall(f.read())
+                if not included or not all(os.path.exists(p) for p in included):
+                    return None
+                return [os.path.relpath(p, source_root) if p.startswith(source_root + os.sep) else p
+                        for p in included]
             if os.path.exists(os.path.join(source_root, rel)):
-                return rel
+                return [rel]
             # Sources below the build tree are generated; CMake names their
             # objects after the path relative to the build folder.
             if os.path.exists(os.path.join(build, rel)):
-                return os.path.join(build, rel)
+                return [os.path.join(build, rel)]
             return None
     raise SystemExit(f"object_closure: {obj} is no library object")
 
@@ -86,7 +103,7 @@ def main(argv):
     for t in tests:
         if not os.path.exists(t):
             raise SystemExit(f"object_closure: no object {t}: build the tests first")
-    libs = [o for o in library_objects(build) if source_of(build, source_root, o) is not None]
+    libs = [o for o in library_objects(build) if sources_of(build, source_root, o) is not None]
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
         tables = {obj: (s, w, u) for obj, s, w, u in pool.map(read_symbols, libs + tests)}
     strong_home, weak_home = {}, {}
@@ -109,7 +126,7 @@ def main(argv):
                 continue  # a system library's symbol
             if home not in reached:
                 todo.append(home)
-    sources = sorted(source_of(build, source_root, o) for o in reached if o not in tests)
+    sources = sorted({s for o in reached if o not in tests for s in sources_of(build, source_root, o)})
     print("\n".join(sources))
 
 

@@ -6,6 +6,7 @@
 file(GLOB VUZI_BUILTIN_WORKBOOKS_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_executable(vuzi_builtin_workbooks ${VUZI_BUILTIN_WORKBOOKS_TOOL_SOURCES})
 target_link_libraries(vuzi_builtin_workbooks PRIVATE vuzi_base)
+vuzi_unity(vuzi_builtin_workbooks 16)
 
 add_custom_command(
   OUTPUT ${VUZI_BUILTIN_WORKBOOK_TABLE}

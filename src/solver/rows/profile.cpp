@@ -140,7 +140,7 @@ int compareWithReverse(const Bands5& b) {
     return 0;
 }
 
-bool canonicalize(Bands5& b) {
+bool canonicalizeBands(Bands5& b) {
     if (compareWithReverse(b) >= 0) return false;
     b.reverse();
     return true;
@@ -212,7 +212,7 @@ bool BandList::canonicalize(BandList& list) {
         b.w[i] = list.width[i];
         b.d[i] = list.depth[i];
     }
-    if (!::canonicalize(b)) return false;
+    if (!canonicalizeBands(b)) return false;
     for (int i = 0; i < b.n; ++i) {
         list.width[i] = b.w[i];
         list.depth[i] = b.d[i];
@@ -227,7 +227,7 @@ ProfileKey mergeProfile(const BandList& bands) {
         if (bands.width[i] != 0) list.push(bands.width[i], bands.depth[i]);
     ProfileKey key;
     if (list.n == 0 || list.area() == 0) return key;
-    const bool m = canonicalize(list);
+    const bool m = canonicalizeBands(list);
     if (list.n <= 3) {
         key.profile = profileOf(list);
         key.flipped = m ? 1 : 0;
@@ -250,7 +250,7 @@ ProfileKey mergeProfile(const BandList& bands) {
                 }
                 cand.push(w, d);
             }
-            const bool c = canonicalize(cand);
+            const bool c = canonicalizeBands(cand);
             const int32_t a = cand.area();
             if (!have || a < bestArea || (a == bestArea && preferredOnTie(cand, best))) {
                 best = cand;
