@@ -24,6 +24,7 @@
 #include "orders/order_sheet.h"
 #include "shipment/shipment.h"
 #include "solver/k7dpp/k7_latch.h"
+#include "solver/skeleton/ska.h"
 #include "support/boot_scope.h"
 #include "support/debug_log_capture.h"
 #include "support/layout_checker.h"
@@ -385,14 +386,20 @@ TEST_F(ShipmentCompute, TheReferenceFormReadsTheSheetItNames) {
     EXPECT_TRUE(first.name().empty());
 }
 
-// The shipped order whose chosen pack leaves one pallet of 70412336 open
-// although it fits: the remaining-pallet fill adds it, bound to its order row.
-TEST_F(ShipmentCompute, TheRemainingPalletsSampleGainsItsLastPalletAfterThePack) {
-    const WStr path = utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/remaining-pallets-order.xlsx");
+// The shipped order whose chosen pack leaves a single bed frame (70412336)
+// open although it still fits: the whole week does not fit one 40HQ, so the
+// cut searches the count steps of its four articles together and settles on
+// a step the floor test passes with room for one bed frame more. The
+// remaining-pallet fill adds that pallet, bound to its order row; the cut's
+// own floor test confirms the pallet fits after the pack.
+TEST_F(ShipmentCompute, TheOpenPalletSampleGainsABedFrameAfterThePack) {
+    const WStr path = utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/open-pallet-order.xlsx");
     DebugLogCapture log;
     Shipment s;
     s.compute(path);
     ASSERT_TRUE(s.qHasCtrLoad);
+    ASSERT_TRUE(s.load.qOrderCut());
+    ASSERT_GE(s.load.orderPackIndex, 0);
     std::vector<std::string> fillLines;
     for (const std::string& m : log.messages())
         if (m.rfind("Shipment::fillRemainingOrderPallets", 0) == 0) fillLines.push_back(m);
@@ -402,17 +409,48 @@ TEST_F(ShipmentCompute, TheRemainingPalletsSampleGainsItsLastPalletAfterThePack)
     EXPECT_EQ(fillLines, expected);
     expectLoadChecked(s);
     EXPECT_TRUE(s.load.unboundNcpByJa().empty()) << "every unit serves an order row";
-    // The order of the workbook: pieces per article over its rows.
-    const std::map<std::string, int32_t> ordered = {
-        {"70378683", 2}, {"70412305", 84}, {"70412336", 70}, {"70412367", 96}};
-    int32_t pieces336 = 0;
+
+    // The week: one line a day, pallets of 10, 2, 14 and 10 pieces.
+    const std::map<std::string, int32_t> orderedPallets = {
+        {"70412336", 4}, {"70378683", 7}, {"70412305", 7}, {"70412244", 3}};
+    const std::map<std::string, int32_t> piecesPerPallet = {
+        {"70412336", 10}, {"70378683", 2}, {"70412305", 14}, {"70412244", 10}};
+    auto jaOf = [](const std::string& art) {
+        for (size_t ja = 0; ja < theArtMaster.arts.size(); ++ja)
+            if (wstrToUtf8(theArtMaster.arts[ja].name) == art) return static_cast<uint32_t>(ja);
+        ADD_FAILURE() << art << " is not in the master";
+        return uint32_t{0};
+    };
+    const OrderCut& cut = *s.load.orderCut;
+    ASSERT_EQ(cut.routePoints.sequences.size(), 1u);
+    ASSERT_EQ(cut.routePoints.sequences[0].size(), 1u) << "one store: one section";
+
+    // The whole week does not fit the container.
+    JnMap week;
+    for (const auto& [art, n] : orderedPallets) week[jaOf(art)] = n;
+    EXPECT_FALSE(qCanStart(cut.ctr, {week}));
+
+    // The chosen pack leaves bed frames open, and one more of them still
+    // passes the floor test the packs are cut with.
+    const OrderPack& pack = cut.pack(s.load.orderPackIndex);
+    const uint32_t bed = jaOf("70412336");
+    JnMap packed = pack.rpQty.at(cut.routePoints.sequences[0][0]);
+    const int32_t packedBeds = packed.count(bed) ? packed.at(bed) : 0;
+    ASSERT_LT(packedBeds, orderedPallets.at("70412336"));
+    EXPECT_TRUE(qCanStart(cut.ctr, {packed})) << "the pack fits";
+    packed[bed] += 1;
+    EXPECT_TRUE(qCanStart(cut.ctr, {packed})) << "the pack fits with one bed frame more";
+
+    // The load: the pack and the one bed frame the fill added.
     for (const auto& [ja, n] : s.load.ncpByJa()) {
         const std::string art = wstrToUtf8(theArtMaster.arts.at(ja).name);
-        ASSERT_TRUE(ordered.count(art)) << art << " was not ordered";
-        EXPECT_LE(n, ordered.at(art)) << art;
-        if (art == "70412336") pieces336 = n;
+        ASSERT_TRUE(orderedPallets.count(art)) << art << " was not ordered";
+        EXPECT_LE(n, orderedPallets.at(art) * piecesPerPallet.at(art)) << art;
+        const auto inPack = pack.rpQty.at(cut.routePoints.sequences[0][0]);
+        const int32_t packedPieces = (inPack.count(ja) ? inPack.at(ja) : 0) * piecesPerPallet.at(art);
+        EXPECT_EQ(n, packedPieces + (art == "70412336" ? 10 : 0)) << art;
     }
-    EXPECT_EQ(pieces336, 70) << "the added pallet completes the article";
+    EXPECT_EQ(s.load.ncpByJa().at(bed), (packedBeds + 1) * 10);
 }
 
 // An order whose packs differ by strategy: the compute realises the pack of

@@ -138,18 +138,21 @@ const std::vector<SampleOrder>& cpOrders() {
     return orders;
 }
 
-// One store's week of 20 pallets on a 40HQ. The chosen pack
-// leaves the last pallet of 70412336 open although it still fits; the
-// remaining-pallet fill adds it after the pack.
-const std::vector<SampleOrder>& remainingPalletOrders() {
+// One store's week, one article a day: four single bed frames on Monday,
+// seven sofas on Tuesday, seven sideboards on Wednesday and three bookcases
+// on Thursday, 21 pallets, more than one 40HQ takes. The whole week does not
+// fit, so the cut walks the count steps of the four articles together
+// (largest gross volume first) in strides and keeps the first step it tries
+// that the floor test passes: seven sofas, six sideboards and two bed
+// frames. A third bed frame still passes the floor test after that step;
+// the chosen pack leaves it open and the remaining-pallet fill adds it.
+const std::vector<SampleOrder>& openPalletOrders() {
     static const std::vector<SampleOrder> orders = {
-        {4500120401, u"603-STO", 0,
-         {{70378683, 1, 1, 0},
-          {70412305, 6, 1, 0},
-          {70412336, 3, 1, 0},
-          {70412336, 4, 0, 0},
-          {70412367, 3, 2, 0},
-          {70412367, 3, 3, 0}}},
+        {4500120601, u"603-STO", 0,
+         {{70412336, 4, 0, 0},     // single bed frames, 2000 x 1000 x 1200
+          {70378683, 7, 1, 0},     // sofas, 2150 x 1000 x 1800
+          {70412305, 7, 2, 0},     // sideboards, 1600 x 1000 x 1950
+          {70412244, 3, 3, 0}}},   // bookcases, 1900 x 1000 x 1500
     };
     return orders;
 }
@@ -277,8 +280,8 @@ WorkbookSpec quavSampleOrder() { return orderWorkbook(u"sample-order", sampleOrd
 
 WorkbookSpec quavCpOrder() { return orderWorkbook(u"cp-order", cpOrders(), u"CSM2603-0921", u"2026-03-11"); }
 
-WorkbookSpec quavRemainingPalletsOrder() {
-    return orderWorkbook(u"remaining-pallets-order", remainingPalletOrders(), u"CSM2603-0925", u"2026-03-11");
+WorkbookSpec quavOpenPalletOrder() {
+    return orderWorkbook(u"open-pallet-order", openPalletOrders(), u"CSM2603-0933", u"2026-03-11");
 }
 
 WorkbookSpec quavOneContainerOrder() {

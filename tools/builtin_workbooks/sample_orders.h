@@ -12,10 +12,10 @@ WorkbookSpec quavSampleOrder();
 // about 31, 22 and 11 m3 of net volume.
 WorkbookSpec quavCpOrder();
 
-// One quav store's week ("data/quav/orders/remaining-pallets-order.xlsx"):
-// 27 pallets, more than its 40HQ takes; the pallets the chosen pack leaves
-// open do not fit after it.
-WorkbookSpec quavRemainingPalletsOrder();
+// One quav store's week ("data/quav/orders/open-pallet-order.xlsx"): 21
+// pallets of four articles, one article a day, more than its 40HQ takes; the
+// chosen pack leaves one single bed frame open that still fits after it.
+WorkbookSpec quavOpenPalletOrder();
 
 // One quav store's small week ("data/quav/orders/one-container.xlsx"): ten
 // pallets that all fit one 40HQ.
