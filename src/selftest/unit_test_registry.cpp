@@ -167,7 +167,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"StableInchLengthFormatting", testStableInchLengthFormatting},
             {"StableSignedCoordinateAndEndpointFormatting", testStableSignedCoordinateAndEndpointFormatting},
             {"LengthUnitMetadataAndSetting", testLengthUnitMetadataAndSetting},
-            {"WorkbookLengthBoundary", nullptr},
+            {"WorkbookLengthBoundary", testWorkbookLengthBoundary},
             {"ContainerLengthFieldClassifications", testContainerLengthFieldClassifications},
         }},
         // 4. LoadPlanShare, run positions 54 to 70.
