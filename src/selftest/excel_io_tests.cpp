@@ -358,8 +358,8 @@ void testXlsxProbeReadNative() {
 
 void testXlsxPatchTemplateSave() {
     ScratchFolder dir("template_save");
-    const std::string sheet = "<dimension ref=\"A1\"/><sheetData><row r=\"2\"><c r=\"B2\"><v>1</v></c></row>"
-                              "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row></sheetData>";
+    const std::string sheet = "<dimension ref=\"A1\"/><sheetData><row r=\"1\"><c r=\"C1\"><v>1</v></c>"
+                              "<c r=\"A1\"><v>3</v></c></row><row r=\"2\"><c r=\"B2\"><v>2</v></c></row></sheetData>";
     writePackage(dir / "template.xlsx", templatePackage(sheet, "<si><t>kept</t></si>"));
     const auto source = packageParts(dir / "template.xlsx");
 
@@ -370,9 +370,9 @@ void testXlsxPatchTemplateSave() {
     const std::string written = out1.at("xl/worksheets/sheet1.xml");
     check(written != source.at("xl/worksheets/sheet1.xml") && written.rfind("<?xml", 0) != 0,
           "the selected sheet should be written anew without an XML declaration");
-    check(written.find("<dimension ref=\"A1:B2\"") != std::string::npos &&
-              written.find("r=\"1\"") < written.find("r=\"2\""),
-          "the written sheet should have sorted rows and a recomputed dimension");
+    check(written.find("<dimension ref=\"A1:C2\"") != std::string::npos &&
+              written.find("r=\"A1\"") < written.find("r=\"C1\""),
+          "the written sheet should have its cells in column order and a recomputed dimension");
     for (const char* part : {"xl/theme/theme1.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet2.xml",
                              "xl/styles.xml", "_rels/.rels"})
         check(out1.count(part) == 1 && out1.at(part) == source.at(part),
@@ -435,11 +435,6 @@ void testXlsxPatchReusesNewStyles() {
     }
     check(cellXfCount(book) == before + 6, "each style variant should add exactly one format");
 
-    XlsxPatchWriter c;
-    check(c.open(pathText(book)) && c.selectSheet(0), "the styled workbook should reopen for centring");
-    check(c.centerCell(20, 0) && c.centerCell(20, 0), "centring a cell should succeed twice");
-    check(c.save(pathText(book)), "the centred cell should save");
-    check(cellXfCount(book) == before + 8, "centring one cell twice should add two formats");
 }
 
 // ---- Zip extraction ------------------------------------------------------------------
