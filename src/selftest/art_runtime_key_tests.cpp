@@ -9,6 +9,7 @@
 #include "masters/art_master.h"
 #include "masters/pallet_columns.h"
 #include "platform/path_text.h"
+#include "selftest/masterdata_checks.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "workbook/exl.h"
@@ -108,40 +109,6 @@ void writeUnitLoad(Exl& b) {
 
 std::vector<WStr> headerTexts(Exl& b) { return b.getTexts(0, 0); }
 
-void checkKeys(const std::vector<Art>& read, KeyRule rule) {
-    if (rule == KeyRule::generated) {
-        unitTestCheck(read.size() == 2, "generated-key import should load two rows");
-        for (size_t i = 0; i < read.size(); ++i) {
-            unitTestCheck(read[i].nArtKey != kArtUnset, "generated nArtKey should be assigned");
-            unitTestCheck(read[i].nArtNo == kArtUnset, "non-VAMO import should not synthesize legacy nArtNo");
-            for (size_t j = 0; j < i; ++j)
-                unitTestCheck(read[j].nArtKey != read[i].nArtKey, "generated nArtKey should be unique");
-        }
-        return;
-    }
-    unitTestCheck(read.size() == 2, "nArtNo mirror import should load two rows");
-    for (const Art& r : read) {
-        unitTestCheck(r.nArtNo != kArtUnset, "legacy nArtNo should be assigned");
-        unitTestCheck(r.nArtKey == r.nArtNo, "nArtKey should mirror nArtNo for artno editions");
-    }
-}
-
-void checkLookups(const std::vector<Art>& read) {
-    ArtMaster& m = theArtMaster;
-    m.arts = read;
-    m.refresh();
-    for (const Art& r : read) {
-        const int32_t a = m.findByNameInTab(r.name, 0);
-        unitTestCheck(a == r.ja, "catalog scoped id lookup should resolve imported art");
-        unitTestCheck(m.findByNameInTab(r.name, 7) == r.ja, "missing tab scope should fall back to catalog art");
-        unitTestCheck(m.findByTabKey(makeArtTabKey(r.nArtKey, 0)) == r.ja,
-                      "catalog ArtTabKey lookup should resolve imported art");
-        unitTestCheck(m.findByName(r.name) == a, "legacy id lookup should match catalog scoped lookup");
-        if (r.nArtNo != kArtUnset)
-            unitTestCheck(m.findByArtNo(r.nArtNo) == a, "legacy nArtNo lookup should match catalog scoped lookup");
-    }
-}
-
 void runSection(const fs::path& folder, const Section& s) {
     resetTestMasters();
     s.profile();
@@ -155,8 +122,11 @@ void runSection(const fs::path& folder, const Section& s) {
     Exl book(ExlRef(path, 0));
     std::vector<Art> read;
     s.read(book, read);
-    checkKeys(read, s.rule);
-    checkLookups(read);
+    if (s.rule == KeyRule::generated)
+        expectGeneratedArtKeys(read);
+    else
+        expectArtNoMirrorKeys(read);
+    expectCatalogScopedArtLookups(read);
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "selftest/length_tests.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "config/settings.h"
 #include "core/file_functions.h"
+#include "core/workbook_manifest.h"
+#include "masters/ctr_master.h"
 #include "masters/ctr_row.h"
+#include "selftest/master_guards.h"
+#include "selftest/masterdata_fixtures.h"
 #include "selftest/unit_test_check.h"
 #include "selftest/unit_test_filter.h"
 #include "workbook/exl.h"
@@ -118,6 +124,61 @@ void testLengthUnitMetadataAndSetting() {
     UiSettings reread;
     reread.readJson(out);
     unitTestCheck(reread.qUseInches.value, "inch display preference should reload from UI.qUseInches");
+}
+
+void testWorkbookLengthBoundary() {
+    using Rows = std::vector<std::pair<WStr, WStr>>;
+    struct Case {
+        Rows rows;
+        bool rejected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, false, "a manifest without a length declaration should read as millimetres"},
+        {{{u"LengthQuantization", u"ConservativeMmV1"}}, true, "a quantization without a length unit should be refused"},
+        {{{u"LengthUnit", u"inch"}}, true, "a length unit without a quantization should be refused"},
+        {{{u"LengthUnit", u"inches_typo"}, {u"LengthQuantization", u"ConservativeMmV1"}}, true,
+         "an unknown length unit word should be refused"},
+        {{{u"LengthUnit", u"inch"}, {u"LengthQuantization", u"CanonicalMmV1"}}, true,
+         "the canonical millimetre quantization should refuse inches"},
+        {{{u"LengthUnit", u"inch"}, {u"LengthQuantization", u"DualIntegerLatticeV1"}}, true,
+         "the retired dual integer lattice should be refused"},
+        {{{u"LengthUnit", u"mm"}, {u"LengthQuantization", u"UnknownVersion"}}, true,
+         "an unknown length quantization should be refused"},
+        {{{u"LengthUnit", u"inch"}, {u"LengthQuantization", u"ConservativeMmV1"}}, false,
+         "legacy conservative inches should be accepted"},
+        {{{u"LengthUnit", u"mm"}, {u"LengthQuantization", u"CanonicalMmV1"}}, false,
+         "canonical millimetres should be accepted"},
+    };
+    for (const Case& c : cases) unitTestCheck(isLengthMetaRejected(c.rows) == c.rejected, c.message);
+
+    // Left in place when a check fails; the next run removes it first.
+    const WStr path = u"workbook_length_boundary_test.xlsx";
+    removeFile(path);
+    if (!Exl::createNew(path, u"containers")) throw std::runtime_error("failed to create workbook length boundary test file");
+    {
+        Exl book(ExlRef(path, 0));
+        writeTestHeaderRow(book, {u"型号", u"内长", u"内宽", u"内高", u"角件长", u"角件宽", u"角件高"});
+        book.setText(1, 0, u"InchCtr");
+        for (int32_t col = 1; col <= 6; ++col) book.setNumberText(1, col, u"3.2");
+        if (!writeFileManifest(book, {{u"LengthUnit", u"inch"}, {u"LengthQuantization", u"ConservativeMmV1"}}))
+            throw std::runtime_error("failed to create workbook length boundary test file");
+    }
+    {
+        CtrMastersGuard masters;
+        unitTestCheck(theCtrMaster.import(ExlRef(path, 0)) && theCtrMaster.count == 1,
+                      "the inch container sheet should import one container");
+        const CtrRow& row = theCtrMaster.rows[0];
+        unitTestCheck(row.lz == 81 && row.lx == 81 && row.ly == 81,
+                      "3.2 inch container inside sizes should read as 81 mm under the declared inch unit");
+        unitTestCheck(row.dzNose == 82 && row.dxNose == 82 && row.dyNose == 82,
+                      "3.2 inch corner fittings should read as 82 mm under the declared inch unit");
+    }
+    unitTestCheck(readWorkbookMetaValue(path, u"LengthUnit") == u"inch",
+                  "the workbook manifest should give the declared length unit back");
+    unitTestCheck(readWorkbookMetaValue(path, u"LengthQuantization") == u"ConservativeMmV1",
+                  "the workbook manifest should give the declared length quantization back");
+    removeFile(path);
 }
 
 void testContainerLengthFieldClassifications() {

@@ -14,6 +14,9 @@ void testLengthBoundarySignedAndInvalidInput();
 void testStableInchLengthFormatting();
 void testStableSignedCoordinateAndEndpointFormatting();
 void testLengthUnitMetadataAndSetting();
+// Refused and accepted length declarations of workbook manifests, then a
+// container sheet declaring inches written into the working folder and read.
+void testWorkbookLengthBoundary();
 // Writes a one-row container sheet into the working folder and reads it.
 void testContainerLengthFieldClassifications();
 

@@ -24,6 +24,7 @@
 #include "masters/ctr_spec_master.h"
 #include "masters/pallet_columns.h"
 #include "platform/path_text.h"
+#include "selftest/masterdata_checks.h"
 #include "selftest/masterdata_fixtures.h"
 #include "selftest/test_files.h"
 #include "solver/recipes/box_type.h"
@@ -303,9 +304,6 @@ void testVamoReloadSelectedManifestMasterdataCopy() {
 }
 
 void testSeedMasterdataManifests() {
-    const auto expectMeta = [](const WStr& path, const char16_t* key, const char16_t* value, const char* message) {
-        check(readWorkbookMetaValue(path, key) == value, message);
-    };
     const auto hasManifestSheet = [](const WStr& path) {
         Exl book(ExlRef(path, 0));
         return book.isOpen() && !book.sheetsNamed(u"_mrwd_meta").empty();
@@ -313,20 +311,20 @@ void testSeedMasterdataManifests() {
 
     const WStr h7 = findTestDataWorkbook(u"h7", u"masterdata.xlsx");
     check(hasManifestSheet(h7), "H7 seed masterdata should include mrwd metadata sheet");
-    expectMeta(h7, u"FileKind", u"Masterdata", "H7 seed manifest should identify masterdata");
-    expectMeta(h7, u"CargoKind", u"H7", "H7 seed manifest should identify cargo kind");
-    expectMeta(h7, u"PackingModel", u"UnitLoad", "H7 seed manifest should identify packing model");
-    expectMeta(h7, u"CargosSheet", u"cargos", "H7 seed manifest should name cargo sheet");
-    expectMeta(h7, u"ContainersSheet", u"containers", "H7 seed manifest should name container sheet");
+    expectWorkbookMetaValue(h7, u"FileKind", u"Masterdata", "H7 seed manifest should identify masterdata");
+    expectWorkbookMetaValue(h7, u"CargoKind", u"H7", "H7 seed manifest should identify cargo kind");
+    expectWorkbookMetaValue(h7, u"PackingModel", u"UnitLoad", "H7 seed manifest should identify packing model");
+    expectWorkbookMetaValue(h7, u"CargosSheet", u"cargos", "H7 seed manifest should name cargo sheet");
+    expectWorkbookMetaValue(h7, u"ContainersSheet", u"containers", "H7 seed manifest should name container sheet");
 
     const WStr g7 = findTestDataWorkbook(u"g7", u"masterdata.xlsx");
     check(hasManifestSheet(g7), "G7 seed masterdata should include mrwd metadata sheet");
-    expectMeta(g7, u"FileKind", u"Masterdata", "G7 seed manifest should identify masterdata");
-    expectMeta(g7, u"CargoKind", u"G7", "G7 seed manifest should identify cargo kind");
-    expectMeta(g7, u"PackingModel", u"LooseCargo", "G7 seed manifest should identify packing model");
-    expectMeta(g7, u"CargosSheet", u"货物Cargo", "G7 seed manifest should name cargo sheet");
-    expectMeta(g7, u"ContainersSheet", u"集装箱Container", "G7 seed manifest should name container sheet");
-    expectMeta(g7, u"WeightPolicy", u"Optional", "G7 seed manifest should document optional weight policy");
+    expectWorkbookMetaValue(g7, u"FileKind", u"Masterdata", "G7 seed manifest should identify masterdata");
+    expectWorkbookMetaValue(g7, u"CargoKind", u"G7", "G7 seed manifest should identify cargo kind");
+    expectWorkbookMetaValue(g7, u"PackingModel", u"LooseCargo", "G7 seed manifest should identify packing model");
+    expectWorkbookMetaValue(g7, u"CargosSheet", u"货物Cargo", "G7 seed manifest should name cargo sheet");
+    expectWorkbookMetaValue(g7, u"ContainersSheet", u"集装箱Container", "G7 seed manifest should name container sheet");
+    expectWorkbookMetaValue(g7, u"WeightPolicy", u"Optional", "G7 seed manifest should document optional weight policy");
     {
         Exl cargo(ExlRef(g7, 0));
         check(cargo.findTextColumn(g7WeightHeaders(), 0, 100).has_value(),
@@ -340,12 +338,12 @@ void testSeedMasterdataManifests() {
 
     const WStr vamo = findTestDataWorkbook(u"vamo0", u"masterdata.xlsx");
     check(hasManifestSheet(vamo), "VAMO seed masterdata should include mrwd metadata sheet");
-    expectMeta(vamo, u"FileKind", u"Masterdata", "VAMO seed manifest should identify masterdata");
-    expectMeta(vamo, u"CargoKind", u"VAMO", "VAMO seed manifest should identify cargo kind");
-    expectMeta(vamo, u"PackingModel", u"UnitLoad", "VAMO seed manifest should identify packing model");
-    expectMeta(vamo, u"ArticlesSheet", u"产品表", "VAMO seed manifest should name article sheet");
-    expectMeta(vamo, u"ContainersSheet", u"集装箱", "VAMO seed manifest should name container sheet");
-    expectMeta(vamo, u"SourceAccount", u"vamo0", "VAMO seed manifest should identify source account");
+    expectWorkbookMetaValue(vamo, u"FileKind", u"Masterdata", "VAMO seed manifest should identify masterdata");
+    expectWorkbookMetaValue(vamo, u"CargoKind", u"VAMO", "VAMO seed manifest should identify cargo kind");
+    expectWorkbookMetaValue(vamo, u"PackingModel", u"UnitLoad", "VAMO seed manifest should identify packing model");
+    expectWorkbookMetaValue(vamo, u"ArticlesSheet", u"产品表", "VAMO seed manifest should name article sheet");
+    expectWorkbookMetaValue(vamo, u"ContainersSheet", u"集装箱", "VAMO seed manifest should name container sheet");
+    expectWorkbookMetaValue(vamo, u"SourceAccount", u"vamo0", "VAMO seed manifest should identify source account");
 }
 
 void testH7MasterdataWorkbookValueValidation() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file_functions.h"
+#include "core/length.h"
 #include "core/workbook_manifest.h"
 #include "workbook/exl.h"
 
@@ -104,4 +105,84 @@ WStr readWorkbookMetaValue(const WStr& path, const WStr& key) {
     Exl book(ExlRef(path, 0));
     if (!book.isOpen()) return WStr();
     return WorkbookManifest::read(book).value(key);
+}
+
+void writeTestHeaderRow(Exl& book, const std::vector<WStr>& texts) {
+    for (size_t i = 0; i < texts.size(); ++i) book.setText(0, static_cast<int32_t>(i), texts[i]);
+}
+
+namespace {
+
+// The text as XML character data, or (attribute) as a double-quoted
+// attribute value, the way the package writer stores it.
+std::string escapeXml(const std::string& text, bool attribute) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"':
+                if (attribute) {
+                    out += "&quot;";
+                    break;
+                }
+                [[fallthrough]];
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void setFormulaCellInSheetXml(std::string& xml, const std::string& ref, const std::string& formula,
+                              const std::string& value) {
+    const size_t at = xml.find("r=\"" + ref + "\"");
+    if (at == std::string::npos) throw std::runtime_error("preservation fixture formula cell missing");
+    const size_t start = xml.rfind("<c", at);
+    const size_t tagEnd = xml.find('>', at);
+    if (start == std::string::npos || tagEnd == std::string::npos)
+        throw std::runtime_error("preservation fixture formula cell tag is invalid");
+    size_t end = tagEnd + 1;
+    if (xml[tagEnd - 1] != '/') {
+        const size_t close = xml.find("</c>", tagEnd + 1);
+        if (close == std::string::npos) throw std::runtime_error("preservation fixture formula cell end is invalid");
+        end = close + 4;
+    }
+    const std::string tag = xml.substr(start, tagEnd + 1 - start);
+    std::string style;
+    const size_t s = tag.find(" s=\"");
+    if (s != std::string::npos) {
+        const size_t q = tag.find('"', s + 4);
+        if (q == std::string::npos) throw std::runtime_error("preservation fixture style attribute is invalid");
+        style = tag.substr(s, q + 1 - s);
+    }
+    const std::string cell = "<c r=\"" + ref + "\"" + style + "><f>" + escapeXml(formula, false) + "</f><v>" +
+                             escapeXml(value, false) + "</v></c>";
+    xml.replace(start, end - start, cell);
+}
+
+void hideSheetInWorkbookXml(std::string& xml, const std::string& sheetName) {
+    const size_t at = xml.find("name=\"" + escapeXml(sheetName, true) + "\"");
+    if (at == std::string::npos) throw std::runtime_error("preservation fixture sheet name missing in workbook XML");
+    const size_t start = xml.rfind("<sheet", at);
+    size_t end = xml.find('>', at);
+    if (start == std::string::npos || end == std::string::npos)
+        throw std::runtime_error("preservation fixture sheet tag missing in workbook XML");
+    if (xml[end - 1] == '/') --end;
+    xml.insert(end, " state=\"hidden\"");
+}
+
+bool isLengthMetaRejected(const std::vector<std::pair<WStr, WStr>>& rows) {
+    WorkbookManifest manifest;
+    manifest.found = true;
+    manifest.pairs = rows;
+    try {
+        readLengthMeta(manifest);
+    } catch (const std::exception&) {
+        return true;
+    }
+    return false;
 }

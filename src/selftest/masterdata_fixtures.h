@@ -4,8 +4,13 @@
 // the tests rely on), and the manifest probe. A fixture that fails throws
 // std::runtime_error with one English sentence; a partly written file stays.
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/wstr.h"
+
+class Exl;
 
 // The two cargos and two containers of an H7 validation workbook. Only the
 // first cargo and the first container carry their values here; the second
@@ -45,3 +50,29 @@ void writeManifestRouteWorkbook(const WStr& path);
 // workbook does not open, has no manifest or lacks the key. The manifest
 // reader's refusals pass through.
 WStr readWorkbookMetaValue(const WStr& path, const WStr& key);
+
+// Text i into row 0, column i of the workbook's current sheet.
+void writeTestHeaderRow(Exl& book, const std::vector<WStr>& texts);
+
+// Turns the cell `ref` (e.g. "B3") of a worksheet part (UTF-8 XML text,
+// changed in place) into a formula cell with a cached value, keeping its
+// style attribute: the whole cell element becomes
+// <c r="ref"[ s="n"]><f>formula</f><v>value</v></c>. Formula and value are
+// written as XML text ("<" and "&" escaped), so any formula keeps the part
+// well formed. Throws "preservation fixture formula cell missing", "...
+// formula cell tag is invalid", "... formula cell end is invalid" or "...
+// style attribute is invalid" (each after "preservation fixture").
+void setFormulaCellInSheetXml(std::string& sheetXml, const std::string& ref, const std::string& formula,
+                              const std::string& value);
+
+// Marks the sheet of that name hidden in a workbook part (UTF-8 XML text,
+// changed in place): state="hidden" goes before the element's closing ">"
+// or "/>". The name is looked for as the part stores it (escaped, so a
+// sheet "R&D" is found as R&amp;D). Throws "preservation fixture sheet name
+// missing in workbook XML" or "preservation fixture sheet tag missing in
+// workbook XML".
+void hideSheetInWorkbookXml(std::string& workbookXml, const std::string& sheetName);
+
+// Whether the length declaration of a manifest holding these rows, in
+// order, is refused: true when reading it throws.
+bool isLengthMetaRejected(const std::vector<std::pair<WStr, WStr>>& rows);

@@ -19,6 +19,7 @@
 #include "orders/order_sheet.h"
 #include "platform/path_text.h"
 #include "selftest/edit_fixtures.h"
+#include "selftest/masterdata_checks.h"
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/saved_order_fixtures.h"
 #include "selftest/section_model_fixtures.h"
@@ -90,7 +91,7 @@ struct ExtrasLoad {
 void expectConsumedThenNextApply(Shipment& shipment, const BTopologyFixture& f, const SectionModelArts& a,
                                  const char* consumed, const char* next) {
     unitTestCheck(shipment.load.takeStopWarnings().empty(), consumed);
-    expectNextApplyOwnWarning(shipment, static_cast<uint32_t>(f.jueTinyAlt), a.alt, a.top, next);
+    expectStopWarningConsumedOnce(shipment, static_cast<uint32_t>(f.jueTinyAlt), a.alt, a.top, next);
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #include "selftest/section_model_fixtures.h"
 
-#include <optional>
 #include <stdexcept>
 
 #include "masters/art_master.h"
 #include "selftest/order_edit_fixtures.h"
-#include "shipment/shipment.h"
-#include "solver/skeleton/ba_head.h"
 
 SectionModelArts::SectionModelArts(const BTopologyFixture& f)
     : base(BTopologyFixture::jaByJe(f.jeBase)), top(BTopologyFixture::jaByJe(f.jeTop)),
@@ -40,17 +37,4 @@ bool cookOneAdd(CtrLoad& load, const SectionModelArts& a) {
     return load.CookCtrLit(testLightOptions(
         {JnMap{{static_cast<uint32_t>(a.base), artPieces(a.base)}, {static_cast<uint32_t>(a.top), artPieces(a.top)}}},
         {a.base, a.top, a.alt}));
-}
-
-void expectNextApplyOwnWarning(Shipment& shipment, uint32_t jue, int32_t n, int32_t q, const std::string& sentence) {
-    CtrLoad& load = shipment.load;
-    makeTestBaForUa(load, nextIib(), jue, n, 1, nullptr, -1, 3000, 0, 0);
-    load.refreshAfterEdit();
-    shipment.ApplyFk4Inputs(std::nullopt,
-                            testLightOptions({JnMap{{static_cast<uint32_t>(q), 2 * artPieces(q)}}}, {q, n}), false,
-                            true, true);
-    const std::vector<StopWarning> want = {StopWarning{0, n, artPieces(n)}};
-    if (shipment.load.takeStopWarnings() != want) throw std::runtime_error(sentence);
-    if (!shipment.load.takeStopWarnings().empty())
-        throw std::runtime_error("P1b R3 warning lifecycle: the next apply's warning must remain consume-once");
 }

@@ -1,13 +1,12 @@
 #pragma once
 // Fixtures shared by the section-model self-tests: the articles of the
 // block-model world's shapes, receiver keys by name, dated order sheets,
-// light options of given requests and scope, the light cook's one-add route
-// and the next apply that must report exactly its own dropped pallet.
+// light options of given requests and scope, and the light cook's one-add
+// route.
 //
 // Every function expects makeBModelTestWorld first. Failures throw
 // std::runtime_error with the sentence quoted below. Main thread only.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "core/id_count.h"
@@ -16,8 +15,6 @@
 #include "orders/order_sheet.h"
 #include "selftest/test_worlds.h"
 #include "shipment/ctr_lit.h"
-
-struct Shipment;
 
 // The articles of the shapes UTBASE, UTTOP, UTTOPSPLIT, UTTOPSPLITASYM,
 // UTTINY and UTTINYALT (BTopologyFixture::jaByJe of each shape's je).
@@ -50,12 +47,3 @@ CtrLit testLightOptions(const std::vector<JnMap>& requests, const std::vector<in
 // solve can start), the load refreshed, then a cook of one section asking
 // one whole unit each of BASE and TOP, kept to BASE, TOP and ALT.
 bool cookOneAdd(CtrLoad& load, const SectionModelArts& a);
-
-// A block of one unit (jue, article n, stored stop 1, unbound, no stamp) at
-// (3000, 0, 0) under a fresh id, the load refreshed, then the shipment
-// applies one section asking two whole units of q (kept to q and n) with
-// the history and retry flags set. The warnings taken must be exactly
-// {kind 0, n, one unit of n}, else the sentence; a second take must be
-// empty, else "P1b R3 warning lifecycle: the next apply's warning must
-// remain consume-once".
-void expectNextApplyOwnWarning(Shipment& shipment, uint32_t jue, int32_t n, int32_t q, const std::string& sentence);

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <initializer_list>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/text.h"
 #include "platform/path_text.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +73,33 @@ void createTempFile(const WStr& path) {
     out << 'x';
     out.close();
     if (!out) throw std::runtime_error("failed to create temp file");
+}
+
+void writeJsonTempFile(const std::filesystem::path& path, const nlohmann::json& value) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("failed to create JSON temp file");
+    out << value.dump(2) << '\n';
+}
+
+void writeReplayTempFile(const std::filesystem::path& path, const std::vector<WStr>& lines) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) throw std::runtime_error("failed to create replay temp file");
+    for (const WStr& line : lines) {
+        const std::string bytes = wstrToUtf8(line);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fputc('\n', f);
+    }
+    std::fclose(f);
+}
+
+int32_t mapValueOr0(const TestCountMap& map, uint32_t key) {
+    const auto it = map.find(key);
+    return it == map.end() ? 0 : it->second;
+}
+
+int32_t nestedMapValueOr0(const TestNestedCountMap& map, const std::vector<uint32_t>& listKey, uint32_t key) {
+    const auto it = map.find(listKey);
+    return it == map.end() ? 0 : mapValueOr0(it->second, key);
 }
 
 SelfTestScratch::SelfTestScratch(const std::filesystem::path& folder) : folder_(folder), kept_(theAccountProfile) {

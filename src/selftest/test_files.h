@@ -3,9 +3,12 @@
 // from the current folder, and the one-line check helper of the masterdata
 // and shipment tests. Failures are std::runtime_error with one English
 // sentence, as every self-test fails.
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "config/account_profile.h"
 #include "core/wstr.h"
@@ -35,6 +38,27 @@ std::string readTestFileBytes(const std::filesystem::path& path);
 // when the file holds more than two bytes, parsed as one JSON value (no
 // comments); a parse error is the JSON library's exception.
 nlohmann::json readJsonFile(const std::filesystem::path& path);
+
+// Writes the value indented by two blanks (text as UTF-8, unescaped; object
+// members in key order) and one "\n", replacing the file. Throws "failed to
+// create JSON temp file" when the file does not open; invalid UTF-8 in a
+// string is the JSON library's error.
+void writeJsonTempFile(const std::filesystem::path& path, const nlohmann::json& value);
+
+// Writes each line as UTF-8 followed by "\n" (the last one too), replacing
+// the file; no lines leave it empty. Throws "failed to create replay temp
+// file" when the file does not open.
+void writeReplayTempFile(const std::filesystem::path& path, const std::vector<WStr>& lines);
+
+// Count maps of the tests: id -> count, and id list -> (id -> count).
+using TestCountMap = std::map<uint32_t, int32_t>;
+using TestNestedCountMap = std::map<std::vector<uint32_t>, TestCountMap>;
+
+// The count under the key, 0 when it is absent; nothing is inserted.
+int32_t mapValueOr0(const TestCountMap& map, uint32_t key);
+// The count under the list key and then the key, 0 when either level lacks
+// its key; nothing is inserted.
+int32_t nestedMapValueOr0(const TestNestedCountMap& map, const std::vector<uint32_t>& listKey, uint32_t key);
 
 // Throws std::runtime_error(message) when the condition is false.
 void expectTrue(bool condition, const std::string& message);

@@ -8,7 +8,9 @@
 #include "core/geometry.h"
 #include "core/intern.h"
 #include "core/jn_list.h"
+#include "load/shipment_plan.h"
 #include "masters/art_master.h"
+#include "orders/page_id.h"
 #include "masters/dd_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
@@ -462,4 +464,14 @@ uint32_t addTestPallet(const WStr& name, int16_t a, int16_t b, int16_t h, int32_
     art.setCatalogEntry(name, je);
     theArtMaster.append(art);
     return static_cast<uint32_t>(ja);
+}
+
+CtrLoad& installTestPlanPage(const CtrLoad& load) {
+    for (PlanKindPages& kind : theShipmentPlan.kinds) kind.clear();
+    theCurrentPageId = makePageId(0, 0, 4);
+    Shipment& shipment = currentShipment();
+    shipment = Shipment();
+    shipment.pageId = theCurrentPageId;
+    shipment.load = load;
+    return shipment.load;
 }

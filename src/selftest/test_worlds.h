@@ -15,6 +15,7 @@
 #include "config/settings.h"
 #include "core/wstr.h"
 #include "load/ctr.h"
+#include "load/ctr_load.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "solver/blocks/block_type.h"
@@ -227,3 +228,9 @@ void setTestCtrDims(int16_t width, int16_t length, int16_t height);
 // master is cooked; the caller refreshes the article master when done.
 uint32_t addTestPallet(const WStr& name, int16_t a, int16_t b, int16_t h, int32_t weight, int32_t capacity,
                        int32_t ncp);
+
+// Empties the plan pages (every kind's pages and their shipments), makes the
+// unit-quantity page of day 0, number 0 the current page with a default
+// shipment on it (its page id set) and copies the load into that shipment.
+// Returns the shipment's load. Pair it with ShipmentPagesGuard.
+CtrLoad& installTestPlanPage(const CtrLoad& load);

@@ -21,6 +21,7 @@
 #include "selftest/deck2d_tests.h"
 #include "selftest/dpp_tests.h"
 #include "selftest/etob_census_tests.h"
+#include "selftest/excel_io_tests.h"
 #include "selftest/g7_box_type_tests.h"
 #include "selftest/g4_edit_hooked_tests.h"
 #include "selftest/gap_fill_tests.h"
@@ -169,7 +170,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"StableInchLengthFormatting", testStableInchLengthFormatting},
             {"StableSignedCoordinateAndEndpointFormatting", testStableSignedCoordinateAndEndpointFormatting},
             {"LengthUnitMetadataAndSetting", testLengthUnitMetadataAndSetting},
-            {"WorkbookLengthBoundary", nullptr},
+            {"WorkbookLengthBoundary", testWorkbookLengthBoundary},
             {"ContainerLengthFieldClassifications", testContainerLengthFieldClassifications},
         }},
         // 4. LoadPlanShare, run positions 54 to 70.
@@ -830,22 +831,22 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 32. ExcelIO, run positions 626 to 642.
         {"ExcelIO", false, {
-            {"XlsxProbeReadNative", nullptr},
-            {"XlsxPatchTemplateSave", nullptr},
-            {"XlsxPatchReusesNewStyles", nullptr},
-            {"ZipExtractToFolderRejectsUnsafePaths", nullptr},
-            {"ExlXlsxPatchWriteNative", nullptr},
-            {"XlsxPatchPictureExactMm", nullptr},
-            {"XlsxPatchPictureHeightScale", nullptr},
-            {"ExlXlsxSaveAsKeepsTemplateProbe", nullptr},
-            {"ExlXlsxSaveOverwritesSamePath", nullptr},
-            {"VamoMasterdataPatchPreservesWorkbookContent", nullptr},
-            {"VamoSaveMasterdataAsCopyPreservesWorkbookContent", nullptr},
-            {"VamoSaveMasterdataAsRejectsExternallyChangedSource", nullptr},
+            {"XlsxProbeReadNative", testXlsxProbeReadNative},
+            {"XlsxPatchTemplateSave", testXlsxPatchTemplateSave},
+            {"XlsxPatchReusesNewStyles", testXlsxPatchReusesNewStyles},
+            {"ZipExtractToFolderRejectsUnsafePaths", testZipExtractToFolderRejectsUnsafePaths},
+            {"ExlXlsxPatchWriteNative", testExlXlsxPatchWriteNative},
+            {"XlsxPatchPictureExactMm", testXlsxPatchPictureExactMm},
+            {"XlsxPatchPictureHeightScale", testXlsxPatchPictureHeightScale},
+            {"ExlXlsxSaveAsKeepsTemplateProbe", testExlXlsxSaveAsKeepsTemplateProbe},
+            {"ExlXlsxSaveOverwritesSamePath", testExlXlsxSaveOverwritesSamePath},
+            {"VamoMasterdataPatchPreservesWorkbookContent", testVamoMasterdataPatchPreservesWorkbookContent},
+            {"VamoSaveMasterdataAsCopyPreservesWorkbookContent", testVamoSaveMasterdataAsCopyPreservesWorkbookContent},
+            {"VamoSaveMasterdataAsRejectsExternallyChangedSource", testVamoSaveMasterdataAsRejectsExternallyChangedSource},
             {"VamoCustomerSingleWorkbookMasterdataSaveAs", nullptr},
             {"VamoCustomerMultiWorkbookMasterdataSaveAsBlocked", nullptr},
-            {"ExlXlsxNativeBackend", nullptr},
-            {"L2kLegacyColumnRoundTrip", nullptr},
+            {"ExlXlsxNativeBackend", testExlXlsxNativeBackend},
+            {"L2kLegacyColumnRoundTrip", testL2kLegacyColumnRoundTrip},
             {"SkuQtySheetRINDOReader", testSkuQtySheetRINDOReader},
         }},
         // 33. Shipment, run positions 643 to 644.

@@ -12,6 +12,7 @@
 #include "masters/ctr_spec.h"
 #include "masters/ctr_spec_master.h"
 #include "selftest/edit_fixtures.h"
+#include "selftest/master_guards.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "solver/blocks/block_type.h"
@@ -42,21 +43,12 @@ private:
 
 bool contains(const WStr& text, const WStr& part) { return text.find(part) != WStr::npos; }
 
-// A container w wide, l long and h high without corner fittings or door
-// recess; the type heights hold h only while the guard lives.
-class PlainSpaceGuard {
-public:
-    explicit PlainSpaceGuard(int16_t h) : heights_(theCtrSpecMaster.heights) { theCtrSpecMaster.heights = {h}; }
-    ~PlainSpaceGuard() { theCtrSpecMaster.heights = heights_; }
-    PlainSpaceGuard(const PlainSpaceGuard&) = delete;
-    PlainSpaceGuard& operator=(const PlainSpaceGuard&) = delete;
-
-private:
-    std::vector<Len> heights_;
-};
-
+// The loss of the boxes in a plain 10 x 10 x 10 container (no corner
+// fittings, no door recess); the container types hold its one height only
+// while the loss is taken.
 SpaceLoss cubeLoss(const std::vector<Cuboid>& boxes) {
-    PlainSpaceGuard guard(10);
+    CtrSpecMasterGuard guard;
+    theCtrSpecMaster.heights = {10};
     SpaceModel m;
     m.spec.lx = 10;
     m.spec.lz = 10;

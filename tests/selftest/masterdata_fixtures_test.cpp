@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/path_text.h"
@@ -90,4 +93,130 @@ TEST(ReadWorkbookMetaValue, NoWorkbookOrNoManifestGivesEmptyText) {
     const WStr path = pathText(folder / "v.xlsx");
     writeH7ValidationWorkbook(path, H7ValidationFixture(), u"cargos", u"containers");
     EXPECT_EQ(readWorkbookMetaValue(path, u"FileKind"), u"");
+}
+
+namespace {
+
+std::string whatOfThrow(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(SetFormulaCellInSheetXml, ReplacesOnlyTheCellAndKeepsItsStyle) {
+    struct Case {
+        const char* xml;
+        const char* ref;
+        const char* formula;
+        const char* value;
+        const char* want;
+    } const cases[] = {
+        // a self-closing styled cell followed by others
+        {"<row r=\"1\"><c r=\"A1\" s=\"3\"/><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\"/></row>", "A1", "B1*2", "4",
+         "<row r=\"1\"><c r=\"A1\" s=\"3\"><f>B1*2</f><v>4</v></c><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\"/></row>"},
+        // a closed cell without style loses its type and value, gains none
+        {"<c r=\"A1\"/><c r=\"B3\" t=\"s\"><v>2</v></c><c r=\"C3\" s=\"1\"/>", "B3", "SUM(A1:A2)", "7",
+         "<c r=\"A1\"/><c r=\"B3\"><f>SUM(A1:A2)</f><v>7</v></c><c r=\"C3\" s=\"1\"/>"},
+        // the style attribute is the first " s=" of the opening tag
+        {"<c r=\"D9\" t=\"n\" s=\"12\"><v>1</v></c>", "D9", "1", "1", "<c r=\"D9\" s=\"12\"><f>1</f><v>1</v></c>"},
+        // formula and value are written as XML text
+        {"<c r=\"A2\" s=\"5\"/>", "A2", "IF(A2<5,\"a&b\",0)", "a&b",
+         "<c r=\"A2\" s=\"5\"><f>IF(A2&lt;5,\"a&amp;b\",0)</f><v>a&amp;b</v></c>"},
+    };
+    for (const Case& c : cases) {
+        std::string xml = c.xml;
+        setFormulaCellInSheetXml(xml, c.ref, c.formula, c.value);
+        EXPECT_EQ(xml, c.want) << c.xml;
+    }
+}
+
+TEST(SetFormulaCellInSheetXml, RefusesWhatItCannotFind) {
+    struct Case {
+        const char* xml;
+        const char* message;
+    } const cases[] = {
+        {"<c r=\"A1\"/>", "preservation fixture formula cell missing"},
+        {"r=\"B2\"/>", "preservation fixture formula cell tag is invalid"},
+        {"<c r=\"B2\"", "preservation fixture formula cell tag is invalid"},
+        {"<c r=\"B2\"><v>1</v>", "preservation fixture formula cell end is invalid"},
+        {"<c r=\"B2\" s=\"1><v>1</v></c>", "preservation fixture style attribute is invalid"},
+    };
+    for (const Case& c : cases) {
+        std::string xml = c.xml;
+        EXPECT_EQ(whatOfThrow([&] { setFormulaCellInSheetXml(xml, "B2", "1", "1"); }), c.message) << c.xml;
+        EXPECT_EQ(xml, c.xml);
+    }
+}
+
+TEST(HideSheetInWorkbookXml, PutsTheStateBeforeTheElementsEnd) {
+    struct Case {
+        const char* xml;
+        const char* name;
+        const char* want;
+    } const cases[] = {
+        {"<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"B\" sheetId=\"2\"/></sheets>", "B",
+         "<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"B\" sheetId=\"2\" state=\"hidden\"/></sheets>"},
+        {"<sheets><sheet name=\"A\" sheetId=\"1\"></sheet></sheets>", "A",
+         "<sheets><sheet name=\"A\" sheetId=\"1\" state=\"hidden\"></sheet></sheets>"},
+        // the name is looked for as the part stores it
+        {"<sheets><sheet name=\"R&amp;D\" sheetId=\"3\"/></sheets>", "R&D",
+         "<sheets><sheet name=\"R&amp;D\" sheetId=\"3\" state=\"hidden\"/></sheets>"},
+        {"<sheets><sheet name=\"&lt;&quot;x&quot;&gt;\"/></sheets>", "<\"x\">",
+         "<sheets><sheet name=\"&lt;&quot;x&quot;&gt;\" state=\"hidden\"/></sheets>"},
+    };
+    for (const Case& c : cases) {
+        std::string xml = c.xml;
+        hideSheetInWorkbookXml(xml, c.name);
+        EXPECT_EQ(xml, c.want) << c.xml;
+    }
+    std::string missing = "<sheets><sheet name=\"A\"/></sheets>";
+    EXPECT_EQ(whatOfThrow([&] { hideSheetInWorkbookXml(missing, "B"); }),
+              "preservation fixture sheet name missing in workbook XML");
+    std::string noElement = "<sheets><s name=\"A\"/></sheets>";
+    EXPECT_EQ(whatOfThrow([&] { hideSheetInWorkbookXml(noElement, "A"); }),
+              "preservation fixture sheet tag missing in workbook XML");
+}
+
+TEST(IsLengthMetaRejected, RefusesEveryMalformedOrRetiredDeclaration) {
+    using Rows = std::vector<std::pair<WStr, WStr>>;
+    struct Case {
+        Rows rows;
+        bool rejected;
+    } const cases[] = {
+        {{}, false},
+        {{{u"FileKind", u"Masterdata"}}, false},
+        {{{u"LengthQuantization", u"ConservativeMmV1"}}, true},
+        {{{u"LengthUnit", u"inch"}}, true},
+        {{{u"LengthUnit", u"inches_typo"}, {u"LengthQuantization", u"ConservativeMmV1"}}, true},
+        {{{u"LengthUnit", u"inch"}, {u"LengthQuantization", u"CanonicalMmV1"}}, true},
+        {{{u"LengthUnit", u"inch"}, {u"LengthQuantization", u"DualIntegerLatticeV1"}}, true},
+        {{{u"LengthUnit", u"mm"}, {u"LengthQuantization", u"UnknownVersion"}}, true},
+        {{{u"LengthUnit", u"inch"}, {u"LengthQuantization", u"ConservativeMmV1"}}, false},
+        {{{u"LengthUnit", u"mm"}, {u"LengthQuantization", u"CanonicalMmV1"}}, false},
+        // the first pair of a key wins
+        {{{u"LengthUnit", u"mm"}, {u"LengthQuantization", u"CanonicalMmV1"}, {u"LengthUnit", u"inch"}}, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(isLengthMetaRejected(cases[i].rows), cases[i].rejected) << "case " << i;
+}
+
+TEST(WriteTestHeaderRow, WritesTextIIntoColumnIOfRowZero) {
+    TestFolder folder;
+    const WStr path = pathText(folder / "h.xlsx");
+    ASSERT_TRUE(Exl::createNew(path, u"orders"));
+    {
+        Exl book(ExlRef(path, 0));
+        writeTestHeaderRow(book, {u"Art_No", u"", u"\u6570\u91cf"});
+        book.save();
+    }
+    Exl book(ExlRef(path, 0));
+    EXPECT_EQ(book.getText(0, 0), u"Art_No");
+    EXPECT_EQ(book.getText(0, 1), u"");
+    EXPECT_EQ(book.getText(0, 2), u"\u6570\u91cf");
+    EXPECT_EQ(book.getText(1, 0), u"");
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/path_text.h"
 #include "selftest/test_files.h"
@@ -105,4 +106,59 @@ TEST(ReadJsonFile, DropsALeadingByteOrderMarkOnlyWhenMoreFollowsAndParsesStrictl
         }
     }
     EXPECT_EQ(whatOf([&] { readJsonFile(root / "none.json"); }), "failed to open file for reading");
+}
+
+TEST(WriteJsonTempFile, WritesTwoBlankIndentAndOneLineFeedReplacingTheFile) {
+    TestFolder root;
+    writeText(root / "f.json", "older and longer content");
+    writeJsonTempFile(root / "f.json", nlohmann::json::object({{"a", 1}}));
+    EXPECT_EQ(readTestFileBytes(root / "f.json"), "{\n  \"a\": 1\n}\n");
+    writeJsonTempFile(root / "f.json", nlohmann::json::object({{"z", "\xE4\xB8\xAD"}, {"b", true}}));
+    EXPECT_EQ(readTestFileBytes(root / "f.json"), "{\n  \"b\": true,\n  \"z\": \"\xE4\xB8\xAD\"\n}\n");
+    EXPECT_EQ(whatOf([&] { writeJsonTempFile(root / "no_folder" / "f.json", nlohmann::json::object()); }),
+              "failed to create JSON temp file");
+    EXPECT_THROW(writeJsonTempFile(root / "g.json", nlohmann::json("\xFF")), nlohmann::json::type_error);
+}
+
+TEST(WriteReplayTempFile, EachLineEndsWithOneLineFeed) {
+    TestFolder root;
+    struct Case {
+        std::vector<WStr> lines;
+        std::string bytes;
+    } const cases[] = {
+        {{}, ""},
+        {{u"a", u"b"}, "a\nb\n"},
+        {{u"\u4e2d", u""}, "\xE4\xB8\xAD\n\n"},
+    };
+    for (const Case& c : cases) {
+        writeText(root / "log.txt", "left over from before");
+        writeReplayTempFile(root / "log.txt", c.lines);
+        EXPECT_EQ(readTestFileBytes(root / "log.txt"), c.bytes) << c.lines.size();
+    }
+    EXPECT_EQ(whatOf([&] { writeReplayTempFile(root / "no_folder" / "log.txt", {u"a"}); }),
+              "failed to create replay temp file");
+}
+
+TEST(CountMapLookups, AbsentKeysGiveZeroAndInsertNothing) {
+    const TestCountMap flat = {{3, 7}, {5, -2}};
+    TestNestedCountMap nested = {{{1, 2}, {{3, 9}}}, {{1}, {{3, 4}}}};
+    struct Case {
+        std::vector<uint32_t> list;
+        uint32_t key;
+        int32_t flatWant, nestedWant;
+    } const cases[] = {
+        {{1, 2}, 3, 7, 9},
+        {{1}, 3, 7, 4},
+        {{1}, 5, -2, 0},     // the list is there, the key is not
+        {{2}, 3, 7, 0},      // the list is not there
+        {{1, 2, 0}, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mapValueOr0(flat, c.key), c.flatWant) << c.key;
+        EXPECT_EQ(nestedMapValueOr0(nested, c.list, c.key), c.nestedWant) << c.key;
+    }
+    EXPECT_EQ(flat.size(), 2u);
+    EXPECT_EQ(nested.size(), 2u);
+    EXPECT_EQ(nested.at({1}).size(), 1u);
+    EXPECT_EQ(nested.at({1, 2}).size(), 1u);
 }

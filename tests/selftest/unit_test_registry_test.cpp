@@ -113,4 +113,54 @@ TEST(UnitTestRegistry, TheBuiltCoreLowLevelAndLengthTestsHaveBodies) {
     }
 }
 
+TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
+    // The registered self-tests whose bodies come with the customer accounts'
+    // own files and with the replay sessions; each name leaves this list when
+    // its body is registered.
+    const std::vector<std::string> expected = {
+        "ReplayBuildVersionMismatchIsDiagnostic", "ZipLeftoverOpenBundles", "ZipLeftoverSkipsLiveLockedBundle",
+        "LogForkBundleSeedsPrefix", "LogForkBundleDropsDanglingSettings", "LogForkTransfersLiveLock",
+        "LogArmForkConsumedOnFirstEdit", "ReplayBundleInputOverrideUsesCapturedInput",
+        "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
+        "ReplayRecoveryStopsBeforeCrashOp", "ReplayRecoveryCandidatesFindOpenAndCrashedBundles",
+        "ReplayRecoveryCandidatesSortAndLimit", "ReplayRecoveryCompatibilityReportCurrentBundle",
+        "ReplayRecoveryCompatibilityReportLooseLogDeveloperOnly",
+        "ReplayRecoveryCompatibilityReportRejectsBadManifest", "ReplayBundleRejectsDualIntegerLengthLattice",
+        "LooseReplayLogRejectsDualIntegerLengthLattice",
+        "ReplayRecoveryCompatibilityReportMissingCapabilitiesUnsupported",
+        "ReplayRecoveryCompatibilityReportOldBundleVersionUnsupported",
+        "ReplayRecoveryCompatibilityReportCaptureIncompleteUnsupported",
+        "ReplayRecoveryCompatibilityReportShotIssueRecoverable",
+        "ReplayRecoveryCompatibilityReportRejectsMissingInput",
+        "ReplayRecoveryCompatibilityReportRejectsNewerBundleVersion",
+        "ReplayRecoveryCompatibilityReportRejectsAccountMismatch", "InputTraceRecLines", "InputTraceForkMark",
+        "LkNSecondAttemptKept", "LkNSecondAttemptRejected", "LkNSecondAttemptBoard",
+        "SideAvoidRealLoadMoreMasterdataCases", "QuavSimpleStackAddOldVersionRegression",
+        "SectionIdentityReplayJsonUsesResolvedStopAfterWipe", "ReplayBaEditResolvesEqMemberAnchors",
+        "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
+        "ReplayUaEditChangeSectionEqMemberPath", "ReplayUaEditChangeArticleEqMemberPath",
+        "ReplayUaEditChangeNcpEqMemberPath", "ReplayUaEditBindOrderEqMemberPath",
+        "ReplayUaEditChangeSectionWithOrderContextEqMemberPath", "ReplayUaEditChecksBlockedE8Status",
+        "ReplayUaEditChecksNoOpStatus", "ReplayUaEditReportsStatusMismatch",
+        "ReplayCtrLoadEditResolvesBlockSigAnchors", "ReplayCtrLoadEditAcceptsLegacyCaEditRecord",
+        "ReplaySelectContainerTypeAcceptsLegacyJCtrSpcArg", "ReplayCtrLoadEditMoveToPositionCmd",
+        "ReplayCtrLoadEditCopyToSideCmd", "ReplayCtrLoadEditMoveDistanceCmd",
+        "ReplayCtrLoadEditCreateBlockAtSavedPosition", "ReplayCtrLoadEditRotateCmd",
+        "ReplayCtrLoadEditPlacementPointSigCmd", "ReplayCtrLoadEditPlaceMultipleBlocksCmd",
+        "ReplayCtrLoadEditPlaceSelectedLayerCmd", "ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor",
+        "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor", "MrwdWorkbookManifestClassifier",
+        "VamoCustomerLegacyMasterdataBoot", "QuavLegacyShipmentFixtureOpen", "VamoCustomerLegacyShipmentFixturesOpen",
+        "VamoCustomerSingleWorkbookMasterdataSaveAs", "VamoCustomerMultiWorkbookMasterdataSaveAsBlocked",
+        "SavedOrderSnapshotLegacyV2", "SavedOrderSnapshotQuavReplacement", "SavedOrderSnapshotOpenChoices",
+        "SavedOrderSnapshotForpOpenChoices", "OrderWorksheetReplacementRetiresHistory",
+    };
+    std::vector<std::string> without;
+    for (const UnitTestBlock& block : unitTestRegistry()) {
+        for (const UnitTestEntry& test : block.tests) {
+            if (test.body == nullptr) without.push_back(test.name);
+        }
+    }
+    EXPECT_EQ(without, expected);
+}
+
 }  // namespace

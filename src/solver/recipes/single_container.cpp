@@ -5,6 +5,7 @@
 #include "core/time_budget.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/single_type_fill.h"
+#include "solver/rows/thin_carton_search.h"
 
 FillSection::FillSection(TBoxes list) : boxes(std::move(list)) {
     extent = tboxUnitCount(boxes) > 0 ? tboxBounds(boxes).size() : Xzy();
@@ -94,7 +95,7 @@ std::vector<FillSection> packContainer(const Cuboid& space, const TRequests& req
     sections.reserve(spaces.size());
     for (size_t i : spaceFillOrder(spaces, {3, 1, 5})) {
         const PlannedSpace& s = spaces[i];
-        sections.emplace_back(fillAndTrimT(frontRequest(s.box, theSettings.spaceFillDepth), {s.type, s.count}));
+        sections.push_back(fillKxBox(s, kFrontAnchor, theSettings.spaceFillMode, theSettings.spaceFillDepth));
     }
     return sections;
 }

@@ -6,6 +6,7 @@
 #include "core/debug_log.h"
 #include "core/time_budget.h"
 #include "solver/recipes/box_type.h"
+#include "solver/recipes/single_type_fill.h"
 #include "solver/rows/kx_floor_plan.h"
 
 namespace {
@@ -128,4 +129,8 @@ std::vector<BorderRows> thinCartonSearch(const Cuboid& space, const std::vector<
         }
     }
     return result;
+}
+
+FillSection fillKxBox(const KxBox& block, SideTriple anchor, uint8_t countMode, uint8_t depth) {
+    return FillSection(fillAndTrimT(SpaceFillReq(block.box, anchor, countMode, depth), {block.type, block.count}));
 }

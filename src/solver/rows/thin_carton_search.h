@@ -35,6 +35,13 @@ TRequests reorderRequests(const TRequests& requests, const std::vector<uint32_t>
 // space's low corner.
 std::vector<BorderRows> kxSearchOrder(const Cuboid& space, const std::vector<BorderRows>& plans,
                                       const TRequests& requests, size_t beam);
+// The blocks of one planned block: its cuboid filled with its count of
+// boxes of its type (the single-type fill trimmed to the count) under the
+// anchor, count mode and fill depth given, with the size of their bounding
+// box (0 when nothing was placed). A spent time budget throws
+// G7SearchTimeLimitExpired.
+FillSection fillKxBox(const KxBox& block, SideTriple anchor, uint8_t countMode, uint8_t depth);
+
 // The best plans, best first; empty when none was found.
 std::vector<BorderRows> thinCartonSearch(const Cuboid& space, const std::vector<BorderRows>& plans,
                                          const TRequests& requests);

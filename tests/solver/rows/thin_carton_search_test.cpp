@@ -102,3 +102,23 @@ TEST_F(ThinCartonSearchTest, SearchOrderMovesBlocksByTheSpaceCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ThinCartonSearchTest, AFilledPlanBlockHoldsItsCountFromTheAnchorCorner) {
+    const T& t = type(500, 500, 500);
+    const Cuboid box(100, 200, 0, 1100, 2200, 1000);
+    // 2 x 2 x 2 cubes fill the first 1000 mm of the block's length.
+    const FillSection eight = fillKxBox(KxBox(box, {t.jt, 8}), kFrontAnchor, 0, 2);
+    int64_t units = 0;
+    EXPECT_EQ(check(eight.boxes, box, t, &units), "");
+    EXPECT_EQ(units, 8);
+    EXPECT_EQ(eight.extent, Xzy(1000, 1000, 1000));
+    EXPECT_EQ(tboxBounds(eight.boxes), Cuboid(100, 200, 0, 1100, 1200, 1000));
+
+    const FillSection none = fillKxBox(KxBox(box, {t.jt, 0}), kFrontAnchor, 0, 2);
+    EXPECT_EQ(none.unitCount(), 0);
+    EXPECT_EQ(none.extent, Xzy(0, 0, 0));
+}
+
+}  // namespace
