@@ -435,6 +435,13 @@ void testXlsxPatchReusesNewStyles() {
     }
     check(cellXfCount(book) == before + 6, "each style variant should add exactly one format");
 
+    // Centring keeps the workbook under its format limit: a second cell of the
+    // same base style reuses the centred format the first one added.
+    XlsxPatchWriter c;
+    check(c.open(pathText(book)) && c.selectSheet(0), "the styled workbook should reopen for centring");
+    check(c.centerCell(20, 0) && c.centerCell(21, 0) && c.save(pathText(book)), "two centred cells should save");
+    check(cellXfCount(book) == before + 7 && cellStyle(book, 0, 20, 0) == cellStyle(book, 0, 21, 0),
+          "centring two cells of one base style should add one format and share it");
 }
 
 // ---- Zip extraction ------------------------------------------------------------------

@@ -68,7 +68,8 @@ TEST(CoreSelfTests, LengthTestsPassInTheirOrder) {
     EXPECT_EQ(run.err, passLines("length", "Length",
                                  {"ExactLengthBoundaryConversions", "LengthBoundarySignedAndInvalidInput",
                                   "StableInchLengthFormatting", "StableSignedCoordinateAndEndpointFormatting",
-                                  "LengthUnitMetadataAndSetting", "ContainerLengthFieldClassifications"}));
+                                  "LengthUnitMetadataAndSetting", "WorkbookLengthBoundary",
+                                  "ContainerLengthFieldClassifications"}));
 }
 
 TEST(CoreSelfTests, SettingsTestsPutTheProfileAndSettingsBack) {

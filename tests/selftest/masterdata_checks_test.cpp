@@ -72,7 +72,7 @@ TEST(ExpectCatalogScopedArtLookups, AnArticleWithoutNumberSkipsOnlyTheNumberLook
     EXPECT_EQ(theArtMaster.arts.size(), 2u);
     // A second article under the first one's key is not what the catalog key finds.
     EXPECT_EQ(whatOf([] { expectCatalogScopedArtLookups({art(0, u"Chair", kArtUnset, 11), art(1, u"Table", 42, 11)}); }),
-              "catalog ArtTabKey lookup should resolve imported art");
+              "catalog scoped id lookup should resolve imported art");
 }
 
 TEST(ExpectWorkbookMetaValue, EmptyExpectedTextPassesWhereNothingIsRead) {
@@ -91,15 +91,19 @@ TEST(ExpectWorkbookMetaValue, EmptyExpectedTextPassesWhereNothingIsRead) {
 
 class MasterdataChecksBoot : public BootScopeTest {};
 
-TEST_F(MasterdataChecksBoot, ABootThatFailsNamesTheLabelFirst) {
-    fs::create_directories(folder_.path() / "empty_root");
-    setDataRootOverride(pathText(folder_.path() / "empty_root"));
-    EXPECT_EQ(whatOf([] { expectCommittedMasterdataBoot(7, "QUAV", false); }),
-              "QUAV should boot from committed masterdata fixture");
+// The check catches nothing: a boot that cannot read its master data reaches
+// the test with the boot's own error, which names the missing workbook.
+TEST_F(MasterdataChecksBoot, ABootThatThrowsReachesTheTestWithItsOwnError) {
+    // A data folder (named "data", as the built-in templates expect) without the account.
+    fs::create_directories(folder_.path() / "data");
+    setDataRootOverride(pathText(folder_.path() / "data"));
+    const std::string what = whatOf([] { expectCommittedMasterdataBoot(7, "QUAV", false); });
+    EXPECT_NE(what.find("quav/masterdata.xlsx"), std::string::npos) << what;
+    EXPECT_EQ(what.find("QUAV"), std::string::npos) << what;
 }
 
 TEST_F(MasterdataChecksBoot, TheManifestSheetIsLookedForOnlyWhenAskedAndTheWorkbookStays) {
-    const fs::path root = folder_.path() / "root";
+    const fs::path root = folder_.path() / "data";
     fs::create_directories(root / "quav");
     const fs::path book = root / "quav" / "masterdata.xlsx";
     {

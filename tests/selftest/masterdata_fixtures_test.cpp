@@ -177,7 +177,7 @@ TEST(HideSheetInWorkbookXml, PutsTheStateBeforeTheElementsEnd) {
     std::string missing = "<sheets><sheet name=\"A\"/></sheets>";
     EXPECT_EQ(whatOfThrow([&] { hideSheetInWorkbookXml(missing, "B"); }),
               "preservation fixture sheet name missing in workbook XML");
-    std::string noElement = "<sheets><s name=\"A\"/></sheets>";
+    std::string noElement = "<workbook><s name=\"A\"/></workbook>";
     EXPECT_EQ(whatOfThrow([&] { hideSheetInWorkbookXml(noElement, "A"); }),
               "preservation fixture sheet tag missing in workbook XML");
 }

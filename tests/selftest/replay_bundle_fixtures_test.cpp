@@ -40,7 +40,8 @@ TEST(MakeReplayTestManifest, CarriesTheRunningBuildAndNoSessionMember) {
     for (const char* key : {"sessionId", "sessionStatus", "createdAt", "lastRecordAt", "stepCount", "paths",
                             "system", "captureShots", "shots"})
         EXPECT_FALSE(m.contains(key)) << key;
-    EXPECT_EQ(m.size(), 6u + 8u);
+    // The version and capabilities, the six build members and the five capture members.
+    EXPECT_EQ(m.size(), 2u + 6u + 5u);
 }
 
 TEST(AddOrderInputToManifest, CreatesMissingArraysAndRecordsThePlaceholderDigest) {
