@@ -15,19 +15,11 @@
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 #include "workbook/zip/zip_archive.h"
+#include "support/thrown_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string whatOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
 
 Art art(int32_t ja, const char16_t* name, int32_t number, int32_t key) {
     Art a;
@@ -55,7 +47,7 @@ TEST(ExpectArtKeys, EachFailureGivesItsSentence) {
         {false, {art(0, u"A", kArtUnset, 3), art(1, u"B", kArtUnset, 3)}, "generated nArtKey should be unique"},
     };
     for (const Case& c : cases) {
-        const std::string got = whatOf([&] {
+        const std::string got = runtimeErrorText([&] {
             if (c.mirror)
                 expectArtNoMirrorKeys(c.articles);
             else
@@ -67,11 +59,11 @@ TEST(ExpectArtKeys, EachFailureGivesItsSentence) {
 
 TEST(ExpectCatalogScopedArtLookups, AnArticleWithoutNumberSkipsOnlyTheNumberLookup) {
     ScopedRestore<ArtMaster> master(theArtMaster);
-    EXPECT_EQ(whatOf([] { expectCatalogScopedArtLookups({art(0, u"Chair", kArtUnset, 11), art(1, u"Table", 42, 12)}); }),
+    EXPECT_EQ(runtimeErrorText([] { expectCatalogScopedArtLookups({art(0, u"Chair", kArtUnset, 11), art(1, u"Table", 42, 12)}); }),
               "");
     EXPECT_EQ(theArtMaster.arts.size(), 2u);
     // A second article under the first one's key is not what the catalog key finds.
-    EXPECT_EQ(whatOf([] { expectCatalogScopedArtLookups({art(0, u"Chair", kArtUnset, 11), art(1, u"Table", 42, 11)}); }),
+    EXPECT_EQ(runtimeErrorText([] { expectCatalogScopedArtLookups({art(0, u"Chair", kArtUnset, 11), art(1, u"Table", 42, 11)}); }),
               "catalog scoped id lookup should resolve imported art");
 }
 
@@ -79,14 +71,14 @@ TEST(ExpectWorkbookMetaValue, EmptyExpectedTextPassesWhereNothingIsRead) {
     TestFolder folder;
     writeText(folder / "not_a_workbook.xlsx", "plain text");
     const WStr path = pathText(folder / "not_a_workbook.xlsx");
-    EXPECT_EQ(whatOf([&] { expectWorkbookMetaValue(path, u"FileKind", u"", "should be empty"); }), "");
-    EXPECT_EQ(whatOf([&] { expectWorkbookMetaValue(path, u"FileKind", u"Masterdata", "the kind is missing"); }),
+    EXPECT_EQ(runtimeErrorText([&] { expectWorkbookMetaValue(path, u"FileKind", u"", "should be empty"); }), "");
+    EXPECT_EQ(runtimeErrorText([&] { expectWorkbookMetaValue(path, u"FileKind", u"Masterdata", "the kind is missing"); }),
               "the kind is missing");
     const WStr sample = utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/vamo0/masterdata.xlsx");
-    EXPECT_EQ(whatOf([&] { expectWorkbookMetaValue(sample, u"NoSuchKey", u"", "should be empty"); }), "");
-    EXPECT_EQ(whatOf([&] { expectWorkbookMetaValue(sample, u"FileKind", u"masterdata", "case counts"); }),
+    EXPECT_EQ(runtimeErrorText([&] { expectWorkbookMetaValue(sample, u"NoSuchKey", u"", "should be empty"); }), "");
+    EXPECT_EQ(runtimeErrorText([&] { expectWorkbookMetaValue(sample, u"FileKind", u"masterdata", "case counts"); }),
               "case counts");
-    EXPECT_EQ(whatOf([&] { expectWorkbookMetaValue(sample, u"FileKind", u"Masterdata", "no"); }), "");
+    EXPECT_EQ(runtimeErrorText([&] { expectWorkbookMetaValue(sample, u"FileKind", u"Masterdata", "no"); }), "");
 }
 
 class MasterdataChecksBoot : public BootScopeTest {};
@@ -97,7 +89,7 @@ TEST_F(MasterdataChecksBoot, ABootThatThrowsReachesTheTestWithItsOwnError) {
     // A data folder (named "data", as the built-in templates expect) without the account.
     fs::create_directories(folder_.path() / "data");
     setDataRootOverride(pathText(folder_.path() / "data"));
-    const std::string what = whatOf([] { expectCommittedMasterdataBoot(7, "QUAV", false); });
+    const std::string what = runtimeErrorText([] { expectCommittedMasterdataBoot(7, "QUAV", false); });
     EXPECT_NE(what.find("quav/masterdata.xlsx"), std::string::npos) << what;
     EXPECT_EQ(what.find("QUAV"), std::string::npos) << what;
 }
@@ -120,8 +112,8 @@ TEST_F(MasterdataChecksBoot, TheManifestSheetIsLookedForOnlyWhenAskedAndTheWorkb
     }
     const std::string before = readText(book);
     setDataRootOverride(pathText(root));
-    EXPECT_EQ(whatOf([] { expectCommittedMasterdataBoot(7, "QUAV", false); }), "");
-    EXPECT_EQ(whatOf([] { expectCommittedMasterdataBoot(7, "QUAV", true); }),
+    EXPECT_EQ(runtimeErrorText([] { expectCommittedMasterdataBoot(7, "QUAV", false); }), "");
+    EXPECT_EQ(runtimeErrorText([] { expectCommittedMasterdataBoot(7, "QUAV", true); }),
               "QUAV seed masterdata should include mrwd metadata sheet");
     EXPECT_EQ(readText(book), before);
 }
@@ -134,7 +126,7 @@ TEST_F(MasterdataChecksBoot, SaveAsOutsideThePilotGateIsRefusedAndLeavesNoFolder
         return n;
     };
     const size_t before = leftovers();
-    EXPECT_EQ(whatOf([] { expectCustomerMasterdataSaveAs(11, "GORT"); }),
+    EXPECT_EQ(runtimeErrorText([] { expectCustomerMasterdataSaveAs(11, "GORT"); }),
               "GORT should be enabled by the single-workbook VAMO masterdata pilot gate");
     EXPECT_EQ(leftovers(), before);
 }

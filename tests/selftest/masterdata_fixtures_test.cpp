@@ -10,6 +10,7 @@
 #include "selftest/masterdata_fixtures.h"
 #include "workbook/exl.h"
 #include "workbook/test_folder.h"
+#include "support/thrown_text.h"
 
 namespace {
 
@@ -95,19 +96,6 @@ TEST(ReadWorkbookMetaValue, NoWorkbookOrNoManifestGivesEmptyText) {
     EXPECT_EQ(readWorkbookMetaValue(path, u"FileKind"), u"");
 }
 
-namespace {
-
-std::string whatOfThrow(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
-
-}  // namespace
-
 TEST(SetFormulaCellInSheetXml, ReplacesOnlyTheCellAndKeepsItsStyle) {
     struct Case {
         const char* xml;
@@ -148,7 +136,7 @@ TEST(SetFormulaCellInSheetXml, RefusesWhatItCannotFind) {
     };
     for (const Case& c : cases) {
         std::string xml = c.xml;
-        EXPECT_EQ(whatOfThrow([&] { setFormulaCellInSheetXml(xml, "B2", "1", "1"); }), c.message) << c.xml;
+        EXPECT_EQ(runtimeErrorText([&] { setFormulaCellInSheetXml(xml, "B2", "1", "1"); }), c.message) << c.xml;
         EXPECT_EQ(xml, c.xml);
     }
 }
@@ -175,10 +163,10 @@ TEST(HideSheetInWorkbookXml, PutsTheStateBeforeTheElementsEnd) {
         EXPECT_EQ(xml, c.want) << c.xml;
     }
     std::string missing = "<sheets><sheet name=\"A\"/></sheets>";
-    EXPECT_EQ(whatOfThrow([&] { hideSheetInWorkbookXml(missing, "B"); }),
+    EXPECT_EQ(runtimeErrorText([&] { hideSheetInWorkbookXml(missing, "B"); }),
               "preservation fixture sheet name missing in workbook XML");
     std::string noElement = "<workbook><s name=\"A\"/></workbook>";
-    EXPECT_EQ(whatOfThrow([&] { hideSheetInWorkbookXml(noElement, "A"); }),
+    EXPECT_EQ(runtimeErrorText([&] { hideSheetInWorkbookXml(noElement, "A"); }),
               "preservation fixture sheet tag missing in workbook XML");
 }
 

@@ -10,21 +10,9 @@
 #include "selftest/test_files.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
+#include "support/thrown_text.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string whatOf(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
-
-}  // namespace
 
 TEST(FindTestDataWorkbook, PrefersTheSolutionFolderAtEachLevel) {
     TestFolder root;
@@ -48,7 +36,7 @@ TEST(FindTestDataWorkbook, WalksUpAndTakesBothSeparatorsInTheFileName) {
 TEST(FindTestDataWorkbook, NothingUpToTheRootThrowsItsSentence) {
     TestFolder root;
     WorkingFolderScope cwd(root.path());
-    EXPECT_EQ(whatOf([] { findTestDataWorkbook(u"no_such_account_here", u"masterdata.xlsx"); }),
+    EXPECT_EQ(runtimeErrorText([] { findTestDataWorkbook(u"no_such_account_here", u"masterdata.xlsx"); }),
               "data workbook not found from current test directory");
 }
 
@@ -59,7 +47,7 @@ TEST(FindTestFixturesDir, ProjectFolderBeforePlainTestFolder) {
     WorkingFolderScope cwd(root.path());
     EXPECT_EQ(findTestFixturesDir(u"f/x.json"),
               pathText(fs::current_path() / "Vuzi" / "test" / "fixtures" / "f" / "x.json"));
-    EXPECT_EQ(whatOf([] { findTestFixturesDir(u"f/none.json"); }), "Vuzi fixture not found from current test directory");
+    EXPECT_EQ(runtimeErrorText([] { findTestFixturesDir(u"f/none.json"); }), "Vuzi fixture not found from current test directory");
 }
 
 TEST(FindTestFixturesDir, ProjectTestsFolderFoundFromBelow) {
@@ -81,7 +69,7 @@ TEST(ReadTestFileBytes, GivesEveryByteAndRefusesWhatDoesNotOpen) {
     EXPECT_EQ(readTestFileBytes(root / "f.bin"), bytes);
     EXPECT_EQ(readTestFileBytes(root / "empty.txt"), "");
     for (const char* name : {"missing.txt", "folder"})
-        EXPECT_EQ(whatOf([&] { readTestFileBytes(root / name); }), "failed to open file for reading") << name;
+        EXPECT_EQ(runtimeErrorText([&] { readTestFileBytes(root / name); }), "failed to open file for reading") << name;
 }
 
 TEST(ReadJsonFile, DropsALeadingByteOrderMarkOnlyWhenMoreFollowsAndParsesStrictly) {
@@ -105,7 +93,7 @@ TEST(ReadJsonFile, DropsALeadingByteOrderMarkOnlyWhenMoreFollowsAndParsesStrictl
             EXPECT_THROW(readJsonFile(root / "f.json"), nlohmann::json::parse_error) << c.bytes;
         }
     }
-    EXPECT_EQ(whatOf([&] { readJsonFile(root / "none.json"); }), "failed to open file for reading");
+    EXPECT_EQ(runtimeErrorText([&] { readJsonFile(root / "none.json"); }), "failed to open file for reading");
 }
 
 TEST(WriteJsonTempFile, WritesTwoBlankIndentAndOneLineFeedReplacingTheFile) {
@@ -115,7 +103,7 @@ TEST(WriteJsonTempFile, WritesTwoBlankIndentAndOneLineFeedReplacingTheFile) {
     EXPECT_EQ(readTestFileBytes(root / "f.json"), "{\n  \"a\": 1\n}\n");
     writeJsonTempFile(root / "f.json", nlohmann::json::object({{"z", "\xE4\xB8\xAD"}, {"b", true}}));
     EXPECT_EQ(readTestFileBytes(root / "f.json"), "{\n  \"b\": true,\n  \"z\": \"\xE4\xB8\xAD\"\n}\n");
-    EXPECT_EQ(whatOf([&] { writeJsonTempFile(root / "no_folder" / "f.json", nlohmann::json::object()); }),
+    EXPECT_EQ(runtimeErrorText([&] { writeJsonTempFile(root / "no_folder" / "f.json", nlohmann::json::object()); }),
               "failed to create JSON temp file");
     EXPECT_THROW(writeJsonTempFile(root / "g.json", nlohmann::json("\xFF")), nlohmann::json::type_error);
 }
@@ -135,7 +123,7 @@ TEST(WriteReplayTempFile, EachLineEndsWithOneLineFeed) {
         writeReplayTempFile(root / "log.txt", c.lines);
         EXPECT_EQ(readTestFileBytes(root / "log.txt"), c.bytes) << c.lines.size();
     }
-    EXPECT_EQ(whatOf([&] { writeReplayTempFile(root / "no_folder" / "log.txt", {u"a"}); }),
+    EXPECT_EQ(runtimeErrorText([&] { writeReplayTempFile(root / "no_folder" / "log.txt", {u"a"}); }),
               "failed to create replay temp file");
 }
 
