@@ -71,9 +71,13 @@ void OrderCut::Cook() {
     t.begin(u"OrderCut::Cook", u"rqeCount=" + num(static_cast<int64_t>(routePoints.rps.size())) + u", rpSeqCount=" +
                                    num(static_cast<int64_t>(seqs.size())) + u", dayOrigCount=" +
                                    num(static_cast<int64_t>(origDays.size())) + u", jCtrSpec=" + num(ctr.jCtrSpec));
-    for (const RpSequence& s : seqs) {
-        cookDaySequences(s);
-        cookReorders(s);
+    // A cut without a receiver unit key (a receiver with no row on the sheet)
+    // has no order list to draw from: it gets no candidate and so no pack.
+    if (qValid()) {
+        for (const RpSequence& s : seqs) {
+            cookDaySequences(s);
+            cookReorders(s);
+        }
     }
     packSet.reduceTo(5);
     t.endOk(u"orderPacksComputed=" + num(orderPacksComputed) + u", accepted=" + num(accepted) +

@@ -625,4 +625,11 @@ void testAutoPlannedShipmentShipsOnBestOtdDay() {
                   "Planned shipment should ship on the applied pack's best shipping day");
     unitTestCheck(s.planDay == requested, "Planned shipment should keep the requested day as its plan day");
     unitTestCheck(s.load.allUas().size() == 4, "Planned shipment should load the receiver's four pallets");
+
+    // A receiver with no row on the sheet has no pack: its shipment holds no load.
+    const RcvUnitKey idle = key(u"UT-OC-IDLE");
+    const Shipment none = zPlanShipment(sheet, static_cast<int32_t>(RcvUnitKeys::rcvIndex(idle)), requested, 0, 1);
+    unitTestCheck(!none.qHasCtrLoad, "Planned shipment of a receiver without a pack should hold no load");
+    unitTestCheck(none.load.orderCut == nullptr && none.load.allUas().empty(),
+                  "Planned shipment of a receiver without a pack should bind no order cut and load nothing");
 }

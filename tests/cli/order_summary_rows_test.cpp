@@ -12,6 +12,7 @@
 #include "config/account_profile.h"
 #include "core/text.h"
 #include "support/boot_scope.h"
+#include "support/source_dir.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "support/boot_scope.h"
 #include "workbook/exl.h"
+#include "support/source_dir.h"
 
 namespace {
 

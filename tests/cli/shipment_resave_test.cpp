@@ -21,6 +21,7 @@
 #include "workbook/xlsx/xlsx_reader.h"
 #include "workbook/zip/zip_archive.h"
 #include "workbook/zip/zip_fixture.h"
+#include "support/source_dir.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "solver/skeleton/global_resets.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
+#include "support/source_dir.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "workbook/test_folder.h"
 #include "support/boot_scope.h"
 #include "load/shipment_plan.h"
+#include "support/source_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -30,6 +30,7 @@
 #include "workbook/exl.h"
 #include "workbook/test_folder.h"
 #include "support/boot_scope.h"
+#include "support/source_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -28,6 +28,7 @@
 #include "support/scoped_state.h"
 #include "workbook/builtin_workbook_table.h"
 #include "workbook/test_folder.h"
+#include "support/source_dir.h"
 
 namespace {
 

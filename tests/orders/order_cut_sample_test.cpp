@@ -25,6 +25,7 @@
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 #include "support/boot_scope.h"
+#include "support/source_dir.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "support/boot_scope.h"
 #include "support/world_state_scope.h"
 #include "workbook/test_folder.h"
+#include "support/source_dir.h"
 
 namespace {
 

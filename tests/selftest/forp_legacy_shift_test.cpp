@@ -17,6 +17,7 @@
 #include "selftest/order_run_fixture.h"
 #include "selftest/test_files.h"
 #include "support/boot_scope.h"
+#include "support/source_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -85,10 +86,13 @@ TEST_F(ForpLegacyShift, TheNetVolumeIsAFloor) {
                   checkForpLegacyShiftOrder(fixture, u"FP-260626-A", u"FP-260626-A.xlsx", r.netVolume + 1);
               }),
               "FORP legacy-shift order OMS net volume fell for FP-260626-A");
-    const std::vector<fs::path> after = leftBehind();
-    EXPECT_GT(after.size(), before.size());
-    for (const fs::path& p : after)
-        if (std::find(before.begin(), before.end(), p) == before.end()) fs::remove_all(p);
+    // Other processes of a parallel test run make and remove folders of the
+    // same kind meanwhile: look for a folder that is new, not for a count.
+    std::vector<fs::path> added;
+    for (const fs::path& p : leftBehind())
+        if (std::find(before.begin(), before.end(), p) == before.end()) added.push_back(p);
+    EXPECT_FALSE(added.empty());
+    for (const fs::path& p : added) fs::remove_all(p);
 }
 
 TEST_F(ForpLegacyShift, ABootThatFailsGivesNoPlan) {

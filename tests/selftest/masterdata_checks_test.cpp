@@ -16,6 +16,7 @@
 #include "workbook/test_folder.h"
 #include "workbook/zip/zip_archive.h"
 #include "support/thrown_text.h"
+#include "support/source_dir.h"
 
 namespace fs = std::filesystem;
 

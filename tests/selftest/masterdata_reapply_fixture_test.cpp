@@ -16,6 +16,7 @@
 #include "shipment/shipment.h"
 #include "support/boot_scope.h"
 #include "workbook/exl_ref.h"
+#include "support/source_dir.h"
 
 namespace fs = std::filesystem;
 

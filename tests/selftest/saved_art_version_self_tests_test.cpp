@@ -14,6 +14,7 @@
 #include "support/scoped_state.h"
 #include "support/self_test_run.h"
 #include "workbook/test_folder.h"
+#include "support/source_dir.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/path_text.h"
 #include "selftest/test_account.h"
 #include "support/boot_scope.h"
+#include "support/source_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -21,6 +21,7 @@
 #include "shipment/shipment.h"
 #include "support/boot_scope.h"
 #include "workbook/exl.h"
+#include "support/source_dir.h"
 
 namespace fs = std::filesystem;
 

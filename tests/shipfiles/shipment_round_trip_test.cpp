@@ -20,6 +20,7 @@
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
 #include "workbook/exl.h"
+#include "support/source_dir.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "support/debug_log_capture.h"
 #include "support/layout_checker.h"
 #include "workbook/exl.h"
+#include "support/source_dir.h"
 
 namespace {
 

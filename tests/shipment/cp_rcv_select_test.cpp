@@ -21,6 +21,7 @@
 #include "shipment/shipment.h"
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
+#include "support/source_dir.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "support/layout_checker.h"
 #include "support/scoped_state.h"
 #include "workbook/exl.h"
+#include "support/source_dir.h"
 
 namespace {
 

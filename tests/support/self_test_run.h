@@ -18,6 +18,7 @@
 #include "support/scoped_state.h"
 #include "support/world_state_scope.h"
 #include "workbook/test_folder.h"
+#include "support/source_dir.h"
 
 struct CliRun {
     int code = 0;

@@ -17,6 +17,7 @@
 #include "workbook/builtin_workbooks.h"
 #include "workbook/xlsx/xlsx_reader.h"
 #include "workbook/zip/zip_archive.h"
+#include "support/source_dir.h"
 
 namespace fs = std::filesystem;
 

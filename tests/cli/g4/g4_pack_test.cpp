@@ -12,6 +12,7 @@
 #include "solver/recipes/box_type.h"
 #include "solver/stacks/d_master.h"
 #include "support/scoped_state.h"
+#include "support/source_dir.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
 #include "workbook/exl.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -212,6 +213,26 @@ TEST_F(PlanDayReportTest, APlannedShipmentKeepsTheRequestedDayApartFromItsShippi
     EXPECT_EQ(s.load.orderCut->balMode, 1);
     EXPECT_EQ(s.routePoints.rps, s.load.orderCut->routePoints.rps);
     EXPECT_EQ(s.routePoints.mode, 1);
+}
+
+// A receiver with no row on the sheet has a cut without keys: the cook finds
+// no pack and the planned shipment holds no load (before, the route points
+// without a key were asked for their first key and the call threw).
+TEST_F(PlanDayReportTest, AReceiverWithoutRowsGetsAShipmentWithoutALoad) {
+    int32_t idle = -1;
+    for (int32_t r = 0; r < theRcvMaster.size() && idle == -1; ++r) {
+        const bool hasRows = std::any_of(thePlanOrderSheet.rcvKeys.begin(), thePlanOrderSheet.rcvKeys.end(),
+                                         [&](uint32_t k) { return RcvUnitKeys::rcvIndex(k) == static_cast<uint32_t>(r); });
+        if (!hasRows) idle = r;
+    }
+    ASSERT_NE(idle, -1) << "the master data should hold a receiver without order rows";
+    const size_t cuts = theOrderCutMaster.size();
+    const Shipment s = zPlanShipment(thePlanOrderSheet, idle, kMonday + 2, 0, 1);
+    EXPECT_EQ(theOrderCutMaster.size(), cuts + 1);
+    EXPECT_FALSE(s.qHasCtrLoad);
+    EXPECT_EQ(s.load.orderCut, nullptr);
+    EXPECT_TRUE(s.load.baMap.empty());
+    EXPECT_EQ(s.planDay, Shipment().planDay);
 }
 
 // The dump plans receiver by receiver on the open balances: a receiver line

@@ -27,6 +27,7 @@
 #include "support/scoped_state.h"
 #include "workbook/exl.h"
 #include "workbook/test_folder.h"
+#include "support/source_dir.h"
 
 namespace {
 

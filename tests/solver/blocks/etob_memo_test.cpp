@@ -14,6 +14,7 @@
 #include "solver/k7dpp/solver_thread_state.h"
 #include "solver/stacks/d_master.h"
 #include "support/boot_scope.h"
+#include "support/source_dir.h"
 
 namespace {
 
