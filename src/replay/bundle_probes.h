@@ -1,9 +1,17 @@
 #pragma once
-// Small questions the bundle housekeeping asks of a path: whether a live
-// session holds a bundle folder, whether a file is a zipped bundle, and the
-// newest write time below a path. None of them throws.
+// Small questions the bundle housekeeping asks of a path: whether two paths
+// name the same place, whether a live session holds a bundle folder, whether
+// a file is a zipped bundle, and the newest write time below a path. None of
+// them throws.
 #include <cstdint>
 #include <filesystem>
+
+// The form in which two paths are compared for identity: normalizeReplayPath
+// of the path with every UTF-16 unit lower-cased (towlower). Never fails.
+std::filesystem::path pathKey(const std::filesystem::path& path);
+
+// True when both paths are non-empty and their path keys are equal.
+bool samePath(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // A bundle folder or archive as a listing finds it.
 struct HistoryLogEntry {

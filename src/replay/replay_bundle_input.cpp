@@ -93,7 +93,37 @@ WStr verifyReplayBundleInputs(const WStr& bundleRef, const WStr& originalPath, c
 }
 
 WStr resolveBundleInputOverride(const WStr& originalPath, const WStr& kind, bool required) {
+    if (gReplayInputBundle.empty()) return {};
+    // A folder is the bundle itself: its manifest stands for "a file inside".
+    std::error_code ec;
+    const fs::path named = pathFromText(gReplayInputBundle);
+    if (fs::is_directory(named, ec)) {
+        return verifyReplayBundleInputs(pathText(named / "manifest.json"), originalPath, kind, required);
+    }
     return verifyReplayBundleInputs(gReplayInputBundle, originalPath, kind, required);
+}
+
+void setReplayInputOverride(const WStr& path) {
+    // resolveReplayInputPath without a log, which tests no existence for an
+    // absolute path and so cannot fail here.
+    const fs::path named = pathFromText(path);
+    gReplayInputBundle = path.empty() || named.is_absolute() ? path : pathText(normalizeReplayPath(named));
+}
+
+void clearReplayInputOverride() { gReplayInputBundle.clear(); }
+
+WStr resolveReplayInputPath(const WStr& replayFile, const WStr& path) {
+    if (path.empty()) return path;
+    const fs::path named = pathFromText(path);
+    const fs::path logFolder = pathFromText(replayFile).parent_path();
+    if (!named.is_absolute()) {
+        return pathText(normalizeReplayPath(replayFile.empty() ? named : logFolder / named));
+    }
+    if (fs::exists(named) || replayFile.empty()) return path;
+    const fs::path name = named.filename();
+    if (fs::exists(logFolder / name)) return pathText(normalizeReplayPath(logFolder / name));
+    if (fs::exists(logFolder / "inputs" / name)) return pathText(normalizeReplayPath(logFolder / "inputs" / name));
+    return path;
 }
 
 std::string sha256File(const fs::path& path) {

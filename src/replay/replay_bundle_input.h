@@ -9,9 +9,28 @@
 #include "core/wstr.h"
 #include "replay/replay_session_state.h"
 
-// Any file inside the input-override bundle (as a rule its replay_log.txt);
-// empty by default, and every boot then reads its original files.
+// The input-override bundle: a file inside a bundle folder (as a rule its
+// replay_log.txt), or the bundle folder itself; empty by default, and every
+// boot then reads its original files. Set only through
+// setReplayInputOverride.
 extern WStr gReplayInputBundle;
+
+// Stores the path in gReplayInputBundle: a relative path resolved against
+// the current folder (normalizeReplayPath), an absolute one as given,
+// whether or not it exists. Never throws.
+void setReplayInputOverride(const WStr& path);
+// Empties the override; later boots read their original files again.
+void clearReplayInputOverride();
+
+// The file to open for a path that a replay log names. An empty path stays
+// empty. A relative path (on this system: one without a leading "/", so
+// "C:/x/o.xlsx" is relative) is normalizeReplayPath of the log's folder
+// joined with it, or of the path itself without a log. An absolute path that
+// exists, or any absolute path without a log, comes back unchanged; a
+// missing one is looked for by its file name in the log's folder, then in
+// its "inputs" folder (normalized when found), else comes back unchanged.
+// Throws the file system's error when existence cannot be told.
+WStr resolveReplayInputPath(const WStr& replayFile, const WStr& path);
 
 // 0, 10, 20 or 30: how well a manifest "inputs" entry stands for the
 // requested path and kind (30 for the same kind, 20 for the same original
@@ -27,7 +46,9 @@ int scoreBundleInput(const nlohmann::json& entry, const WStr& path, const WStr& 
 // mismatch or a "bundlePath" that would leave the bundle folder.
 WStr verifyReplayBundleInputs(const WStr& bundleRef, const WStr& originalPath, const WStr& kind, bool required);
 
-// verifyReplayBundleInputs against gReplayInputBundle.
+// verifyReplayBundleInputs against gReplayInputBundle; an override that
+// names a folder stands for that folder as the bundle (none when it holds no
+// "manifest.json").
 WStr resolveBundleInputOverride(const WStr& originalPath, const WStr& kind, bool required);
 
 // The workbook resolution's name for resolveBundleInputOverride.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "replay/replay_bundle_input.h"
+#include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 
 namespace {
@@ -149,6 +150,58 @@ TEST_F(ReplayInputTest, TheBestEntryWinsAndTheFirstAmongEquals) {
     });
     EXPECT_EQ(replayBundleInputFor(u"data/quav/masterdata.xlsx", u"masterdata", true),
               text(fs::weakly_canonical(bundle() / "inputs" / "masterdata_001.xlsx")));
+}
+
+TEST_F(ReplayInputTest, AnOverrideNamingTheBundleFolderUsesThatFolder) {
+    writeManifest({entry("masterdata", "C:/client/data/gort/masterdata.xlsx", "inputs/masterdata_001.xlsx")});
+    setReplayInputOverride(text(bundle()));
+    EXPECT_EQ(replayBundleInputFor(u"data\\gort\\masterdata.xlsx", u"masterdata", true),
+              text(fs::weakly_canonical(bundle() / "inputs" / "masterdata_001.xlsx")));
+    EXPECT_EQ(replayBundleInputFor(u"data\\gort\\DispatchPlan.xlsx", u"shipment_plan_template", false), u"");
+    // A folder without a manifest is no bundle: nothing, even when required.
+    setReplayInputOverride(text(bundle() / "inputs"));
+    EXPECT_EQ(replayBundleInputFor(u"masterdata.xlsx", u"masterdata", true), u"");
+    clearReplayInputOverride();
+    EXPECT_EQ(gReplayInputBundle, u"");
+}
+
+TEST_F(ReplayInputTest, TheOverrideIsResolvedAgainstTheWorkingFolderWhenRelative) {
+    WorkingFolderScope cwd(folder.path());
+    setReplayInputOverride(u"quav546_20250530_081500_open/replay_log.txt");
+    EXPECT_EQ(gReplayInputBundle, text(fs::weakly_canonical(bundle() / "replay_log.txt")));
+    // An absolute path is kept as given, whether or not it exists.
+    setReplayInputOverride(u"/no/such/bundle/replay_log.txt");
+    EXPECT_EQ(gReplayInputBundle, u"/no/such/bundle/replay_log.txt");
+    setReplayInputOverride(u"");
+    EXPECT_EQ(gReplayInputBundle, u"");
+}
+
+TEST(ResolveReplayInputPath, RelativeExistingAndMissingPaths) {
+    TestFolder folder;
+    const fs::path b = fs::weakly_canonical(folder.path()) / "b";
+    const WStr log = text(b / "replay_log.txt");
+    writeText(b / "replay_log.txt", "");
+    writeText(folder / "x" / "here.xlsx", "x");
+    // A relative path lies beside the log, whether or not it exists.
+    EXPECT_EQ(resolveReplayInputPath(log, u"orders\\o.xlsx"), text(b / "orders" / "o.xlsx"));
+    EXPECT_EQ(resolveReplayInputPath(log, u"C:/x/o.xlsx"), text(b / "C:" / "x" / "o.xlsx"));
+    EXPECT_EQ(resolveReplayInputPath(log, u""), u"");
+    // An absolute path that exists stays as given.
+    const WStr here = text(folder / "x" / ".." / "x" / "here.xlsx");
+    EXPECT_EQ(resolveReplayInputPath(log, here), here);
+    // A missing absolute path: beside the log, else in its inputs, else as given.
+    const WStr missing = text(folder / "gone" / "o.xlsx");
+    EXPECT_EQ(resolveReplayInputPath(log, missing), missing);
+    writeText(b / "inputs" / "o.xlsx", "x");
+    EXPECT_EQ(resolveReplayInputPath(log, missing), text(b / "inputs" / "o.xlsx"));
+    writeText(b / "o.xlsx", "x");
+    EXPECT_EQ(resolveReplayInputPath(log, missing), text(b / "o.xlsx"));
+    // Without a log: a relative path normalised in the working folder (a
+    // part that exists is made canonical), an absolute one as given.
+    EXPECT_EQ(resolveReplayInputPath(u"", missing), missing);
+    WorkingFolderScope cwd(b);
+    EXPECT_EQ(resolveReplayInputPath(u"", u"inputs/./o.xlsx"), text(b / "inputs" / "o.xlsx"));
+    EXPECT_EQ(resolveReplayInputPath(u"", u"orders/./o.xlsx"), u"orders/o.xlsx");
 }
 
 TEST(ScoreBundleInput, KindPathAndFileName) {
