@@ -96,6 +96,7 @@
 #include "selftest/synthetic_order_tests.h"
 #include "selftest/masterdata_reapply_tests.h"
 #include "selftest/replay_bundle_tests.h"
+#include "selftest/replay_recovery_tests.h"
 #include "selftest/vamo_shipment_v2_tests.h"
 #include "selftest/order_load_warning_tests.h"
 #include "selftest/section_model_extras_tests.h"
@@ -195,7 +196,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 5. Replay, run positions 71 to 109 (a group).
         {"Replay", true, {
-            {"ReplayBuildVersionMismatchIsDiagnostic", nullptr},
+            {"ReplayBuildVersionMismatchIsDiagnostic", testReplayBuildVersionMismatchIsDiagnostic},
             {"ReplayLogReadableBeforeClose", testReplayLogReadableBeforeClose},
             {"ReplayLogWriteFailureMarksCaptureIncomplete", testReplayLogWriteFailureMarksCaptureIncomplete},
             {"BundleFolderOpenMarkerNaming", testBundleFolderOpenMarkerNaming},
@@ -206,25 +207,25 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LogForkTransfersLiveLock", nullptr},
             {"LogArmForkConsumedOnFirstEdit", nullptr},
             {"LoggerBundleCapturesEachDistinctSave", testLoggerBundleCapturesEachDistinctSave},
-            {"ReplayBundleInputOverrideUsesCapturedInput", nullptr},
+            {"ReplayBundleInputOverrideUsesCapturedInput", testReplayBundleInputOverrideUsesCapturedInput},
             {"ReplayOrderSheetNameMismatchFailsEarly", nullptr},
             {"ReplayRecoveryRunnerReplaysWithoutFingerprint", nullptr},
             {"ReplayRecoveryStopsBeforeCrashOp", nullptr},
-            {"ReplayRecoveryCandidatesFindOpenAndCrashedBundles", nullptr},
-            {"ReplayRecoveryCandidatesSortAndLimit", nullptr},
-            {"ReplayRecoveryCompatibilityReportCurrentBundle", nullptr},
+            {"ReplayRecoveryCandidatesFindOpenAndCrashedBundles", testReplayRecoveryCandidatesFindOpenAndCrashedBundles},
+            {"ReplayRecoveryCandidatesSortAndLimit", testReplayRecoveryCandidatesSortAndLimit},
+            {"ReplayRecoveryCompatibilityReportCurrentBundle", testReplayRecoveryCompatibilityReportCurrentBundle},
             {"ReplayBundleWritersInertAfterClose", testReplayBundleWritersInertAfterClose},
-            {"ReplayRecoveryCompatibilityReportLooseLogDeveloperOnly", nullptr},
-            {"ReplayRecoveryCompatibilityReportRejectsBadManifest", nullptr},
-            {"ReplayBundleRejectsDualIntegerLengthLattice", nullptr},
-            {"LooseReplayLogRejectsDualIntegerLengthLattice", nullptr},
-            {"ReplayRecoveryCompatibilityReportMissingCapabilitiesUnsupported", nullptr},
-            {"ReplayRecoveryCompatibilityReportOldBundleVersionUnsupported", nullptr},
-            {"ReplayRecoveryCompatibilityReportCaptureIncompleteUnsupported", nullptr},
-            {"ReplayRecoveryCompatibilityReportShotIssueRecoverable", nullptr},
-            {"ReplayRecoveryCompatibilityReportRejectsMissingInput", nullptr},
-            {"ReplayRecoveryCompatibilityReportRejectsNewerBundleVersion", nullptr},
-            {"ReplayRecoveryCompatibilityReportRejectsAccountMismatch", nullptr},
+            {"ReplayRecoveryCompatibilityReportLooseLogDeveloperOnly", testReplayRecoveryCompatibilityReportLooseLogDeveloperOnly},
+            {"ReplayRecoveryCompatibilityReportRejectsBadManifest", testReplayRecoveryCompatibilityReportRejectsBadManifest},
+            {"ReplayBundleRejectsDualIntegerLengthLattice", testReplayBundleRejectsDualIntegerLengthLattice},
+            {"LooseReplayLogRejectsDualIntegerLengthLattice", testLooseReplayLogRejectsDualIntegerLengthLattice},
+            {"ReplayRecoveryCompatibilityReportMissingCapabilitiesUnsupported", testReplayRecoveryCompatibilityReportMissingCapabilitiesUnsupported},
+            {"ReplayRecoveryCompatibilityReportOldBundleVersionUnsupported", testReplayRecoveryCompatibilityReportOldBundleVersionUnsupported},
+            {"ReplayRecoveryCompatibilityReportCaptureIncompleteUnsupported", testReplayRecoveryCompatibilityReportCaptureIncompleteUnsupported},
+            {"ReplayRecoveryCompatibilityReportShotIssueRecoverable", testReplayRecoveryCompatibilityReportShotIssueRecoverable},
+            {"ReplayRecoveryCompatibilityReportRejectsMissingInput", testReplayRecoveryCompatibilityReportRejectsMissingInput},
+            {"ReplayRecoveryCompatibilityReportRejectsNewerBundleVersion", testReplayRecoveryCompatibilityReportRejectsNewerBundleVersion},
+            {"ReplayRecoveryCompatibilityReportRejectsAccountMismatch", testReplayRecoveryCompatibilityReportRejectsAccountMismatch},
             {"InputTraceLineFormat", testInputTraceLineFormat},
             {"InputTraceRecLines", nullptr},
             {"InputTraceComputeMarks", testInputTraceComputeMarks},
