@@ -66,7 +66,8 @@ int64_t recoveryLastWriteTick(const fs::path& bundleDir, const fs::path& replayF
     return 0;
 }
 
-void appendRecoveryCandidate(json& candidates, const RecoveryCandidate& candidate, CompatibilityReportMaker makeReport) {
+void appendRecoveryCandidate(json& candidates, const RecoveryCandidate& candidate,
+                             CompatibilityReportMaker makeReport) {
     json entry = json::object();
     entry["bundleDir"] = utf8Path(candidate.bundleDir);
     entry["replayFile"] = utf8Path(candidate.replayFile);
@@ -118,7 +119,8 @@ WStr scanReplayRecoveryWith(const WStr& scanRoot, const WStr& excludeBundleDir, 
             appendJsonText(report, "errors", "search_root_missing");
             return finish();
         }
-        const fs::path exclude = excludeBundleDir.empty() ? fs::path() : normalizeReplayPath(pathFromText(excludeBundleDir));
+        const fs::path exclude =
+            excludeBundleDir.empty() ? fs::path() : normalizeReplayPath(pathFromText(excludeBundleDir));
         if (!exclude.empty()) report["excludeBundleDir"] = utf8Path(exclude);
 
         // A root that cannot be listed is a failure of the walk; an entry

@@ -43,8 +43,9 @@ void inFreshFolder(const fs::path& folder, const fs::path& create, const std::fu
     try {
         body();
     } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        // A removal that fails here throws its own error in place of the
+        // body's.
+        fs::remove_all(folder);
         throw;
     }
     fs::remove_all(folder);
@@ -128,8 +129,10 @@ bool jsonArrayHasString(const json& object, const std::string& key, const std::s
 }
 
 void testReplayBuildVersionMismatchIsDiagnostic() {
-    const WStr oldBuild = u"{\"account\":\"forp\",\"accountVersion\":\"3.4.10\",\"appTitle\":\"FORP 3.4.10\",\"buildCommit\":\"old\"}";
-    const WStr newBuild = u"{\"account\":\"forp\",\"accountVersion\":\"3.4.14\",\"appTitle\":\"FORP 3.4.14\",\"buildCommit\":\"new\"}";
+    const WStr oldBuild =
+        u"{\"account\":\"forp\",\"accountVersion\":\"3.4.10\",\"appTitle\":\"FORP 3.4.10\",\"buildCommit\":\"old\"}";
+    const WStr newBuild =
+        u"{\"account\":\"forp\",\"accountVersion\":\"3.4.14\",\"appTitle\":\"FORP 3.4.14\",\"buildCommit\":\"new\"}";
     const WStr otherAccount = u"{\"account\":\"benk\",\"accountVersion\":\"3.4.10\"}";
     const WStr exact = u"{\"account\":\"forp\",\"accountVersion\":\"3.4.14\",\"appTitle\":\"FORP 3.4.14\","
                        u"\"buildCommit\":\"abc\",\"buildDirty\":false}";
@@ -158,7 +161,9 @@ void testReplayBundleInputOverrideUsesCapturedInput() {
             createTempFile(pathText(root / "inputs" / "masterdata.xlsx"));
             writeReplayTempFile(root / "replay_log.txt", {});
             const std::string manifest =
-                R"({"bundleVersion":"1.0","inputs":[{"kind":"masterdata","originalPath":"C:/client/data/gort/masterdata.xlsx","bundlePath":"inputs/masterdata.xlsx","sha256":")" +
+                R"({"bundleVersion":"1.0","inputs":[{"kind":"masterdata",)"
+                R"("originalPath":"C:/client/data/gort/masterdata.xlsx",)"
+                R"("bundlePath":"inputs/masterdata.xlsx","sha256":")" +
                 sha256Hex(std::string_view("x")) + R"("}]})";
             writeReplayTempFile(root / "manifest.json", {utf8ToWStr(manifest)});
 
@@ -189,7 +194,8 @@ void testReplayBundleRejectsDualIntegerLengthLattice() {
         writeJsonTempFile(root / "manifest.json", manifest);
         writeReplayTempFile(root / "replay_log.txt", {kStartLine});
         WStr error;
-        expectTrue(!checkReplayBundleManifest(logOf(root), error), "dual-lattice replay should not be read as millimetres");
+        expectTrue(!checkReplayBundleManifest(logOf(root), error),
+                   "dual-lattice replay should not be read as millimetres");
         expectTrue(holds(error, u"DualIntegerLatticeV1"), "dual-lattice replay rejection should name its format");
     });
 }
@@ -247,7 +253,8 @@ void testReplayRecoveryCandidatesSortAndLimit() {
         for (const auto& [name, hours] : bundles)
             fs::last_write_time(root / name / "replay_log.txt", now - std::chrono::hours(hours));
         json report = scanRecoveryCandidatesForTest(root, fs::path(), 2);
-        expectTrue(report.at("candidateCount").get<int64_t>() == 2, "recovery candidate scan should honor maxCandidates");
+        expectTrue(report.at("candidateCount").get<int64_t>() == 2,
+                   "recovery candidate scan should honor maxCandidates");
         expectTrue(recoveryCandidateNameAt(report, 0) == u"newest_log",
                    "recovery candidate scan should return newest bundle first");
         expectTrue(recoveryCandidateNameAt(report, 1) == u"middle_log",
@@ -275,7 +282,8 @@ void testReplayRecoveryCompatibilityReportCurrentBundle() {
                    "current replay bundle should be recovery-ready");
         expectTrue(report.at("bundleVersionCompatible").get<bool>(), "current bundle version should be compatible");
         const json& capabilities = report.at("capabilities");
-        expectTrue(capabilities.at("capturedInputs").get<bool>(), "current replay bundle should report captured inputs");
+        expectTrue(capabilities.at("capturedInputs").get<bool>(),
+                   "current replay bundle should report captured inputs");
         expectTrue(capabilities.at("contentVersionedInputs").get<bool>(),
                    "current replay bundle should report SHA-versioned inputs");
         expectTrue(capabilities.at("stateSidecars").get<bool>(), "current replay bundle should report state sidecars");

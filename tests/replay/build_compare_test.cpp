@@ -90,13 +90,14 @@ TEST(CompareBuildKey, NaNAgainstANumberIsEqual) {
 }
 
 TEST(ExactBuildMatch, IdenticalFiveMembersAndTwoCleanBuilds) {
-    const char* const clean =
-        R"({"account":"forp","accountVersion":"3.4.14","appTitle":"FORP 3.4.14","buildCommit":"abc","buildDirty":false})";
-    const char* const dirty =
-        R"({"account":"forp","accountVersion":"3.4.14","appTitle":"FORP 3.4.14","buildCommit":"abc","buildDirty":true})";
-    const char* const otherTitle =
-        R"({"account":"forp","accountVersion":"3.4.14","appTitle":"FORP","buildCommit":"abc","buildDirty":false})";
-    const char* const noFlag = R"({"account":"forp","accountVersion":"3.4.14","appTitle":"FORP 3.4.14","buildCommit":"abc"})";
+    const char* const clean = R"({"account":"forp","accountVersion":"3.4.14","appTitle":"FORP 3.4.14",)"
+                              R"("buildCommit":"abc","buildDirty":false})";
+    const char* const dirty = R"({"account":"forp","accountVersion":"3.4.14","appTitle":"FORP 3.4.14",)"
+                              R"("buildCommit":"abc","buildDirty":true})";
+    const char* const otherTitle = R"({"account":"forp","accountVersion":"3.4.14","appTitle":"FORP",)"
+                                   R"("buildCommit":"abc","buildDirty":false})";
+    const char* const noFlag =
+        R"({"account":"forp","accountVersion":"3.4.14","appTitle":"FORP 3.4.14","buildCommit":"abc"})";
     struct Case {
         const char* recorded;
         const char* running;

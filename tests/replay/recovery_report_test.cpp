@@ -47,8 +47,10 @@ protected:
     static json completeManifest() {
         json m = json::object();
         m["bundleVersion"] = "1.1";
-        m["recoveryCapabilities"] = {
-            {"capturedInputs", true}, {"contentVersionedInputs", true}, {"outputCapture", true}, {"stateSidecars", true}};
+        m["recoveryCapabilities"] = {{"capturedInputs", true},
+                                     {"contentVersionedInputs", true},
+                                     {"outputCapture", true},
+                                     {"stateSidecars", true}};
         const json build = replayBuildInfo();
         for (auto it = build.begin(); it != build.end(); ++it) m[it.key()] = it.value();
         m["captureIncomplete"] = false;
@@ -95,7 +97,8 @@ TEST_F(RecoveryReportTest, EachVerdictWithItsCodesInTheOrderOfTheChecks) {
          {"build_fatal_mismatch"}, {}},
         {"no build members",
          [](json& m, const fs::path&) {
-             for (const char* k : {"account", "accountVersion", "appTitle", "buildCommit", "buildDirty", "buildTimeUtc"})
+             for (const char* k :
+                  {"account", "accountVersion", "appTitle", "buildCommit", "buildDirty", "buildTimeUtc"})
                  m.erase(k);
          },
          "unsupportedBundle", {"build_info_missing"}, {}},
@@ -287,8 +290,10 @@ TEST_F(RecoveryReportTest, TheInputAuditCountsAndListsItsIssues) {
     EXPECT_EQ(r.at("capabilities").at("capturedInputs"), true);
     EXPECT_EQ(r.at("capabilities").at("contentVersionedInputs"), false);  // b was never digested
     EXPECT_EQ(r.at("inputIssues"), json::parse(R"([
-        {"issue":"input_bundle_hash_mismatch","kind":"order","originalPath":"C:/client/a.xlsx","bundlePath":"inputs/a.xlsx"},
-        {"issue":"input_bundle_file_missing","kind":"order","originalPath":"C:/client/b.xlsx","bundlePath":"inputs/b.xlsx"},
+        {"issue":"input_bundle_hash_mismatch","kind":"order","originalPath":"C:/client/a.xlsx",
+         "bundlePath":"inputs/a.xlsx"},
+        {"issue":"input_bundle_file_missing","kind":"order","originalPath":"C:/client/b.xlsx",
+         "bundlePath":"inputs/b.xlsx"},
         {"issue":"input_missing_at_capture","kind":"masterdata"}])"));
     EXPECT_EQ(r.at("errors"), json::parse(R"(["input_bundle_hash_mismatch","input_bundle_file_missing",)"
                                           R"("input_missing_at_capture","input_content_versioning_incomplete"])"));
@@ -405,7 +410,8 @@ TEST(ReportWriters, ListsAreMadeByTheirFirstAppend) {
     appendJsonText(report, "warnings", "a");
     addInputIssue(report, "input_copy_error", json{{"kind", "order"}, {"originalPath", ""}, {"bundlePath", 3}});
     setReportOutcome(report, "reviewOnly", "m");
-    EXPECT_EQ(report, json::parse(R"({"warnings":["a","a"],"inputIssues":[{"issue":"input_copy_error","kind":"order"}],)"
+    EXPECT_EQ(report, json::parse(R"({"warnings":["a","a"],)"
+                                  R"("inputIssues":[{"issue":"input_copy_error","kind":"order"}],)"
                                   R"("errors":["input_copy_error"],"outcome":"reviewOnly","message":"m"})"));
     EXPECT_TRUE(jsonFlag(json{{"k", true}}, "k"));
     EXPECT_FALSE(jsonFlag(json{{"k", "true"}}, "k"));

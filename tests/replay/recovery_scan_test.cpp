@@ -57,7 +57,8 @@ protected:
     }
     static std::vector<std::string> names(const json& report) {
         std::vector<std::string> out;
-        for (const json& c : report.at("candidates")) out.push_back(fs::path(c.at("bundleDir").get<std::string>()).filename().string());
+        for (const json& c : report.at("candidates"))
+            out.push_back(fs::path(c.at("bundleDir").get<std::string>()).filename().string());
         return out;
     }
 
