@@ -35,8 +35,15 @@ constexpr Step kSteps[] = {
     {"cold2", 2, true}, {"cold3", 3, true}, {"warm2", 2, true}, {"warm3", 3, false}, {"warm2_return", 2, false},
 };
 
+// A block id: a number's integer part, a boolean as 0 or 1; any other value
+// throws the JSON library's "type must be number" error.
+int64_t blockId(const Json& id) {
+    if (id.is_boolean()) return id.get<bool>() ? 1 : 0;
+    return id.get<int64_t>();
+}
+
 void mapIds(Json& ids, const std::map<int64_t, uint64_t>& position) {
-    for (Json& id : ids) id = mapAt(position, id.get<int64_t>());
+    for (Json& id : ids) id = mapAt(position, blockId(id));
 }
 
 // The seed container of the step: the one the saved workbook holds in row 0
@@ -80,7 +87,7 @@ Json comparableOrderSummary(const Json& summary) {
     if (basIt == bModel->end()) return c;
     Json& bas = *basIt;
     std::map<int64_t, uint64_t> position;
-    for (size_t i = 0; i < bas.size(); ++i) position.emplace(bas[i]["iib"].get<int64_t>(), i);
+    for (size_t i = 0; i < bas.size(); ++i) position.emplace(blockId(bas[i]["iib"]), i);
     for (size_t i = 0; i < bas.size(); ++i) {
         Json& ba = bas[i];
         ba["iib"] = static_cast<uint64_t>(i);
