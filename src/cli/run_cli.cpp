@@ -21,6 +21,7 @@
 #include "audits/freeze_audit.h"
 #include "audits/g7_solve_profile.h"
 #include "audits/lkn_warm_switch.h"
+#include "audits/zplan_bench.h"
 #include "config/account_profile.h"
 #include "masterdata/boot.h"
 #include "runs/human_anchor.h"
@@ -285,8 +286,19 @@ std::vector<CliRow> cliTable() {
         runDppMemoBench(c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 50000);
         return 0;
     }));
-    rows.push_back(counted(u"--zplan-quav-bench", 2, 3));
-    rows.push_back(counted(u"--zplan-quav-bench-shipped", 2, 3));
+    // The multi-day plan of quav on input/WO0530.xlsx: forced inventory
+    // constraint, and the shipped settings.
+    for (const bool shipped : {false, true}) {
+        CliRow zplan = counted(shipped ? u"--zplan-quav-bench-shipped" : u"--zplan-quav-bench", 2, 3,
+                               [shipped](const CliCall& c) {
+                                   ZPlanQUAVBench(c.arg(2), shipped);
+                                   return 0;
+                               });
+        zplan.guard = CliGuard::guarded;
+        zplan.failureText = "ZPlan benchmark failed";
+        zplan.failureCode = 2;
+        rows.push_back(zplan);
+    }
     rows.push_back(counted(u"--replay-log-bench", 2, kAnyArgc, [](const CliCall& c) {
         const int32_t iterations = c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 500;
         const int32_t payloadBytes = c.argc >= 4 ? std::max(intArg(c.argv[3]), 0) : 512;

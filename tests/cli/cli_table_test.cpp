@@ -195,6 +195,8 @@ TEST_F(CliTableTest, GuardsTurnExceptionsIntoTheirTextAndCode) {
         {{u"--g7-qty", u"g7", u"1,2"}, "G7 quantity profile failed", 2},
         {{u"--g7-qty", u"g7", u"1,2", u"3", u"0", u"extra"}, "G7 quantity profile failed", 2},
         {{u"--g7-hot-cache", u"g7", u"1,2", u"5"}, "G7 hot-cache benchmark failed", 2},
+        {{u"--zplan-quav-bench"}, "ZPlan benchmark failed", 2},
+        {{u"--zplan-quav-bench-shipped", u"out"}, "ZPlan benchmark failed", 2},
     };
     for (const auto& c : cases) {
         const std::string name = c.args.empty() ? "(none)" : wstrToUtf8(c.args[0]);
@@ -220,7 +222,7 @@ TEST_F(CliTableTest, UnguardedCommandsLetTheirExceptionsPass) {
 TEST(CliTable, ACommandWithoutItsBodySaysSo) {
     const std::vector<CliRow> table = cliTable();
     for (const std::vector<WStr>& args : std::vector<std::vector<WStr>>{
-             {u"VuziCli", u"--zplan-quav-bench"}, {u"VuziCli", u"--transition-audit", u"quav", u"o", u"r"}}) {
+             {u"VuziCli", u"--transition-audit", u"quav", u"o", u"r"}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(dispatchCli(table, static_cast<int>(args.size()), args.data()), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "[VuziCli] " + wstrToUtf8(args[1]) + " is not built yet\n");
