@@ -287,3 +287,16 @@ TEST_F(G7Commands, FailuresEndWithTheGuardsLineAndCode2) {
     EXPECT_EQ(code, 2);
     EXPECT_NE(err.find("[VuziCli] "), std::string::npos) << err;
 }
+
+TEST(ReadRecipeCaches, AnArticleWithoutBoxTypeIsTriedAndNeverRead) {
+    // Two articles without a box type: two singles and their one pair
+    // tried, none read, so the hot phase would be skipped.
+    const RecipeCacheRead read = readRecipeCaches({-1, -1});
+    EXPECT_EQ(read.singlesTried, 2);
+    EXPECT_EQ(read.singlesRead, 0);
+    EXPECT_EQ(read.pairsTried, 1);
+    EXPECT_EQ(read.pairsRead, 0);
+    EXPECT_FALSE(read.ready());
+    // No box type at all: nothing to try, ready.
+    EXPECT_TRUE(readRecipeCaches({}).ready());
+}
