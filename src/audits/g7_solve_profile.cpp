@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <limits>
 
 #include "audits/boot_profile.h"
 #include "config/account_profile.h"

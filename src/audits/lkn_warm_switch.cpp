@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -31,7 +32,7 @@ struct Step {
     bool boot;
 };
 
-constexpr Step kSteps[] = {
+constexpr Step kWarmSwitchSteps[] = {
     {"cold2", 2, true}, {"cold3", 3, true}, {"warm2", 2, true}, {"warm3", 3, false}, {"warm2_return", 2, false},
 };
 
@@ -108,8 +109,8 @@ bool lknWarmSwitchSteps(const WStr& orderPath, const WStr& outputFolder, const W
     bool pass = true;
     std::map<uint32_t, Json> reference;
     WStr seedPath;
-    for (size_t i = 0; i < std::size(kSteps); ++i) {
-        const Step& step = kSteps[i];
+    for (size_t i = 0; i < std::size(kWarmSwitchSteps); ++i) {
+        const Step& step = kWarmSwitchSteps[i];
         if (step.boot) boot();
         theSettings.dpp.kSteps.value = step.kSteps;
         const Ctr seed = seedContainer(seedPath);
