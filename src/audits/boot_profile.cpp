@@ -20,19 +20,6 @@ namespace {
 
 constexpr int64_t kMegabyte = 1000000;
 
-// The process's memory counters in bytes (resident set, its peak, private
-// bytes = anonymous resident + swapped). A figure that cannot be read is 0.
-void readMemoryBytes(BootProfileFigures& f) {
-    const std::string status = readProcText("/proc/self/status");
-    const auto bytesOf = [&](const char* key) {
-        const int64_t kb = procKbField(status, key);
-        return kb < 0 ? int64_t{0} : kb * 1024;
-    };
-    f.workingSetBytes = bytesOf("VmRSS");
-    f.peakWorkingSetBytes = bytesOf("VmHWM");
-    f.privateBytes = bytesOf("RssAnon") + bytesOf("VmSwap");
-}
-
 }  // namespace
 
 RecipeCacheCensus recipeCacheCensus(const WStr& folder) {
@@ -86,7 +73,10 @@ void BootProfile(int32_t accountId) {
     }
     const auto end = std::chrono::steady_clock::now();
     f.initNs = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
-    readMemoryBytes(f);
+    const ProcessMemoryBytes memory = readProcessMemoryBytes();
+    f.workingSetBytes = memory.workingSet;
+    f.peakWorkingSetBytes = memory.peakWorkingSet;
+    f.privateBytes = memory.privateBytes;
     f.census = recipeCacheCensus(theAccountProfile.tmpDir);
     f.account = theAccountProfile.code;
     f.tMode = TSettings::computeModeText(theSettings.t.computeMode);

@@ -9,6 +9,7 @@
 
 #include "cli/bench/bhr_candidate_bench.h"
 #include "cli/cli_table.h"
+#include "cli/guarded_commands.h"
 #include "cli/recipe_cache_worker.h"
 #include "cli/bench/dpp_memo_bench.h"
 #include "cli/bench/replay_log_bench.h"
@@ -16,6 +17,11 @@
 #include "cli/search_more_command.h"
 #include "cli/shipment_resave.h"
 #include "audits/boot_profile.h"
+#include "audits/cross_order_audit.h"
+#include "audits/freeze_audit.h"
+#include "audits/g7_solve_profile.h"
+#include "audits/lkn_warm_switch.h"
+#include "audits/zplan_bench.h"
 #include "config/account_profile.h"
 #include "masterdata/boot.h"
 #include "runs/human_anchor.h"
@@ -280,8 +286,19 @@ std::vector<CliRow> cliTable() {
         runDppMemoBench(c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 50000);
         return 0;
     }));
-    rows.push_back(counted(u"--zplan-quav-bench", 2, 3));
-    rows.push_back(counted(u"--zplan-quav-bench-shipped", 2, 3));
+    // The multi-day plan of quav on input/WO0530.xlsx: forced inventory
+    // constraint, and the shipped settings.
+    for (const bool shipped : {false, true}) {
+        CliRow zplan = counted(shipped ? u"--zplan-quav-bench-shipped" : u"--zplan-quav-bench", 2, 3,
+                               [shipped](const CliCall& c) {
+                                   ZPlanQUAVBench(c.arg(2), shipped);
+                                   return 0;
+                               });
+        zplan.guard = CliGuard::guarded;
+        zplan.failureText = "ZPlan benchmark failed";
+        zplan.failureCode = 2;
+        rows.push_back(zplan);
+    }
     rows.push_back(counted(u"--replay-log-bench", 2, kAnyArgc, [](const CliCall& c) {
         const int32_t iterations = c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 500;
         const int32_t payloadBytes = c.argc >= 4 ? std::max(intArg(c.argv[3]), 0) : 512;
@@ -320,15 +337,23 @@ std::vector<CliRow> cliTable() {
     recipes.accountIndex = 2;
     rows.push_back(recipes);
     // Step 5: an option and two or more arguments.
-    CliRow qty = counted(u"--g7-qty", 4, kAnyArgc);
-    qty.accountIndex = 2;
-    rows.push_back(qty);
-    CliRow hotCache = counted(u"--g7-hot-cache", 4, kAnyArgc);
-    hotCache.accountIndex = 2;
-    rows.push_back(hotCache);
-    CliRow freeze = counted(u"--freeze-audit", 5, 5);
-    freeze.accountIndex = 2;
-    rows.push_back(freeze);
+    // --g7-qty: the depth argument's low byte (1 without it, which leaves the
+    // depth to the adaptive search), then the container specification.
+    rows.push_back(guardedRow(u"--g7-qty", 4, kAnyArgc, -1, "G7 quantity profile failed", 2, [](const CliCall& c) {
+        const uint8_t depth = c.argc >= 5 ? static_cast<uint8_t>(intArg(c.argv[4]) & 0xFF) : 1;
+        const int32_t jCtrSpec = c.argc >= 6 ? intArg(c.argv[5]) : 0;
+        G7QtyProfile(c.account, c.argv[3], depth, jCtrSpec, c.argc >= 5);
+        return 0;
+    }));
+    rows.push_back(guardedRow(u"--g7-hot-cache", 4, kAnyArgc, -1, "G7 hot-cache benchmark failed", 2,
+                              [](const CliCall& c) {
+                                  const int32_t iterations = c.argc >= 5 ? intArg(c.argv[4]) : 5;
+                                  const int32_t jCtrSpec = c.argc >= 6 ? intArg(c.argv[5]) : 0;
+                                  G7HotCacheBench(c.account, c.argv[3], iterations, jCtrSpec);
+                                  return 0;
+                              }));
+    rows.push_back(guardedRow(u"--freeze-audit", 5, 5, -1, "Freeze audit failed", 2,
+                              [](const CliCall& c) { return freezeAudit(c.account, c.argv[3], c.argv[4]); }));
     // Steps 6 and 7: the search-more and human-anchor reports.
     rows.push_back(guardedRow(u"--order-searchmore-json", 6, 10, -1, "Order SearchMore benchmark failed", 2,
                               [](const CliCall& c) { return runSearchMoreCommand(c, 4); }));
@@ -348,7 +373,10 @@ std::vector<CliRow> cliTable() {
                        return 0;
                    }));
     // Step 8: the reports and audits.
-    rows.push_back(guardedRow(u"--lkn-warm-switch-data-root", 7, 7, 4, "LkN warm switch failed", 2));
+    rows.push_back(guardedRow(u"--lkn-warm-switch-data-root", 7, 7, 4, "LkN warm switch failed", 2,
+                              [](const CliCall& c) {
+                                  return runLkNWarmSwitch(c.account, c.argv[3], c.argv[5], c.argv[6], LkNWarmSwitch);
+                              }));
     rows.push_back(guardedRow(u"--order-summary-json-data-root", 7, 7, 4, "Order file compute failed", 2,
                               [](const CliCall& c) {
                                   OrderSummaryJson(c.account, c.argv[3], c.argv[5], c.argv[6]);
@@ -361,11 +389,15 @@ std::vector<CliRow> cliTable() {
                                   OrderSummaryJson(c.account, c.argv[3], c.argv[4], c.argv[5]);
                                   return 0;
                               }));
-    CliRow crossOrder = counted(u"--cross-order-audit", 6, 6);
+    CliRow crossOrder = counted(u"--cross-order-audit", 6, 6, [](const CliCall& c) {
+        return CrossOrderAudit(c.account, c.argv[3], c.argv[4], c.argv[5]) ? 0 : 4;
+    });
     crossOrder.accountIndex = 2;
     crossOrder.guard = CliGuard::crossOrder;
     rows.push_back(crossOrder);
-    CliRow crossOrderRoot = counted(u"--cross-order-audit-data-root", 7, 7);
+    CliRow crossOrderRoot = counted(u"--cross-order-audit-data-root", 7, 7, [](const CliCall& c) {
+        return CrossOrderAudit(c.account, c.argv[3], c.argv[4], c.argv[6]) ? 0 : 4;
+    });
     crossOrderRoot.accountIndex = 2;
     crossOrderRoot.dataRootIndex = 5;
     crossOrderRoot.guard = CliGuard::crossOrder;

@@ -41,6 +41,22 @@ std::string readProcText(const char* path) {
 
 ProcessMemory readProcessMemory() { return processMemoryFromStatus(readProcText("/proc/self/status")); }
 
+ProcessMemoryBytes processMemoryBytesFromStatus(const std::string& status) {
+    const auto bytesOf = [&](const char* key) {
+        const int64_t kb = procKbField(status, key);
+        return kb < 0 ? int64_t{0} : kb * 1024;
+    };
+    ProcessMemoryBytes m;
+    m.workingSet = bytesOf("VmRSS");
+    m.peakWorkingSet = bytesOf("VmHWM");
+    m.privateBytes = bytesOf("RssAnon") + bytesOf("VmSwap");
+    return m;
+}
+
+ProcessMemoryBytes readProcessMemoryBytes() {
+    return processMemoryBytesFromStatus(readProcText("/proc/self/status"));
+}
+
 SystemMemory systemMemoryFromMeminfo(const std::string& meminfo) {
     SystemMemory m;
     const int64_t total = procKbField(meminfo, "MemTotal");

@@ -27,6 +27,18 @@ SystemMemory systemMemoryFromMeminfo(const std::string& meminfo);
 
 // Reads /proc/self/status.
 ProcessMemory readProcessMemory();
+
+// The same counters in bytes (kB * 1024): the resident set (VmRSS), its peak
+// (VmHWM) and the private bytes, anonymous resident plus swapped (RssAnon +
+// VmSwap). A figure that cannot be read counts 0. The boot profile, the G7
+// benchmarks and the ZPlan benchmark read their memory through this.
+struct ProcessMemoryBytes {
+    int64_t workingSet = 0, peakWorkingSet = 0, privateBytes = 0;
+};
+// Reads /proc/self/status.
+ProcessMemoryBytes readProcessMemoryBytes();
+// The counters of a /proc/self/status text.
+ProcessMemoryBytes processMemoryBytesFromStatus(const std::string& status);
 // The counters of a /proc/self/status text.
 ProcessMemory processMemoryFromStatus(const std::string& status);
 

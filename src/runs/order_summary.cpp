@@ -8,12 +8,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json textArray(const std::vector<WStr>& texts) {
-    Json a = Json::array();
-    for (const WStr& t : texts) a.push_back(toUtf8Text(t));
-    return a;
-}
-
 Json inputsJson(const OrderFileRun& run) {
     return runInputsJson({run.articleMaster, run.containerMaster, run.dataRoot, run.masterdata, run.receiverMaster,
                           run.setting});
@@ -145,9 +139,15 @@ Json buildOrderSummaryJson(const OrderFileRun& run) {
     doc["sideAvoidStats"] = sideAvoidJson(run);
     doc["ctrLoadSummary"] = summaryRowsJson(run);
     doc["bModel"] = run.bModel;
-    doc["mdotdAfterSave"] = textArray(run.mdotdAfterSave);
-    doc["mdotdBeforeSave"] = textArray(run.mdotdBeforeSave);
+    doc["mdotdAfterSave"] = buildTextListJson(run.mdotdAfterSave);
+    doc["mdotdBeforeSave"] = buildTextListJson(run.mdotdBeforeSave);
     return doc;
+}
+
+Json buildTextListJson(const std::vector<WStr>& texts) {
+    Json a = Json::array();
+    for (const WStr& t : texts) a.push_back(toUtf8Text(t));
+    return a;
 }
 
 void OrderSummaryJson(int32_t accountId, const WStr& orderFile, const WStr& outputFolder, const WStr& jsonPath) {

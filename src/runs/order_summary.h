@@ -11,6 +11,7 @@
 // Main thread only: the run boots the account and computes on the process's
 // masters.
 #include <cstdint>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,9 @@ struct OrderFileRun;
 // floor plan carries "oracle" only when the run's oracle checks hold it, and
 // "secondAttempt" only when the run made a second compute attempt.
 nlohmann::json buildOrderSummaryJson(const OrderFileRun& run);
+
+// The texts as a JSON array of UTF-8 strings (toUtf8Text), in order.
+nlohmann::json buildTextListJson(const std::vector<WStr>& texts);
 
 // Runs the order (zOrderFile, booting the account), writes the report to
 // jsonPath (writeJsonFile) and prints "[OrderSummaryJson] <jsonPath>" on the

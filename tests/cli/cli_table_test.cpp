@@ -191,6 +191,12 @@ TEST_F(CliTableTest, GuardsTurnExceptionsIntoTheirTextAndCode) {
         {{u"--transition-audit", u"quav", u"o", u"r"}, "Transition audit failed", 5},
         {{u"--transition-fork-audit-data-root", u"quav", u"s", u"d", u"r"}, "Transition-fork audit failed", 5},
         {{u"--cross-order-audit", u"quav", u"f", u"t", u"r"}, nullptr, 5},
+        {{u"--freeze-audit", u"quav", u"o", u"out"}, "Freeze audit failed", 2},
+        {{u"--g7-qty", u"g7", u"1,2"}, "G7 quantity profile failed", 2},
+        {{u"--g7-qty", u"g7", u"1,2", u"3", u"0", u"extra"}, "G7 quantity profile failed", 2},
+        {{u"--g7-hot-cache", u"g7", u"1,2", u"5"}, "G7 hot-cache benchmark failed", 2},
+        {{u"--zplan-quav-bench"}, "ZPlan benchmark failed", 2},
+        {{u"--zplan-quav-bench-shipped", u"out"}, "ZPlan benchmark failed", 2},
     };
     for (const auto& c : cases) {
         const std::string name = c.args.empty() ? "(none)" : wstrToUtf8(c.args[0]);
@@ -208,7 +214,7 @@ TEST_F(CliTableTest, GuardsTurnExceptionsIntoTheirTextAndCode) {
 TEST_F(CliTableTest, UnguardedCommandsLetTheirExceptionsPass) {
     throwText = "boom";
     for (const std::vector<WStr>& args : std::vector<std::vector<WStr>>{
-             {u"--test"}, {u"--freeze-audit", u"quav", u"o", u"out"}, {u"--dpp-memo-bench"}}) {
+             {u"--test"}, {u"--dpp-memo-bench"}}) {
         EXPECT_THROW(run(args), std::runtime_error) << wstrToUtf8(args[0]);
     }
 }
@@ -216,7 +222,6 @@ TEST_F(CliTableTest, UnguardedCommandsLetTheirExceptionsPass) {
 TEST(CliTable, ACommandWithoutItsBodySaysSo) {
     const std::vector<CliRow> table = cliTable();
     for (const std::vector<WStr>& args : std::vector<std::vector<WStr>>{
-             {u"VuziCli", u"--zplan-quav-bench"}, {u"VuziCli", u"--freeze-audit", u"quav", u"o", u"out"},
              {u"VuziCli", u"--transition-audit", u"quav", u"o", u"r"}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(dispatchCli(table, static_cast<int>(args.size()), args.data()), 1);

@@ -337,3 +337,117 @@ WorkbookSpec benkImportCheckOrder() {
     book.sheets.push_back(sheet);
     return book;
 }
+
+namespace {
+
+// One order line of the plan benchmark's orders: the article, whole pallets,
+// loose cartons (pieces) beyond them, and the Orig_Date.
+struct PlanLine {
+    int artNo;
+    int pallets;
+    int cartons;
+    const char16_t* origDate;
+};
+
+struct PlanOrder {
+    double orderNo;
+    const char16_t* receiver;
+    std::vector<PlanLine> lines;
+};
+
+// Three stores of one plan, each above the 50 m3 target of a 40HQ (0.658 of
+// 76 m3), Orig_Date from 26 May to 10 June 2025. Net volume per pallet in
+// the comments.
+const std::vector<PlanOrder>& zplanOrders() {
+    static const std::vector<PlanOrder> orders = {
+        {4500125301, u"236-STO",
+         {{70378683, 6, 0, u"2025-05-26"},    // 6 x 3.24
+          {70412213, 5, 0, u"2025-05-27"},    // 5 x 3.30
+          {70412305, 4, 0, u"2025-05-30"},    // 4 x 2.94
+          {70412220, 5, 3, u"2025-06-02"},    // 5 x 1.92, 3 cartons
+          {70412336, 4, 0, u"2025-06-05"}}},  // 4 x 2.00: about 65 m3
+        {4500125302, u"603-STO",
+         {{70412329, 5, 0, u"2025-05-28"},    // 5 x 3.80
+          {70412244, 6, 0, u"2025-05-29"},    // 6 x 1.70
+          {70412268, 6, 0, u"2025-06-02"},    // 6 x 1.92
+          {70412343, 5, 5, u"2025-06-03"},    // 5 x 1.44, 5 cartons
+          {70412350, 5, 0, u"2025-06-06"},    // 5 x 1.60
+          {50378684, 3, 0, u"2025-06-10"}}},  // 3 x 2.00: about 62 m3
+        {4500125303, u"610-STO",
+         {{70412237, 6, 0, u"2025-05-26"},    // 6 x 2.16
+          {70412251, 6, 0, u"2025-05-29"},    // 6 x 1.60
+          {70412367, 6, 0, u"2025-06-03"},    // 6 x 1.44
+          {70378683, 4, 0, u"2025-06-04"},    // 4 x 3.24
+          {70412213, 4, 0, u"2025-06-09"}}},  // 4 x 3.30: about 57 m3
+    };
+    return orders;
+}
+
+// The warehouse's first-day stock in pallets and the two days it ships some
+// itself: all that 236-STO orders (its rows come first on every article it
+// shares), about half of what the other two order.
+struct PlanStock {
+    int artNo;
+    int pallets;
+    int ownOn0603;
+    int ownOn0606;
+};
+
+const std::vector<PlanStock>& zplanStock() {
+    static const std::vector<PlanStock> stock = {
+        {70378683, 6, 0, 0}, {70412213, 5, 0, 0}, {70412305, 4, 0, 0}, {70412220, 6, 0, 0},
+        {70412336, 4, 0, 0}, {70412329, 2, 0, 0}, {70412244, 3, 1, 0}, {70412268, 3, 0, 1},
+        {70412343, 3, 0, 0}, {70412350, 3, 0, 1}, {50378684, 2, 0, 0}, {70412237, 3, 0, 0},
+        {70412251, 3, 1, 0}, {70412367, 3, 0, 0},
+    };
+    return stock;
+}
+
+}  // namespace
+
+WorkbookSpec quavZPlanWorkbook() {
+    SheetSpec orders(u"WO0530");
+    const Row header = {u"Order",   u"Order_Seq", u"Art_No",   u"Rcv",       u"ERcv",        u"PM_Code", u"Bkd_Qty",
+                        u"Price",   u"Rcv_Date",  u"Orig_Date", u"Need_Dsp_Date", u"Csm_No", u"CsmPlanDate"};
+    orders.putRow(0, header);
+    int32_t r = 1;
+    for (const PlanOrder& order : zplanOrders()) {
+        int seq = 1;
+        for (const PlanLine& line : order.lines) {
+            const SampleArticle& art = sampleArticle(line.artNo);
+            orders.putRow(r, {order.orderNo, seq, line.artNo, order.receiver, 0, 1,
+                              art.piecesPerPallet * line.pallets + line.cartons, art.price, u"2025-05-12",
+                              line.origDate, Cell(), u"CSM2505-0530", u"2025-05-30"});
+            ++r;
+            ++seq;
+        }
+    }
+    for (int32_t c = 0; c < static_cast<int32_t>(header.size()); ++c) orders.width(c, c == 0 ? 14 : 12);
+
+    // The pre-plan sheet: the start date right of its label, article codes
+    // in row 4 and the first-day stock in row 5, the warehouse's own
+    // shipping days under "发货时间".
+    SheetSpec stock(u"WO0530 \u9884\u6392\u8ba1\u5212");  // 预排计划
+    stock.putRow(0, {u"WO0530 \u9884\u6392\u8ba1\u5212"});
+    stock.putRow(1, {u"\u8d77\u59cb\u5e93\u5b58", u"2025-05-30"});  // 起始库存
+    Row codes = {u"\u7269\u6599\u7f16\u7801", u"\u53d1\u8d27\u65f6\u95f4"};  // 物料编码, 发货时间
+    Row first = {u"\u6258", Cell()};  // 托
+    Row june3 = {Cell(), u"2025-06-03"};
+    Row june6 = {Cell(), u"2025-06-06"};
+    for (const PlanStock& s : zplanStock()) {
+        codes.push_back(s.artNo);
+        first.push_back(s.pallets);
+        june3.push_back(s.ownOn0603 > 0 ? Cell(s.ownOn0603) : Cell());
+        june6.push_back(s.ownOn0606 > 0 ? Cell(s.ownOn0606) : Cell());
+    }
+    stock.putRow(3, codes);
+    stock.putRow(4, first);
+    stock.putRow(5, june3);
+    stock.putRow(6, june6);
+    for (int32_t c = 0; c < static_cast<int32_t>(codes.size()); ++c) stock.width(c, 12);
+
+    WorkbookSpec book;
+    book.sheets.push_back(orders);
+    book.sheets.push_back(stock);
+    return book;
+}

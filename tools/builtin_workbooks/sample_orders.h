@@ -46,3 +46,10 @@ WorkbookSpec benkDoorFrameOrder();
 // five whole-pallet lines for one depot, Art_No in column 0 and Bkd_Qty in
 // column 8.
 WorkbookSpec benkImportCheckOrder();
+
+// The fixed order workbook of the multi-day plan benchmark
+// ("input/WO0530.xlsx", planning date 30 May 2025): sheet 0 the orders of
+// three quav stores of 55 to 80 m3 each, sheet 1 the warehouse's pre-plan
+// sheet with the first-day stock (about half of the ordered pallets) and two
+// days of its own shipments (3 and 6 June).
+WorkbookSpec quavZPlanWorkbook();

@@ -69,6 +69,14 @@ void planUnitShipments();
 // the one the K7 caches serve.
 JnMap fillUnitDemand(const Ctr& ctr, const JnMap& accepted, const std::vector<std::pair<int32_t, int32_t>>& items);
 
+// ---- Plan inputs -----------------------------------------------------------
+
+// The plan's orders from an order sheet: with the account's inventory
+// constraint off the stock view's source becomes the empty reference (every
+// article unlimited); then thePlanOrderSheet reads the sheet (no tab scope,
+// articles updated). A workbook that does not open reads as no rows.
+void loadPlanOrders(const ExlRef& sheet);
+
 // ---- Runs -----------------------------------------------------------------
 
 // The multi-day plan run: the day report for the account quav, the unit-key
