@@ -13,23 +13,7 @@
 
 using nlohmann::json;
 
-json transitionForkAuditReport(const CtrLoad& load, const WStr& shipmentPath, const WStr& openWarning) {
-    SectionLists mixes;
-    int32_t nUa = 0;
-    int32_t nUaNoSection = 0;
-    for (const auto& [iib, ba] : load.baMap) {
-        for (const Ua& ua : ba.layout.uas) {
-            ++nUa;
-            const int32_t s = load.sectionOfUa(ua);
-            if (s == -1) {
-                ++nUaNoSection;
-                continue;
-            }
-            if (s < 0 || s >= kAuditSectionLimit) throwSectionOutOfRange(shipmentPath, s);
-            if (mixes.size() < static_cast<size_t>(s) + 1) mixes.resize(static_cast<size_t>(s) + 1);
-            mixes[static_cast<size_t>(s)][ua.je()] += 1;
-        }
-    }
+json transitionForkMixesJson(const SectionLists& mixes) {
     const TransitionForkList list = TransitionFork::enumerate(mixes, TransitionFork::kToppersPerBase, 96, 0);
 
     json menuls = json::array();
@@ -56,6 +40,33 @@ json transitionForkAuditReport(const CtrLoad& load, const WStr& shipmentPath, co
                              {"jeTopper", static_cast<uint32_t>(c.jeTopper)},
                              {"netVolumeTopper", topper.volNet}});
     }
+    json out = json::object();
+    out["nSections"] = static_cast<int32_t>(mixes.size());
+    out["menuls"] = std::move(menuls);
+    out["borders"] = std::move(borders);
+    out["nForks"] = static_cast<int32_t>(list.cands.size());
+    out["forks"] = std::move(forks);
+    out["qCapHit"] = list.capHit;
+    return out;
+}
+
+json transitionForkAuditReport(const CtrLoad& load, const WStr& shipmentPath, const WStr& openWarning) {
+    SectionLists mixes;
+    int32_t nUa = 0;
+    int32_t nUaNoSection = 0;
+    for (const auto& [iib, ba] : load.baMap) {
+        for (const Ua& ua : ba.layout.uas) {
+            ++nUa;
+            const int32_t s = load.sectionOfUa(ua);
+            if (s == -1) {
+                ++nUaNoSection;
+                continue;
+            }
+            if (s < 0 || s >= kAuditSectionLimit) throwSectionOutOfRange(shipmentPath, s);
+            if (mixes.size() < static_cast<size_t>(s) + 1) mixes.resize(static_cast<size_t>(s) + 1);
+            mixes[static_cast<size_t>(s)][ua.je()] += 1;
+        }
+    }
     const bool cut = load.qOrderCut();
     json report = json::object();
     report["schemaVersion"] = 1;
@@ -67,12 +78,7 @@ json transitionForkAuditReport(const CtrLoad& load, const WStr& shipmentPath, co
     report["nUa"] = nUa;
     report["nUaNoSection"] = nUaNoSection;
     report["qPlanCoversCargo"] = !load.baMap.empty();
-    report["nSections"] = static_cast<int32_t>(mixes.size());
-    report["menuls"] = std::move(menuls);
-    report["borders"] = std::move(borders);
-    report["nForks"] = static_cast<int32_t>(list.cands.size());
-    report["forks"] = std::move(forks);
-    report["qCapHit"] = list.capHit;
+    report.update(transitionForkMixesJson(mixes));
     return report;
 }
 

@@ -28,8 +28,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/wstr.h"
+#include "orders/transitions/transition_fork.h"
 
 struct CtrLoad;
+
+// The members that come from the mixes alone: borders, forks, menuls,
+// nForks, nSections and qCapHit.
+nlohmann::json transitionForkMixesJson(const SectionLists& mixes);
 
 // The report of the load. A section out of range throws std::runtime_error
 // "Section index out of range in <shipment>: <section>".

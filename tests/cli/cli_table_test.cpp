@@ -217,7 +217,7 @@ TEST(CliTable, ACommandWithoutItsBodySaysSo) {
     const std::vector<CliRow> table = cliTable();
     for (const std::vector<WStr>& args : std::vector<std::vector<WStr>>{
              {u"VuziCli", u"--zplan-quav-bench"}, {u"VuziCli", u"--freeze-audit", u"quav", u"o", u"out"},
-             {u"VuziCli", u"--transition-audit", u"quav", u"o", u"r"}}) {
+             {u"VuziCli", u"--cross-order-audit", u"quav", u"o1", u"o2", u"r"}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(dispatchCli(table, static_cast<int>(args.size()), args.data()), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "[VuziCli] " + wstrToUtf8(args[1]) + " is not built yet\n");
