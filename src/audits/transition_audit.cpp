@@ -117,7 +117,9 @@ bool TransitionAudit(int32_t accountId, const WStr& orderPath, const WStr& repor
     context.qTransitionSectionCheck = theSettings.qTransitionSectionCheck;
     TransitionFork::clearObservations();
     OrderFileRun run;
-    zOrderFile(run, accountId, orderPath, theAccountProfile.tmpDir + u"transition_audit", 1);
+    WStr folder = theAccountProfile.tmpDir;
+    while (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
+    zOrderFile(run, accountId, orderPath, folder + u"/transition_audit", 1);
     context.qSolveOk = run.qBootOk && run.qHasCtrLoad && run.qSaved;
     context.account = theAccountProfile.code;
     context.qTransitionSectionReverseFallback = theSettings.qTransitionSectionReverseFallback;
