@@ -150,3 +150,53 @@ TEST_F(AuditCommandTest, TheTransitionAuditReportsOnlyItsOwnRunsSolves) {
                         " forks=" + std::to_string(evals) +
                         " winners=" + std::to_string(second["aggregates"]["nWinners"].get<int>()));
 }
+
+TEST_F(AuditCommandTest, TheTwoStopPlanHasAForwardAndAReversedMixedBlock) {
+    const WStr human = sourcePath("data/quav/orders/two-stop-human.mrwd.xlsx");
+    ASSERT_TRUE(MixedBaAudit(kQuav, human, u"mixed.json"));
+    ASSERT_TRUE(SectionWarnings(kQuav, human, u"warnings.json"));
+    const std::string identity = lastOutLine([&] { SectionIdentityAudit(kQuav, human, u"identity.json"); });
+    EXPECT_NE(identity.find(" sectionCount=2 "), std::string::npos) << identity;
+    EXPECT_EQ(identity.substr(identity.size() - 10), " nExtras=0");
+
+    const json m = readJson("mixed.json");
+    ASSERT_EQ(m["nMixedBlocks"], 2);
+    const json* forward = nullptr;
+    const json* reversed = nullptr;
+    for (const json& b : m["mixedBlocks"]) (b["qDirectionIncreasingUpward"].get<bool>() ? forward : reversed) = &b;
+    ASSERT_TRUE(forward != nullptr && reversed != nullptr);
+    EXPECT_EQ((*reversed)["classification"]["category"], "c");
+    EXPECT_EQ((*reversed)["classification"]["name"], "TriggerNeverFired");
+    EXPECT_EQ((*reversed)["classification"]["reason"], "DirectionRuleFailed");
+    const json& shape = (*forward)["shape"];
+    ASSERT_EQ(shape["qOneBaseOneTopper"], true);
+    EXPECT_EQ(shape["iSectionBase"], 0u);
+    EXPECT_EQ(shape["iSectionTopper"], 1u);
+    const std::string category = (*forward)["classification"]["category"];
+    EXPECT_TRUE(category == "a" || category == "b") << category;
+    const json& fork = m["trigger"]["forks"][(*forward)["classification"]["iFork"].get<size_t>()];
+    EXPECT_EQ(fork["iSection"], shape["iSectionBase"]);
+    EXPECT_EQ(fork["jeBase"], shape["jeBase"]);
+    EXPECT_EQ(fork["jeTopper"], shape["jeTopper"]);
+    int classes = 0;
+    for (const auto& [name, n] : m["classificationCounts"].items()) classes += n.get<int>();
+    EXPECT_EQ(classes, 2);
+
+    // The account's interface is Chinese; only the reversed block falls back.
+    const json w = readJson("warnings.json");
+    int warned = 0;
+    for (const json& b : w["blocks"]) {
+        if (b["warnings"].empty()) continue;
+        ++warned;
+        EXPECT_EQ(b["warnings"], json::array({" 箱段自下而上回落"}));
+        EXPECT_EQ(b["x0"], (*reversed)["position"]["x0"]);
+        EXPECT_EQ(b["z0"], (*reversed)["position"]["z0"]);
+    }
+    EXPECT_EQ(warned, 1);
+
+    const WStr argv[] = {u"VuziCli", u"--lkn-qualify", u"quav", human, u"q.json"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(dispatchCli(cliTable(), 5, argv), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists("q.floorplan.json"));
+}
