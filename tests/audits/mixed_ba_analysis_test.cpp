@@ -8,6 +8,7 @@
 
 #include "audits/audit_test_loads.h"
 #include "audits/mixed_ba_analysis.h"
+#include "audits/mixed_ba_audit.h"
 #include "support/thrown_text.h"
 #include "support/world_state_scope.h"
 
@@ -141,4 +142,28 @@ TEST_F(MixedBlockAnalysisTest, ASectionNoContainerHasIsRefused) {
     addTestBlock(load, 1, f.doubleBaseB(), 0, 0, {0, 5000});
     EXPECT_EQ(runtimeErrorText([&] { deriveMixedBaCargo(load, u"s.xlsx"); }),
               "Section index out of range in s.xlsx: 5000");
+}
+
+TEST_F(MixedBlockAnalysisTest, ALoadWithoutMixedBlocksReplaysNothing) {
+    CtrLoad load;
+    addTestBlock(load, 1, f.doubleBaseB(), 0, 0, {0, 0});
+    addTestBlock(load, 2, f.doubleBaseB(), 0, 3000, {1, 1});
+    const MixedBaOutcome out = mixedBaAuditOf(load, u"s.xlsx", u"", true);
+    EXPECT_EQ(out.nMixedBlocks, 0);
+    EXPECT_EQ(out.nForks, 0);
+    EXPECT_EQ(out.firstWinner, -1);
+    const json& r = out.report;
+    EXPECT_EQ(r["mixedBlocks"], json::array());
+    EXPECT_EQ(r["classificationCounts"], (json{{"aTriggerFiredAndWon", 0},
+                                               {"bForkEvaluatedButDiedOrNotSelected", 0},
+                                               {"cTriggerNeverFired", 0},
+                                               {"dShapeOutsideOneBaseOneTopper", 0}}));
+    EXPECT_EQ(r["trigger"]["qEvaluated"], false);
+    EXPECT_EQ(r["trigger"]["forks"], json::array());
+    EXPECT_EQ(r["nBa"], 2);
+    EXPECT_EQ(r["nSections"], 2);
+    EXPECT_EQ(r["qSwitchIndependent"], true);
+    EXPECT_EQ(r["sectionSource"], "stored labels where receiver/order context is unavailable");
+    EXPECT_FALSE(r.contains("openWarning"));
+    EXPECT_EQ(mixedBaAuditOf(load, u"s.xlsx", u"w", true).report["openWarning"], "w");
 }
