@@ -8,7 +8,9 @@
 
 #include "audits/audit_test_loads.h"
 #include "audits/mixed_ba_trigger.h"
+#include "masters/e_master.h"
 #include "selftest/transition_fork_fixtures.h"
+#include "solver/stacks/d_master.h"
 #include "support/world_state_scope.h"
 
 using nlohmann::json;
@@ -202,19 +204,32 @@ TEST_F(MixedBaTriggerTest, AnIneligibleAccountStillReplaysAndIsNamedFirst) {
 }
 
 TEST_F(MixedBaTriggerTest, CompositeFootprintsGiveNoCandidateAndNullNormals) {
-    // Sections of no candidate E at all stand for composite footprints:
-    // the enumeration finds no base and no topper on the border.
-    const MixedBaReplay r = enumerateMixedBaTrigger({JnMap{}, JnMap{}}, true);
+    // Every unit of the cargo on a composite footprint: two pieces abreast.
+    const auto composite = [](int16_t length, int16_t height) {
+        const E& piece = theEMaster.at(addTestPieceE(length, 400, height, 10, 1000));
+        const uint32_t jd = theDMaster.gridOf(CompositeKey::of(static_cast<uint32_t>(piece.jd), 1, 2));
+        const int32_t je = theEMaster.internDEy(static_cast<int32_t>(jd), piece.jey);
+        EXPECT_NE(gED(theEMaster.at(je)).composite, 0);
+        return je;
+    };
+    const std::vector<int32_t> jes = {composite(600, 300), composite(700, 200), composite(800, 300)};
+    const MixedBaReplay r = enumerateMixedBaTrigger({mixOf({jes[0]}), mixOf({jes[1]}), mixOf({jes[2]})}, true);
     const json t = mixedBaTriggerJson(r);
     EXPECT_EQ(t["forks"], json::array());
     for (const char* key : {"lzNormal", "areaNormal", "nBaNormal", "iFirstWinner"}) EXPECT_TRUE(t[key].is_null()) << key;
     EXPECT_EQ(t["qAnyBorderTriggered"], false);
-    EXPECT_EQ(t["borders"][0]["screenFailures"],
-              json::array({"NoPositiveAtomicBaseCandidate", "NoPositiveAtomicTopperCandidate"}));
-    MixedBlock b = forkBlock(0, 0, 1);
+    ASSERT_EQ(t["borders"].size(), 2u);
+    for (const json& border : t["borders"])
+        EXPECT_EQ(border["screenFailures"],
+                  json::array({"NoPositiveAtomicBaseCandidate", "NoPositiveAtomicTopperCandidate"}));
+    MixedBlock b = forkBlock(0, jes[0], jes[1]);
+    b.qBaseAtomic = b.qTopperAtomic = false;
     EXPECT_EQ(mixedBlockAdjacentBordersJson(b, r)[0]["screenFailures"],
               json::array({"NoPositiveAtomicBaseCandidate", "NoPositiveAtomicTopperCandidate"}));
+    const MixedBlockClass c = classifyMixedBlock(b, r);
+    EXPECT_EQ(c.category, 'c');
+    EXPECT_EQ(c.reason, "FootprintNotAtomic");
     // A border past the cargo.
-    b = forkBlock(3, 0, 1);
+    b = forkBlock(3, jes[0], jes[1]);
     EXPECT_EQ(mixedBlockAdjacentBordersJson(b, r)[0]["screenFailures"], json::array({"BorderOutsideDerivedCargo"}));
 }
