@@ -9,12 +9,24 @@
 #include "audits/audit_test_loads.h"
 #include "audits/mixed_ba_analysis.h"
 #include "audits/mixed_ba_audit.h"
+#include "solver/stacks/e8_memo.h"
+#include "solver/stacks/ep_memo.h"
 #include "support/thrown_text.h"
 #include "support/world_state_scope.h"
 
 using nlohmann::json;
 
 using MixedBlockAnalysisTest = BModelWorldTest;
+
+namespace {
+
+// One flat layer of n UTTOP units side by side (a unit grid element).
+B gridLayerB(const BTopologyFixture& f, uint32_t n) {
+    const uint32_t je8 = theE8Memo.intern(static_cast<uint32_t>(f.jueTop), Nlwh(static_cast<uint8_t>(n), 1, 1), 1);
+    return B(theEpMemo.internOne(makeJje(kJjeE8, je8)));
+}
+
+}  // namespace
 
 TEST_F(MixedBlockAnalysisTest, AStopOnTheStopBelowIsOneBaseOneTopper) {
     const struct {
@@ -77,6 +89,18 @@ TEST_F(MixedBlockAnalysisTest, ReasonsOutsideTheShapeInTheirOrder) {
     };
     for (const auto& c : cases) EXPECT_EQ(mixedBlockOutsideReasons(c.block), c.expected) << c.name;
 
+    // The same single layer analysed: a grid of two units of stops 0 and 1,
+    // its path selecting two positions, so no je.
+    {
+        CtrLoad grid;
+        addTestBlock(grid, 1, gridLayerB(f, 2), 0, 0, {0, 1});
+        const MixedBlockAnalysis a = analyseMixedBlocks(grid);
+        ASSERT_EQ(a.blocks.size(), 1u);
+        EXPECT_EQ(mixedBlockOutsideReasons(a.blocks[0]), cases[0].expected);
+        EXPECT_EQ(a.blocks[0].layers[0].je, kNoSection);
+        EXPECT_TRUE(mixedBlockJson(a.blocks[0], 0)["layers"][0]["je"].is_null());
+    }
+
     // A base under three toppers of stops 0, 2, 0: three stops, four layers.
     CtrLoad load;
     addTestBlock(load, 1, f.topEqTripleB(), 0, 0, {1, 0, 2, 0});
@@ -87,6 +111,19 @@ TEST_F(MixedBlockAnalysisTest, ReasonsOutsideTheShapeInTheirOrder) {
     EXPECT_FALSE(a.blocks[0].qDirectionIncreasingUpward);
     const json shape = mixedBlockJson(a.blocks[0], 0)["shape"];
     EXPECT_EQ(keysOf(shape), (std::set<std::string>{"qOneBaseOneTopper", "outsideReasons"}));
+}
+
+TEST_F(MixedBlockAnalysisTest, ALayersArticlesOfNoSectionComeLast) {
+    CtrLoad load;
+    addTestBlock(load, 1, gridLayerB(f, 3), 0, 0, {-1, 1, 0});
+    const MixedBlockAnalysis a = analyseMixedBlocks(load);
+    ASSERT_EQ(a.blocks.size(), 1u);
+    const json articles = mixedBlockJson(a.blocks[0], 0)["layers"][0]["articles"];
+    ASSERT_EQ(articles.size(), 3u);
+    EXPECT_EQ(articles[0]["iSection"], 0u);
+    EXPECT_EQ(articles[1]["iSection"], 1u);
+    EXPECT_TRUE(articles[2]["iSection"].is_null());
+    EXPECT_EQ(a.blocks[0].layers[0].nUaNoSection, 1);
 }
 
 TEST_F(MixedBlockAnalysisTest, BlocksSortByNoseDistanceThenAcrossWhateverTheirIds) {

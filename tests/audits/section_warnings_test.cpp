@@ -4,6 +4,8 @@
 
 #include "audits/audit_test_loads.h"
 #include "audits/section_warnings.h"
+#include "solver/stacks/e8_memo.h"
+#include "solver/stacks/ep_memo.h"
 #include "support/world_state_scope.h"
 
 using nlohmann::json;
@@ -53,11 +55,28 @@ TEST_F(SectionWarningsReport, OnlyBlocksWithAWarningCountAsWarned) {
     addTestBlock(load, 1, f.topEqTripleB(), 0, 0, {1, 0, 2, 0});
     addTestBlock(load, 2, f.doubleBaseB(), 0, 3000, {0, 1});
     addTestBlock(load, 3, f.threeLevelStackB(), 0, 6000, {1, 1, 1});
+    // Two units of stops 0 and 1 side by side in one layer.
+    const uint32_t je8 = theE8Memo.intern(static_cast<uint32_t>(f.jueTop), Nlwh(2, 1, 1), 1);
+    addTestBlock(load, 4, B(theEpMemo.internOne(makeJje(kJjeE8, je8))), 0, 9000, {0, 1});
     const json r = sectionWarningsReport(load, u"s.xlsx", u"");
-    ASSERT_EQ(r["nBa"], 3);
+    ASSERT_EQ(r["nBa"], 4);
     EXPECT_EQ(r["blocks"][0]["warnings"], json::array({" 箱段自下而上回落"}));
     EXPECT_EQ(r["blocks"][1]["warnings"], json::array());
     EXPECT_EQ(r["blocks"][2]["warnings"], json::array());
+    EXPECT_EQ(r["blocks"][3]["warnings"], json::array({" 同层内箱段不一"}));
+    EXPECT_EQ(r["nBaWarned"], 2);
+}
+
+TEST_F(SectionWarningsReport, ABlockWithTwoWarningsCountsOnce) {
+    theAccountProfile.chineseUi = false;
+    CtrLoad load;
+    // A base of stop 1 under a layer of two units of stops 0 and 1.
+    const uint32_t je8 = theE8Memo.intern(static_cast<uint32_t>(f.jueTop), Nlwh(2, 1, 1), 1);
+    const B b(theEpMemo.intern({makeJje(kJjeUe, static_cast<uint32_t>(f.jueBase)), makeJje(kJjeE8, je8)}));
+    addTestBlock(load, 1, b, 0, 0, {1, 0, 1});
+    const json r = sectionWarningsReport(load, u"s.xlsx", u"");
+    EXPECT_EQ(r["blocks"][0]["iSectionsFlat"], json::array({1, 0, 1}));
+    EXPECT_EQ(r["blocks"][0]["warnings"], json::array({" Stops fall back going up", " Mixed stops in one layer"}));
     EXPECT_EQ(r["nBaWarned"], 1);
 }
 
