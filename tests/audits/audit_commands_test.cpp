@@ -151,6 +151,22 @@ TEST_F(AuditCommandTest, TheTransitionAuditReportsOnlyItsOwnRunsSolves) {
                         " winners=" + std::to_string(second["aggregates"]["nWinners"].get<int>()));
 }
 
+TEST_F(AuditCommandTest, TheDataRootFormOfTheTransitionAuditPrintsTheSameLine) {
+    const WStr order = sourcePath("data/quav/orders/two-stop.xlsx");
+    const std::vector<CliRow> table = cliTable();
+    const WStr plain[] = {u"VuziCli", u"--transition-audit", u"quav", order, u"plain.json"};
+    const WStr rooted[] = {u"VuziCli", u"--transition-audit-data-root", u"quav", order, sourcePath("data"),
+                           u"rooted.json"};
+    int plainCode = -1, rootedCode = -1;
+    const std::string plainLine = lastOutLine([&] { plainCode = dispatchCli(table, 5, plain); });
+    const std::string rootedLine = lastOutLine([&] { rootedCode = dispatchCli(table, 6, rooted); });
+    EXPECT_EQ(plainCode, 0);
+    EXPECT_EQ(rootedCode, 0);
+    EXPECT_EQ(rootedLine, plainLine);
+    EXPECT_EQ(rootedLine.rfind("[TransitionAudit] " + wstrToUtf8(order) + " solves=", 0), 0u) << rootedLine;
+    EXPECT_TRUE(fs::exists("rooted.json"));
+}
+
 TEST_F(AuditCommandTest, TheTwoStopPlanHasAForwardAndAReversedMixedBlock) {
     const WStr human = sourcePath("data/quav/orders/two-stop-human.mrwd.xlsx");
     ASSERT_TRUE(MixedBaAudit(kQuav, human, u"mixed.json"));
