@@ -16,7 +16,6 @@ bool bootAuditAccount(int32_t accountId, const char* tag) {
         booted = initSolver(static_cast<uint32_t>(accountId));
     } catch (const std::exception& e) {
         reason = e.what();
-        booted = false;
     }
     if (booted) return true;
     console::errLine(std::string(tag) + " initSolver failed");

@@ -52,6 +52,9 @@ MixedBaReplay enumerateMixedBaTrigger(const SectionLists& cargo, bool accountEli
 // one base, one topper.
 int32_t mixedBlockForkIndex(const MixedBlock& block, const TransitionForkList& list);
 
+// The class of a mixed block, with its classification object. A block whose
+// fork the default enumeration holds reads that fork's evaluation, so the
+// replay must be one of replayMixedBaTrigger.
 struct MixedBlockClass {
     char category = 'd';
     std::string name;

@@ -14,7 +14,7 @@
 using nlohmann::json;
 
 json transitionForkMixesJson(const SectionLists& mixes) {
-    const TransitionForkList list = TransitionFork::enumerate(mixes, TransitionFork::kToppersPerBase, 96, 0);
+    const TransitionForkList list = TransitionFork::enumerate(mixes, TransitionFork::kToppersPerBase, TransitionFork::kTwoLevelCap, 0);
 
     json menuls = json::array();
     for (const JnMap& mix : mixes) {
