@@ -145,6 +145,8 @@ TEST_F(AuditCommandTest, TheTransitionAuditReportsOnlyItsOwnRunsSolves) {
     for (const json& s : second["solveReports"]) evals += static_cast<int>(s["evals"].size());
     EXPECT_EQ(second["aggregates"]["nForksTotal"], evals);
     EXPECT_EQ(second["qSolveOk"], true);
+    // The run's own outputs stay in its folder below the account's tmp folder.
+    EXPECT_TRUE(fs::exists("tmp/transition_audit/two-stop.mrwd.xlsx"));
     EXPECT_EQ(line, "[TransitionAudit] " + wstrToUtf8(order) + " solves=" +
                         std::to_string(second["aggregates"]["nSolves"].get<int>()) +
                         " forks=" + std::to_string(evals) +
