@@ -46,11 +46,6 @@ int guardedBody(const CliRow& row, const CliCall& call) {
 int runRow(const CliRow& row, int argc, const WStr* argv) {
     CliCall call{argc, argv, -1};
     if (row.accountIndex >= 0 && !accountFromArg(call.arg(row.accountIndex), call.account)) return 1;
-    if (!row.body) {
-        console::errLine(u"[VuziCli] " + row.option + u" is not built yet");
-        console::flush();
-        return 1;
-    }
     if (row.dataRootIndex < 0) return guardedBody(row, call);
     setDataRootOverride(call.arg(row.dataRootIndex));
     int code = 0;

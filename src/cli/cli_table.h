@@ -41,7 +41,7 @@ struct CliRow {
     CliGuard guard = CliGuard::none;
     std::string failureText;  // the guard's text
     int failureCode = 0;      // the guard's code
-    CliBody body;             // empty: the command is not built yet
+    CliBody body;             // what the command does
 };
 
 inline constexpr int kAnyArgc = INT_MAX;
@@ -53,8 +53,7 @@ bool rowClaims(const CliRow& row, int argc, const WStr* argv);
 // Runs the row on the command line: resolves the account argument (an
 // unknown code writes "[VuziCli] Unknown account: <code>" and gives 1 with
 // nothing else done), sets the data root around the body, runs the body
-// under the row's guard. A row without a body writes
-// "[VuziCli] <option> is not built yet" to the error stream and gives 1.
+// under the row's guard.
 int runRow(const CliRow& row, int argc, const WStr* argv);
 
 // The first row that claims the command line runs; -1 when none does.

@@ -18,10 +18,17 @@
 #include "cli/shipment_resave.h"
 #include "audits/boot_profile.h"
 #include "audits/cross_order_audit.h"
+#include "audits/floor_plan_json.h"
 #include "audits/freeze_audit.h"
 #include "audits/g7_solve_profile.h"
 #include "audits/lkn_warm_switch.h"
+#include "audits/mixed_ba_audit.h"
+#include "audits/section_identity_audit.h"
+#include "audits/section_warnings.h"
+#include "audits/transition_audit.h"
+#include "audits/transition_fork_audit.h"
 #include "audits/zplan_bench.h"
+#include "cli/guarded_commands.h"
 #include "config/account_profile.h"
 #include "masterdata/boot.h"
 #include "runs/human_anchor.h"
@@ -217,11 +224,17 @@ CliRow guardedRow(const char16_t* option, int minArgc, int maxArgc, int dataRoot
     return row;
 }
 
-// An audit over a saved shipment, plain and in its data-root form.
+// An audit over a saved shipment (or an order), plain and in its data-root
+// form: <acct> <input> [<dataRoot>] <report.json>. Its true gives 0, its
+// false 4.
 void auditRows(std::vector<CliRow>& rows, const char16_t* option, const char16_t* dataRootOption,
-               const char* failureText) {
-    rows.push_back(guardedRow(option, 5, 5, -1, failureText, 5));
-    if (dataRootOption != nullptr) rows.push_back(guardedRow(dataRootOption, 6, 6, 4, failureText, 5));
+               const char* failureText, const ShipmentAuditFn& audit) {
+    rows.push_back(guardedRow(option, 5, 5, -1, failureText, 5,
+                              [audit](const CliCall& c) { return audit(c.account, c.argv[3], c.argv[4]) ? 0 : 4; }));
+    if (dataRootOption != nullptr)
+        rows.push_back(guardedRow(dataRootOption, 6, 6, 4, failureText, 5, [audit](const CliCall& c) {
+            return audit(c.account, c.argv[3], c.argv[5]) ? 0 : 4;
+        }));
 }
 
 int lineProtocol(const std::function<void()>& run) {
@@ -403,15 +416,19 @@ std::vector<CliRow> cliTable() {
     crossOrderRoot.guard = CliGuard::crossOrder;
     rows.push_back(crossOrderRoot);
     auditRows(rows, u"--shipment-section-warnings", u"--shipment-section-warnings-data-root",
-              "Shipment section-warning scan failed");
-    auditRows(rows, u"--transition-fork-audit", u"--transition-fork-audit-data-root", "Transition-fork audit failed");
+              "Shipment section-warning scan failed", SectionWarnings);
+    auditRows(rows, u"--transition-fork-audit", u"--transition-fork-audit-data-root", "Transition-fork audit failed",
+              TransitionForkAudit);
     auditRows(rows, u"--section-identity-audit", u"--section-identity-audit-data-root",
-              "Section-identity audit failed");
-    auditRows(rows, u"--floor-plan-json", nullptr, "Floor-plan JSON dump failed");
-    auditRows(rows, u"--lkn-qualify", nullptr, "LkN qualification failed");
-    auditRows(rows, u"--mixed-ba-audit", u"--mixed-ba-audit-data-root", "Mixed-block audit failed");
+              "Section-identity audit failed", SectionIdentityAudit);
+    auditRows(rows, u"--floor-plan-json", nullptr, "Floor-plan JSON dump failed", FloorPlanJson);
+    rows.push_back(guardedRow(u"--lkn-qualify", 5, 5, -1, "LkN qualification failed", 5, [](const CliCall& c) {
+        return qualifyLkNFloorPlan(c.account, c.argv[3], c.argv[4], FloorPlanJson);
+    }));
+    auditRows(rows, u"--mixed-ba-audit", u"--mixed-ba-audit-data-root", "Mixed-block audit failed", MixedBaAudit);
     // The transition audit reads an order, not a shipment; same shape.
-    auditRows(rows, u"--transition-audit", u"--transition-audit-data-root", "Transition audit failed");
+    auditRows(rows, u"--transition-audit", u"--transition-audit-data-root", "Transition audit failed",
+              TransitionAudit);
     // Step 9: the default order run <acct> <order.xlsx> <outputFolder>;
     // whatever stands first is taken as the account code.
     CliRow run;

@@ -20,8 +20,7 @@ std::string narrowFilterArg(const WStr& text);
 // account has.
 bool accountFromArg(const WStr& code, int32_t& accountId);
 
-// The command table in dispatch order (every row of the command line; rows
-// whose command is not built yet have no body).
+// The command table in dispatch order (every row of the command line).
 std::vector<CliRow> cliTable();
 
 // Writes the usage text to standard output; the caller returns 1.

@@ -1,5 +1,7 @@
 #include "edit/article_scope.h"
 
+#include <algorithm>
+#include <climits>
 #include <set>
 #include <vector>
 
@@ -143,10 +145,12 @@ void CtrLoad::syncLightsToScope() {
 
 int32_t CtrLoad::sectionCount() const {
     if (qOrderCut()) return static_cast<int32_t>(rpLists.size());
-    int32_t n = ctrLit.sectionCount();
+    // In 64 bits: a stored section of 2147483647 must not wrap to a negative
+    // count; the count is held to the 32-bit range instead.
+    int64_t n = ctrLit.sectionCount();
     for (const Ua* ua : allUas())
-        if (ua->iSection != -1 && ua->iSection + 1 > n) n = ua->iSection + 1;
-    return n;
+        if (ua->iSection != -1 && int64_t{ua->iSection} + 1 > n) n = int64_t{ua->iSection} + 1;
+    return static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
 void CtrLoad::insertSection(uint32_t index) {

@@ -11,7 +11,12 @@
 #include "shipment/shipment.h"
 #include "solver/blocks/block_paths.h"
 #include "solver/blocks/block_type.h"
+#include "masters/art_master.h"
+#include "solver/blocks/b_memo.h"
 #include "solver/skeleton/ba.h"
+#include "solver/skeleton/ba_map.h"
+#include "solver/stacks/ep_memo.h"
+#include "solver/stacks/stack_element.h"
 
 namespace {
 
@@ -79,6 +84,85 @@ HumanSample writeHumanSample(int32_t accountId, const WStr& orderFile, const WSt
     if (load.baMap.count(last) != 0) fail("the block was not deleted");
 
     if (!changeOneArticle(load, out)) fail("no layer is offered another article");
+
+    out.savedPath = s.saveFileTo(targetPath);
+    if (out.savedPath.empty()) fail("the edited shipment was not saved");
+    return out;
+}
+
+namespace {
+
+// The articles of the two-stop sample's stacks.
+constexpr int32_t kBedFrameArtNo = 70412336;
+constexpr int32_t kCoffeeTableArtNo = 70412312;
+constexpr int32_t kDeskArtNo = 70412343;
+
+int32_t jaOfArtNo(int32_t artNo) {
+    for (const Art& a : theArtMaster.arts)
+        if (a.nArtNo == artNo && a.qDeleted == 0) return a.ja;
+    fail("no article " + std::to_string(artNo));
+}
+
+// The block of two units lower, upper (base stack bottom up) in the place
+// of `where`: its footprint rectangle and the base D's orientation there.
+Ba twoUnitStack(const Ua& lower, const Ua& upper, const Ba& where) {
+    const B b(theEpMemo.intern({makeJje(kJjeUe, lower.jue), makeJje(kJjeUe, upper.jue)}));
+    const uint32_t jb = theBMemo.intern(b);
+    const B& cooked = theBMemo.at(jb);
+    const BlockPos& p = where.cPos();
+    Ba ba(BLayout(jb), DvFootprint::fromRect(cooked.jdBase, p.rect(), 0));
+    if (ba.layout.uas.size() != 2) fail("a two-unit stack does not hold two units");
+    ba.layout.uas[0] = lower;
+    ba.layout.uas[1] = upper;
+    return ba;
+}
+
+// The blocks of exactly the given units' articles, bottom up, in a section.
+std::vector<uint32_t> blocksOf(const CtrLoad& load, const std::vector<int32_t>& jas, int32_t section) {
+    std::vector<uint32_t> out;
+    for (const auto& [iib, ba] : load.baMap) {
+        if (ba.layout.uas.size() != jas.size()) continue;
+        bool match = true;
+        for (size_t i = 0; i < jas.size(); ++i)
+            match = match && ba.layout.uas[i].ja == jas[i] && load.sectionOfUa(ba.layout.uas[i]) == section;
+        if (match) out.push_back(iib);
+    }
+    return out;
+}
+
+}  // namespace
+
+TwoStopHumanSample writeTwoStopHumanSample(int32_t accountId, const WStr& orderFile, const WStr& workFolder,
+                                           const WStr& targetPath) {
+    TwoStopHumanSample out;
+    OrderFileRun run;
+    zOrderFile(run, accountId, orderFile, workFolder, 0);
+    if (!run.qSaved) fail("the quick run saved no shipment");
+    out.quickPath = run.savedPath;
+
+    Shipment s;
+    if (!s.open(run.savedPath, ShipmentOpenOptions())) fail("the quick run's shipment does not open");
+    CtrLoad& load = s.load;
+    if (load.sectionCount() != 2) fail("the quick run did not give two sections");
+    const int32_t bed = jaOfArtNo(kBedFrameArtNo);
+    const int32_t coffee = jaOfArtNo(kCoffeeTableArtNo);
+    const int32_t desk = jaOfArtNo(kDeskArtNo);
+    const std::vector<uint32_t> beds = blocksOf(load, {bed, bed}, 0);
+    const std::vector<uint32_t> coffees = blocksOf(load, {bed, coffee}, 0);
+    const std::vector<uint32_t> desks = blocksOf(load, {desk}, 1);
+    if (beds.empty() || coffees.empty() || desks.size() < 2)
+        fail("the quick run has no two bed frames, no coffee table on a bed frame or fewer than two desks");
+
+    const Ba twoBeds = load.baMap.at(beds[0]);
+    const Ba bedCoffee = load.baMap.at(coffees[0]);
+    const Ba desk1 = load.baMap.at(desks[0]);
+    const Ba desk2 = load.baMap.at(desks[1]);
+    for (uint32_t iib : {beds[0], coffees[0], desks[0], desks[1]}) load.baMap.erase(iib);
+
+    out.forwardIib = baMapInsert(load.baMap, twoUnitStack(twoBeds.layout.uas[0], desk1.layout.uas[0], twoBeds));
+    out.reversedIib = baMapInsert(load.baMap, twoUnitStack(desk2.layout.uas[0], bedCoffee.layout.uas[1], desk2));
+    baMapInsert(load.baMap, twoUnitStack(bedCoffee.layout.uas[0], twoBeds.layout.uas[1], bedCoffee));
+    baMapRelink(load.baMap);
 
     out.savedPath = s.saveFileTo(targetPath);
     if (out.savedPath.empty()) fail("the edited shipment was not saved");

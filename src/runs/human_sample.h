@@ -33,3 +33,25 @@ struct HumanSample {
 // article, an edit not applied, the save wrote nothing).
 HumanSample writeHumanSample(int32_t accountId, const WStr& orderFile, const WStr& workFolder,
                              const WStr& targetPath);
+
+// The hand-made plan of the two-stop sample: the quick run of
+// data/quav/orders/two-stop.xlsx (two stores in two sections) with two
+// stacks built by hand from the two-unit stack directly, as a person may
+// stack pallets the edits refuse to mix:
+//   forward   a single bed frame of section 0 under a desk of section 1,
+//             where the quick run stood two bed frames;
+//   reversed  a desk of section 1 under a coffee table of section 0,
+//             where the quick run stood a desk.
+// The bed frame left over goes onto the bed frame under that coffee table.
+// Every unit keeps its order row; the quick run's empty desk place stays
+// empty. Throws std::runtime_error naming the step that failed (the run
+// saved nothing, not two sections, a unit of the stacks not found, the save
+// wrote nothing).
+struct TwoStopHumanSample {
+    WStr quickPath;
+    WStr savedPath;
+    uint32_t forwardIib = 0;
+    uint32_t reversedIib = 0;
+};
+TwoStopHumanSample writeTwoStopHumanSample(int32_t accountId, const WStr& orderFile, const WStr& workFolder,
+                                           const WStr& targetPath);

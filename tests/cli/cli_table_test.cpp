@@ -219,14 +219,8 @@ TEST_F(CliTableTest, UnguardedCommandsLetTheirExceptionsPass) {
     }
 }
 
-TEST(CliTable, ACommandWithoutItsBodySaysSo) {
-    const std::vector<CliRow> table = cliTable();
-    for (const std::vector<WStr>& args : std::vector<std::vector<WStr>>{
-             {u"VuziCli", u"--transition-audit", u"quav", u"o", u"r"}}) {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(dispatchCli(table, static_cast<int>(args.size()), args.data()), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "[VuziCli] " + wstrToUtf8(args[1]) + " is not built yet\n");
-    }
+TEST(CliTable, EveryRowHasItsBody) {
+    for (const CliRow& row : cliTable()) EXPECT_TRUE(static_cast<bool>(row.body)) << wstrToUtf8(row.option);
 }
 
 TEST(CliArgs, IntegerAndListArguments) {

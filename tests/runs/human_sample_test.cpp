@@ -60,18 +60,49 @@ TEST_F(HumanSampleTest, ThePlanIsTheQuickRunLessOneBlockWithOneUnitChanged) {
     EXPECT_EQ(openedPieces(s.quickPath), s.quickPieces);
 }
 
-// The committed sample opens on the booted account without a failure, its
+// The two-stop plan loads the quick run's pieces, every unit bound to an
+// order row, in two sections; its hand-made stacks are a section-0 unit under
+// a section-1 unit and the other way round, each of two whole units.
+TEST_F(HumanSampleTest, TheTwoStopPlanStacksTwoStopsBothWays) {
+    const WStr target = utf8ToWStr((fs::current_path() / "two-stop-human.mrwd.xlsx").string());
+    const TwoStopHumanSample t = writeTwoStopHumanSample(7, sourcePath("data/quav/orders/two-stop.xlsx"),
+                                                         utf8ToWStr((fs::current_path() / "out").string()), target);
+    EXPECT_EQ(t.savedPath, target);
+    const JnMap quick = openedPieces(t.quickPath);
+    EXPECT_EQ(openedPieces(target), quick);
+
+    Shipment s;
+    ASSERT_TRUE(s.open(target, ShipmentOpenOptions()));
+    EXPECT_EQ(s.load.sectionCount(), 2);
+    int forward = 0, reversed = 0;
+    for (const auto& [iib, ba] : s.load.baMap) {
+        for (const Ua& ua : ba.layout.uas) EXPECT_FALSE(ua.qUnbound()) << iib;
+        if (ba.layout.uas.size() != 2) continue;
+        const int32_t lower = s.load.sectionOfUa(ba.layout.uas[0]);
+        const int32_t upper = s.load.sectionOfUa(ba.layout.uas[1]);
+        if (lower == 0 && upper == 1) ++forward;
+        if (lower == 1 && upper == 0) ++reversed;
+        if (lower != upper) EXPECT_TRUE(ba.layout.uas[0].qWhole() && ba.layout.uas[1].qWhole()) << iib;
+    }
+    EXPECT_EQ(forward, 1);
+    EXPECT_EQ(reversed, 1);
+}
+
+// The committed samples open on the booted account without a failure, its
 // blocks stand in the container, and it loads pieces.
 TEST_F(HumanSampleTest, TheCommittedSampleOpens) {
     ASSERT_TRUE(initSolver(7));
-    const JnMap human = openedPieces(sourcePath("data/quav/orders/one-container-human.mrwd.xlsx"));
-    ASSERT_FALSE(human.empty());
-    int64_t pieces = 0;
-    for (const auto& [ja, n] : human) {
-        EXPECT_GT(n, 0);
-        pieces += n;
+    for (const char* sample :
+         {"data/quav/orders/one-container-human.mrwd.xlsx", "data/quav/orders/two-stop-human.mrwd.xlsx"}) {
+        const JnMap human = openedPieces(sourcePath(sample));
+        ASSERT_FALSE(human.empty()) << sample;
+        int64_t pieces = 0;
+        for (const auto& [ja, n] : human) {
+            EXPECT_GT(n, 0);
+            pieces += n;
+        }
+        EXPECT_GT(pieces, 0);
     }
-    EXPECT_GT(pieces, 0);
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"data/quav/orders/open-pallet-order.xlsx", quavOpenPalletOrder},
         {u"data/quav/orders/one-container.xlsx", quavOneContainerOrder},
         {u"input/WO0530.xlsx", quavZPlanWorkbook},
+        {u"data/quav/orders/two-stop.xlsx", quavTwoStopOrder},
         {u"tests/fixtures/length_units/h7_legacy_mm_pre_imperial.xlsx", h7LegacyMmMasterdata},
         {u"tests/fixtures/order_smokes/forp_legacy_shift_20260626/data/forp/masterdata.xlsx",
          forpLegacyShiftMasterdata},

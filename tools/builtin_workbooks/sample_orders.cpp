@@ -169,6 +169,23 @@ const std::vector<SampleOrder>& oneContainerOrders() {
     return orders;
 }
 
+// Two stores of one milk run (236-STO at the head, 603-STO behind it): whole
+// pallets of two articles each, four footprints in all, about two thirds of
+// a 40HQ, so that one container takes both stores in two sections. The
+// coffee tables (900 high) and the desks (1400) of one 1200 x 1000 footprint
+// stack on each other by hand.
+const std::vector<SampleOrder>& twoStopOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4500120701, u"236-STO", 0,
+         {{70412312, 2, 0, 0},     // marble-top coffee tables, 1200 x 1000 x 900
+          {70412336, 4, 1, 0}}},   // single bed frames, 2000 x 1000 x 1200
+        {4500120702, u"603-STO", 0,
+         {{70412343, 2, 1, 0},     // children's desks, 1200 x 1000 x 1400
+          {70412244, 4, 2, 0}}},   // bookcases, 1900 x 1000 x 1500
+    };
+    return orders;
+}
+
 // The two forp orders of the legacy-shift regression, one receiver each,
 // more low pallets than one trailer takes two high.
 const std::vector<SampleOrder>& forpLegacyShiftOrderA() {
@@ -287,6 +304,8 @@ WorkbookSpec quavOpenPalletOrder() {
 WorkbookSpec quavOneContainerOrder() {
     return orderWorkbook(u"one-container", oneContainerOrders(), u"CSM2603-0929", u"2026-03-11");
 }
+
+WorkbookSpec quavTwoStopOrder() { return orderWorkbook(u"two-stop", twoStopOrders(), u"CSM2603-0941", u"2026-03-11"); }
 
 WorkbookSpec forpLegacyShiftOrder(char which) {
     return which == 'A' ? orderWorkbook(u"FP-260626-A", forpLegacyShiftOrderA(), u"FP2606-0412", u"2026-03-11")

@@ -20,6 +20,8 @@ WorkbookSpec quavOpenPalletOrder();
 // One quav store's small week ("data/quav/orders/one-container.xlsx"): ten
 // pallets that all fit one 40HQ.
 WorkbookSpec quavOneContainerOrder();
+// Two stores of one milk run, about two thirds of a 40HQ.
+WorkbookSpec quavTwoStopOrder();
 
 // The two forp orders of the legacy-shift fixture ('A' "FP-260626-A", 'B'
 // "FP-260626-B"): 72 and 74 low pallets for one receiver each.

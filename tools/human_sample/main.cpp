@@ -1,7 +1,9 @@
-// Writes the hand-made plan of the human-anchor sample:
+// Writes the hand-made plans of the samples:
 // data/quav/orders/one-container-human.mrwd.xlsx, the quick run of
 // data/quav/orders/one-container.xlsx edited by hand (one block deleted, one
-// unit turned into another article).
+// unit turned into another article), and
+// data/quav/orders/two-stop-human.mrwd.xlsx, the quick run of two-stop.xlsx
+// with a forward and a reversed two-stop stack built by hand.
 //
 // Usage: vuzi_human_sample <project folder>
 // The account boots from <project folder>/data; the run works in a scratch
@@ -42,6 +44,11 @@ int main(int argc, char** argv) {
         console::outLine("[HumanSample] " + wstrToUtf8(s.savedPath) + ": deleted " +
                          std::to_string(s.deletedPieces.size()) + " article(s) of one block; article " +
                          std::to_string(s.changedFrom) + " -> " + std::to_string(s.changedTo));
+        const TwoStopHumanSample t = writeTwoStopHumanSample(
+            quav, utf8ToWStr((project / "data/quav/orders/two-stop.xlsx").string()),
+            utf8ToWStr((scratch / "out2").string()),
+            utf8ToWStr((project / "data/quav/orders/two-stop-human.mrwd.xlsx").string()));
+        console::outLine("[HumanSample] " + wstrToUtf8(t.savedPath) + ": a forward and a reversed two-stop stack");
     } catch (const std::exception& e) {
         console::errLine(std::string("vuzi_human_sample: ") + e.what());
         code = 2;
