@@ -44,6 +44,7 @@
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/masterdata_boot_tests.h"
 #include "selftest/masterdata_edition_tests.h"
+#include "selftest/masterdata_legacy_tests.h"
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_cut_tests.h"
 #include "selftest/order_read_tests.h"
@@ -755,12 +756,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"H7EmbeddedMasterdataWorkbookShape", testH7EmbeddedMasterdataWorkbookShape},
             {"H7EnglishMasterdataReadsLikeChinese", testH7EnglishMasterdataReadsLikeChinese},
             {"EmbeddedWorkbookRecreatesDeletedCacheFile", testEmbeddedWorkbookRecreatesDeletedCacheFile},
-            {"MrwdWorkbookManifestClassifier", nullptr},
+            {"MrwdWorkbookManifestClassifier", testMrwdWorkbookManifestClassifier},
             {"VamoManifestRoutesMasterdataSheets", testVamoManifestRoutesMasterdataSheets},
             {"VamoReloadSelectedManifestMasterdataCopy", testVamoReloadSelectedManifestMasterdataCopy},
             {"SeedMasterdataManifests", testSeedMasterdataManifests},
-            {"VamoCustomerLegacyMasterdataBoot", nullptr},
-            {"QuavLegacyShipmentFixtureOpen", nullptr},
+            {"VamoCustomerLegacyMasterdataBoot", testVamoCustomerLegacyMasterdataBoot},
+            {"QuavLegacyShipmentFixtureOpen", testQuavLegacyShipmentFixtureOpen},
             {"QuavFillMaterialSummary", testQuavFillMaterialSummary},
             {"VamoCustomerLegacyShipmentFixturesOpen", nullptr},
             {"H7MasterdataWorkbookValueValidation", testH7MasterdataWorkbookValueValidation},
@@ -843,8 +844,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoMasterdataPatchPreservesWorkbookContent", testVamoMasterdataPatchPreservesWorkbookContent},
             {"VamoSaveMasterdataAsCopyPreservesWorkbookContent", testVamoSaveMasterdataAsCopyPreservesWorkbookContent},
             {"VamoSaveMasterdataAsRejectsExternallyChangedSource", testVamoSaveMasterdataAsRejectsExternallyChangedSource},
-            {"VamoCustomerSingleWorkbookMasterdataSaveAs", nullptr},
-            {"VamoCustomerMultiWorkbookMasterdataSaveAsBlocked", nullptr},
+            {"VamoCustomerSingleWorkbookMasterdataSaveAs", testVamoCustomerSingleWorkbookMasterdataSaveAs},
+            {"VamoCustomerMultiWorkbookMasterdataSaveAsBlocked", testVamoCustomerMultiWorkbookMasterdataSaveAsBlocked},
             {"ExlXlsxNativeBackend", testExlXlsxNativeBackend},
             {"L2kLegacyColumnRoundTrip", testL2kLegacyColumnRoundTrip},
             {"SkuQtySheetRINDOReader", testSkuQtySheetRINDOReader},

@@ -148,9 +148,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayCtrLoadEditCreateBlockAtSavedPosition", "ReplayCtrLoadEditRotateCmd",
         "ReplayCtrLoadEditPlacementPointSigCmd", "ReplayCtrLoadEditPlaceMultipleBlocksCmd",
         "ReplayCtrLoadEditPlaceSelectedLayerCmd", "ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor",
-        "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor", "MrwdWorkbookManifestClassifier",
-        "VamoCustomerLegacyMasterdataBoot", "QuavLegacyShipmentFixtureOpen", "VamoCustomerLegacyShipmentFixturesOpen",
-        "VamoCustomerSingleWorkbookMasterdataSaveAs", "VamoCustomerMultiWorkbookMasterdataSaveAsBlocked",
+        "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor", "VamoCustomerLegacyShipmentFixturesOpen",
         "SavedOrderSnapshotLegacyV2", "SavedOrderSnapshotQuavReplacement", "SavedOrderSnapshotOpenChoices",
         "SavedOrderSnapshotForpOpenChoices", "OrderWorksheetReplacementRetiresHistory",
     };

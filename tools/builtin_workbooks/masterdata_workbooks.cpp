@@ -479,6 +479,17 @@ void addFixtureSheets(WorkbookSpec& book, const WStr& account, SheetSpec contain
 
 }  // namespace
 
+namespace {
+
+// The customer accounts whose master data was kept in Excel before the
+// program wrote manifests: their workbooks are read by sheet position and
+// title alone (gort keeps its articles in a workbook of their own besides).
+bool committedWithoutManifest(const WStr& account) {
+    return account == u"forp" || account == u"gort" || account == u"benk" || account == u"wadu";
+}
+
+}  // namespace
+
 WorkbookSpec unitLoadMasterdata(const WStr& account) {
     const UnitLoadAccount& data = unitLoadAccount(account);
     WorkbookSpec book;
@@ -496,7 +507,7 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
     if (account == u"quav") book.sheets.push_back(milkrunSheet());
     book.sheets.push_back(dunnageSheet());
     book.sheets.push_back(honeycombSheet());
-    if (account != u"gort") book.sheets.push_back(unitLoadManifest(account));
+    if (!committedWithoutManifest(account)) book.sheets.push_back(unitLoadManifest(account));
     return book;
 }
 
