@@ -81,6 +81,14 @@ void testVamoCustomerLegacyMasterdataBoot() {
     expectCommittedMasterdataBoot(10, "WADU", false);
 }
 
+void testVamoCustomerLegacyShipmentFixturesOpen() {
+    ProfileSettingsScope scope;
+    expectLegacyShipmentFixtureOpens(8, u"forp", u"compat/legacy_251208_12_8_025DT.mrwd.xls", "FORP 12.8-025DT");
+    expectLegacyShipmentFixtureOpens(8, u"forp", u"compat/legacy_251219_12_19_208DT.mrwd.xls", "FORP 12.19-208DT");
+    expectLegacyShipmentFixtureOpens(8, u"forp", u"compat/legacy_251124_KW1124.mrwd.xls", "FORP KW1124");
+    expectLegacyShipmentFixtureOpens(11, u"gort", u"compat/legacy_250711_258.mrwd.xls", "GORT 258");
+}
+
 void testQuavLegacyShipmentFixtureOpen() {
     ProfileSettingsScope scope;
     theAccountProfile = AccountProfile();

@@ -9,6 +9,9 @@
 
 void testMrwdWorkbookManifestClassifier();
 void testVamoCustomerLegacyMasterdataBoot();
+// The legacy binary shipments of forp and gort below their data folders'
+// "compat" folders open with their saved blocks.
+void testVamoCustomerLegacyShipmentFixturesOpen();
 // The quav shipment workbook saved by an earlier release: its saved
 // articles keep the leading zeros of their numbers, its load reads with its
 // blocks, and the whole shipment opens.

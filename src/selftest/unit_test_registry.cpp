@@ -763,7 +763,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoCustomerLegacyMasterdataBoot", testVamoCustomerLegacyMasterdataBoot},
             {"QuavLegacyShipmentFixtureOpen", testQuavLegacyShipmentFixtureOpen},
             {"QuavFillMaterialSummary", testQuavFillMaterialSummary},
-            {"VamoCustomerLegacyShipmentFixturesOpen", nullptr},
+            {"VamoCustomerLegacyShipmentFixturesOpen", testVamoCustomerLegacyShipmentFixturesOpen},
             {"H7MasterdataWorkbookValueValidation", testH7MasterdataWorkbookValueValidation},
             {"H7InvalidMasterdataLoadPreservesActiveSource", testH7InvalidMasterdataLoadPreservesActiveSource},
             {"CtrGeometryIssue", testCtrGeometryIssue},

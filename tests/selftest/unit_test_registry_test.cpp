@@ -148,7 +148,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayCtrLoadEditCreateBlockAtSavedPosition", "ReplayCtrLoadEditRotateCmd",
         "ReplayCtrLoadEditPlacementPointSigCmd", "ReplayCtrLoadEditPlaceMultipleBlocksCmd",
         "ReplayCtrLoadEditPlaceSelectedLayerCmd", "ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor",
-        "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor", "VamoCustomerLegacyShipmentFixturesOpen",
+        "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor",
         "SavedOrderSnapshotLegacyV2", "SavedOrderSnapshotQuavReplacement", "SavedOrderSnapshotOpenChoices",
         "SavedOrderSnapshotForpOpenChoices", "OrderWorksheetReplacementRetiresHistory",
     };

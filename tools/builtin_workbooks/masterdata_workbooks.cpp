@@ -181,7 +181,12 @@ const std::vector<UnitLoadAccount>& unitLoadAccounts() {
          {{0, 40110317}, {2, 40110324}, {3, 40110331}, {5, 40110348}, {7, 40110355}, {8, 40110362}, {11, 40110379}},
          {{u"DE-HAM", u"汉堡配送中心", u"DE", u"Hamburg", 26000},
           {u"DE-DUS", u"杜塞尔多夫门店", u"DE", u"Hamburg", 24000},
-          {u"NL-RTM", u"鹿特丹配送中心", u"NL", u"Rotterdam", 26000}}},
+          {u"NL-RTM", u"鹿特丹配送中心", u"NL", u"Rotterdam", 26000},
+          // The German depots of forp's earlier shipments.
+          {u"319-DT", u"杜伊斯堡仓", u"DE", u"Hamburg", 26000},
+          {u"312-DT", u"科隆仓", u"DE", u"Hamburg", 26000},
+          {u"025-DT", u"法兰克福仓", u"DE", u"Hamburg", 26000},
+          {u"208-DT", u"慕尼黑仓", u"DE", u"Hamburg", 24000}}},
         {u"gort", {}, kDtReceivers},
         {u"vost",
          {{0, 30310015}, {1, 30310022}, {5, 30310039}, {7, 30310046}},

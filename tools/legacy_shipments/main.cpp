@@ -1,10 +1,17 @@
-// Writes the quav shipment workbook "saved by an earlier release":
-// data/quav/TKPA47215.xlsx. The shipment of data/quav/orders/one-container.xlsx
-// is computed and saved as today's program saves it, then made what the
-// earlier release wrote: the manifest sheet "_mrwd_meta" is left out, the
-// data sheet carries the shipment name "TKPA47215", and the saved articles
-// list one more article that the current master data no longer holds,
-// "00718469" (its number kept as text with its leading zeros).
+// Writes the customer accounts' shipment workbooks "saved by an earlier
+// release". Each shipment is computed from an order and saved as today's
+// program saves it, then made what the earlier release wrote: the manifest
+// sheet "_mrwd_meta" is left out and the data sheet carries the shipment's
+// name in A1.
+//
+// - data/quav/TKPA47215.xlsx: the shipment of
+//   data/quav/orders/one-container.xlsx, whose saved articles list one more
+//   article that the current master data no longer holds, "00718469" (its
+//   number kept as text with its leading zeros);
+// - data/forp/compat/*.mrwd.xls and data/gort/compat/*.mrwd.xls: small
+//   shipments of the accounts' own articles (orders described below) in the
+//   legacy binary format (BIFF8 in an OLE2 file), two of them with their
+//   blocks in the legacy rows instead of one payload row per block.
 //
 // Usage: vuzi_legacy_shipments <project folder>
 // The account boots from <project folder>/data; the run works in a scratch
@@ -27,9 +34,12 @@
 #include "platform/path_text.h"
 #include "shipment/shipment.h"
 #include "solver/solver_start_up.h"
+#include "solver/skeleton/ba_payload.h"
+#include "workbook/biff_test_writer.h"
 #include "workbook/exl.h"
 #include "workbook/exl_ref.h"
 #include "workbook/zip/atomic_save.h"
+#include "workbook/xlsx/xlsx_reader.h"
 #include "workbook/zip/zip_archive.h"
 
 namespace fs = std::filesystem;
@@ -163,6 +173,133 @@ void writeQuavLegacyShipment(const fs::path& project, const fs::path& scratch) {
     fs::copy_file(stripped, project / "data/quav/TKPA47215.xlsx", fs::copy_options::overwrite_existing);
 }
 
+
+// One order line: the article, its pieces per pallet, whole pallets and the
+// receiver.
+struct LegacyLine {
+    int artNo;
+    int piecesPerPallet;
+    int pallets;
+    const char16_t* receiver;
+};
+
+struct LegacyShipment {
+    const char16_t* account;
+    const char* file;  // below data/<account>/compat/
+    const char16_t* name;
+    bool legacyRows;  // blocks in the legacy rows, else one payload row each
+    std::vector<LegacyLine> lines;
+};
+
+const std::vector<LegacyShipment>& legacyShipments() {
+    static const std::vector<LegacyShipment> shipments = {
+        {u"forp", "legacy_251208_12_8_025DT.mrwd.xls", u"12.8-025DT", false,
+         {{40110317, 2, 2, u"025-DT"}, {40110324, 8, 2, u"025-DT"}, {40110355, 12, 1, u"025-DT"}}},
+        {u"forp", "legacy_251219_12_19_208DT.mrwd.xls", u"12.19-208DT", true,
+         {{40110331, 24, 3, u"208-DT"}, {40110348, 20, 2, u"208-DT"}, {40110379, 14, 1, u"208-DT"}}},
+        {u"forp", "legacy_251124_KW1124.mrwd.xls", u"KW1124", false,
+         {{40110324, 8, 2, u"319-DT"}, {40110355, 12, 2, u"319-DT"}, {40110348, 20, 2, u"312-DT"}}},
+        {u"gort", "legacy_250711_258.mrwd.xls", u"258", true,
+         {{60200114, 6, 2, u"258-DT"}, {60200138, 24, 2, u"258-DT"}, {60200169, 12, 1, u"258-DT"}}},
+    };
+    return shipments;
+}
+
+// The order workbook of the shipment's lines, in the order export's columns.
+void writeLegacyOrder(const fs::path& path, const LegacyShipment& shipment) {
+    require(Exl::createNew(pathText(path), u"order"), "the order workbook should be created");
+    Exl book(ExlRef(pathText(path), 0));
+    require(book.isOpen(), "the order workbook should open");
+    book.setRowTexts(0, {u"Order", u"Order_Seq", u"Art_No", u"Rcv", u"ERcv", u"PM_Code", u"Bkd_Qty", u"Price",
+                         u"Rcv_Date", u"Orig_Date", u"Need_Dsp_Date", u"Csm_No", u"CsmPlanDate"});
+    int32_t row = 1;
+    for (const LegacyLine& line : shipment.lines) {
+        book.setNumber(row, 0, 4800251100 + row);
+        book.setNumber(row, 1, row);
+        book.setNumber(row, 2, line.artNo);
+        book.setText(row, 3, line.receiver);
+        book.setNumber(row, 4, 0);
+        book.setNumber(row, 5, 1);
+        book.setNumber(row, 6, line.piecesPerPallet * line.pallets);
+        book.setNumber(row, 7, 99);
+        book.setText(row, 8, u"2025-11-10");
+        book.setText(row, 9, u"2025-11-24");
+        book.setText(row, 11, u"CSM2511-0" + utf8ToWStr(std::to_string(100 + row)));
+        book.setText(row, 12, u"2025-11-26");
+        ++row;
+    }
+    require(book.save(), "the order workbook should save");
+}
+
+// A text as a BIFF8 string: one byte a character when all are Latin-1.
+biff_test::ByteVec biffString(const WStr& text) {
+    bool wide = false;
+    for (char16_t c : text) wide = wide || c > 0xFF;
+    return biff_test::str8(text, wide);
+}
+
+// The workbook's sheets but the manifest, their numbers and texts, as a BIFF8
+// workbook in an OLE2 file.
+std::vector<uint8_t> xlsFromXlsx(const fs::path& xlsx) {
+    const XlsxProbeBook probe = probeXlsxBook(xlsx);
+    require(probe.ok, "the saved shipment should probe");
+    biff_test::Book book(8);
+    for (size_t i = 0; i < probe.sheetNames.size(); ++i) {
+        if (probe.sheetNames[i] == u"_mrwd_meta") continue;
+        const XlsxProbeSheet sheet = probeXlsxSheet(xlsx, static_cast<int32_t>(i));
+        require(sheet.ok, "the saved shipment's sheets should probe");
+        const size_t index = book.sheet(probe.sheetNames[i]);
+        biff_test::ByteVec records;
+        for (const auto& [key, cell] : sheet.cells) {
+            if (cell.empty) continue;
+            const unsigned row = static_cast<unsigned>(XlsxProbeSheet::keyRow(key));
+            const unsigned col = static_cast<unsigned>(XlsxProbeSheet::keyCol(key));
+            const biff_test::ByteVec r = cell.isNumber ? biff_test::number(row, col, 15, cell.number)
+                                         : cell.isBool ? biff_test::boolErr(row, col, 15, cell.boolValue, false)
+                                                       : biff_test::label(row, col, 15, biffString(cell.text));
+            records.insert(records.end(), r.begin(), r.end());
+        }
+        book.add(index, records);
+    }
+    return biff_test::oleFile(book);
+}
+
+void writeLegacyShipment(const fs::path& project, const fs::path& scratch, const LegacyShipment& shipment) {
+    int32_t id = 0;
+    require(accountIdFromCode(shipment.account, id), "the shipment's account should be known");
+    require(initSolver(static_cast<uint32_t>(id)), "the shipment's account should boot");
+    theAccountProfile.outputDir = pathText(scratch) + u"/";
+    const fs::path order = scratch / "order.xlsx";
+    writeLegacyOrder(order, shipment);
+    const fs::path saved = scratch / "saved.mrwd.xlsx";
+    {
+        Shipment s;
+        s.compute(ExlRef(pathText(order), 0));
+        require(s.qHasCtrLoad, "the order should give a plan");
+        require(!s.saveFileTo(pathText(saved)).empty(), "the shipment should save");
+    }
+    {
+        Exl book(ExlRef(pathText(saved), 1));
+        require(book.isOpen(), "the saved shipment should reopen");
+        book.setText(0, 0, shipment.name);
+        if (shipment.legacyRows) {
+            const BaMap blocks = readBaMap(book, 1, 0);
+            require(!blocks.empty(), "the saved shipment should hold blocks");
+            book.clearRange(1, book.lastRow(), 0, 50);
+            // The count, then the rows of each block; the format cell stays
+            // empty, as the earlier releases left it.
+            writeBaMapAs(book, 1, 0, blocks, {}, 0);
+            book.clearCell(1, 4);
+        }
+        require(book.save(), "the data sheet should save");
+    }
+    const std::vector<uint8_t> bytes = xlsFromXlsx(saved);
+    const fs::path target = project / "data" / wstrToUtf8(shipment.account) / "compat" / shipment.file;
+    fs::create_directories(target.parent_path());
+    WStr error;
+    require(saveFileAtomic(target, bytes.data(), bytes.size(), error), "the legacy shipment should write");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +320,10 @@ int main(int argc, char** argv) {
         const ZipEntryTimeOverride entryTime(kEntryTime);
         writeQuavLegacyShipment(project, scratch);
         console::outLine("[LegacyShipments] data/quav/TKPA47215.xlsx");
+        for (const LegacyShipment& shipment : legacyShipments()) {
+            writeLegacyShipment(project, scratch, shipment);
+            console::outLine("[LegacyShipments] data/" + wstrToUtf8(shipment.account) + "/compat/" + shipment.file);
+        }
     } catch (const std::exception& e) {
         console::errLine(std::string("vuzi_legacy_shipments: ") + e.what());
         code = 2;
