@@ -1,0 +1,110 @@
+// The shipments of customer accounts as earlier releases saved them, below the
+// project's data folder: read cell by cell with the legacy binary reader, then
+// opened whole, every block a real layout of the container.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/account_profile.h"
+#include "core/text.h"
+#include "load/ctr_load.h"
+#include "masterdata/boot.h"
+#include "masterdata/saved_art_specs.h"
+#include "masters/art_master.h"
+#include "shipment/shipment.h"
+#include "solver/skeleton/ba_payload.h"
+#include "support/boot_scope.h"
+#include "support/layout_checker.h"
+#include "support/source_dir.h"
+#include "workbook/exl.h"
+
+namespace {
+
+struct LegacyCase {
+    const char16_t* account;
+    const char* file;  // below data/
+    const char16_t* name;
+    bool payloadRows;  // one payload row per block, else the legacy rows
+};
+
+const LegacyCase kCases[] = {
+    {u"forp", "forp/compat/legacy_251208_12_8_025DT.mrwd.xls", u"12.8-025DT", true},
+    {u"forp", "forp/compat/legacy_251219_12_19_208DT.mrwd.xls", u"12.19-208DT", false},
+    {u"forp", "forp/compat/legacy_251124_KW1124.mrwd.xls", u"KW1124", true},
+    {u"gort", "gort/compat/legacy_250711_258.mrwd.xls", u"258", false},
+};
+
+WStr dataFile(const std::string& relative) { return utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/" + relative); }
+
+class CustomerLegacyShipments : public BootScopeTest {
+protected:
+    void boot(const WStr& account) {
+        setDataRootOverride(dataFile(""));
+        int32_t id = 0;
+        ASSERT_TRUE(accountIdFromCode(account, id));
+        theAccountProfile = AccountProfile();
+        theSettings = Settings();
+        ASSERT_TRUE(initSolver(static_cast<uint32_t>(id))) << wstrToUtf8(account);
+    }
+};
+
+TEST_F(CustomerLegacyShipments, BinaryWorkbooksHoldTheirNameAndBlocks) {
+    for (const LegacyCase& c : kCases) {
+        SCOPED_TRACE(c.file);
+        boot(c.account);
+        Exl book(ExlRef(dataFile(c.file), 0));
+        ASSERT_TRUE(book.isOpen());
+        EXPECT_TRUE(book.isLegacy());
+        EXPECT_TRUE(book.sheetsNamed(u"_mrwd_meta").empty());
+        EXPECT_FALSE(book.findCellExact(u"发货日", 100, 100).isUnset());
+        book.selectSheet(u"data");
+        ASSERT_EQ(book.currentSheetName(), u"data");
+        EXPECT_EQ(book.getText(0, 0), c.name);
+        // The block count under the container row; format 1 marks payload rows,
+        // the earlier releases left the cell empty.
+        EXPECT_GE(book.getInt(1, 0), 1);
+        EXPECT_EQ(readBaMapFormat(book, 1, 0), c.payloadRows ? kBaMapFormatV1 : 0u);
+        const BaMap blocks = readBaMap(book, 1, 0);
+        EXPECT_EQ(static_cast<int32_t>(blocks.size()), book.getInt(1, 0));
+    }
+}
+
+TEST_F(CustomerLegacyShipments, OpenShipmentsAreRealLayouts) {
+    for (const LegacyCase& c : kCases) {
+        SCOPED_TRACE(c.file);
+        boot(c.account);
+        Shipment s;
+        ASSERT_TRUE(s.open(dataFile(c.file)));
+        EXPECT_EQ(s.name(), c.name);
+        ASSERT_FALSE(s.load.baMap.empty());
+        EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
+        // Two to eight pallets of the account's own articles.
+        int64_t units = 0;
+        for (const auto& [id, ba] : s.load.baMap) units += static_cast<int64_t>(ba.layout.uas.size());
+        EXPECT_GE(units, 2);
+        EXPECT_LE(units, 8);
+    }
+}
+
+TEST_F(CustomerLegacyShipments, QuavShipmentKeepsTheLeadingZerosOfARetiredArticle) {
+    boot(u"quav");
+    const WStr path = dataFile("quav/TKPA47215.xlsx");
+    EXPECT_FALSE(readWorkbookManifest(path).found);
+    std::vector<Art> arts;
+    ASSERT_TRUE(readSavedArtSpecs(path, arts));
+    int32_t retired = 0, current = 0;
+    for (const Art& a : arts) {
+        if (a.codeText == u"00718469") ++retired;
+        if (a.codeText != u"00718469" && theArtMaster.findByArtNo(a.nArtNo) >= 0) ++current;
+    }
+    EXPECT_EQ(retired, 1);
+    EXPECT_GE(current, 1);
+    Shipment s;
+    ASSERT_TRUE(s.open(path));
+    EXPECT_EQ(s.name(), u"TKPA47215");
+    EXPECT_GE(s.load.baMap.size(), 2u);
+    EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
+}
+
+}  // namespace
