@@ -6,6 +6,9 @@
 
 // The saved article specs of a split pallet, and the order system's
 // figures read from an order file.
+// A forp shipment of the compact version-2 form (a fixture) reopens with its
+// saved order context, its article 30402246 and 24 pieces ordered and loaded.
+void testSavedOrderSnapshotLegacyV2();
 void testSavedOrderSnapshotGortSplitSpecs();
 void testSavedOrderSnapshotOrderFiguresExact();
 // The loaded-order sheet of a saved shipment, from the order sheet kept in

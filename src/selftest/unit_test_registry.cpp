@@ -930,7 +930,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SavedOrderSnapshotForpFullInput", testSavedOrderSnapshotForpFullInput},
             {"SavedOrderSnapshotRemainingInput", testSavedOrderSnapshotRemainingInput},
             {"SavedOrderSnapshotGortSplitSpecs", testSavedOrderSnapshotGortSplitSpecs},
-            {"SavedOrderSnapshotLegacyV2", nullptr},
+            {"SavedOrderSnapshotLegacyV2", testSavedOrderSnapshotLegacyV2},
             {"SavedOrderSnapshotQuavReplacement", nullptr},
             {"SavedOrderSnapshotFreshMatching", testSavedOrderSnapshotFreshMatching},
             {"SavedOrderSnapshotOpenChoices", nullptr},

@@ -149,7 +149,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayCtrLoadEditPlacementPointSigCmd", "ReplayCtrLoadEditPlaceMultipleBlocksCmd",
         "ReplayCtrLoadEditPlaceSelectedLayerCmd", "ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor",
         "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor",
-        "SavedOrderSnapshotLegacyV2", "SavedOrderSnapshotQuavReplacement", "SavedOrderSnapshotOpenChoices",
+        "SavedOrderSnapshotQuavReplacement", "SavedOrderSnapshotOpenChoices",
         "SavedOrderSnapshotForpOpenChoices", "OrderWorksheetReplacementRetiresHistory",
     };
     std::vector<std::string> without;

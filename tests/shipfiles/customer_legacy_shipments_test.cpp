@@ -108,3 +108,20 @@ TEST_F(CustomerLegacyShipments, QuavShipmentKeepsTheLeadingZerosOfARetiredArticl
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SavedOrderSnapshotFixtures, ForpVersionTwoFixtureKeepsItsCompactManifest) {
+    const WStr path = utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/saved_order_snapshot/forp_v2.mrwd.xlsx");
+    const WorkbookManifest manifest = readWorkbookManifest(path);
+    ASSERT_TRUE(manifest.isKind(u"Shipment", u"VAMO", u"UnitLoad"));
+    EXPECT_EQ(manifest.value(u"ShipmentDataFormatVersion"), u"2");
+    EXPECT_EQ(manifest.value(u"SourceAccount"), u"forp");
+    EXPECT_EQ(manifest.value(u"SavedOrderContext"), u"1");
+    EXPECT_EQ(manifest.value(u"OrderRPsFormatVersion"), u"1");
+    std::vector<std::vector<uint32_t>> routePoints;
+    EXPECT_TRUE(manifest.readOrderRPs(routePoints));
+    EXPECT_EQ(routePoints.size(), 1u);
+}
+
+}  // namespace

@@ -11,7 +11,12 @@
 // - data/forp/compat/*.mrwd.xls and data/gort/compat/*.mrwd.xls: small
 //   shipments of the accounts' own articles (orders described below) in the
 //   legacy binary format (BIFF8 in an OLE2 file), two of them with their
-//   blocks in the legacy rows instead of one payload row per block.
+//   blocks in the legacy rows instead of one payload row per block;
+// - tests/fixtures/saved_order_snapshot/forp_v2.mrwd.xlsx: a forp shipment of
+//   the compact version-2 form (manifest "ShipmentDataFormatVersion" "2",
+//   "SavedOrderContext" "1" and its "OrderRPs"), saved on the small-floor
+//   test world: one order row of article 30402246, 6 pallets of 4 pieces,
+//   all 6 loaded.
 //
 // Usage: vuzi_legacy_shipments <project folder>
 // The account boots from <project folder>/data; the run works in a scratch
@@ -29,7 +34,16 @@
 
 #include "config/account_profile.h"
 #include "core/text.h"
+#include "core/date.h"
+#include "load/rcv_unit_key.h"
 #include "masterdata/boot.h"
+#include "masters/art_master.h"
+#include "orders/order_cut.h"
+#include "orders/order_sheet.h"
+#include "selftest/order_edit_fixtures.h"
+#include "selftest/saved_order_fixtures.h"
+#include "selftest/test_worlds.h"
+#include "solver/stacks/ue_master.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
 #include "shipment/shipment.h"
@@ -300,6 +314,52 @@ void writeLegacyShipment(const fs::path& project, const fs::path& scratch, const
     require(saveFileAtomic(target, bytes.data(), bytes.size(), error), "the legacy shipment should write");
 }
 
+// The manifest value of the key set to the text, in the workbook's
+// "_mrwd_meta" sheet.
+void setManifestValue(const WStr& path, const WStr& key, const WStr& value) {
+    Exl book(ExlRef(path, 0));
+    require(book.isOpen(), "the saved shipment should reopen");
+    book.selectSheet(u"_mrwd_meta");
+    for (int32_t row = 1; row <= 100; ++row) {
+        if (book.getText(row, 0) != key) continue;
+        book.setText(row, 1, value);
+        require(book.save(), "the manifest should save");
+        return;
+    }
+    throw std::runtime_error("the manifest should hold " + wstrToUtf8(key));
+}
+
+void writeForpV2Snapshot(const fs::path& project, const fs::path& scratch) {
+    const fs::path folder = scratch / "forp_v2";
+    fs::create_directories(folder);
+    makeSmallFloorTestWorld();
+    // Six 500 x 400 pallets of 4 pieces stand two across and three along the
+    // 1000 x 1200 floor.
+    const int32_t ja = static_cast<int32_t>(addTestPallet(u"FORPV2", 500, 400, 300, 40000, 400000, 4));
+    // Numbered articles are raised by 1000000.
+    theArtMaster.arts[static_cast<size_t>(ja)].nArtNo = 29402246;
+    useNumberedTestArticles(folder, 8);
+    require(theArtMaster.at(ja).nArtNo == 30402246, "the article should carry the number 30402246");
+    const RcvUnitKey r = RcvUnitKeys::make(u"DE-HAM", false);
+    const WStr orders = pathText(folder / "orders.xlsx");
+    writePhase2OrderWorkbook(orders, {{ja, 24, r, u"4700251208", 1, today() + 2, 14900, 0}});
+    OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef::fromSheetName(orders, u"orders"), 0, false, nullptr);
+    require(sheet != nullptr && sheet->rows.size() == 1, "the order should read one row");
+    OrderCut& cut = OrderCut::make(*sheet);
+    Shipment shipment(Ctr(0, 26000000, 0));
+    const uint32_t jue = static_cast<uint32_t>(gDefaultJue(theArtMaster.at(ja).je));
+    uint32_t iib = 0;
+    for (int16_t z = 0; z < 1200; z += 400)
+        for (int16_t x = 0; x < 1000; x += 500) makeTestBaForUa(shipment.load, iib++, jue, ja, 0, sheet, 0, x, z, 0);
+    setupPhase2SyntheticShipment(shipment, cut, {{r}});
+    const WStr saved = shipment.saveFileTo(pathText(folder / "forp_v2.mrwd.xlsx"));
+    require(!saved.empty(), "the forp shipment should save");
+    setManifestValue(saved, u"ShipmentDataFormatVersion", u"2");
+    const fs::path target = project / "tests/fixtures/saved_order_snapshot/forp_v2.mrwd.xlsx";
+    fs::create_directories(target.parent_path());
+    fs::copy_file(pathFromText(saved), target, fs::copy_options::overwrite_existing);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -324,6 +384,8 @@ int main(int argc, char** argv) {
             writeLegacyShipment(project, scratch, shipment);
             console::outLine("[LegacyShipments] data/" + wstrToUtf8(shipment.account) + "/compat/" + shipment.file);
         }
+        writeForpV2Snapshot(project, scratch);
+        console::outLine("[LegacyShipments] tests/fixtures/saved_order_snapshot/forp_v2.mrwd.xlsx");
     } catch (const std::exception& e) {
         console::errLine(std::string("vuzi_legacy_shipments: ") + e.what());
         code = 2;
