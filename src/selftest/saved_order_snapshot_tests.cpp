@@ -89,6 +89,50 @@ void testSavedOrderSnapshotLegacyV2() {
     restore();
 }
 
+void testSavedOrderSnapshotQuavReplacement() {
+    const RcvMasterGuard receivers;
+    const AccountProfile profile = theAccountProfile;
+    const Settings settings = theSettings;
+    auto restore = [&] {
+        theAccountProfile = profile;
+        theSettings = settings;
+    };
+    const std::string order = "4500261208 ";
+    try {
+        makeSmallFloorTestWorld();
+        theAccountProfile = AccountProfile();
+        theAccountProfile.setUp(7, false);
+        const WStr path = findTestFixturesDir(u"saved_order_snapshot/quav_4500261208.mrwd.xlsx");
+        Shipment shipment;
+        unitTestCheck(shipment.open(path, ShipmentOpenOptions()) && shipment.load.qOrderCut(),
+                      (order + "replacement orders must open with the saved layout").c_str());
+        const OrderSheet& sheet = *shipment.load.orderCut->sheet;
+        unitTestCheck(sheet.rows.size() == 58, (order + "replacement order count changed").c_str());
+        int32_t units = 0, sum20355028 = 0, sum30320806 = 0;
+        for (const auto& [id, ba] : shipment.load.baMap) {
+            for (const Ua& ua : ba.layout.uas) {
+                ++units;
+                unitTestCheck(!ua.qUnbound() && ua.ja == ua.orderRow().ja,
+                              (order + "every pallet must match an order for its own article").c_str());
+                const int32_t section = shipment.load.sectionOfUa(ua);
+                unitTestCheck(ua.iSection == section && (section == 1) == RcvUnitKeys::qE(ua.rqe()),
+                              (order + "rematching must keep the saved transfer/non-transfer section").c_str());
+                const int32_t artNo = theArtMaster.at(ua.ja).nArtNo;
+                if (artNo == 20355028) sum20355028 += ua.ncp();
+                if (artNo == 30320806) sum30320806 += ua.ncp();
+            }
+        }
+        unitTestCheck(units == 68 && sum20355028 == 21 && sum30320806 == 60,
+                      (order + "rematching changed the saved cargo quantities").c_str());
+        for (const int32_t balance : sheet.bal)
+            unitTestCheck(balance == 0, (order + "replacement orders must account for all loaded cargo exactly").c_str());
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 void testSavedOrderSnapshotGortSplitSpecs() {
     makeSmallFloorTestWorld();
     const AccountProfile profile = theAccountProfile;

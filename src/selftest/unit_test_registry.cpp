@@ -931,7 +931,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SavedOrderSnapshotRemainingInput", testSavedOrderSnapshotRemainingInput},
             {"SavedOrderSnapshotGortSplitSpecs", testSavedOrderSnapshotGortSplitSpecs},
             {"SavedOrderSnapshotLegacyV2", testSavedOrderSnapshotLegacyV2},
-            {"SavedOrderSnapshotQuavReplacement", nullptr},
+            {"SavedOrderSnapshotQuavReplacement", testSavedOrderSnapshotQuavReplacement},
             {"SavedOrderSnapshotFreshMatching", testSavedOrderSnapshotFreshMatching},
             {"SavedOrderSnapshotOpenChoices", nullptr},
             {"SavedOrderSnapshotForpOpenChoices", nullptr},

@@ -149,7 +149,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayCtrLoadEditPlacementPointSigCmd", "ReplayCtrLoadEditPlaceMultipleBlocksCmd",
         "ReplayCtrLoadEditPlaceSelectedLayerCmd", "ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor",
         "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor",
-        "SavedOrderSnapshotQuavReplacement", "SavedOrderSnapshotOpenChoices",
+        "SavedOrderSnapshotOpenChoices",
         "SavedOrderSnapshotForpOpenChoices", "OrderWorksheetReplacementRetiresHistory",
     };
     std::vector<std::string> without;

@@ -3,6 +3,7 @@
 // opened whole, every block a real layout of the container.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "masters/art_master.h"
 #include "shipment/shipment.h"
 #include "solver/skeleton/ba_payload.h"
+#include "orders/order_cut.h"
+#include "orders/order_sheet.h"
+#include "selftest/test_worlds.h"
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
 #include "support/source_dir.h"
@@ -122,6 +126,44 @@ TEST(SavedOrderSnapshotFixtures, ForpVersionTwoFixtureKeepsItsCompactManifest) {
     std::vector<std::vector<uint32_t>> routePoints;
     EXPECT_TRUE(manifest.readOrderRPs(routePoints));
     EXPECT_EQ(routePoints.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class QuavReplacementFixture : public BootScopeTest {};
+
+TEST_F(QuavReplacementFixture, ReopensWithItsOrdersUnitsAndSections) {
+    makeSmallFloorTestWorld();
+    theAccountProfile = AccountProfile();
+    theAccountProfile.setUp(7, false);
+    const WStr path =
+        utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/saved_order_snapshot/quav_4500261208.mrwd.xlsx");
+    Shipment s;
+    ASSERT_TRUE(s.open(path));
+    ASSERT_TRUE(s.load.qOrderCut());
+    EXPECT_EQ(s.load.orderCut->sheet->rows.size(), 58u);
+    int32_t units = 0;
+    std::map<int32_t, int32_t> piecesByArtNo;
+    std::map<int32_t, int32_t> unitsBySection;
+    for (const auto& [id, ba] : s.load.baMap) {
+        for (const Ua& ua : ba.layout.uas) {
+            ++units;
+            piecesByArtNo[theArtMaster.at(ua.ja).nArtNo] += ua.ncp();
+            ++unitsBySection[s.load.sectionOfUa(ua)];
+        }
+    }
+    EXPECT_EQ(units, 68);
+    EXPECT_EQ(piecesByArtNo[20355028], 21);
+    EXPECT_EQ(piecesByArtNo[30320806], 60);
+    // Every third order row (the third, sixth, ...) goes to the store's
+    // transfer receiver: of rows 0-6 (side tables) rows 2 and 5, of rows
+    // 7-46 (one shelf) 13 rows, of rows 47-56 (two shelves) rows 47, 50, 53
+    // and 56 with two units each; row 57 (the lamp) does not.
+    EXPECT_EQ(unitsBySection[1], 2 + 13 + 4 * 2);
+    EXPECT_EQ(unitsBySection[0], 68 - 23);
+    EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
 }
 
 }  // namespace

@@ -16,7 +16,12 @@
 //   the compact version-2 form (manifest "ShipmentDataFormatVersion" "2",
 //   "SavedOrderContext" "1" and its "OrderRPs"), saved on the small-floor
 //   test world: one order row of article 30402246, 6 pallets of 4 pieces,
-//   all 6 loaded.
+//   all 6 loaded;
+// - tests/fixtures/saved_order_snapshot/quav_4500261208.mrwd.xlsx: a quav
+//   shipment on the small-floor test world, saved, reopened with a
+//   replacement order of 58 rows and saved again: 68 loaded units, 21 pieces
+//   of article 20355028 and 60 of 30320806, the store's transfer units in
+//   section 1 and the others in section 0, every order used up.
 //
 // Usage: vuzi_legacy_shipments <project folder>
 // The account boots from <project folder>/data; the run works in a scratch
@@ -40,6 +45,7 @@
 #include "masters/art_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
+#include "shipfiles/shipment_open.h"
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/saved_order_fixtures.h"
 #include "selftest/test_worlds.h"
@@ -360,6 +366,85 @@ void writeForpV2Snapshot(const fs::path& project, const fs::path& scratch) {
     fs::copy_file(pathFromText(saved), target, fs::copy_options::overwrite_existing);
 }
 
+// The quav replacement order: (article, pieces, transfer) per row, the
+// rows of each article in a run.
+struct ReplacementRow {
+    int32_t ja;
+    int32_t pieces;
+    bool transfer;
+};
+
+void writeQuavReplacementSnapshot(const fs::path& project, const fs::path& scratch) {
+    const fs::path folder = scratch / "quav_replacement";
+    fs::create_directories(folder);
+    makeSmallFloorTestWorld();
+    // Small upright pallets on a 100 x 100 footprint: 3 pieces of a side
+    // table, 1 of a shelf, 1 of a lamp. Numbered articles are raised by
+    // 1000000.
+    const int32_t table = static_cast<int32_t>(addTestPallet(u"SIDETABLE", 100, 100, 300, 30000, 300000, 3));
+    const int32_t shelf = static_cast<int32_t>(addTestPallet(u"SHELF", 100, 100, 200, 20000, 200000, 1));
+    const int32_t lamp = static_cast<int32_t>(addTestPallet(u"LAMP", 100, 100, 250, 10000, 100000, 1));
+    theArtMaster.arts[static_cast<size_t>(table)].nArtNo = 19355028;
+    theArtMaster.arts[static_cast<size_t>(shelf)].nArtNo = 29320806;
+    theArtMaster.arts[static_cast<size_t>(lamp)].nArtNo = 29320813;
+    useNumberedTestArticles(folder, 7);
+    require(theArtMaster.at(table).nArtNo == 20355028 && theArtMaster.at(shelf).nArtNo == 30320806,
+            "the articles should carry the numbers 20355028 and 30320806");
+
+    // 58 rows: 7 of one side-table pallet (3 pieces), 40 of one shelf and 10
+    // of two shelves (60 pieces), 1 of a lamp; every third row goes to the
+    // store's transfer receiver.
+    std::vector<ReplacementRow> rows;
+    for (int i = 0; i < 7; ++i) rows.push_back({table, 3, false});
+    for (int i = 0; i < 40; ++i) rows.push_back({shelf, 1, false});
+    for (int i = 0; i < 10; ++i) rows.push_back({shelf, 2, false});
+    rows.push_back({lamp, 1, false});
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].transfer = i % 3 == 2;
+    const RcvUnitKey store = RcvUnitKeys::make(u"603-STO", false);
+    const RcvUnitKey transfer = RcvUnitKeys::make(u"603-STO", true);
+    std::vector<Phase2Order> orderRows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        orderRows.push_back({rows[i].ja, rows[i].pieces, rows[i].transfer ? transfer : store,
+                             u"45002612" + utf8ToWStr(std::to_string(10 + i)), static_cast<int32_t>(i + 1),
+                             today() + 2 + static_cast<int32_t>(i % 3), 4900, 0});
+    const WStr orders = pathText(folder / "orders.xlsx");
+    writePhase2OrderWorkbook(orders, orderRows);
+    OrderSheet* sheet = OrderSheet::fromOrderFile(ExlRef::fromSheetName(orders, u"orders"), 0, false, nullptr);
+    require(sheet != nullptr && sheet->rows.size() == rows.size(), "the order should read 58 rows");
+    OrderCut& cut = OrderCut::make(*sheet);
+    Shipment shipment(Ctr(0, 26000000, 0));
+    // One block per unit on a 100 mm grid, ten across; a row of two shelves
+    // gets two units.
+    uint32_t iib = 0;
+    for (size_t jo = 0; jo < sheet->rows.size(); ++jo) {
+        const OrderRow& row = sheet->rows[jo];
+        const int32_t pieces = gArtNcp(theArtMaster.at(row.ja));
+        const uint32_t jue = static_cast<uint32_t>(gDefaultJue(theArtMaster.at(row.ja).je));
+        const int32_t section = RcvUnitKeys::qE(row.rcvKey) ? 1 : 0;
+        for (int32_t n = 0; n < row.qty; n += pieces, ++iib) {
+            const auto x = static_cast<int16_t>((iib % 10) * 100);
+            const auto z = static_cast<int16_t>((iib / 10) * 100);
+            makeTestBaForUa(shipment.load, iib, jue, row.ja, section, sheet, static_cast<int32_t>(jo), x, z, 0);
+        }
+    }
+    require(iib == 68, "the shipment should load 68 units");
+    setupPhase2SyntheticShipment(shipment, cut, {{store}, {transfer}});
+    const WStr first = shipment.saveFileTo(pathText(folder / "first.mrwd.xlsx"));
+    require(!first.empty(), "the quav shipment should save");
+
+    // Reopened with the replacement order, then saved under the fixture's name.
+    Shipment reopened;
+    ShipmentOpenOptions options;
+    options.orderChoice = 1;
+    options.newOrders = ExlRef::fromSheetName(orders, u"orders");
+    require(reopened.open(first, options) && reopened.load.qOrderCut(), "the replacement open should succeed");
+    const WStr saved = reopened.saveFileTo(pathText(folder / "quav_4500261208.mrwd.xlsx"));
+    require(!saved.empty(), "the replaced quav shipment should save");
+    const fs::path target = project / "tests/fixtures/saved_order_snapshot/quav_4500261208.mrwd.xlsx";
+    fs::create_directories(target.parent_path());
+    fs::copy_file(pathFromText(saved), target, fs::copy_options::overwrite_existing);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -386,6 +471,8 @@ int main(int argc, char** argv) {
         }
         writeForpV2Snapshot(project, scratch);
         console::outLine("[LegacyShipments] tests/fixtures/saved_order_snapshot/forp_v2.mrwd.xlsx");
+        writeQuavReplacementSnapshot(project, scratch);
+        console::outLine("[LegacyShipments] tests/fixtures/saved_order_snapshot/quav_4500261208.mrwd.xlsx");
     } catch (const std::exception& e) {
         console::errLine(std::string("vuzi_legacy_shipments: ") + e.what());
         code = 2;
