@@ -48,6 +48,7 @@
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_cut_tests.h"
 #include "selftest/order_read_tests.h"
+#include "selftest/order_worksheet_replacement_tests.h"
 #include "selftest/j7_cook_tests.h"
 #include "selftest/j7_file_tests.h"
 #include "selftest/pallet_tests.h"
@@ -940,7 +941,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReopenBoardOrderSectionsForp", testReopenBoardOrderSectionsForp},
             {"ReopenBoardFullContainerLights", testReopenBoardFullContainerLights},
             {"OrderLoadReportsSkippedRows", testOrderLoadReportsSkippedRows},
-            {"OrderWorksheetReplacementRetiresHistory", nullptr},
+            {"OrderWorksheetReplacementRetiresHistory", testOrderWorksheetReplacementRetiresHistory},
         }},
         // 38. Shipment, run positions 720 to 726.
         {"Shipment", false, {

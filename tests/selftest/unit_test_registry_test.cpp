@@ -150,7 +150,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayCtrLoadEditPlaceSelectedLayerCmd", "ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor",
         "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor",
         "SavedOrderSnapshotOpenChoices",
-        "SavedOrderSnapshotForpOpenChoices", "OrderWorksheetReplacementRetiresHistory",
+        "SavedOrderSnapshotForpOpenChoices",
     };
     std::vector<std::string> without;
     for (const UnitTestBlock& block : unitTestRegistry()) {

@@ -108,5 +108,10 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"tests/fixtures/order_smokes/benk_door_frame_20260626/orders/4600260626.xlsx", benkDoorFrameOrder},
         {u"tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_260921_order.xlsx",
          benkImportCheckOrder},
+        {u"tests/fixtures/replay_smoke/gort_cp_receiver_scroll/inputs/masterdata.xlsx", gortReceiverScrollMasterdata},
+        {u"tests/fixtures/replay_smoke/gort_cp_receiver_scroll/inputs/pmsGORT.xlsx",
+         gortReceiverScrollArticleMaster},
+        {u"tests/fixtures/replay_smoke/gort_cp_receiver_scroll/inputs/orders.xlsx", gortReceiverScrollOrder},
+        {u"tests/fixtures/debug/benk/4600251212.xlsx", benkSecondAttemptOrder},
     };
 }

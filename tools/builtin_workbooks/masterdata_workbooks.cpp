@@ -103,6 +103,10 @@ const std::vector<Furniture>& furnitureCatalogue() {
         // cabinets (the quav simple-stack fixture).
         {u"石面矮柜", u"石材台面矮柜", u"Stone-top low cabinet", 6, 1200, 800, 1250, 650, 700, 150, 25, u"1", 105,
          0.17, 0, 0, 0, 0, false},
+        // Small storage boxes, 174 to a pallet that stands two high in a 40'
+        // high cube (the gort order-worksheet replacement fixture).
+        {u"收纳盒", u"塑料收纳盒（174件装）", u"Plastic storage box, 174-pack", 174, 1200, 1000, 1250, 400, 800, 150,
+         25, u"1", 2.2, 0.01, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -178,7 +182,18 @@ const std::vector<UnitLoadAccount>& unitLoadAccounts() {
           {u"611", u"勒阿弗尔仓", u"FR", u"Le Havre", 24000},
           {u"615", u"格但斯克仓", u"PL", u"Gdansk", 22000}}},
         {u"forp",
-         {{0, 40110317}, {2, 40110324}, {3, 40110331}, {5, 40110348}, {7, 40110355}, {8, 40110362}, {11, 40110379}},
+         {{0, 40110317},
+          {2, 40110324},
+          {3, 40110331},
+          {5, 40110348},
+          {7, 40110355},
+          {8, 40110362},
+          {11, 40110379},
+          {13, 40110416},
+          {14, 40110423},
+          {16, 40110430},
+          {17, 40110447},
+          {18, 40110454}},
          {{u"DE-HAM", u"汉堡配送中心", u"DE", u"Hamburg", 26000},
           {u"DE-DUS", u"杜塞尔多夫门店", u"DE", u"Hamburg", 24000},
           {u"NL-RTM", u"鹿特丹配送中心", u"NL", u"Rotterdam", 26000},
@@ -559,6 +574,24 @@ WorkbookSpec forpLegacyShiftMasterdata() {
     std::vector<Container> containers = standardContainers();
     std::rotate(containers.begin(), containers.begin() + 3, containers.end());
     addFixtureSheets(book, u"forp", containerSheet(containers, false));
+    return book;
+}
+
+WorkbookSpec gortReceiverScrollMasterdata() {
+    WorkbookSpec book = unitLoadMasterdata(u"gort");
+    // The 40' high cube first, so that every receiver gets it; receivers that
+    // no milk run serves.
+    std::vector<Container> containers = standardContainers();
+    std::rotate(containers.begin(), containers.begin() + 2, containers.end());
+    book.sheets[1] = containerSheet(containers, false);
+    book.sheets[2] = receiverSheet({{u"401-DT", u"埃森仓", u"DE", u"Hamburg", 26000},
+                                    {u"402-DT", u"波鸿仓", u"DE", u"Hamburg", 26000}});
+    return book;
+}
+
+WorkbookSpec gortReceiverScrollArticleMaster() {
+    WorkbookSpec book;
+    book.sheets.push_back(unitLoadArticleSheet(u"gort", {{30, 60200183}, {1, 60200114}}));
     return book;
 }
 

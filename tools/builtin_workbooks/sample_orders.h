@@ -46,3 +46,11 @@ WorkbookSpec benkDoorFrameOrder();
 // five whole-pallet lines for one depot, Art_No in column 0 and Bkd_Qty in
 // column 8.
 WorkbookSpec benkImportCheckOrder();
+// The gort order of the order-worksheet replacement fixture
+// ("tests/fixtures/replay_smoke/gort_cp_receiver_scroll/inputs/orders.xlsx"):
+// 72 one-pallet lines of the 174-piece box pallet for two receivers.
+WorkbookSpec gortReceiverScrollOrder();
+// The benk order of the second-attempt fixture
+// ("tests/fixtures/debug/benk/4600251212.xlsx"): 60 tall pallets of one
+// depot, far more than one container takes.
+WorkbookSpec benkSecondAttemptOrder();
