@@ -407,7 +407,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNSecondAttemptSetting", testLkNSecondAttemptSetting},
             {"LkNSecondAttemptRule", unitTestNoRunTimeWork},
             {"LkNSecondAttemptKept", nullptr},
-            {"LkNSecondAttemptRejected", nullptr},
+            {"LkNSecondAttemptRejected", testLkNSecondAttemptRejected},
             {"LkNSecondAttemptBoard", nullptr},
         }},
         // 15. J7, run positions 256 to 277.

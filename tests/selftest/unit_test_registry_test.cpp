@@ -134,7 +134,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayRecoveryCompatibilityReportRejectsMissingInput",
         "ReplayRecoveryCompatibilityReportRejectsNewerBundleVersion",
         "ReplayRecoveryCompatibilityReportRejectsAccountMismatch", "InputTraceRecLines", "InputTraceForkMark",
-        "LkNSecondAttemptKept", "LkNSecondAttemptRejected", "LkNSecondAttemptBoard",
+        "LkNSecondAttemptKept", "LkNSecondAttemptBoard",
         "SideAvoidRealLoadMoreMasterdataCases", "QuavSimpleStackAddOldVersionRegression",
         "SectionIdentityReplayJsonUsesResolvedStopAfterWipe", "ReplayBaEditResolvesEqMemberAnchors",
         "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
