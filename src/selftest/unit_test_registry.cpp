@@ -524,7 +524,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SideAvoidStoredFixAppliedInEjk7Realization", testSideAvoidStoredFixAppliedInEjk7Realization},
             {"SideAvoidCombinedShapeAndShiftRealization", testSideAvoidCombinedShapeAndShiftRealization},
             {"SideAvoidStatsCounters", testSideAvoidStatsCounters},
-            {"SideAvoidRealLoadMoreMasterdataCases", nullptr},
+            {"SideAvoidRealLoadMoreMasterdataCases", testSideAvoidRealLoadMoreMasterdataCases},
         }},
         // 20. BModel, run positions 357 to 391 (a group).
         {"BModel", true, {

@@ -135,7 +135,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayRecoveryCompatibilityReportRejectsNewerBundleVersion",
         "ReplayRecoveryCompatibilityReportRejectsAccountMismatch", "InputTraceRecLines", "InputTraceForkMark",
         "LkNSecondAttemptKept", "LkNSecondAttemptBoard",
-        "SideAvoidRealLoadMoreMasterdataCases", "QuavSimpleStackAddOldVersionRegression",
+        "QuavSimpleStackAddOldVersionRegression",
         "SectionIdentityReplayJsonUsesResolvedStopAfterWipe", "ReplayBaEditResolvesEqMemberAnchors",
         "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
         "ReplayUaEditChangeSectionEqMemberPath", "ReplayUaEditChangeArticleEqMemberPath",

@@ -107,6 +107,12 @@ const std::vector<Furniture>& furnitureCatalogue() {
         // high cube (the gort order-worksheet replacement fixture).
         {u"收纳盒", u"塑料收纳盒（174件装）", u"Plastic storage box, 174-pack", 174, 1200, 1000, 1250, 400, 800, 150,
          25, u"1", 2.2, 0.01, 0, 0, 0, 0, false},
+        // Single cartons that a 20' box takes 75 of without side-avoid and
+        // 76 with it (the side-avoid load-more cases of quav and forp).
+        {u"边几纸箱", u"橡木边几（单箱）", u"Oak side table, carton", 1, 1120, 440, 770, 20, 400, 0, 0, u"1", 20, 0.35,
+         0, 0, 0, 0, false},
+        {u"床尾凳纸箱", u"布艺床尾凳（单箱）", u"Fabric bed bench, carton", 1, 1050, 440, 770, 20, 400, 0, 0, u"1", 20,
+         0.33, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -193,7 +199,8 @@ const std::vector<UnitLoadAccount>& unitLoadAccounts() {
           {14, 40110423},
           {16, 40110430},
           {17, 40110447},
-          {18, 40110454}},
+          {18, 40110454},
+          {32, 40110478}},
          {{u"DE-HAM", u"汉堡配送中心", u"DE", u"Hamburg", 26000},
           {u"DE-DUS", u"杜塞尔多夫门店", u"DE", u"Hamburg", 24000},
           {u"NL-RTM", u"鹿特丹配送中心", u"NL", u"Rotterdam", 26000},
@@ -216,7 +223,7 @@ const std::vector<UnitLoadAccount>& unitLoadAccounts() {
           {5, 70412251},  {7, 70412268},  {8, 70412275},  {9, 70412282},  {10, 70412299}, {11, 70412305},
           {12, 70412312}, {13, 70412329}, {14, 70412336}, {15, 70412343}, {16, 70412350}, {17, 70412367},
           {18, 70412374}, {19, 70412381}, {20, 70412398}, {21, 70412404}, {22, 70412411}, {23, 70412428},
-          {24, 70412435}},
+          {24, 70412435}, {31, 70412459}},
          {{u"236-STO", u"乌普萨拉门店", u"SE", u"Gothenburg", 24000},
           {u"603-STO", u"哥德堡门店", u"SE", u"Gothenburg", 24000},
           {u"610-STO", u"马尔默门店", u"SE", u"Helsingborg", 22000},
