@@ -9,6 +9,10 @@
 // G7: 500 placed cartons (50 lists of 10, each a single box) in a 40' high
 // cube, saved once as a G7 workbook and opened again per iteration (saved
 // cargo comparison, container row, placement JSON, light requests).
+//
+// Legacy binary: forp's shipment 12.19-208DT as an earlier release saved it
+// (data/forp/compat, BIFF8 with its blocks in the legacy rows), opened per
+// iteration after forp booted from the project's data folder.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include "config/settings.h"
 #include "core/debug_log.h"
 #include "core/text.h"
+#include "masterdata/boot.h"
 #include "masters/art_master.h"
 #include "selftest/test_worlds.h"
 #include "shipment/shipment.h"
@@ -146,5 +151,32 @@ void BM_ShipmentOpenG7500Items(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_ShipmentOpenG7500Items)->Unit(benchmark::kMillisecond);
+
+void BM_ShipmentOpenLegacyBinaryForp(benchmark::State& state) {
+    BenchWorldRestore restore;
+    Scratch scratch("vuzi_open_bench_legacy_xls");
+    setDataRootOverride(utf8ToWStr(VUZI_SOURCE_DIR "/data"));
+    theAccountProfile = AccountProfile();
+    theSettings = Settings();
+    if (!initSolver(8)) {
+        clearDataRootOverride();
+        state.SkipWithError("forp did not boot");
+        return;
+    }
+    const WStr path = utf8ToWStr(VUZI_SOURCE_DIR "/data/forp/compat/legacy_251219_12_19_208DT.mrwd.xls");
+    size_t blocks = 0;
+    for (auto _ : state) {
+        Shipment opened;
+        if (!opened.open(path)) {
+            state.SkipWithError(wstrToUtf8(opened.openError).c_str());
+            break;
+        }
+        blocks = opened.load.baMap.size();
+        benchmark::DoNotOptimize(opened.load.baMap);
+    }
+    clearDataRootOverride();
+    state.counters["blocks"] = static_cast<double>(blocks);
+}
+BENCHMARK(BM_ShipmentOpenLegacyBinaryForp)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "masters/pallet_columns.h"
 #include "replay/replay_session_state.h"
 #include "selftest/edit_fixtures.h"
+#include "selftest/masterdata_checks.h"
 #include "selftest/masterdata_fixtures.h"
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
@@ -912,4 +913,66 @@ void testVamoMasterdataPatchPreservesWorkbookContent() {
         if (std::string(sh.attribute("name").value()) == wstrToUtf8(u"蜂窝块"))
             hidden = std::string(sh.attribute("state").value()) == "hidden";
     check(hidden, "the hidden sheet should stay hidden");
+}
+
+void testVamoCustomerSingleWorkbookMasterdataSaveAs() {
+    BootedWorldGuard world;
+    RcvMasterGuard receivers;
+    expectCustomerMasterdataSaveAs(8, "FORP");
+    expectCustomerMasterdataSaveAs(7, "QUAV");
+    expectCustomerMasterdataSaveAs(9, "BENK");
+    expectCustomerMasterdataSaveAs(10, "WADU");
+}
+
+namespace {
+
+// The text of the runtime error the Save As into the target throws; empty
+// when it saves.
+std::string saveAsRefusal(const WStr& target) {
+    try {
+        Boot::saveMasterdataAsFile(target);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
+void testVamoCustomerMultiWorkbookMasterdataSaveAsBlocked() {
+    BootedWorldGuard world;
+    RcvMasterGuard receivers;
+    ScratchFolder dir("multi_workbook_save_as");
+
+    // gort keeps its articles in a workbook of their own: outside the
+    // single-workbook accounts, its Save As is not enabled at all.
+    theAccountProfile = AccountProfile();
+    theSettings = Settings();
+    check(initSolver(11), "GORT should boot from its committed masterdata workbooks");
+    check(fs::weakly_canonical(pathFromText(theAccountProfile.articleSheet.path)) !=
+              fs::weakly_canonical(pathFromText(theAccountProfile.masterdataPath)),
+          "GORT should read its articles from a second workbook");
+    const WStr notEnabled =
+        theAccountProfile.chineseUi
+            ? WStr(u"当前阶段该账号尚未启用主数据另存为。GORT 等多文件主数据账号需先完成专项设计和测试。")
+            : WStr(u"Masterdata Save As is not enabled for this account yet. Multi-workbook masterdata accounts such "
+                   u"as GORT need dedicated design and tests first.");
+    check(saveAsRefusal(dir.text("gort_copy.xlsx")) == wstrToUtf8(notEnabled),
+          "GORT masterdata Save As should be refused as not enabled for the account");
+    check(!fs::exists(dir / "gort_copy.xlsx"), "a refused GORT masterdata Save As should create no target");
+
+    // The demo account is a single-workbook account, but here its receivers
+    // come from a second workbook.
+    const WStr source = vamoMasterdataCopy(dir);
+    bootVamoCopy(source);
+    fs::copy_file(dir / "source.xlsx", dir / "receivers.xlsx");
+    theAccountProfile.receiverSheet.path = dir.text("receivers.xlsx");
+    const WStr multiFile =
+        theAccountProfile.chineseUi
+            ? WStr(u"当前主数据来自多个Excel文件，不能使用单文件复制保存流程。")
+            : WStr(u"The active masterdata is assembled from multiple Excel workbooks, so the single-workbook "
+                   u"copy-preserving Save As path cannot be used.");
+    check(saveAsRefusal(dir.text("vamo_copy.xlsx")) == wstrToUtf8(multiFile),
+          "VAMO0 masterdata Save As with receivers from a second workbook should be refused as multi-file");
+    check(!fs::exists(dir / "vamo_copy.xlsx"), "a refused multi-file masterdata Save As should create no target");
 }

@@ -20,3 +20,8 @@ void testL2kLegacyColumnRoundTrip();
 void testVamoSaveMasterdataAsCopyPreservesWorkbookContent();
 void testVamoSaveMasterdataAsRejectsExternallyChangedSource();
 void testVamoMasterdataPatchPreservesWorkbookContent();
+// The customer accounts forp, quav, benk and wadu save their single master
+// data workbook under a new name; gort (articles in a workbook of their own)
+// and a demo account whose receivers come from a second workbook are refused.
+void testVamoCustomerSingleWorkbookMasterdataSaveAs();
+void testVamoCustomerMultiWorkbookMasterdataSaveAsBlocked();

@@ -7,3 +7,10 @@
 // errors pass through); the environment variable is left removed.
 
 void testLkNSecondAttemptSetting();
+
+// The second attempt on a benk order (a fixture) that leaves order quantity
+// unloaded at kSteps 2 and that kSteps 3 does not improve: the compute
+// records three attempts (kSteps 2, 3, 2 again), each equal to a reference
+// solve at its mode, keeps mode 2, and returns to the account's mode and
+// beam width with two K7 resets.
+void testLkNSecondAttemptRejected();

@@ -39,8 +39,10 @@
 #include "orders/order_sheet.h"
 #include "platform/path_text.h"
 #include "selftest/masterdata_fixtures.h"
+#include "selftest/edit_fixtures.h"
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/saved_order_fixtures.h"
+#include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
@@ -48,6 +50,88 @@
 #include "solver/stacks/ue_master.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"
+
+void testSavedOrderSnapshotLegacyV2() {
+    const RcvMasterGuard receivers;
+    const AccountProfile profile = theAccountProfile;
+    const Settings settings = theSettings;
+    auto restore = [&] {
+        theAccountProfile = profile;
+        theSettings = settings;
+    };
+    try {
+        makeSmallFloorTestWorld();
+        theAccountProfile = AccountProfile();
+        theAccountProfile.setUp(8, false);
+        const WStr path = findTestFixturesDir(u"saved_order_snapshot/forp_v2.mrwd.xlsx");
+        WStr version;
+        {
+            Exl book(ExlRef(path, 0));
+            if (book.isOpen()) version = WorkbookManifest::read(book).value(u"ShipmentDataFormatVersion");
+        }
+        unitTestCheck(version == u"2", "legacy fixture must be an unchanged file from the v2 writer");
+        Shipment shipment;
+        unitTestCheck(shipment.open(path, ShipmentOpenOptions()) && shipment.load.qOrderCut(),
+                      "a genuine compact v2 shipment must reopen with its saved order context");
+        const int32_t ja = theArtMaster.findByNameIdInTab(30402246, shipment.tabId);
+        unitTestCheck(ja >= 0, "legacy FORP fixture lost article 30402246");
+        int32_t ordered = 0;
+        for (const OrderRow& row : shipment.load.orderCut->sheet->rows)
+            if (row.ja == ja) ordered += row.qty;
+        const JnMap loaded = shipment.load.ncpByJa();
+        const auto it = loaded.find(static_cast<uint32_t>(ja));
+        unitTestCheck(ordered == 24 && it != loaded.end() && it->second == 24,
+                      "legacy compact input must stay at its saved 6 ordered / 6 loaded pallets");
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+void testSavedOrderSnapshotQuavReplacement() {
+    const RcvMasterGuard receivers;
+    const AccountProfile profile = theAccountProfile;
+    const Settings settings = theSettings;
+    auto restore = [&] {
+        theAccountProfile = profile;
+        theSettings = settings;
+    };
+    const std::string order = "4500261208 ";
+    try {
+        makeSmallFloorTestWorld();
+        theAccountProfile = AccountProfile();
+        theAccountProfile.setUp(7, false);
+        const WStr path = findTestFixturesDir(u"saved_order_snapshot/quav_4500261208.mrwd.xlsx");
+        Shipment shipment;
+        unitTestCheck(shipment.open(path, ShipmentOpenOptions()) && shipment.load.qOrderCut(),
+                      (order + "replacement orders must open with the saved layout").c_str());
+        const OrderSheet& sheet = *shipment.load.orderCut->sheet;
+        unitTestCheck(sheet.rows.size() == 58, (order + "replacement order count changed").c_str());
+        int32_t units = 0, sum20355028 = 0, sum30320806 = 0;
+        for (const auto& [id, ba] : shipment.load.baMap) {
+            for (const Ua& ua : ba.layout.uas) {
+                ++units;
+                unitTestCheck(!ua.qUnbound() && ua.ja == ua.orderRow().ja,
+                              (order + "every pallet must match an order for its own article").c_str());
+                const int32_t section = shipment.load.sectionOfUa(ua);
+                unitTestCheck(ua.iSection == section && (section == 1) == RcvUnitKeys::qE(ua.rqe()),
+                              (order + "rematching must keep the saved transfer/non-transfer section").c_str());
+                const int32_t artNo = theArtMaster.at(ua.ja).nArtNo;
+                if (artNo == 20355028) sum20355028 += ua.ncp();
+                if (artNo == 30320806) sum30320806 += ua.ncp();
+            }
+        }
+        unitTestCheck(units == 68 && sum20355028 == 21 && sum30320806 == 60,
+                      (order + "rematching changed the saved cargo quantities").c_str());
+        for (const int32_t balance : sheet.bal)
+            unitTestCheck(balance == 0, (order + "replacement orders must account for all loaded cargo exactly").c_str());
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
 
 void testSavedOrderSnapshotGortSplitSpecs() {
     makeSmallFloorTestWorld();

@@ -6,6 +6,13 @@
 
 // The saved article specs of a split pallet, and the order system's
 // figures read from an order file.
+// A forp shipment of the compact version-2 form (a fixture) reopens with its
+// saved order context, its article 30402246 and 24 pieces ordered and loaded.
+void testSavedOrderSnapshotLegacyV2();
+// The quav shipment saved with replacement orders (a fixture) reopens with
+// 58 order rows, 68 units each on an order of its own article and in the
+// section of its receiver's transfer flag, and every order used up.
+void testSavedOrderSnapshotQuavReplacement();
 void testSavedOrderSnapshotGortSplitSpecs();
 void testSavedOrderSnapshotOrderFiguresExact();
 // The loaded-order sheet of a saved shipment, from the order sheet kept in

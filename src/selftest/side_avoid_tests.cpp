@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "config/account_profile.h"
 #include "config/settings.h"
+#include "masterdata/boot.h"
+#include "masters/art_master.h"
 #include "core/intern.h"
 #include "core/jn_list.h"
 #include "drawing/load_figures.h"
@@ -1116,4 +1119,75 @@ void testSideAvoidBaHeightWarningUsesPlacedShape() {
     spec0.hcDoor = 0;
     id = placeOnlyTestBa(load, b30, Rect4(0, 850, 300, 950), 0);
     unitTestCheck(!qBlockWarningFree(load, id), "The existing door-height lookahead must still warn for a narrow top");
+}
+
+namespace {
+
+// What one load-more probe saw: the counters of its producer run and
+// whether a floor solution realises exactly the request.
+struct LoadMoreProbe {
+    int32_t plus1Rounds = 0;
+    int32_t passes = 0;
+    bool fits = false;
+};
+
+// The whole units of the blocks the skeleton places equal the request.
+bool realizedUnitsMatch(const Ske& g, const JnMap& request) {
+    JnMap sum;
+    for (const auto& [id, head] : g.placements) JnMap::add(sum, B::enul(theBMemo.at(head.jb)));
+    return fullUnitCounts(sum) == fullUnitCounts(request);
+}
+
+// The request produced afresh on the empty floor of container spec
+// jCtrSpec with side-avoid on or off (put back afterwards); fits when a
+// solution, dent side 0 then 1, realises the request.
+LoadMoreProbe probeLoadMore(const JnMap& request, uint32_t jCtrSpec, bool sideAvoid) {
+    const bool remembered = theSettings.qSideAvoid;
+    theSideAvoidStats.clear();
+    theSettings.qSideAvoid = sideAvoid;
+    const EJK7 x = sideAvoidProduce(FlattenKey(fullUnitCounts(request), k7Root(jCtrSpec, false)));
+    LoadMoreProbe r;
+    r.plus1Rounds = theSideAvoidStats.plus1;
+    r.passes = theSideAvoidStats.pass;
+    for (size_t p = 0; p < x.solutions.handles.size() && !r.fits; ++p) {
+        for (uint8_t side = 0; side < 2 && !r.fits; ++side) {
+            uint8_t flip = side;
+            r.fits = realizedUnitsMatch(x.gske(static_cast<int32_t>(p), flip), request);
+        }
+    }
+    theSettings.qSideAvoid = remembered;
+    return r;
+}
+
+struct LoadMoreCase {
+    uint32_t accountId;
+    int32_t artNo;
+};
+
+void runLoadMoreCase(const LoadMoreCase& c) {
+    const AccountProfile profile = theAccountProfile;
+    const Settings settings = theSettings;
+    unitTestCheck(initSolver(c.accountId), "SideAvoid real load-more case should boot account masterdata");
+    const int32_t ja = theArtMaster.findByArtNo(c.artNo);
+    unitTestCheck(ja != -1, "SideAvoid real load-more article number should exist in masterdata");
+    const uint32_t je = static_cast<uint32_t>(theArtMaster.at(ja).je);
+    const LoadMoreProbe r1 = probeLoadMore(JnMap{{je, 75}}, 0, false);
+    const LoadMoreProbe r2 = probeLoadMore(JnMap{{je, 76}}, 0, false);
+    const LoadMoreProbe r3 = probeLoadMore(JnMap{{je, 76}}, 0, true);
+    unitTestCheck(r1.fits, "SideAvoid real load-more base Enc should fit old code");
+    unitTestCheck(!r2.fits, "SideAvoid real load-more expanded Enc should not fit old code");
+    unitTestCheck(r2.plus1Rounds > 0, "SideAvoid real load-more old expanded Enc should reach plus1");
+    unitTestCheck(r3.fits, "SideAvoid real load-more expanded Enc should fit with SideAvoid");
+    unitTestCheck(r3.passes > 0, "SideAvoid real load-more expanded Enc should use SideAvoid passes");
+    unitTestCheck(r3.plus1Rounds == 0, "SideAvoid real load-more expanded Enc should avoid plus1");
+    theAccountProfile = profile;
+    theSettings = settings;
+}
+
+}  // namespace
+
+void testSideAvoidRealLoadMoreMasterdataCases() {
+    // An oak side-table carton of quav and a bed-bench carton of forp, of
+    // which a 20' box takes 75 without side-avoid and 76 with it.
+    for (const LoadMoreCase& c : {LoadMoreCase{7, 70412459}, LoadMoreCase{8, 40110478}}) runLoadMoreCase(c);
 }

@@ -30,3 +30,7 @@ void testSideAvoidProducerTwoNoseZShiftBeforePlus1();
 void testSideAvoidStoredFixAppliedInEjk7Realization();
 void testSideAvoidCombinedShapeAndShiftRealization();
 void testSideAvoidStatsCounters();
+// quav and forp booted from their data folders: for one article each, 75
+// units fit the first container spec without side-avoid, 76 need plus1, and
+// 76 fit through side-avoid passes without plus1.
+void testSideAvoidRealLoadMoreMasterdataCases();

@@ -44,9 +44,11 @@
 #include "selftest/lkn_section_end_tests.h"
 #include "selftest/masterdata_boot_tests.h"
 #include "selftest/masterdata_edition_tests.h"
+#include "selftest/masterdata_legacy_tests.h"
 #include "selftest/masterdata_save_tests.h"
 #include "selftest/order_cut_tests.h"
 #include "selftest/order_read_tests.h"
+#include "selftest/order_worksheet_replacement_tests.h"
 #include "selftest/j7_cook_tests.h"
 #include "selftest/j7_file_tests.h"
 #include "selftest/pallet_tests.h"
@@ -406,7 +408,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNSecondAttemptSetting", testLkNSecondAttemptSetting},
             {"LkNSecondAttemptRule", unitTestNoRunTimeWork},
             {"LkNSecondAttemptKept", nullptr},
-            {"LkNSecondAttemptRejected", nullptr},
+            {"LkNSecondAttemptRejected", testLkNSecondAttemptRejected},
             {"LkNSecondAttemptBoard", nullptr},
         }},
         // 15. J7, run positions 256 to 277.
@@ -523,7 +525,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SideAvoidStoredFixAppliedInEjk7Realization", testSideAvoidStoredFixAppliedInEjk7Realization},
             {"SideAvoidCombinedShapeAndShiftRealization", testSideAvoidCombinedShapeAndShiftRealization},
             {"SideAvoidStatsCounters", testSideAvoidStatsCounters},
-            {"SideAvoidRealLoadMoreMasterdataCases", nullptr},
+            {"SideAvoidRealLoadMoreMasterdataCases", testSideAvoidRealLoadMoreMasterdataCases},
         }},
         // 20. BModel, run positions 357 to 391 (a group).
         {"BModel", true, {
@@ -756,14 +758,14 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"H7EmbeddedMasterdataWorkbookShape", testH7EmbeddedMasterdataWorkbookShape},
             {"H7EnglishMasterdataReadsLikeChinese", testH7EnglishMasterdataReadsLikeChinese},
             {"EmbeddedWorkbookRecreatesDeletedCacheFile", testEmbeddedWorkbookRecreatesDeletedCacheFile},
-            {"MrwdWorkbookManifestClassifier", nullptr},
+            {"MrwdWorkbookManifestClassifier", testMrwdWorkbookManifestClassifier},
             {"VamoManifestRoutesMasterdataSheets", testVamoManifestRoutesMasterdataSheets},
             {"VamoReloadSelectedManifestMasterdataCopy", testVamoReloadSelectedManifestMasterdataCopy},
             {"SeedMasterdataManifests", testSeedMasterdataManifests},
-            {"VamoCustomerLegacyMasterdataBoot", nullptr},
-            {"QuavLegacyShipmentFixtureOpen", nullptr},
+            {"VamoCustomerLegacyMasterdataBoot", testVamoCustomerLegacyMasterdataBoot},
+            {"QuavLegacyShipmentFixtureOpen", testQuavLegacyShipmentFixtureOpen},
             {"QuavFillMaterialSummary", testQuavFillMaterialSummary},
-            {"VamoCustomerLegacyShipmentFixturesOpen", nullptr},
+            {"VamoCustomerLegacyShipmentFixturesOpen", testVamoCustomerLegacyShipmentFixturesOpen},
             {"H7MasterdataWorkbookValueValidation", testH7MasterdataWorkbookValueValidation},
             {"H7InvalidMasterdataLoadPreservesActiveSource", testH7InvalidMasterdataLoadPreservesActiveSource},
             {"CtrGeometryIssue", testCtrGeometryIssue},
@@ -844,8 +846,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoMasterdataPatchPreservesWorkbookContent", testVamoMasterdataPatchPreservesWorkbookContent},
             {"VamoSaveMasterdataAsCopyPreservesWorkbookContent", testVamoSaveMasterdataAsCopyPreservesWorkbookContent},
             {"VamoSaveMasterdataAsRejectsExternallyChangedSource", testVamoSaveMasterdataAsRejectsExternallyChangedSource},
-            {"VamoCustomerSingleWorkbookMasterdataSaveAs", nullptr},
-            {"VamoCustomerMultiWorkbookMasterdataSaveAsBlocked", nullptr},
+            {"VamoCustomerSingleWorkbookMasterdataSaveAs", testVamoCustomerSingleWorkbookMasterdataSaveAs},
+            {"VamoCustomerMultiWorkbookMasterdataSaveAsBlocked", testVamoCustomerMultiWorkbookMasterdataSaveAsBlocked},
             {"ExlXlsxNativeBackend", testExlXlsxNativeBackend},
             {"L2kLegacyColumnRoundTrip", testL2kLegacyColumnRoundTrip},
             {"SkuQtySheetRINDOReader", testSkuQtySheetRINDOReader},
@@ -930,8 +932,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SavedOrderSnapshotForpFullInput", testSavedOrderSnapshotForpFullInput},
             {"SavedOrderSnapshotRemainingInput", testSavedOrderSnapshotRemainingInput},
             {"SavedOrderSnapshotGortSplitSpecs", testSavedOrderSnapshotGortSplitSpecs},
-            {"SavedOrderSnapshotLegacyV2", nullptr},
-            {"SavedOrderSnapshotQuavReplacement", nullptr},
+            {"SavedOrderSnapshotLegacyV2", testSavedOrderSnapshotLegacyV2},
+            {"SavedOrderSnapshotQuavReplacement", testSavedOrderSnapshotQuavReplacement},
             {"SavedOrderSnapshotFreshMatching", testSavedOrderSnapshotFreshMatching},
             {"SavedOrderSnapshotOpenChoices", nullptr},
             {"SavedOrderSnapshotForpOpenChoices", nullptr},
@@ -940,7 +942,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReopenBoardOrderSectionsForp", testReopenBoardOrderSectionsForp},
             {"ReopenBoardFullContainerLights", testReopenBoardFullContainerLights},
             {"OrderLoadReportsSkippedRows", testOrderLoadReportsSkippedRows},
-            {"OrderWorksheetReplacementRetiresHistory", nullptr},
+            {"OrderWorksheetReplacementRetiresHistory", testOrderWorksheetReplacementRetiresHistory},
         }},
         // 38. Shipment, run positions 720 to 726.
         {"Shipment", false, {

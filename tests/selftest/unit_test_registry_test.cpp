@@ -123,8 +123,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "LogArmForkConsumedOnFirstEdit",
         "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
         "ReplayRecoveryStopsBeforeCrashOp", "InputTraceRecLines", "InputTraceForkMark",
-        "LkNSecondAttemptKept", "LkNSecondAttemptRejected", "LkNSecondAttemptBoard",
-        "SideAvoidRealLoadMoreMasterdataCases", "QuavSimpleStackAddOldVersionRegression",
+        "LkNSecondAttemptKept", "LkNSecondAttemptBoard", "QuavSimpleStackAddOldVersionRegression",
         "SectionIdentityReplayJsonUsesResolvedStopAfterWipe", "ReplayBaEditResolvesEqMemberAnchors",
         "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
         "ReplayUaEditChangeSectionEqMemberPath", "ReplayUaEditChangeArticleEqMemberPath",
@@ -137,11 +136,9 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayCtrLoadEditCreateBlockAtSavedPosition", "ReplayCtrLoadEditRotateCmd",
         "ReplayCtrLoadEditPlacementPointSigCmd", "ReplayCtrLoadEditPlaceMultipleBlocksCmd",
         "ReplayCtrLoadEditPlaceSelectedLayerCmd", "ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor",
-        "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor", "MrwdWorkbookManifestClassifier",
-        "VamoCustomerLegacyMasterdataBoot", "QuavLegacyShipmentFixtureOpen", "VamoCustomerLegacyShipmentFixturesOpen",
-        "VamoCustomerSingleWorkbookMasterdataSaveAs", "VamoCustomerMultiWorkbookMasterdataSaveAsBlocked",
-        "SavedOrderSnapshotLegacyV2", "SavedOrderSnapshotQuavReplacement", "SavedOrderSnapshotOpenChoices",
-        "SavedOrderSnapshotForpOpenChoices", "OrderWorksheetReplacementRetiresHistory",
+        "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor",
+        "SavedOrderSnapshotOpenChoices",
+        "SavedOrderSnapshotForpOpenChoices",
     };
     std::vector<std::string> without;
     for (const UnitTestBlock& block : unitTestRegistry()) {

@@ -288,9 +288,10 @@ TEST(BuiltinWorkbookContents, UnitLoadMasterdataSheetsAreWhereTheProfileAndManif
         EXPECT_EQ(book.sheetsNamed(u"Milkrun").size(), account == u"quav" ? 1u : 0u) << wstrToUtf8(key);
 
         const int32_t meta = sheetNamed(key, u"_mrwd_meta");
-        if (account == u"gort") {
-            // Articles in a second workbook: no manifest, the profile's sheets.
-            EXPECT_EQ(meta, -1);
+        if (account == u"gort" || account == u"forp" || account == u"benk" || account == u"wadu") {
+            // Master data kept in Excel before manifests (gort's articles in a
+            // second workbook): no manifest, the profile's sheets.
+            EXPECT_EQ(meta, -1) << wstrToUtf8(key);
             continue;
         }
         ASSERT_EQ(meta, book.sheetCount() - 1) << wstrToUtf8(key) << ": the manifest is the last sheet";

@@ -27,6 +27,8 @@ using Sheets = std::vector<WStr>;
 using KeyValue = std::pair<WStr, WStr>;
 
 const Sheets kUnitLoadMasterdata = {u"产品表", u"集装箱", u"收货方", u"充气袋", u"蜂窝块", u"_mrwd_meta"};
+// The customer accounts whose master data predates the manifest.
+const Sheets kLegacyUnitLoadMasterdata = {u"产品表", u"集装箱", u"收货方", u"充气袋", u"蜂窝块"};
 const Sheets kQuavMasterdata = {u"产品表", u"集装箱", u"收货方", u"Milkrun", u"充气袋", u"蜂窝块", u"_mrwd_meta"};
 const Sheets kGortMasterdata = {u"说明", u"集装箱", u"收货方", u"充气袋", u"蜂窝块"};
 const Sheets kShipmentTemplate = {u"装箱图", u"data", u"artnos", u"orders"};
@@ -41,7 +43,7 @@ struct Expected {
 // The table in its order, each entry with the sheets of its workbook.
 const std::vector<Expected>& expectedTable() {
     static const std::vector<Expected> table = {
-        {u"data/forp/masterdata.xlsx", kUnitLoadMasterdata},
+        {u"data/forp/masterdata.xlsx", kLegacyUnitLoadMasterdata},
         {u"data/forp/cn.qp.xlsx", kShipmentTemplate},
         {u"data/forp/DispatchPlan.xlsx", kPlanTemplate},
         {u"data/gort/masterdata.xlsx", kGortMasterdata},
@@ -59,13 +61,13 @@ const std::vector<Expected>& expectedTable() {
         {u"data/quav/DispatchPlan.xlsx", kPlanTemplate},
         {u"data/quav/LoadPlan.xlsx", kShipmentTemplate},
         {u"data/quav/装箱图.xlsx", kShipmentTemplate},
-        {u"data/wadu/masterdata.xlsx", kUnitLoadMasterdata},
+        {u"data/wadu/masterdata.xlsx", kLegacyUnitLoadMasterdata},
         {u"data/wadu/cn.qp.xlsx", kShipmentTemplate},
         {u"data/wadu/tplan.xlsx", kPlanTemplate},
         {u"data/nirk/masterdata.xlsx", kUnitLoadMasterdata},
         {u"data/nirk/cn.qp.xlsx", kShipmentTemplate},
         {u"data/nirk/DispatchPlan.xlsx", kPlanTemplate},
-        {u"data/benk/masterdata.xlsx", kUnitLoadMasterdata},
+        {u"data/benk/masterdata.xlsx", kLegacyUnitLoadMasterdata},
         {u"data/benk/cn.qp.xlsx", kShipmentTemplate},
         {u"data/benk/DispatchPlan.xlsx", kPlanTemplate},
         {u"data/pelv/masterdata.xlsx", kUnitLoadMasterdata},

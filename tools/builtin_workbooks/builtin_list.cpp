@@ -83,6 +83,11 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"data/quav/orders/one-container.xlsx", quavOneContainerOrder},
         {u"input/WO0530.xlsx", quavZPlanWorkbook},
         {u"data/quav/orders/two-stop.xlsx", quavTwoStopOrder},
+        {u"data/forp/masterdata.xlsx", masterdata(u"forp")},
+        {u"data/gort/masterdata.xlsx", masterdata(u"gort")},
+        {u"data/gort/pmsGORT.xlsx", gortArticleMaster},
+        {u"data/benk/masterdata.xlsx", masterdata(u"benk")},
+        {u"data/wadu/masterdata.xlsx", masterdata(u"wadu")},
         {u"tests/fixtures/length_units/h7_legacy_mm_pre_imperial.xlsx", h7LegacyMmMasterdata},
         {u"tests/fixtures/order_smokes/forp_legacy_shift_20260626/data/forp/masterdata.xlsx",
          forpLegacyShiftMasterdata},
@@ -105,5 +110,10 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"tests/fixtures/order_smokes/benk_door_frame_20260626/orders/4600260626.xlsx", benkDoorFrameOrder},
         {u"tests/fixtures/order_smokes/benk_t108_door_frame_20260925/orders/benk_260921_order.xlsx",
          benkImportCheckOrder},
+        {u"tests/fixtures/replay_smoke/gort_cp_receiver_scroll/inputs/masterdata.xlsx", gortReceiverScrollMasterdata},
+        {u"tests/fixtures/replay_smoke/gort_cp_receiver_scroll/inputs/pmsGORT.xlsx",
+         gortReceiverScrollArticleMaster},
+        {u"tests/fixtures/replay_smoke/gort_cp_receiver_scroll/inputs/orders.xlsx", gortReceiverScrollOrder},
+        {u"tests/fixtures/debug/benk/4600251212.xlsx", benkSecondAttemptOrder},
     };
 }

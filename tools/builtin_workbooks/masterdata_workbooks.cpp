@@ -103,6 +103,16 @@ const std::vector<Furniture>& furnitureCatalogue() {
         // cabinets (the quav simple-stack fixture).
         {u"石面矮柜", u"石材台面矮柜", u"Stone-top low cabinet", 6, 1200, 800, 1250, 650, 700, 150, 25, u"1", 105,
          0.17, 0, 0, 0, 0, false},
+        // Small storage boxes, 174 to a pallet that stands two high in a 40'
+        // high cube (the gort order-worksheet replacement fixture).
+        {u"收纳盒", u"塑料收纳盒（174件装）", u"Plastic storage box, 174-pack", 174, 1200, 1000, 1250, 400, 800, 150,
+         25, u"1", 2.2, 0.01, 0, 0, 0, 0, false},
+        // Single cartons that a 20' box takes 75 of without side-avoid and
+        // 76 with it (the side-avoid load-more cases of quav and forp).
+        {u"边几纸箱", u"橡木边几（单箱）", u"Oak side table, carton", 1, 1120, 440, 770, 20, 400, 0, 0, u"1", 20, 0.35,
+         0, 0, 0, 0, false},
+        {u"床尾凳纸箱", u"布艺床尾凳（单箱）", u"Fabric bed bench, carton", 1, 1050, 440, 770, 20, 400, 0, 0, u"1", 20,
+         0.33, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -178,10 +188,27 @@ const std::vector<UnitLoadAccount>& unitLoadAccounts() {
           {u"611", u"勒阿弗尔仓", u"FR", u"Le Havre", 24000},
           {u"615", u"格但斯克仓", u"PL", u"Gdansk", 22000}}},
         {u"forp",
-         {{0, 40110317}, {2, 40110324}, {3, 40110331}, {5, 40110348}, {7, 40110355}, {8, 40110362}, {11, 40110379}},
+         {{0, 40110317},
+          {2, 40110324},
+          {3, 40110331},
+          {5, 40110348},
+          {7, 40110355},
+          {8, 40110362},
+          {11, 40110379},
+          {13, 40110416},
+          {14, 40110423},
+          {16, 40110430},
+          {17, 40110447},
+          {18, 40110454},
+          {32, 40110478}},
          {{u"DE-HAM", u"汉堡配送中心", u"DE", u"Hamburg", 26000},
           {u"DE-DUS", u"杜塞尔多夫门店", u"DE", u"Hamburg", 24000},
-          {u"NL-RTM", u"鹿特丹配送中心", u"NL", u"Rotterdam", 26000}}},
+          {u"NL-RTM", u"鹿特丹配送中心", u"NL", u"Rotterdam", 26000},
+          // The German depots of forp's earlier shipments.
+          {u"319-DT", u"杜伊斯堡仓", u"DE", u"Hamburg", 26000},
+          {u"312-DT", u"科隆仓", u"DE", u"Hamburg", 26000},
+          {u"025-DT", u"法兰克福仓", u"DE", u"Hamburg", 26000},
+          {u"208-DT", u"慕尼黑仓", u"DE", u"Hamburg", 24000}}},
         {u"gort", {}, kDtReceivers},
         {u"vost",
          {{0, 30310015}, {1, 30310022}, {5, 30310039}, {7, 30310046}},
@@ -196,7 +223,7 @@ const std::vector<UnitLoadAccount>& unitLoadAccounts() {
           {5, 70412251},  {7, 70412268},  {8, 70412275},  {9, 70412282},  {10, 70412299}, {11, 70412305},
           {12, 70412312}, {13, 70412329}, {14, 70412336}, {15, 70412343}, {16, 70412350}, {17, 70412367},
           {18, 70412374}, {19, 70412381}, {20, 70412398}, {21, 70412404}, {22, 70412411}, {23, 70412428},
-          {24, 70412435}},
+          {24, 70412435}, {31, 70412459}},
          {{u"236-STO", u"乌普萨拉门店", u"SE", u"Gothenburg", 24000},
           {u"603-STO", u"哥德堡门店", u"SE", u"Gothenburg", 24000},
           {u"610-STO", u"马尔默门店", u"SE", u"Helsingborg", 22000},
@@ -479,6 +506,17 @@ void addFixtureSheets(WorkbookSpec& book, const WStr& account, SheetSpec contain
 
 }  // namespace
 
+namespace {
+
+// The customer accounts whose master data was kept in Excel before the
+// program wrote manifests: their workbooks are read by sheet position and
+// title alone (gort keeps its articles in a workbook of their own besides).
+bool committedWithoutManifest(const WStr& account) {
+    return account == u"forp" || account == u"gort" || account == u"benk" || account == u"wadu";
+}
+
+}  // namespace
+
 WorkbookSpec unitLoadMasterdata(const WStr& account) {
     const UnitLoadAccount& data = unitLoadAccount(account);
     WorkbookSpec book;
@@ -496,7 +534,7 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
     if (account == u"quav") book.sheets.push_back(milkrunSheet());
     book.sheets.push_back(dunnageSheet());
     book.sheets.push_back(honeycombSheet());
-    if (account != u"gort") book.sheets.push_back(unitLoadManifest(account));
+    if (!committedWithoutManifest(account)) book.sheets.push_back(unitLoadManifest(account));
     return book;
 }
 
@@ -543,6 +581,24 @@ WorkbookSpec forpLegacyShiftMasterdata() {
     std::vector<Container> containers = standardContainers();
     std::rotate(containers.begin(), containers.begin() + 3, containers.end());
     addFixtureSheets(book, u"forp", containerSheet(containers, false));
+    return book;
+}
+
+WorkbookSpec gortReceiverScrollMasterdata() {
+    WorkbookSpec book = unitLoadMasterdata(u"gort");
+    // The 40' high cube first, so that every receiver gets it; receivers that
+    // no milk run serves.
+    std::vector<Container> containers = standardContainers();
+    std::rotate(containers.begin(), containers.begin() + 2, containers.end());
+    book.sheets[1] = containerSheet(containers, false);
+    book.sheets[2] = receiverSheet({{u"401-DT", u"埃森仓", u"DE", u"Hamburg", 26000},
+                                    {u"402-DT", u"波鸿仓", u"DE", u"Hamburg", 26000}});
+    return book;
+}
+
+WorkbookSpec gortReceiverScrollArticleMaster() {
+    WorkbookSpec book;
+    book.sheets.push_back(unitLoadArticleSheet(u"gort", {{30, 60200183}, {1, 60200114}}));
     return book;
 }
 

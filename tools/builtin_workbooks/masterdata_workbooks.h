@@ -19,6 +19,12 @@ WorkbookSpec benkT108DoorFrameMasterdata();
 // fixture: one heavy low pallet that stands two high, and the containers
 // 40HQ (every store's), 40GP, the box trailer and the 20' box, in that order.
 WorkbookSpec quavSimpleStackMasterdata();
+// The gort master data of the order-worksheet replacement fixture: the 40'
+// high cube as the first container row and two receivers outside the milk
+// runs; its article master holds a box pallet of 174 pieces that stands two
+// high, and one more article.
+WorkbookSpec gortReceiverScrollMasterdata();
+WorkbookSpec gortReceiverScrollArticleMaster();
 // The separate article master of the account gort ("pmsGORT.xlsx").
 WorkbookSpec gortArticleMaster();
 WorkbookSpec h7Masterdata();

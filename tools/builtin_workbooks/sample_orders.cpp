@@ -43,6 +43,8 @@ const std::vector<SampleArticle>& sampleArticles() {
         {11560063, 12, 129.00},
         // The quav article of the simple-stack fixture.
         {70499013, 6, 329.00},
+        // The gort box pallet of the order-worksheet replacement fixture.
+        {60200183, 174, 6.50},
     };
     return articles;
 }
@@ -245,6 +247,29 @@ const std::vector<SampleOrder>& benkDoorFrameOrders() {
     static const std::vector<SampleOrder> orders = {
         {4600260626, u"258-DT", 0,
          {{11560018, 2, 0, 0}, {11560025, 2, 1, 0}, {11560032, 2, 2, 0}, {11560049, 2, 3, 0}}},
+    };
+    return orders;
+}
+
+// The gort order of the order-worksheet replacement fixture: 72 lines of one
+// box pallet each, alternately for the two receivers.
+const std::vector<SampleOrder>& gortReceiverScrollOrders() {
+    static const std::vector<SampleOrder> orders = [] {
+        std::vector<SampleOrder> list;
+        for (int i = 0; i < 72; ++i)
+            list.push_back({4900250711.0 + i, i % 2 == 0 ? u"401-DT" : u"402-DT", 0, {{60200183, 1, i % 5, 0}}});
+        return list;
+    }();
+    return orders;
+}
+
+// The benk order of the second-attempt fixture: 60 tall chair pallets for
+// one DT depot, three times what the 40' high cube takes one high.
+const std::vector<SampleOrder>& benkSecondAttemptOrders() {
+    static const std::vector<SampleOrder> orders = {
+        {4600251212, u"258-DT", 0,
+         {{11560032, 12, 0, 0}, {11560032, 12, 1, 0}, {11560032, 12, 2, 0}, {11560032, 12, 3, 0},
+          {11560032, 12, 4, 0}}},
     };
     return orders;
 }
@@ -469,4 +494,12 @@ WorkbookSpec quavZPlanWorkbook() {
     book.sheets.push_back(orders);
     book.sheets.push_back(stock);
     return book;
+}
+
+WorkbookSpec gortReceiverScrollOrder() {
+    return orderWorkbook(u"orders", gortReceiverScrollOrders(), u"GT2507-0711", u"2026-03-11");
+}
+
+WorkbookSpec benkSecondAttemptOrder() {
+    return orderWorkbook(u"4600251212", benkSecondAttemptOrders(), u"DT2512-1212", u"2026-03-11");
 }

@@ -55,3 +55,11 @@ WorkbookSpec benkImportCheckOrder();
 // sheet with the first-day stock (about half of the ordered pallets) and two
 // days of its own shipments (3 and 6 June).
 WorkbookSpec quavZPlanWorkbook();
+// The gort order of the order-worksheet replacement fixture
+// ("tests/fixtures/replay_smoke/gort_cp_receiver_scroll/inputs/orders.xlsx"):
+// 72 one-pallet lines of the 174-piece box pallet for two receivers.
+WorkbookSpec gortReceiverScrollOrder();
+// The benk order of the second-attempt fixture
+// ("tests/fixtures/debug/benk/4600251212.xlsx"): 60 tall pallets of one
+// depot, far more than one container takes.
+WorkbookSpec benkSecondAttemptOrder();
