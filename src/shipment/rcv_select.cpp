@@ -169,14 +169,13 @@ void orderRcvUnits(CpRcvPanel& panel, OrderSheet& sheet, int32_t balanceKind) {
 std::vector<RcvUnitKey> selectedRcvKeys(const CpRcvPanel& panel) {
     std::vector<RcvUnitKey> out;
     if (panel.orderSheet == nullptr) return out;
-    for (RcvUnitKey k : panel.orderSheet->rcvKeys) {
-        const auto rcv = static_cast<int32_t>(RcvUnitKeys::rcvIndex(k));
-        for (const CpRcvUnit& u : panel.units)
-            if (u.selected && u.rcvIndex == rcv) {
-                out.push_back(k);
-                break;
-            }
-    }
+    std::vector<int32_t> marked;
+    for (const CpRcvUnit& u : panel.units)
+        if (u.selected) marked.push_back(u.rcvIndex);
+    std::sort(marked.begin(), marked.end());
+    for (RcvUnitKey k : panel.orderSheet->rcvKeys)
+        if (std::binary_search(marked.begin(), marked.end(), static_cast<int32_t>(RcvUnitKeys::rcvIndex(k))))
+            out.push_back(k);
     return out;
 }
 
