@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
@@ -265,6 +266,16 @@ OrderCut& Shipment::chooseOrderCut(OrderSheet& sheet) {
         const RoutePoints rp(std::vector<RcvUnitKey>(sheet.rcvKeys.begin(), sheet.rcvKeys.end()));
         if (rp.mode == kCpMode) {
             orderRcvUnits(rcvPanel, sheet, 0);
+            if (rcvPanel.units.size() > kMaxCpRcvUnits) {
+                // Every receiver the loop adds costs a cook of the whole cut
+                // so far: past this count the selection would run for minutes.
+                const WStr text = u"Shipment::CsmMake failed: a CP order may name at most " +
+                                  num(static_cast<int64_t>(kMaxCpRcvUnits)) + u" receivers; this one names " +
+                                  num(static_cast<int64_t>(rcvPanel.units.size())) + u".";
+                rcvPanel.clear();
+                debugLog(text);
+                throw std::runtime_error(wstrToUtf8(text));
+            }
             if (rcvPanel.units.size() > 1) return CpRcvSelect(rcvPanel, sheet, metrics);
             rcvPanel.clear();
         }
