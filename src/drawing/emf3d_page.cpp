@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "config/account_profile.h"
 #include "core/text.h"
 #include "drawing/plan_font.h"
+#include "drawing/viz3d_scene.h"
 #include "load/ctr_load.h"
+#include "masters/ctr_spec.h"
 #include "shipment/shipment.h"
 #include "solver/blocks/block_type.h"
 #include "solver/skeleton/ba.h"
@@ -178,6 +181,16 @@ std::vector<WStr> exportEmf3dGroups(CtrLoad& load, int32_t width, int32_t height
     const float ch = static_cast<float>(height) / static_cast<float>(rows);
     const float yaw = static_cast<float>(yawDegrees);
     const float pitch = static_cast<float>(pitchDegrees);
+    // Block steps outside G7: the drawables are made once and every view's
+    // scene grows from the one before (the same scenes as one drawing per
+    // view, without remaking every block and pair for each).
+    std::unique_ptr<Viz3dStepScenes> steps;
+    if (!e8 && !theAccountProfile.isG7) {
+        const CtrSpec& spec = load.ctrSpec();
+        Viz3dDrawables all = makeViz3dDrawables(load.viewCache, load, true, spec.topCornerBox(0), spec.topCornerBox(1));
+        if (all.count != 0)
+            steps = std::make_unique<Viz3dStepScenes>(std::move(all.list), std::move(all.steps), yaw, pitch);
+    }
     for (int32_t p = 1; p <= pages; ++p) {
         const WStr path = basePath + u"_3d_" + (e8 ? u"e8" : u"group") + u"_p" + intText(p, false, 1) + u".emf";
         Emf3dPage page(width, height);
@@ -191,7 +204,10 @@ std::vector<WStr> exportEmf3dGroups(CtrLoad& load, int32_t width, int32_t height
             proj.oy += static_cast<float>(row) * ch;
             load.viewCache.stepMode = e8 ? 2 : 1;
             load.viewCache.stepCount = static_cast<uint32_t>(s0 + u);
-            page.drawItems(drawViz3dEmf(load.viewCache, proj, load, false, yaw, pitch));
+            if (steps)
+                page.drawItems(drawViz3dEmfScene(proj, load, steps->sceneAt(static_cast<uint32_t>(s0 + u))));
+            else
+                page.drawItems(drawViz3dEmf(load.viewCache, proj, load, false, yaw, pitch));
         }
         page.drawCaption(theAccountProfile.title);
         page.close();

@@ -430,3 +430,13 @@ DrawCommands drawViz3dEmf(LoadViewCache& cache, const Proj3d& proj, CtrLoad& loa
     drawSpcBox(out, proj, inner, kClear, palette[10]);
     return out;
 }
+
+DrawCommands drawViz3dEmfScene(const Proj3d& proj, const CtrLoad& load, const Viz3dScene& scene) {
+    DrawCommands out;
+    const Viz3dPalette palette = Viz3dPalette::defaults();
+    const Cuboid inner = load.ctrSpec().innerBox;
+    drawContainerBackdrop(out, proj, inner, palette[9], palette[10], 1.0f);
+    drawViz3dScene(out, proj, scene, palette);
+    drawSpcBox(out, proj, inner, kClear, palette[10]);
+    return out;
+}

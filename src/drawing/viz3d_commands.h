@@ -67,6 +67,11 @@ struct Viz3dPalette {
 DrawCommands drawViz3dEmf(LoadViewCache& cache, const Proj3d& proj, CtrLoad& load, bool all, float yawDegrees,
                           float pitchDegrees);
 
+// The same view painted around a scene made beforehand: backdrop, the
+// scene, container outline (the content step of drawViz3dEmf for a load
+// with blocks outside the G7 edition).
+DrawCommands drawViz3dEmfScene(const Proj3d& proj, const CtrLoad& load, const Viz3dScene& scene);
+
 // A box seen from outside: its silhouette polygon with the fill (no
 // outline), then nine edges (the three at the far low corner left out) with
 // the edge colour, width 1. Ten commands.

@@ -128,6 +128,7 @@ Viz3dDrawables makeViz3dDrawables(LoadViewCache& cache, CtrLoad& load, bool all,
         if (mode == 1 && static_cast<uint32_t>(k) >= limit) break;
         if (k == cache.cornerAAt) out.push_back(cornerDrawable(cornerA));
         if (k == cache.cornerBAt) out.push_back(cornerDrawable(cornerB));
+        result.steps.resize(out.size(), k);
         const uint32_t id = cache.baOrder[static_cast<size_t>(k)];
         const Ba& ba = mapAt(load.baMap, id);
         std::vector<UnitView> items = ba.unitViews(load.blockSideFlags(ba), &load);
@@ -150,15 +151,20 @@ Viz3dDrawables makeViz3dDrawables(LoadViewCache& cache, CtrLoad& load, bool all,
                     for (const Cuboid& panel : h.panelBoxes()) out.push_back(plainDrawable(panel, kViz3dHoneycomb));
             ++units;
         }
-        if (stopped) break;
+        if (stopped) {
+            result.steps.resize(out.size(), k);
+            break;
+        }
         if (withGapFill) {
             const auto bags = gapFill.airBags.find(id);
             if (bags != gapFill.airBags.end())
                 for (const DunnagePlacement& p : bags->second) out.push_back(plainDrawable(p.box, kViz3dDunnage));
         }
+        result.steps.resize(out.size(), k);
         if (mode == 2 && units >= limit) break;
     }
     if (cache.cornerAAt == count) out.push_back(cornerDrawable(cornerA));
     if (cache.cornerBAt == count) out.push_back(cornerDrawable(cornerB));
+    result.steps.resize(out.size(), -1);
     return result;
 }

@@ -62,6 +62,11 @@ struct Viz3dDrawables {
     // Outside G7: the number of blocks of the load; G7: 1 when the list is
     // not empty, else 0.
     int32_t count = 0;
+    // Outside G7, per drawable: the position in the loading order of the
+    // block it is drawn with (a corner piece: of the block it comes before),
+    // so that a block step limit k keeps those below k; -1 for the corner
+    // pieces after the last block, which every view keeps. Empty in G7.
+    std::vector<int32_t> steps;
 };
 
 // The drawables of the load. all switches the cache's step limit off.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
@@ -169,14 +170,13 @@ void orderRcvUnits(CpRcvPanel& panel, OrderSheet& sheet, int32_t balanceKind) {
 std::vector<RcvUnitKey> selectedRcvKeys(const CpRcvPanel& panel) {
     std::vector<RcvUnitKey> out;
     if (panel.orderSheet == nullptr) return out;
-    for (RcvUnitKey k : panel.orderSheet->rcvKeys) {
-        const auto rcv = static_cast<int32_t>(RcvUnitKeys::rcvIndex(k));
-        for (const CpRcvUnit& u : panel.units)
-            if (u.selected && u.rcvIndex == rcv) {
-                out.push_back(k);
-                break;
-            }
-    }
+    std::vector<int32_t> marked;
+    for (const CpRcvUnit& u : panel.units)
+        if (u.selected) marked.push_back(u.rcvIndex);
+    std::sort(marked.begin(), marked.end());
+    for (RcvUnitKey k : panel.orderSheet->rcvKeys)
+        if (std::binary_search(marked.begin(), marked.end(), static_cast<int32_t>(RcvUnitKeys::rcvIndex(k))))
+            out.push_back(k);
     return out;
 }
 
@@ -266,6 +266,16 @@ OrderCut& Shipment::chooseOrderCut(OrderSheet& sheet) {
         const RoutePoints rp(std::vector<RcvUnitKey>(sheet.rcvKeys.begin(), sheet.rcvKeys.end()));
         if (rp.mode == kCpMode) {
             orderRcvUnits(rcvPanel, sheet, 0);
+            if (rcvPanel.units.size() > kMaxCpRcvUnits) {
+                // Every receiver the loop adds costs a cook of the whole cut
+                // so far: past this count the selection would run for minutes.
+                const WStr text = u"Shipment::CsmMake failed: a CP order may name at most " +
+                                  num(static_cast<int64_t>(kMaxCpRcvUnits)) + u" receivers; this one names " +
+                                  num(static_cast<int64_t>(rcvPanel.units.size())) + u".";
+                rcvPanel.clear();
+                debugLog(text);
+                throw std::runtime_error(wstrToUtf8(text));
+            }
             if (rcvPanel.units.size() > 1) return CpRcvSelect(rcvPanel, sheet, metrics);
             rcvPanel.clear();
         }

@@ -23,6 +23,14 @@
 
 struct OrderSheet;
 
+// The most receivers an order on a CP route may name: each receiver the
+// selection adds costs one cook of the cut over all receivers marked so far,
+// so the selection's time grows with the square of the count. The order
+// cut's choice refuses a CP order of more receivers (the compute fails with
+// "Shipment::CsmMake failed: a CP order may name at most 1000 receivers;
+// this one names <n>.").
+inline constexpr size_t kMaxCpRcvUnits = 1000;
+
 // One physical receiver of the order.
 struct CpRcvUnit {
     WStr code;                    // the receiver's name (of its first key)

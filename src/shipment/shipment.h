@@ -310,7 +310,10 @@ struct Shipment {
     // Clears the panel; with "cpRcvAutoSelect" on and an order of at least
     // two keys on a CP route with more than one receiver, builds the panel
     // and answers CpRcvSelect's cut; otherwise (panel cleared again) the
-    // plain OrderCut::make cut over all of the sheet's keys.
+    // plain OrderCut::make cut over all of the sheet's keys. A CP order of
+    // more than kMaxCpRcvUnits receivers (rcv_select.h) throws
+    // std::runtime_error "Shipment::CsmMake failed: ..." with the panel
+    // cleared.
     OrderCut& chooseOrderCut(OrderSheet& sheet);
 
     // ---- 3-D EMF export (drawing/emf3d_page.cpp) ------------------------------

@@ -17,17 +17,26 @@ each run under a 1 GiB address-space limit:
 - --wantbase-cands-png with a picture width of 1000000000 exits 1 with
   "Invalid arguments for --wantbase-cands-png" and the usage text, which
   names the limit.
+- --shipment-resave of the sample's hand-made shipment with its four blocks
+  copied to 20,000, and with its first block copied 1,000 times at its
+  place, exits 0 within minutes (each took seconds, 3 and 9 s, once the step
+  views stopped cutting every pair of copies again in every view) and writes
+  the workbook with one 3-D page per six steps;
+- the main command on a CP order of 4,000 stores exits 2 with the one error
+  line that names the limit of 1,000 receivers, and saves nothing.
 
 Usage: python3 bad_command_input_check.py <vuzi_tests> <scratch folder>
 """
 import json
 import os
+import re
 import resource
 import shutil
 import stat
 import struct
 import subprocess
 import sys
+import zipfile
 
 MEMORY_LIMIT = 1 << 30
 
@@ -182,6 +191,92 @@ def check_wantbase_cands_png(program, scratch, failures):
         failures.append(f"wantbase-cands-png: refused runs left {entries(work)}")
 
 
+PROJECT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+HUMAN = os.path.join(PROJECT, "data", "quav", "orders", "one-container-human.mrwd.xlsx")
+
+
+def shipment_with_blocks(path, pick):
+    """The sample's hand-made shipment with its block rows replaced by
+    pick(payloads): the data sheet (xl/worksheets/sheet2.xml) gets the new
+    block count and one payload row per block."""
+    with zipfile.ZipFile(HUMAN) as book:
+        sheet = book.read("xl/worksheets/sheet2.xml").decode()
+        payloads = pick(re.findall(r"<t>(\{.*?)</t>", sheet))
+        rows = ['<row r="2"><c r="A2"><v>%d</v></c><c r="E2"><v>1</v></c></row>' % len(payloads)]
+        for i, text in enumerate(payloads):
+            rows.append('<row r="%d"><c r="A%d" t="inlineStr"><is><t>%s</t></is></c></row>' % (i + 3, i + 3, text))
+        sheet = sheet[:sheet.index('<row r="2">')] + "".join(rows) + sheet[sheet.index("</sheetData>"):]
+        sheet = re.sub(r'<dimension ref="[^"]*" />', '<dimension ref="A1:L%d" />' % (len(payloads) + 2), sheet)
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+            for info in book.infolist():
+                out.writestr(info.filename,
+                             sheet.encode() if info.filename == "xl/worksheets/sheet2.xml" else book.read(info.filename))
+
+
+def pictures_3d(path):
+    """The pictures of the workbook's 3-D sheet ("装箱图3D"), by its drawing's
+    relationships."""
+    with zipfile.ZipFile(path) as book:
+        names = book.namelist()
+        workbook = book.read("xl/workbook.xml").decode()
+        rid = re.search(r'<sheet name="装箱图3D"[^>]*r:id="([^"]+)"', workbook).group(1)
+        rels = book.read("xl/_rels/workbook.xml.rels").decode()
+        target = re.search(r'Id="%s"[^>]*Target="([^"]+)"' % rid, rels).group(1)
+        sheet_rels = "xl/" + os.path.dirname(target) + "/_rels/" + os.path.basename(target) + ".rels"
+        drawing = re.search(r'Target="\.\./drawings/([^"]+)"', book.read(sheet_rels).decode()).group(1)
+        drawing_rels = "xl/drawings/_rels/" + drawing + ".rels"
+        return len(re.findall(r"Target=", book.read(drawing_rels).decode())) if drawing_rels in names else 0
+
+
+def check_slow_resaves(program, scratch, failures):
+    work = os.path.join(scratch, "resave")
+    os.makedirs(work)
+    os.symlink(os.path.join(PROJECT, "data"), os.path.join(work, "data"))
+    cases = [("20,000 copies of the four blocks", lambda p: [p[i % 4] for i in range(20000)], 20000, 600),
+             ("1,000 copies of one block at its place", lambda p: [p[0]] * 1000, 1000, 450)]
+    for k, (what, pick, steps, seconds) in enumerate(cases):
+        source = os.path.join(work, "in%d.mrwd.xlsx" % k)
+        shipment_with_blocks(source, pick)
+        target = os.path.join(work, "out%d.mrwd.xlsx" % k)
+        try:
+            done = run(program, ["--shipment-resave", "quav", source, target], work, timeout=seconds)
+        except subprocess.TimeoutExpired:
+            failures.append(f"resave of {what}: still running after {seconds} s")
+            continue
+        if done.returncode != 0 or not os.path.isfile(target):
+            failures.append(f"resave of {what}: exit {done.returncode}, "
+                            f"error {done.stderr.decode(errors='replace')[-300:]!r}")
+            continue
+        pages = pictures_3d(target)
+        if pages != (steps + 5) // 6:
+            failures.append(f"resave of {what}: {pages} pictures on the 3-D sheet, expected {(steps + 5) // 6}")
+
+
+def check_cp_receivers(program, scratch, failures):
+    import openpyxl
+    work = os.path.join(scratch, "cp")
+    os.makedirs(work)
+    os.symlink(os.path.join(PROJECT, "data"), os.path.join(work, "data"))
+    book = openpyxl.load_workbook(os.path.join(PROJECT, "data", "quav", "orders", "cp-order.xlsx"))
+    sheet = book.active
+    first = [c.value for c in sheet[2]]
+    sheet.delete_rows(2, sheet.max_row)
+    for i in range(4000):
+        row = list(first)
+        row[0], row[1], row[3], row[6] = 4500200000 + i, 1, "R%04d" % i, 1  # Order, Order_Seq, Rcv, Bkd_Qty
+        sheet.append(row)
+    book.save(os.path.join(work, "cp4000.xlsx"))
+    done = run(program, ["quav", "cp4000.xlsx", "out"], work, timeout=300)
+    error = done.stderr.decode(errors="replace")
+    if done.returncode != 2 or error != "[VuziCli] Shipment::CsmMake failed: a CP order may name at most 1000 " \
+                                        "receivers; this one names 4000.\n":
+        failures.append(f"main command on 4,000 CP stores: exit {done.returncode}, error {error[-300:]!r}")
+    saved = [os.path.join(d, f) for d, _, files in os.walk(os.path.join(work, "out")) for f in files
+             if f.endswith(".xlsx")]
+    if saved:
+        failures.append(f"main command on 4,000 CP stores saved {saved}")
+
+
 def main():
     program = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "VuziCli")
     scratch = os.path.abspath(sys.argv[2])
@@ -192,6 +287,8 @@ def main():
     check_emf2png(program, scratch, failures)
     check_replay_log_bench(program, scratch, failures)
     check_wantbase_cands_png(program, scratch, failures)
+    check_slow_resaves(program, scratch, failures)
+    check_cp_receivers(program, scratch, failures)
     for failure in failures:
         print("FAIL:", failure)
     if failures:

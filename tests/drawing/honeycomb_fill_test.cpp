@@ -113,6 +113,22 @@ TEST_F(HoneycombSideFillTest, WhenASideMayBeFilled) {
         {"a box in the middle gets both sides", 0, false, {Cuboid(0, 410, 0, 1000, 590, 300)},
          {{1, {{HoneycombPlacement{0, 20, 2, Cuboid(200, 5, 0, 800, 405, 300)},
                 HoneycombPlacement{0, 20, 2, Cuboid(200, 595, 0, 800, 995, 300)}}}}}},
+        // The copy at the same place finds the first copy's door stack right
+        // at its door face.
+        {"two copies of a lone box at one place", 0, false,
+         {Cuboid(0, 0, 0, 400, 300, 400), Cuboid(0, 0, 0, 400, 300, 400)},
+         {{1, {{HoneycombPlacement{0, 35, 2, Cuboid(0, 300, 0, 400, 1000, 400)}}}}, {2, {{}}}}},
+        // Four boxes across the nose face one box across the door end 400
+        // further on: each of the four fills the gap with 20 panels as wide
+        // as itself, and the door box then finds them at its nose face.
+        {"a row of boxes facing one wide box", 0, false,
+         {Cuboid(0, 0, 0, 250, 300, 400), Cuboid(250, 0, 0, 500, 300, 400), Cuboid(500, 0, 0, 750, 300, 400),
+          Cuboid(750, 0, 0, 1000, 300, 400), Cuboid(0, 700, 0, 1000, 1000, 400)},
+         {{1, {{HoneycombPlacement{0, 20, 2, Cuboid(0, 300, 0, 250, 700, 400)}}}},
+          {2, {{HoneycombPlacement{0, 20, 2, Cuboid(250, 300, 0, 500, 700, 400)}}}},
+          {3, {{HoneycombPlacement{0, 20, 2, Cuboid(500, 300, 0, 750, 700, 400)}}}},
+          {4, {{HoneycombPlacement{0, 20, 2, Cuboid(750, 300, 0, 1000, 700, 400)}}}},
+          {5, {{}}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

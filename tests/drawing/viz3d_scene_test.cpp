@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/geometry_print.h"
@@ -218,6 +219,98 @@ TEST(Viz3dScene, BoxesThatInterpenetrateAreCutWhereverTheyStandInTheList) {
         if (p.isPiece && std::find(cut.begin(), cut.end(), p.drawable) == cut.end()) cut.push_back(p.drawable);
     std::sort(cut.begin(), cut.end());
     EXPECT_EQ(cut, (std::vector<int32_t>{0, 199, 200, 201, 202, 203}));
+}
+
+
+// The drawables of a step view alone: those of a step below the limit, and
+// those of step -1, in list order.
+std::vector<Viz3dDrawable> viewOf(const std::vector<Viz3dDrawable>& ds, const std::vector<int32_t>& steps,
+                                  uint32_t limit) {
+    std::vector<Viz3dDrawable> out;
+    for (size_t i = 0; i < ds.size(); ++i)
+        if (steps[i] < 0 || static_cast<uint32_t>(steps[i]) < limit) out.push_back(ds[i]);
+    return out;
+}
+
+// Two scenes paint alike: the same pieces (box, kind, cut or whole, faces,
+// and the box and label of the drawable each belongs to) in the same order.
+void expectSameScene(const Viz3dScene& got, const Viz3dScene& want, const std::string& what) {
+    ASSERT_EQ(got.pieces.size(), want.pieces.size()) << what;
+    for (size_t i = 0; i < got.pieces.size(); ++i) {
+        const Viz3dPiece& g = got.pieces[i];
+        const Viz3dPiece& w = want.pieces[i];
+        EXPECT_TRUE(g.box == w.box && g.kind == w.kind && g.isPiece == w.isPiece && g.faceX == w.faceX &&
+                    g.faceZ == w.faceZ && g.faceY == w.faceY)
+            << what << ", piece " << i;
+        const Viz3dDrawable& gd = got.drawables.at(static_cast<size_t>(g.drawable));
+        const Viz3dDrawable& wd = want.drawables.at(static_cast<size_t>(w.drawable));
+        EXPECT_TRUE(gd.box == wd.box && gd.cargo.label == wd.cargo.label && gd.groupIndex == wd.groupIndex)
+            << what << ", piece " << i;
+    }
+    EXPECT_EQ(got.order, want.order) << what;
+}
+
+TEST(Viz3dStepScenes, EveryStepIsTheSceneOfItsDrawablesAlone) {
+    // Steps of one block each, some of several drawables: copies of one
+    // carton at one place (equal labels, and one labelled apart), cartons
+    // that cut into each other, one inside another, a corner piece before
+    // step 2, a honeycomb panel with step 4 and a corner piece after the
+    // last step.
+    std::vector<Viz3dDrawable> ds;
+    std::vector<int32_t> steps;
+    const auto put = [&](Viz3dDrawable d, int32_t step) {
+        d.groupIndex = d.kind == kViz3dS8 ? step : -1;
+        ds.push_back(std::move(d));
+        steps.push_back(step);
+    };
+    const Cuboid carton(0, 0, 0, 1000, 1200, 800);
+    put(cargo(carton, u"A"), 0);
+    put(cargo(Cuboid(1000, 0, 0, 2000, 1200, 800), u"B"), 0);
+    put(cargo(carton, u"A"), 1);
+    put(other(Cuboid(0, 11000, 2300, 200, 12000, 2600), kViz3dCorner), 2);
+    put(cargo(carton, u"A"), 2);
+    put(cargo(carton, u"10"), 2);
+    put(cargo(Cuboid(500, 600, 400, 1500, 1800, 1200), u"C"), 3);
+    put(cargo(Cuboid(1500, 600, 0, 2500, 1800, 400), u"9"), 3);
+    put(cargo(Cuboid(100, 100, 100, 200, 200, 200), u"D"), 4);
+    put(other(Cuboid(2000, 0, 0, 2050, 1200, 800), kViz3dHoneycomb), 4);
+    put(cargo(carton, u"A"), 5);
+    put(cargo(Cuboid(1000, 0, 0, 2000, 1200, 800), u"B"), 5);
+    put(cargo(Cuboid(0, 1100, 700, 1000, 2300, 1500), u"A"), 6);
+    put(other(Cuboid(2100, 11000, 2300, 2300, 12000, 2600), kViz3dCorner), -1);
+
+    Viz3dStepScenes scenes(ds, steps, 45, 25);
+    // Rising limits, one repeated, then lower ones (the scenes start over).
+    for (uint32_t limit : {0u, 1u, 2u, 3u, 3u, 4u, 5u, 6u, 7u, 9u, 2u, 6u, 1u}) {
+        const std::vector<Viz3dDrawable> view = viewOf(ds, steps, limit);
+        const Viz3dScene got = scenes.sceneAt(limit);
+        expectPermutation(got);
+        expectSameScene(got, sortViz3dDrawables(view, 45, 25), "limit " + std::to_string(limit));
+    }
+}
+
+TEST(Viz3dStepScenes, OfCopiesAtOnePlaceOnlyTheFirstIsPainted) {
+    // 300 copies of one carton with one label, one per step: the first keeps
+    // a 1 mm layer of the shared region on its three visible faces, every
+    // later one is covered by it and gives no piece.
+    const Cuboid carton(0, 0, 0, 1000, 1200, 800);
+    std::vector<Viz3dDrawable> ds(300, cargo(carton, u"A"));
+    std::vector<int32_t> steps;
+    for (int32_t k = 0; k < 300; ++k) steps.push_back(k);
+    Viz3dStepScenes scenes(ds, steps, 45, 25);
+    for (uint32_t limit : {1u, 2u, 150u, 300u}) {
+        const Viz3dScene s = scenes.sceneAt(limit);
+        ASSERT_EQ(s.drawables.size(), 1u) << limit;
+        ASSERT_FALSE(s.pieces.empty());
+        if (limit == 1) {
+            EXPECT_FALSE(s.pieces[0].isPiece);
+            continue;
+        }
+        for (const Viz3dPiece& p : s.pieces) {
+            EXPECT_TRUE(p.isPiece);
+            EXPECT_TRUE(p.box.x0 == 999 || p.box.z0 == 1199 || p.box.y0 == 799) << p.box.x0 << " " << p.box.z0;
+        }
+    }
 }
 
 }  // namespace

@@ -290,4 +290,55 @@ TEST_F(CpOrderSelection, ARecomputeWithoutAnActivePanelOrMarksChangesNothing) {
     EXPECT_TRUE(logLines("name=Shipment::CsmRecomputeCpRcvs").empty());
 }
 
+
+// The CP sample with stores added until the order names `receivers`: each
+// new store orders the first row's article and quantity.
+OrderSheet* cpOrderOf(OrderSheet& sheet, size_t receivers) {
+    const OrderRow first = sheet.rows.front();
+    for (size_t k = 3; k < receivers; ++k) {
+        OrderRow r = first;
+        const auto i = static_cast<uint32_t>(sheet.rows.size());
+        r.iRow = i;
+        r.sheetRow = static_cast<int32_t>(i) + 1;
+        r.orderNo = 4500900000 + k;
+        r.setRcv(utf8ToWStr("CPX-" + std::to_string(k)), 0, 0);
+        sheet.rows.push_back(r);
+    }
+    sheet.refresh();
+    return &sheet;
+}
+
+TEST_F(CpOrderSelection, ACpOrderOfMoreThanAThousandReceiversIsRefused) {
+    ASSERT_TRUE(initSolver(7));
+    theSettings.shipmentReq.netVolRate.value = 0.01f;  // the largest store alone reaches it
+    const struct {
+        size_t receivers;
+        std::string error;  // empty: the selection runs
+    } cases[] = {
+        {1000, ""},
+        {1001, "Shipment::CsmMake failed: a CP order may name at most 1000 receivers; this one names 1001."},
+        {4000, "Shipment::CsmMake failed: a CP order may name at most 1000 receivers; this one names 4000."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.receivers);
+        OrderSheet* sheet = cpOrderOf(*readOrder("cp-order.xlsx"), c.receivers);
+        ASSERT_EQ(sheet->rcvKeys.size(), c.receivers);
+        Shipment s;
+        if (c.error.empty()) {
+            choose(s, *sheet);
+            EXPECT_EQ(s.rcvPanel.units.size(), c.receivers);
+            EXPECT_EQ(s.metrics.rcvIterations, 1);
+            continue;
+        }
+        try {
+            choose(s, *sheet);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_TRUE(s.rcvPanel.units.empty());
+        EXPECT_EQ(s.rcvPanel.orderSheet, nullptr);
+    }
+}
+
 }  // namespace

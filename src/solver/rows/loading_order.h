@@ -5,7 +5,8 @@
 // its z0 < this z1); when every remaining block is preceded, the one whose
 // low corner lies nearest (squared distance) to (smallest x0, smallest z0)
 // of the remaining blocks, the lower id on a tie. Quadratic in the count
-// per step; any thread.
+// (a count of preceding blocks per block, lowered as blocks are taken);
+// any thread.
 #include <cstdint>
 #include <utility>
 #include <vector>

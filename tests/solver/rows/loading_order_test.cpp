@@ -25,6 +25,17 @@ TEST(LoadingOrder, Table) {
         // (0, 0) goes first; equal distances by lower id.
         {"overlap", {{Rect4(100, 0, 500, 500), 3}, {Rect4(0, 100, 400, 600), 5}}, {3, 5}},
         {"overlap, farther", {{Rect4(150, 0, 500, 500), 3}, {Rect4(0, 100, 400, 600), 5}}, {5, 3}},
+        // Blocks at one place all precede each other: every step takes the
+        // nearest corner, all equal, so the lowest id.
+        {"three at one place", {{Rect4(0, 0, 800, 1200), 9}, {Rect4(0, 0, 800, 1200), 2}, {Rect4(0, 0, 800, 1200), 5}},
+         {2, 5, 9}},
+        // 1 is preceded by both 3 and 5, which precede each other: 3 goes
+        // first by the nearest corner (a tie with 5, lower id); then 5 has no
+        // block left before it (1's x0 1000 is not below its x1 400), and 1
+        // comes last.
+        {"a taken block frees the next",
+         {{Rect4(1000, 0, 1500, 500), 1}, {Rect4(100, 0, 500, 500), 3}, {Rect4(0, 100, 400, 600), 5}},
+         {3, 5, 1}},
     };
     for (const auto& r : rows) EXPECT_EQ(loadingOrder(r.blocks), r.expected) << r.name;
 }
