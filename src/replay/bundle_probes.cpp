@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/wstr.h"
+#include "replay/bundle_paths.h"
 #include "workbook/zip/zip_archive.h"
 
 namespace fs = std::filesystem;
@@ -61,4 +62,15 @@ bool newestWriteTime(const HistoryLogEntry& entry, int64_t& ticks, int32_t& erro
         return false;
     }
     return true;
+}
+
+bool samePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (a.empty() || b.empty()) return false;
+    return pathCompareKey(a) == pathCompareKey(b);
+}
+
+bool sameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::filesystem::path nameA = a.filename();
+    const std::filesystem::path nameB = b.filename();
+    return !nameA.empty() && !nameB.empty() && nameA.native() == nameB.native();
 }

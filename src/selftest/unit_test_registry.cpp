@@ -96,6 +96,7 @@
 #include "selftest/synthetic_order_tests.h"
 #include "selftest/masterdata_reapply_tests.h"
 #include "selftest/replay_bundle_tests.h"
+#include "selftest/replay_fork_tests.h"
 #include "selftest/vamo_shipment_v2_tests.h"
 #include "selftest/order_load_warning_tests.h"
 #include "selftest/section_model_extras_tests.h"
@@ -199,12 +200,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReplayLogReadableBeforeClose", testReplayLogReadableBeforeClose},
             {"ReplayLogWriteFailureMarksCaptureIncomplete", testReplayLogWriteFailureMarksCaptureIncomplete},
             {"BundleFolderOpenMarkerNaming", testBundleFolderOpenMarkerNaming},
-            {"ZipLeftoverOpenBundles", nullptr},
-            {"ZipLeftoverSkipsLiveLockedBundle", nullptr},
-            {"LogForkBundleSeedsPrefix", nullptr},
-            {"LogForkBundleDropsDanglingSettings", nullptr},
-            {"LogForkTransfersLiveLock", nullptr},
-            {"LogArmForkConsumedOnFirstEdit", nullptr},
+            {"ZipLeftoverOpenBundles", testZipLeftoverOpenBundles},
+            {"ZipLeftoverSkipsLiveLockedBundle", testZipLeftoverSkipsLiveLockedBundle},
+            {"LogForkBundleSeedsPrefix", testLogForkBundleSeedsPrefix},
+            {"LogForkBundleDropsDanglingSettings", testLogForkBundleDropsDanglingSettings},
+            {"LogForkTransfersLiveLock", testLogForkTransfersLiveLock},
+            {"LogArmForkConsumedOnFirstEdit", testLogArmForkConsumedOnFirstEdit},
             {"LoggerBundleCapturesEachDistinctSave", testLoggerBundleCapturesEachDistinctSave},
             {"ReplayBundleInputOverrideUsesCapturedInput", nullptr},
             {"ReplayOrderSheetNameMismatchFailsEarly", nullptr},
@@ -667,7 +668,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionIdentityCrossStopSplitPairingForbidden", testSectionIdentityCrossStopSplitPairingForbidden},
             {"SectionIdentitySnapshotLaundersStoredStop", testSectionIdentitySnapshotLaundersStoredStop},
             {"SectionIdentitySolutionMemoryUsesResolvedKey", testSectionIdentitySolutionMemoryUsesResolvedKey},
-            {"SectionIdentityReplayJsonUsesResolvedStopAfterWipe", nullptr},
+            {"SectionIdentityReplayJsonUsesResolvedStopAfterWipe", testSectionIdentityReplayJsonUsesResolvedStopAfterWipe},
             {"SectionIdentityRegressionStampedAlienSkipsGuess", testSectionIdentityRegressionStampedAlienSkipsGuess},
             {"SectionIdentityRegressionUndecidedUsesBlockPreference", testSectionIdentityRegressionUndecidedUsesBlockPreference},
             {"SectionIdentityRegressionSingleReceiverAutoBinds", testSectionIdentityRegressionSingleReceiverAutoBinds},
