@@ -9,6 +9,7 @@
 #include "replay/replay_fork.h"
 #include "replay/replay_record_log.h"
 #include "replay/replay_session_state.h"
+#include "replay/replay_shots.h"
 #include "replay/step_counters.h"
 
 using nlohmann::json;
@@ -234,4 +235,5 @@ void logUiOp(const WStr& op, const WStr& argsText, const WStr& summaryEn, const 
     traceRecord(stepId, u"UiOp", op, stamp);
     if (recordsOn) writeReplayRecord(wstrToUtf8(line) + "\n");
     updateReplayStepCounters(u"UiOp", op, stepId, true);
+    if (!skipsReplayShot(op, gStartupPhase)) requestReplayShot(u"UiOp", op, static_cast<int32_t>(stepId));
 }

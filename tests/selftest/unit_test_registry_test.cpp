@@ -118,9 +118,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
     // own files and with the replay sessions; each name leaves this list when
     // its body is registered.
     const std::vector<std::string> expected = {
-        "ReplayBuildVersionMismatchIsDiagnostic", "ZipLeftoverOpenBundles", "ZipLeftoverSkipsLiveLockedBundle",
-        "LogForkBundleSeedsPrefix", "LogForkBundleDropsDanglingSettings", "LogForkTransfersLiveLock",
-        "LogArmForkConsumedOnFirstEdit", "ReplayBundleInputOverrideUsesCapturedInput",
+        "ReplayBuildVersionMismatchIsDiagnostic", "ReplayBundleInputOverrideUsesCapturedInput",
         "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
         "ReplayRecoveryStopsBeforeCrashOp", "ReplayRecoveryCandidatesFindOpenAndCrashedBundles",
         "ReplayRecoveryCandidatesSortAndLimit", "ReplayRecoveryCompatibilityReportCurrentBundle",
@@ -133,10 +131,10 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayRecoveryCompatibilityReportShotIssueRecoverable",
         "ReplayRecoveryCompatibilityReportRejectsMissingInput",
         "ReplayRecoveryCompatibilityReportRejectsNewerBundleVersion",
-        "ReplayRecoveryCompatibilityReportRejectsAccountMismatch", "InputTraceRecLines", "InputTraceForkMark",
+        "ReplayRecoveryCompatibilityReportRejectsAccountMismatch",
         "LkNSecondAttemptKept", "LkNSecondAttemptRejected", "LkNSecondAttemptBoard",
         "SideAvoidRealLoadMoreMasterdataCases", "QuavSimpleStackAddOldVersionRegression",
-        "SectionIdentityReplayJsonUsesResolvedStopAfterWipe", "ReplayBaEditResolvesEqMemberAnchors",
+        "ReplayBaEditResolvesEqMemberAnchors",
         "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
         "ReplayUaEditChangeSectionEqMemberPath", "ReplayUaEditChangeArticleEqMemberPath",
         "ReplayUaEditChangeNcpEqMemberPath", "ReplayUaEditBindOrderEqMemberPath",
