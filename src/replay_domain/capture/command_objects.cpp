@@ -103,5 +103,10 @@ json uaEditCommandJson(const UaEdit& edit) {
 }
 
 WStr commandJsonText(const json& value) {
-    return utf8ToWStr(value.dump(-1, ' ', false, json::error_handler_t::replace));
+    const std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    // Command texts are ASCII but for the names of receivers: widen those
+    // directly, in one allocation.
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return utf8ToWStr(text);
+    return WStr(text.begin(), text.end());
 }

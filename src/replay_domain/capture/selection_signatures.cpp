@@ -7,44 +7,52 @@ namespace {
 // The field's 32-bit pattern as an unsigned JSON number.
 json unsignedOf(int32_t value) { return json(static_cast<uint32_t>(value)); }
 
+// Members handed over in ascending key order go in at the end of the sorted
+// object without a search.
+void append(json::object_t& object, const char* key, json value) {
+    object.emplace_hint(object.end(), key, std::move(value));
+}
+
 }  // namespace
 
 json blockPosCmdJson(const BlockPos& pos) {
-    json j = json::object();
-    j["x0"] = pos.x0;
-    j["x1"] = pos.x1;
-    j["y"] = pos.y;
-    j["z0"] = pos.z0;
-    j["z1"] = pos.z1;
-    return j;
+    json::object_t j;
+    append(j, "x0", pos.x0);
+    append(j, "x1", pos.x1);
+    append(j, "y", pos.y);
+    append(j, "z0", pos.z0);
+    append(j, "z1", pos.z1);
+    return json(std::move(j));
 }
 
 json mancpCmdJson(const JaNcpMap& mancp) {
-    json out = json::array();
+    json::array_t out;
+    out.reserve(mancp.size());
     for (const auto& [ja, ncp] : mancp) {
-        json e = json::object();
-        e["ja"] = unsignedOf(ja);
-        e["ncp"] = ncp;
-        out.push_back(std::move(e));
+        json::object_t e;
+        append(e, "ja", unsignedOf(ja));
+        append(e, "ncp", ncp);
+        out.emplace_back(std::move(e));
     }
-    return out;
+    return json(std::move(out));
 }
 
 json layerSigCmdJson(const LayerSig& sig) {
-    json j = json::object();
-    j["mancp"] = mancpCmdJson(sig.mancp);
-    j["y1"] = sig.y1;
-    return j;
+    json::object_t j;
+    append(j, "mancp", mancpCmdJson(sig.mancp));
+    append(j, "y1", sig.y1);
+    return json(std::move(j));
 }
 
 json blockSigCmdJson(const BlockSig& sig) {
-    json j = json::object();
-    j["jb"] = unsignedOf(sig.jb);
-    json layers = json::array();
+    json::object_t j;
+    append(j, "jb", unsignedOf(sig.jb));
+    json::array_t layers;
+    layers.reserve(sig.layerSigs.size());
     for (const LayerSig& layer : sig.layerSigs) layers.push_back(layerSigCmdJson(layer));
-    j["layerSigs"] = std::move(layers);
-    j["mancp"] = mancpCmdJson(sig.mancp);
-    return j;
+    append(j, "layerSigs", json(std::move(layers)));
+    append(j, "mancp", mancpCmdJson(sig.mancp));
+    return json(std::move(j));
 }
 
 json slotPathCmdJson(const SlotPath& path) {

@@ -190,7 +190,9 @@ TEST_F(RealEditRecords, EveryEditOfEachKindLeavesOneRecord) {
         EXPECT_EQ(all[i].at("stepId"), i + 1);
         EXPECT_TRUE(verbs.count(all[i].at("cmd").at("verb").get<std::string>())) << all[i].dump();
         EXPECT_TRUE(all[i].at("edit").is_object());
-        if (types[i] == "UaEdit") EXPECT_TRUE(all[i].at("result").contains("status"));
+        if (types[i] == "UaEdit") {
+            EXPECT_TRUE(all[i].at("result").contains("status"));
+        }
     }
     EXPECT_EQ(all[0].at("cmd").at("verb"), "layout.block.copy");
     EXPECT_EQ(all[1].at("cmd").at("verb"), "layout.block.move_distance");
