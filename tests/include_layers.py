@@ -28,7 +28,7 @@ LAYERS = [
     ("state", ["config", "replay"]),
     ("domain", ["masters", "solver", "load", "edit", "orders", "shipment", "masterdata", "shipfiles", "drawing"]),
     # The replay engine and capture take a folder of their own here.
-    ("runs and reports", ["runs", "audits", "selftest"]),
+    ("runs and reports", ["runs", "audits", "selftest", "replay_domain"]),
     ("command line", ["cli", "main.cpp"]),
 ]
 LAYER_OF = {folder: (number, name) for number, (name, folders) in enumerate(LAYERS, 1) for folder in folders}

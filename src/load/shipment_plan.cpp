@@ -13,6 +13,7 @@
 #include "masters/ctr_spec_master.h"
 #include "orders/inventory_ledger.h"
 #include "orders/stock_view.h"
+#include "replay/step_counters.h"
 #include "solver/k7dpp/k7_latch.h"
 
 ShipmentPlan theShipmentPlan;
@@ -164,4 +165,7 @@ void registerShipmentPlanHooks() {
             for (auto& [id, s] : pages) visit(theShipmentPlan.readMarks[id]);
     });
     setUaOrderSheetSource([]() -> OrderSheet* { return currentCtrLoad().orderSheet().value_or(nullptr); });
+    // The replay manifest's "lastShipmentId": the current page's shipment,
+    // never a page made for the asking.
+    gReplayCurrentShipmentId = []() -> WStr { return currentPageExists() ? currentShipment().name() : WStr(); };
 }

@@ -1,5 +1,6 @@
 #include "replay/bundle_paths.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -59,4 +60,18 @@ std::string jsonStringMember(const nlohmann::json& value, const char* key) {
 
 WStr jsonStringMemberW(const nlohmann::json& value, const char* key) {
     return utf8ToWStr(jsonStringMember(value, key));
+}
+
+std::filesystem::path pathCompareKey(const std::filesystem::path& path) {
+    std::string text = normalizeReplayPath(path).string();
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return std::filesystem::path(text);
+}
+
+WStr crashCodeHex(uint64_t code) {
+    if (code == 0) return WStr();
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(code));
+    return utf8ToWStr(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Path and file helpers shared by the readers of replay bundles.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -32,3 +33,11 @@ bool readBundleManifest(const std::filesystem::path& fileInBundle, nlohmann::jso
 // anything else. Never fails.
 WStr jsonStringMemberW(const nlohmann::json& value, const char* key);
 std::string jsonStringMember(const nlohmann::json& value, const char* key);
+
+// normalizeReplayPath with every ASCII capital lower-cased: the form in which
+// two paths are compared for identity. Never fails.
+std::filesystem::path pathCompareKey(const std::filesystem::path& path);
+
+// "" for 0, else "0x" and the upper-case hexadecimal digits without leading
+// zeros (3221225477 gives "0xC0000005").
+WStr crashCodeHex(uint64_t code);

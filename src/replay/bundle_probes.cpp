@@ -6,27 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cwctype>
 #include <limits>
 #include <string>
 
 #include "core/wstr.h"
-#include "platform/path_text.h"
 #include "replay/bundle_paths.h"
 #include "workbook/zip/zip_archive.h"
 
 namespace fs = std::filesystem;
-
-fs::path pathKey(const fs::path& path) {
-    WStr key = pathText(normalizeReplayPath(path));
-    for (char16_t& unit : key) unit = static_cast<char16_t>(std::towlower(static_cast<wint_t>(unit)));
-    return pathFromText(key);
-}
-
-bool samePath(const fs::path& a, const fs::path& b) {
-    if (a.empty() || b.empty()) return false;
-    return pathKey(a) == pathKey(b);
-}
 
 bool isBundleLocked(const fs::path& folder) {
     const fs::path lock = folder / "session.lock";
@@ -75,4 +62,15 @@ bool newestWriteTime(const HistoryLogEntry& entry, int64_t& ticks, int32_t& erro
         return false;
     }
     return true;
+}
+
+bool samePath(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (a.empty() || b.empty()) return false;
+    return pathCompareKey(a) == pathCompareKey(b);
+}
+
+bool sameFileName(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const std::filesystem::path nameA = a.filename();
+    const std::filesystem::path nameB = b.filename();
+    return !nameA.empty() && !nameB.empty() && nameA.native() == nameB.native();
 }

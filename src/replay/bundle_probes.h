@@ -6,13 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 
-// The form in which two paths are compared for identity: normalizeReplayPath
-// of the path with every UTF-16 unit lower-cased (towlower). Never fails.
-std::filesystem::path pathKey(const std::filesystem::path& path);
-
-// True when both paths are non-empty and their path keys are equal.
-bool samePath(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // A bundle folder or archive as a listing finds it.
 struct HistoryLogEntry {
     std::filesystem::path path;
@@ -34,3 +27,10 @@ bool isZippedBundle(const std::filesystem::path& path);
 // false; ticks then holds the newest time found so far (the smallest int64
 // when even the entry's own time failed).
 bool newestWriteTime(const HistoryLogEntry& entry, int64_t& ticks, int32_t& errors);
+
+// True when both paths are not empty and their compare keys
+// (pathCompareKey) are equal.
+bool samePath(const std::filesystem::path& a, const std::filesystem::path& b);
+// True when the last components of both are not empty and equal, exactly
+// (case matters).
+bool sameFileName(const std::filesystem::path& a, const std::filesystem::path& b);

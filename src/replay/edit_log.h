@@ -3,8 +3,8 @@
 // replay log: one call per edit that passed validation, with the record (its
 // anchors filled), the outcome of a unit edit and the English and Chinese
 // change texts. The writer that turns them into "CtrLoadEdit", "BaEdit" and
-// "UaEdit" lines of replay_log.txt registers itself as the sink while a
-// replay session is open; with no sink registered every door does nothing.
+// "UaEdit" lines of replay_log.txt registers itself as the sink at start-up
+// (replayCaptureStartUp); with no sink registered every door does nothing.
 //
 // The records are only passed through here (they are the edit folder's);
 // the sink reads them during the call and keeps a copy if it needs one.

@@ -33,9 +33,8 @@ bool anythingAt(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Creates a new bundle folder in root and returns it: the open name, or the
-// name with "-2", "-3" ... before "_open" while a folder of that name, its
-// closed folder or its archive is there already.
+}  // namespace
+
 fs::path createBundleFolder(const fs::path& root) {
     makeDirectories(root);
     const WStr name = replayBundleName();
@@ -50,19 +49,33 @@ fs::path createBundleFolder(const fs::path& root) {
     }
 }
 
-void takeSessionLock(const fs::path& folder) {
+BundleLock lockBundleFolder(const fs::path& folder) {
+    BundleLock lock;
     const fs::path file = folder / "session.lock";
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return;
+    if (fd < 0) return lock;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return;
+        return lock;
     }
-    gSessionLock = fd;
-    gSessionLockPath = file;
+    lock.fd = fd;
+    lock.file = file;
+    return lock;
 }
 
-}  // namespace
+void unlockBundleFolder(BundleLock& lock) {
+    if (lock.fd < 0) return;
+    // The lock file goes with its handle, as the system does on Windows.
+    std::error_code ec;
+    if (!lock.file.empty()) fs::remove(lock.file, ec);
+    ::close(lock.fd);
+    lock = BundleLock();
+}
+
+void adoptSessionLock(BundleLock lock) {
+    gSessionLock = lock.fd;
+    gSessionLockPath = lock.file;
+}
 
 void releaseSessionLock() {
     if (gSessionLock < 0) return;
@@ -116,7 +129,7 @@ void logOpen(const WStr& path) {
     saveReplayManifest();
 
     releaseSessionLock();
-    if (!gReplayLogOff) takeSessionLock(folder);
+    if (!gReplayLogOff) adoptSessionLock(lockBundleFolder(folder));
 
     openDebugLog(folder / "debug.log");
 

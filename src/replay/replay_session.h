@@ -9,6 +9,8 @@
 //
 // The command-line program never ends its session: the folder keeps "_open"
 // and the system drops session.lock when the process ends.
+#include <filesystem>
+
 #include "core/wstr.h"
 
 // Begins a new session in a new bundle folder in the parent folder of path
@@ -29,6 +31,25 @@ void logOpen(const WStr& path);
 // Closes the session.lock of the session (the lock file goes with it);
 // nothing when none is held.
 void releaseSessionLock();
+
+// Creates a new bundle folder in root (made with its parents) under the
+// open name of the session, or with "-2", "-3" ... before "_open" while that
+// name, its closed folder or its archive exists. Throws std::runtime_error
+// as makeDirectories does when it cannot be created.
+std::filesystem::path createBundleFolder(const std::filesystem::path& root);
+
+// A session.lock held on a bundle folder; fd -1 when none is held.
+struct BundleLock {
+    int fd = -1;
+    std::filesystem::path file;
+};
+// Creates and locks the folder's session.lock; fd -1 when it cannot.
+BundleLock lockBundleFolder(const std::filesystem::path& folder);
+// Lets the lock go and removes its file; nothing for fd -1.
+void unlockBundleFolder(BundleLock& lock);
+// The lock becomes the session's lock (the session's earlier one must have
+// been released).
+void adoptSessionLock(BundleLock lock);
 
 // The boot's name for logOpen.
 inline void beginReplaySession(const WStr& path) { logOpen(path); }

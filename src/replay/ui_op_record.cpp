@@ -1,11 +1,15 @@
 #include "replay/ui_op_record.h"
 
+#include <utility>
+
 #include "config/settings.h"
 #include "core/clock.h"
 #include "core/text.h"
 #include "replay/input_trace.h"
+#include "replay/replay_fork.h"
 #include "replay/replay_record_log.h"
 #include "replay/replay_session_state.h"
+#include "replay/replay_shots.h"
 #include "replay/step_counters.h"
 
 using nlohmann::json;
@@ -214,6 +218,10 @@ json convertLegacyUiOp(const WStr& op, const WStr& argsText) {
 
 void logUiOp(const WStr& op, const WStr& argsText, const WStr& summaryEn, const WStr& summaryZh) {
     if (!theSettings.ui.qReplayLog.value) return;
+    if (gPendingFork.armed) {
+        const ReplayForkRequest request = std::exchange(gPendingFork, ReplayForkRequest());
+        if (!request.sourceLog.empty()) logForkBundle(request.sourceLog, request.step);
+    }
     const WStr stamp = nowLogStamp();
     const bool recordsOn = !gReplayLogPath.empty();
     const uint32_t stepId = recordsOn ? ++gReplayStepCounter : 0;
@@ -227,4 +235,5 @@ void logUiOp(const WStr& op, const WStr& argsText, const WStr& summaryEn, const 
     traceRecord(stepId, u"UiOp", op, stamp);
     if (recordsOn) writeReplayRecord(wstrToUtf8(line) + "\n");
     updateReplayStepCounters(u"UiOp", op, stepId, true);
+    if (!skipsReplayShot(op, gStartupPhase)) requestReplayShot(u"UiOp", op, static_cast<int32_t>(stepId));
 }

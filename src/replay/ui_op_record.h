@@ -50,6 +50,7 @@ nlohmann::json convertLegacyUiOp(const WStr& op, const WStr& argsText);
 //   verbatim, {} when empty>,"cmd":<command object>[,"summary_en":..]
 //   [,"summary_zh":..]}
 // the summaries only when not empty; then its input-trace line (label op)
-// and the manifest's step counters with a state snapshot. No screenshot is
-// requested: this program has no window to take one of.
+// and the manifest's step counters with a state snapshot, then a screenshot
+// request (replay_shots.h) unless the operation is one that gets none. An
+// armed fork (replay_fork.h) is made first, and the record goes into it.
 void logUiOp(const WStr& op, const WStr& argsText, const WStr& summaryEn, const WStr& summaryZh);

@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "edit/edit_records.h"
 #include "platform/open_descriptors.h"
 #include "platform/path_text.h"
 #include "replay/input_trace.h"
+#include "replay/crash_capture.h"
+#include "replay/edit_log.h"
 #include "replay/input_trace_message.h"
 #include "replay/replay_record_log.h"
 #include "replay/replay_session.h"
 #include "replay/replay_session_close.h"
+#include "replay/replay_fork.h"
 #include "replay/replay_session_state.h"
+#include "replay/session_records.h"
 #include "replay/ui_op_record.h"
 #include "selftest/input_trace_session.h"
 #include "selftest/test_files.h"
@@ -231,6 +236,86 @@ void testInputTraceFollowsReplayLogSetting() {
             expectRecLine(lines[0], 5, "UiOp", "ToggleAnb");
             logClose();
         });
+    });
+}
+
+void testInputTraceRecLines() {
+    withInputTraceTestSession("input_trace_rec_lines_test", [](const fs::path& folder) {
+        openSessionIn(folder);
+        const fs::path bundle = pathFromText(replayBundleDir());
+        sessionStart();
+        logDisplayEnv();
+        toggleAnb(true);
+        logUaEdit(UaEdit(), EditOutcome(), u"Quantity", u"Quantity");
+        logBaEdit(BaEdit(), u"Layer", u"Layer");
+        logCtrLoadEdit(CtrLoadEdit(), u"Block", u"Block");
+        logPageChange(u"FK4", u"Shipment");
+        endReplaySession();
+        crashReplaySession(u"UnitTest crash", 0, WStr());
+
+        const Lines bodies = readInputTraceLines(bundle / "input_trace.txt");
+        if (bodies.size() != 10) fail("eight rec lines, the crash mark and the crash record's rec line");
+        const char* types[] = {"SessionStart", "DisplayEnv", "UiOp",       "UaEdit",
+                               "BaEdit",       "CtrLoadEdit", "PageChange", "SessionEnd"};
+        for (uint32_t i = 0; i < 8; ++i) expectRecLine(bodies[i], i + 1, types[i], i == 2 ? "ToggleAnb" : "-");
+        if (bodies[8] != "mark crash") fail("mark crash comes before the crash record");
+        expectRecLine(bodies[9], 9, "SessionCrash", "-");
+
+        Lines fromTrace;
+        for (const std::string& body : bodies) {
+            if (body.rfind("rec ", 0) != 0) continue;
+            const size_t second = body.find(' ', body.find(' ', 4) + 1);
+            fromTrace.push_back(body.substr(0, second));
+        }
+        std::string log = readTestFileBytes(bundle / "replay_log.txt");
+        log.erase(0, 3);
+        Lines fromLog;
+        size_t start = 0;
+        while (start < log.size()) {
+            size_t end = log.find('\n', start);
+            if (end == std::string::npos) end = log.size();
+            const std::string line = log.substr(start, end - start);
+            start = end + 1;
+            if (line.rfind("{", 0) != 0) continue;
+            const nlohmann::json record = nlohmann::json::parse(line);
+            fromLog.push_back("rec " + std::to_string(record.at("stepId").get<uint64_t>()) + " " +
+                              record.at("type").get<std::string>());
+        }
+        if (fromTrace.size() != 9 || fromLog != fromTrace)
+            fail("the rec lines name the records' step ids and types, in order");
+    });
+}
+
+void testInputTraceForkMark() {
+    withInputTraceTestSession("input_trace_fork_mark_test", [](const fs::path& folder) {
+        const fs::path source = folder / "source_log";
+        logOpen(pathText(folder / "inst" / "session"));
+        const fs::path startupTrace = inputTracePath();
+        sessionStart();
+        fs::create_directories(source);
+        writeReplayTempFile(source / "replay_log.txt", {u"{\"type\":\"SessionStart\",\"stepId\":1}",
+                                                        u"{\"type\":\"UiOp\",\"op\":\"A\",\"stepId\":2}"});
+        writeJsonTempFile(source / "manifest.json", {{"bundleVersion", "1.1"},
+                                                     {"account", "h70"},
+                                                     {"sessionStatus", "crashed"},
+                                                     {"stepCount", 2},
+                                                     {"paths", {{"inputTrace", "input_trace.txt"}}}});
+        const WStr forkLog = logForkBundle(pathText(source / "replay_log.txt"), 2);
+        expectTrue(!forkLog.empty(), "fork created");
+        const fs::path fork = pathFromText(forkLog).parent_path();
+        const Lines startup = readInputTraceLines(startupTrace);
+        if (startup.size() != 2 || startup[1] != "mark fork " + fork.filename().string() ||
+            !fileOpensUnshared(startupTrace))
+            fail("the startup trace ends with mark fork <fork folder name> and is closed");
+        if (fs::exists(fork / "input_trace.txt") || qNamesInputTrace(manifestPaths(fork)))
+            fail("the fork starts without a trace and without the source's manifest key");
+        logUiOp(u"NewOp", u"{\"x\":1}", u"New", u"New");
+        const Lines forked = readInputTraceLines(fork / "input_trace.txt");
+        if (forked.size() != 1) fail("the fork's first rec line creates the fork's own input_trace.txt");
+        expectRecLine(forked[0], 3, "UiOp", "NewOp");
+        if (readInputTraceLines(startupTrace).size() != 2 || !qNamesInputTrace(manifestPaths(fork)))
+            fail("the startup trace gets no further line; the fork's manifest names its own trace");
+        logClose();
     });
 }
 

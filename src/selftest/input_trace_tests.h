@@ -9,9 +9,11 @@
 // English sentence at the first check that fails.
 
 void testInputTraceLineFormat();
+void testInputTraceRecLines();
 void testInputTraceComputeMarks();
 void testInputTraceFollowsReplayLogSetting();
 void testInputTraceClosedBeforePackaging();
 void testInputTracePulseThinning();
 void testInputTraceMouseMoveWindow();
+void testInputTraceForkMark();
 void testInputTraceStatesAcrossOpens();

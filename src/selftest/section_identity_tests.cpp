@@ -7,12 +7,14 @@
 
 #include "core/date.h"
 #include "core/std_errors.h"
+#include "core/text.h"
 #include "edit/edit_records.h"
 #include "load/ctr_load.h"
 #include "load/rcv_unit_key.h"
 #include "masters/art_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
+#include "replay_domain/capture/capture.h"
 #include "selftest/edit_fixtures.h"
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/saved_order_fixtures.h"
@@ -417,6 +419,25 @@ void testSectionIdentitySnapshotLaundersStoredStop() {
     unitTestCheck(unit().iSection == 1, "P1b snapshot: stored stop must equal the pre-wipe derived stop");
     unitTestCheck(load.sectionOfUa(unit()) == 1,
                   "P1b snapshot: the derived stop must survive after the order link is gone");
+}
+
+void testSectionIdentityReplayJsonUsesResolvedStopAfterWipe() {
+    RcvMasterGuard guard;
+    TwoStopWorld w(u"UT-P1B-JSON-A", u"UT-P1B-JSON-B", nullptr, true);
+    CtrLoad load;
+    w.makeLoad(load);
+    load.unbindAll();
+    const Ua u = mapAt(load.baMap, 0u).layout.uas.at(0);
+    const nlohmann::json expected = {{"ja", u.ja}, {"jue", u.jue}, {"ncp", u.ncp()}, {"iSection", 1}};
+    unitTestCheck(uaCmdJson(u) == expected,
+                  "P1b replay JSON: the post-wipe Ua golden must carry resolved stop 1 and no order");
+    BaEdit edit;
+    edit.uaToInsert = u;
+    const std::string text = wstrToUtf8(edit.toJson());
+    unitTestCheck(text.find("\"iSection\":1") != std::string::npos,
+                  "P1b edit JSON: the post-wipe inserted Ua must carry resolved stop 1");
+    unitTestCheck(text.find("\"jo\"") == std::string::npos,
+                  "P1b edit JSON: the post-wipe inserted Ua must not retain the cleared order");
 }
 
 void testSectionIdentitySolutionMemoryUsesResolvedKey() {

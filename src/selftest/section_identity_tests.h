@@ -26,4 +26,5 @@ void testSectionIdentityRegressionFreeLoadGuessUntouched();
 void testSectionIdentityRegressionSingleReceiverAutoBinds();
 void testSectionIdentityRegressionStampedAlienSkipsGuess();
 void testSectionIdentitySnapshotLaundersStoredStop();
+void testSectionIdentityReplayJsonUsesResolvedStopAfterWipe();
 void testSectionIdentitySolutionMemoryUsesResolvedKey();

@@ -99,6 +99,7 @@
 #include "selftest/masterdata_reapply_tests.h"
 #include "selftest/replay_bundle_tests.h"
 #include "selftest/replay_recovery_tests.h"
+#include "selftest/replay_fork_tests.h"
 #include "selftest/vamo_shipment_v2_tests.h"
 #include "selftest/order_load_warning_tests.h"
 #include "selftest/section_model_extras_tests.h"
@@ -202,12 +203,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReplayLogReadableBeforeClose", testReplayLogReadableBeforeClose},
             {"ReplayLogWriteFailureMarksCaptureIncomplete", testReplayLogWriteFailureMarksCaptureIncomplete},
             {"BundleFolderOpenMarkerNaming", testBundleFolderOpenMarkerNaming},
-            {"ZipLeftoverOpenBundles", nullptr},
-            {"ZipLeftoverSkipsLiveLockedBundle", nullptr},
-            {"LogForkBundleSeedsPrefix", nullptr},
-            {"LogForkBundleDropsDanglingSettings", nullptr},
-            {"LogForkTransfersLiveLock", nullptr},
-            {"LogArmForkConsumedOnFirstEdit", nullptr},
+            {"ZipLeftoverOpenBundles", testZipLeftoverOpenBundles},
+            {"ZipLeftoverSkipsLiveLockedBundle", testZipLeftoverSkipsLiveLockedBundle},
+            {"LogForkBundleSeedsPrefix", testLogForkBundleSeedsPrefix},
+            {"LogForkBundleDropsDanglingSettings", testLogForkBundleDropsDanglingSettings},
+            {"LogForkTransfersLiveLock", testLogForkTransfersLiveLock},
+            {"LogArmForkConsumedOnFirstEdit", testLogArmForkConsumedOnFirstEdit},
             {"LoggerBundleCapturesEachDistinctSave", testLoggerBundleCapturesEachDistinctSave},
             {"ReplayBundleInputOverrideUsesCapturedInput", testReplayBundleInputOverrideUsesCapturedInput},
             {"ReplayOrderSheetNameMismatchFailsEarly", nullptr},
@@ -229,13 +230,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReplayRecoveryCompatibilityReportRejectsNewerBundleVersion", testReplayRecoveryCompatibilityReportRejectsNewerBundleVersion},
             {"ReplayRecoveryCompatibilityReportRejectsAccountMismatch", testReplayRecoveryCompatibilityReportRejectsAccountMismatch},
             {"InputTraceLineFormat", testInputTraceLineFormat},
-            {"InputTraceRecLines", nullptr},
+            {"InputTraceRecLines", testInputTraceRecLines},
             {"InputTraceComputeMarks", testInputTraceComputeMarks},
             {"InputTraceFollowsReplayLogSetting", testInputTraceFollowsReplayLogSetting},
             {"InputTraceClosedBeforePackaging", testInputTraceClosedBeforePackaging},
             {"InputTracePulseThinning", testInputTracePulseThinning},
             {"InputTraceMouseMoveWindow", testInputTraceMouseMoveWindow},
-            {"InputTraceForkMark", nullptr},
+            {"InputTraceForkMark", testInputTraceForkMark},
             {"InputTraceStatesAcrossOpens", testInputTraceStatesAcrossOpens},
         }},
         // 6. Viz3d, run positions 110 to 115.
@@ -670,7 +671,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionIdentityCrossStopSplitPairingForbidden", testSectionIdentityCrossStopSplitPairingForbidden},
             {"SectionIdentitySnapshotLaundersStoredStop", testSectionIdentitySnapshotLaundersStoredStop},
             {"SectionIdentitySolutionMemoryUsesResolvedKey", testSectionIdentitySolutionMemoryUsesResolvedKey},
-            {"SectionIdentityReplayJsonUsesResolvedStopAfterWipe", nullptr},
+            {"SectionIdentityReplayJsonUsesResolvedStopAfterWipe", testSectionIdentityReplayJsonUsesResolvedStopAfterWipe},
             {"SectionIdentityRegressionStampedAlienSkipsGuess", testSectionIdentityRegressionStampedAlienSkipsGuess},
             {"SectionIdentityRegressionUndecidedUsesBlockPreference", testSectionIdentityRegressionUndecidedUsesBlockPreference},
             {"SectionIdentityRegressionSingleReceiverAutoBinds", testSectionIdentityRegressionSingleReceiverAutoBinds},

@@ -19,6 +19,7 @@
 #include "masters/masters_fixture.h"
 #include "orders/inventory_ledger.h"
 #include "orders/stock_view.h"
+#include "replay/step_counters.h"
 #include "selftest/shipment_pages_guard.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "support/debug_log_capture.h"
@@ -321,3 +322,16 @@ TEST_F(PlanPagesWorldTest, TheK7ModeChangeDerivesThePlanContainersAgain) {
 }
 
 }  // namespace
+
+// The replay manifest asks for the current page's shipment without making a
+// page for it.
+TEST_F(PlanPagesWorldTest, TheReplayShipmentIdIsTheCurrentPagesShipmentAndMakesNoPage) {
+    ASSERT_TRUE(gReplayCurrentShipmentId);
+    const PageId page = makePageId(kJune1, 0, 4);
+    theCurrentPageId = page;
+    EXPECT_EQ(gReplayCurrentShipmentId(), u"");
+    EXPECT_FALSE(currentPageExists());
+    EXPECT_EQ(pagesOfKind(4).count(kJune1), 0u);
+    shipmentOfPage(page).shipmentName = u"SH-0042";
+    EXPECT_EQ(gReplayCurrentShipmentId(), u"SH-0042");
+}

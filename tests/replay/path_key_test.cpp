@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "replay/bundle_paths.h"
 #include "replay/bundle_probes.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
@@ -35,10 +36,10 @@ TEST(SamePath, TheResolvedPathLowerCasedNamesThePlace) {
         EXPECT_EQ(samePath(c.b, c.a), c.same) << c.b << " / " << c.a;
     }
     // The key is the resolved path with its letters in lower case.
-    const fs::path key = pathKey("Bundle_Open");
+    const fs::path key = pathCompareKey("Bundle_Open");
     EXPECT_TRUE(key.is_absolute()) << key;
     EXPECT_EQ(key.filename(), "bundle_open");
-    EXPECT_EQ(key, pathKey(base / "BUNDLE_open"));
+    EXPECT_EQ(key, pathCompareKey(base / "BUNDLE_open"));
 }
 
 }  // namespace

@@ -118,13 +118,9 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
     // own files and with the replay sessions; each name leaves this list when
     // its body is registered.
     const std::vector<std::string> expected = {
-        "ZipLeftoverOpenBundles", "ZipLeftoverSkipsLiveLockedBundle",
-        "LogForkBundleSeedsPrefix", "LogForkBundleDropsDanglingSettings", "LogForkTransfersLiveLock",
-        "LogArmForkConsumedOnFirstEdit",
         "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
-        "ReplayRecoveryStopsBeforeCrashOp", "InputTraceRecLines", "InputTraceForkMark",
-        "LkNSecondAttemptKept", "LkNSecondAttemptBoard", "QuavSimpleStackAddOldVersionRegression",
-        "SectionIdentityReplayJsonUsesResolvedStopAfterWipe", "ReplayBaEditResolvesEqMemberAnchors",
+        "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptKept", "LkNSecondAttemptBoard",
+        "QuavSimpleStackAddOldVersionRegression", "ReplayBaEditResolvesEqMemberAnchors",
         "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
         "ReplayUaEditChangeSectionEqMemberPath", "ReplayUaEditChangeArticleEqMemberPath",
         "ReplayUaEditChangeNcpEqMemberPath", "ReplayUaEditBindOrderEqMemberPath",

@@ -17,6 +17,7 @@
 #include "config/account_profile.h"
 #include "core/text.h"
 #include "platform/console.h"
+#include "replay_domain/capture/capture.h"
 #include "runs/human_sample.h"
 #include "solver/solver_start_up.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     const fs::path target = project / "data/quav/orders/one-container-human.mrwd.xlsx";
     int code = 0;
     solverStartUp();
+    replayCaptureStartUp();
     try {
         fs::create_directories(scratch);
         fs::current_path(scratch);
