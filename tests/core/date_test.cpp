@@ -168,6 +168,7 @@ TEST(Date, TextShapes) {
 TEST(Date, UnreadableTextIsLogged) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vuzi_date_log_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);  // a leftover of an ended process with our id
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "debug.log";
     theDebugLog.open(file, std::ios::binary);

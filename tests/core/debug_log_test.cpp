@@ -23,6 +23,7 @@ std::string readAll(const std::filesystem::path& p) {
 TEST(DebugLog, WritesStampedLinesOnlyWhileOpen) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vuzi_debug_log_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);  // a leftover of an ended process with our id
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "debug.log";
 

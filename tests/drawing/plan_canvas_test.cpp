@@ -20,6 +20,7 @@ class PlanCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("vuzi_plan_canvas_" + std::to_string(::getpid()));
+        fs::remove_all(dir);  // a leftover of an ended process with our id
         fs::create_directories(dir);
         theAccountProfile.version = u"V7.3";
     }

@@ -25,6 +25,9 @@ public:
         setTextMetricsMode(TextMetricsMode::FixedRatio);
         dir_ = std::filesystem::temp_directory_path() /
                ("vuzi_plan_page_" + std::to_string(::getpid()) + "_" + std::to_string(serial()++));
+        // A folder of this name is a leftover of an ended process that had our
+        // process id: start from an empty one.
+        std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         theAccountProfile.version = u"V9.1";
         theSettings.zxtEmf.qBlackLines.value = false;

@@ -153,6 +153,7 @@ class ShareQrFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("vuzi_share_qr_" + std::to_string(::getpid()));
+        fs::remove_all(dir);  // a leftover of an ended process with our id
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }

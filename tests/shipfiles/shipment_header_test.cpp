@@ -23,6 +23,7 @@ class ShipmentHeaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("vuzi_header_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);  // a leftover of an ended process with our id
         std::filesystem::create_directories(dir_);
         theAccountProfile.chineseUi = true;
         theAccountProfile.outputDir = utf8ToWStr(dir_.string() + "/");
