@@ -173,7 +173,7 @@ void printUsage() {
         "  VuziCli --order-searchmore-json-data-root <acct> <order.xlsx> <dataRoot> <outputFolder> <summary.json> [reservedAnchorCsv] [reservedMaxProbes] [reservedBeamSize] [reservedMaxCandidates]",
         "  VuziCli --order-human-anchor-json <acct> <order.xlsx> <human.xlsx/xls> <outputFolder> <summary.json> [anchorCsv]",
         "  VuziCli --order-human-anchor-json-data-root <acct> <order.xlsx> <human.xlsx/xls> <dataRoot> <outputFolder> <summary.json> [anchorCsv]",
-        "  VuziCli --shipment-resave <acct> <shipment.xlsx/xls> <output.xlsx>",
+        "  VuziCli --shipment-resave <acct> <shipment.xlsx/xls> <output.xlsx>  (at most 10000 units in a block, 50000 in the load)",
         "  VuziCli --cross-order-audit <acct> <orderFirst.xlsx> <orderTarget.xlsx> <report.json>",
         "  VuziCli --cross-order-audit-data-root <acct> <orderFirst.xlsx> <orderTarget.xlsx> <dataRoot> <report.json>",
         "  VuziCli --shipment-section-warnings <acct> <shipment.xlsx/xls> <report.json>",

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "core/text.h"
 #include "masterdata/boot.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
@@ -18,6 +20,21 @@ WStr outputFolderOf(const WStr& outputPath) {
     // A path whose only separators lead it names the root.
     if (end == 0) return outputPath.substr(0, 1);
     return outputPath.substr(0, end);
+}
+
+WStr resaveUnitLimitError(const std::vector<size_t>& unitsPerBlock) {
+    size_t total = 0;
+    for (size_t i = 0; i < unitsPerBlock.size(); ++i) {
+        if (unitsPerBlock[i] > kResaveMaxBlockUnits)
+            return utf8ToWStr("[VuziCli] Block " + std::to_string(i + 1) + " of the load holds " +
+                              std::to_string(unitsPerBlock[i]) + " units; a resave draws at most " +
+                              std::to_string(kResaveMaxBlockUnits) + " units in one block.");
+        total += unitsPerBlock[i];
+    }
+    if (total > kResaveMaxLoadUnits)
+        return utf8ToWStr("[VuziCli] The load holds " + std::to_string(total) + " units; a resave draws at most " +
+                          std::to_string(kResaveMaxLoadUnits) + " units in one load.");
+    return WStr();
 }
 
 int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outputPath) {
@@ -49,6 +66,14 @@ int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outp
     }
     if (!opened) {
         console::errLine(shipment.openError);
+        console::flush();
+        return 4;
+    }
+    std::vector<size_t> units;
+    for (const auto& [id, ba] : shipment.load.baMap) units.push_back(ba.layout.uas.size());
+    const WStr tooLarge = resaveUnitLimitError(units);
+    if (!tooLarge.empty()) {
+        console::errLine(tooLarge);
         console::flush();
         return 4;
     }

@@ -22,6 +22,10 @@ each run under a 1 GiB address-space limit:
   place, exits 0 within minutes (each took seconds, 3 and 9 s, once the step
   views stopped cutting every pair of copies again in every view) and writes
   the workbook with one 3-D page per six steps;
+- --shipment-resave of the same shipment whose one block is a grid of
+  64 x 64 x 64 units (262,144 unit texts) exits 4 within seconds with the one
+  error line that names the limit of 10,000 units in a block, and writes
+  nothing (its drawings alone would run to gigabytes);
 - the main command on a CP order of 4,000 stores exits 2 with the one error
   line that names the limit of 1,000 receivers, and saves nothing.
 
@@ -252,6 +256,35 @@ def check_slow_resaves(program, scratch, failures):
             failures.append(f"resave of {what}: {pages} pictures on the 3-D sheet, expected {(steps + 5) // 6}")
 
 
+def check_oversized_resave(program, scratch, failures):
+    work = os.path.join(scratch, "oversized")
+    os.makedirs(work)
+    os.symlink(os.path.join(PROJECT, "data"), os.path.join(work, "data"))
+
+    def one_grid(payloads):
+        block = json.loads(payloads[0])
+        block["root"] = {"kids": [{"lwh": True, "nh": 64, "nl": 64, "nw": 64, "t": "E8", "wlh": False}], "t": "Ep"}
+        block["uas"] = [block["uas"][0]] * 64 ** 3
+        return [json.dumps(block, separators=(",", ":"), sort_keys=True)]
+
+    source = os.path.join(work, "grid.mrwd.xlsx")
+    shipment_with_blocks(source, one_grid)
+    try:
+        # About 3 s: the open of the block, then the refusal.
+        done = run(program, ["--shipment-resave", "quav", source, os.path.join("out", "grid.mrwd.xlsx")], work,
+                   timeout=150)
+    except subprocess.TimeoutExpired:
+        failures.append("resave of one 64 x 64 x 64 block: still running after 150 s")
+        return
+    error = done.stderr.decode(errors="replace")
+    if done.returncode != 4 or error != "[VuziCli] Block 1 of the load holds 262144 units; a resave draws at most " \
+                                         "10000 units in one block.\n":
+        failures.append(f"resave of one 64 x 64 x 64 block: exit {done.returncode}, error {error[-300:]!r}")
+    left = [f for _, _, files in os.walk(os.path.join(work, "out")) for f in files]
+    if left:
+        failures.append(f"resave of one 64 x 64 x 64 block left {left}")
+
+
 def check_cp_receivers(program, scratch, failures):
     import openpyxl
     work = os.path.join(scratch, "cp")
@@ -288,6 +321,7 @@ def main():
     check_replay_log_bench(program, scratch, failures)
     check_wantbase_cands_png(program, scratch, failures)
     check_slow_resaves(program, scratch, failures)
+    check_oversized_resave(program, scratch, failures)
     check_cp_receivers(program, scratch, failures)
     for failure in failures:
         print("FAIL:", failure)

@@ -3,17 +3,21 @@
 // of a shipment that does not open (4), and the resave writes nothing. Each
 // shipment is the sample's hand-made plan with one thing broken, made with
 // the workbook layer. A resave of a shipment with a long name keeps its
-// drawings.
+// drawings. A load of more units than the drawings take is refused before
+// anything is written.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "cli/run_cli.h"
+#include "cli/shipment_resave.h"
 #include "core/text.h"
 #include "platform/path_text.h"
 #include "support/boot_scope.h"
@@ -219,6 +223,81 @@ TEST_F(DamagedShipmentCommand, ALongShipmentNameKeepsTheDrawingsOfTheResave) {
         Exl again(ExlRef(w(target), 0));
         again.selectSheet(u"data");
         EXPECT_EQ(again.getText(0, 0), c.name);
+    }
+}
+
+// A payload of the sample's first block whose units are one grid of
+// nl x nw x nh copies of its first unit.
+std::string gridPayload(const std::string& sample, int32_t nl, int32_t nw, int32_t nh) {
+    json payload = json::parse(sample);
+    const json unit = payload["uas"][0];
+    payload["root"]["kids"] = json::array({json{{"lwh", true}, {"nh", nh}, {"nl", nl}, {"nw", nw}, {"t", "E8"},
+                                                {"wlh", false}}});
+    payload["uas"] = json::array();
+    for (int64_t i = 0; i < int64_t{nl} * nw * nh; ++i) payload["uas"].push_back(unit);
+    return payload.dump();
+}
+
+TEST(ResaveUnitLimit, NamesTheFirstBlockOverItsLimitOrTheLoadOverItsOwn) {
+    const std::string block = " units; a resave draws at most 10000 units in one block.";
+    const std::string load = " units; a resave draws at most 50000 units in one load.";
+    const struct {
+        const char* what;
+        std::vector<size_t> units;
+        std::string error;
+    } cases[] = {
+        {"no blocks", {}, ""},
+        {"one block at its limit", {10000}, ""},
+        {"one block over it", {10001}, "[VuziCli] Block 1 of the load holds 10001" + block},
+        {"the second of two over it", {3, 262144, 20000}, "[VuziCli] Block 2 of the load holds 262144" + block},
+        {"five full blocks: the load at its limit", {10000, 10000, 10000, 10000, 10000}, ""},
+        {"one unit more", {10000, 10000, 10000, 10000, 10000, 1}, "[VuziCli] The load holds 50001" + load},
+        {"many small blocks", std::vector<size_t>(30000, 2), "[VuziCli] The load holds 60000" + load},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(wstrToUtf8(resaveUnitLimitError(c.units)), c.error);
+    }
+}
+
+TEST_F(DamagedShipmentCommand, ALoadOfMoreUnitsThanTheDrawingsTakeIsRefusedBeforeTheSave) {
+    std::string sample;
+    withDataSheet("sample-read.mrwd.xlsx", [&](Exl& book) { sample = wstrToUtf8(book.getText(kFirstPayloadRow, 0)); });
+    // Blocks of units, each one grid: written as the data sheet's only blocks.
+    const auto withBlocks = [&](const std::string& name, const std::vector<std::array<int32_t, 3>>& grids) {
+        return withDataSheet(name, [&](Exl& book) {
+            book.setInt(kFirstPayloadRow - 1, 0, static_cast<int32_t>(grids.size()));
+            for (size_t i = 0; i < grids.size(); ++i)
+                book.setText(kFirstPayloadRow + static_cast<int32_t>(i), 0,
+                             utf8ToWStr(gridPayload(sample, grids[i][0], grids[i][1], grids[i][2])));
+        });
+    };
+    const struct {
+        const char* name;
+        std::vector<std::array<int32_t, 3>> grids;
+        std::string err;
+    } cases[] = {
+        {"one block of 64 x 64 x 64", {{64, 64, 64}},
+         "[VuziCli] Block 1 of the load holds 262144 units; a resave draws at most 10000 units in one block.\n"},
+        {"one block of 10,001", {{137, 73, 1}},
+         "[VuziCli] Block 1 of the load holds 10001 units; a resave draws at most 10000 units in one block.\n"},
+        {"six blocks of 9,000", std::vector<std::array<int32_t, 3>>(6, {100, 90, 1}),
+         "[VuziCli] The load holds 54000 units; a resave draws at most 50000 units in one load.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = withBlocks(std::string(c.name) + ".mrwd.xlsx", c.grids);
+        const fs::path target = folder_ / "resaved" / (std::string(c.name) + ".mrwd.xlsx");
+        const auto start = std::chrono::steady_clock::now();
+        const CommandRun r = run({u"--shipment-resave", u"quav", w(source), w(target)});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.find(target.string()), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_FALSE(fs::exists(target.parent_path()) && !fs::is_empty(target.parent_path()));
+        // The open takes about 2 s for the largest; the drawings would take minutes.
+        EXPECT_LT(seconds, 100.0);
     }
 }
 
