@@ -13,7 +13,8 @@
 # most BATCH_SIZE files, each batch within one top-level folder (src/solver,
 # tests/orders, ...), so that a file added to one folder moves only the
 # batches of that folder; tools/unity_batches.py keeps files that define a
-# helper of the same name apart. The batches are worked out when CMake
+# helper of the same name apart, and a file's helper apart from the files
+# that include a project header declaring that name. The batches are worked out when CMake
 # configures: after adding such a helper to a file, run cmake again. A source
 # shared with another target keeps the batch it was given first (the sanitizer
 # builds reuse the library's batches).

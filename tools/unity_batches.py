@@ -5,12 +5,16 @@ A unity batch compiles its sources one after another in one translation
 unit, so what one source declares with internal linkage (in an unnamed
 namespace, `static`, a `const` or `constexpr` variable) or as a type of its
 own at namespace scope is seen by the sources after it. Two files that both
-define a helper `num` cannot share a batch. This tool reads each source,
-lists the names it defines that way (a plain scan of its namespace-scope
-declarations, enough for the way this project writes them), and fills
-batches of at most BATCH_SIZE files, in the order given, each file into the
-first batch of its top-level folder (src/solver, tests/orders, ...) that has
-room and holds no file defining one of its names.
+define a helper `num` cannot share a batch; nor can a file that defines a
+helper `w` and one that includes a header declaring a function `w` (or
+brings it in with `using ns::w;`), nor two files that reach two headers
+defining different types of one name. This tool reads each source and the
+project headers it reaches (its quoted includes, looked up beside the file,
+then in src/ and tests/), lists the names each defines that way (a plain scan
+of namespace-scope declarations, enough for the way this project writes
+them), and fills batches of at most BATCH_SIZE files, in the order given,
+each file into the first batch of its top-level folder (src/solver,
+tests/orders, ...) that has room and where none of its names clashes.
 
     unity_batches.py BATCH_SIZE PREFIX SOURCE_DIR LIST_FILE
 
@@ -26,7 +30,7 @@ TOKEN = re.compile(r"[A-Za-z_][A-Za-z_0-9]*|::|->|\S")
 TYPE_KEYS = {"struct", "class", "union", "enum"}
 SKIP_WORDS = {"template", "typename", "static", "inline", "constexpr", "const", "consteval", "constinit",
               "extern", "thread_local", "mutable", "volatile", "unsigned", "signed", "final", "override",
-              "noexcept", "operator", "decltype", "alignas", "auto", "return", "requires"}
+              "noexcept", "operator", "decltype", "alignas", "auto", "return", "requires", "static_assert"}
 
 
 def strip(text):
@@ -81,9 +85,12 @@ def strip(text):
     return "".join(out)
 
 
-def defined_names(path):
+def defined_names(path, header=False, types=None):
     """Names the source defines with internal linkage or as namespace-scope
-    types and constants, each with its named-namespace path."""
+    types and constants, each with its named-namespace path. For a header
+    (header=True), every namespace-scope function, variable and type it
+    declares or defines: what a source that includes it sees. The names of
+    the types it defines go into types as well, when given."""
     with open(path, encoding="utf-8", errors="replace") as f:
         tokens = TOKEN.findall(strip(f.read()))
     names = set()
@@ -139,10 +146,15 @@ def defined_names(path):
                 while m < len(rest) and rest[m] in ("class", "struct") or m < len(rest) and rest[m] == "[":
                     m += 1
                 if m < len(rest) and rest[m].isidentifier() and rest[m] not in SKIP_WORDS:
-                    # A type's own definition counts, a forward declaration does not.
-                    return rest[m] if body == "type" else None
+                    # A type's own definition counts, a forward declaration
+                    # and the definition of a member type (Outer::Inner) do not.
+                    if body != "type" or rest[m + 1:m + 2] == ["::"]:
+                        return None
+                    if types is not None:
+                        types.add("::".join([s for s in scope if s] + [rest[m]]))
+                    return rest[m]
                 return None
-        internal = in_anon or "static" in rest or (
+        internal = header or in_anon or "static" in rest or (
             ("const" in rest[:3] or "constexpr" in rest[:3]) and "(" not in rest and "extern" not in rest
             and "inline" not in rest)
         if not internal:
@@ -161,8 +173,13 @@ def defined_names(path):
                 cand = rest[j - 1] if w in ("(", "=", "[", "{") else w
                 if j >= 2 and rest[j - 2] == "operator" or cand == "operator":
                     return None
+                # A member defined outside its class (Type::name) is no
+                # namespace-scope name.
+                if j >= 2 and rest[j - 2] == "::":
+                    return None
                 # A name in capitals is a macro's (TEST, BENCHMARK), no helper.
-                if not cand.isidentifier() or cand in SKIP_WORDS or cand.upper() == cand:
+                if (not cand.isidentifier() or cand in SKIP_WORDS or cand.upper() == cand
+                        or cand.startswith("__")):
                     return None
                 # GoogleTest's printer hook is overloaded by type by design.
                 if cand == "PrintTo" and w == "(":
@@ -213,6 +230,79 @@ def defined_names(path):
     return names
 
 
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+USING = re.compile(r"\busing\s+(?!namespace\b)[A-Za-z_][A-Za-z_0-9]*(?:::[A-Za-z_][A-Za-z_0-9]*)*::([A-Za-z_][A-Za-z_0-9]*)\s*;")
+
+
+def used_names(path):
+    """The names a source brings in with a using-declaration (using ns::name;):
+    the sources after it in a batch see them as if a header declared them."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return set(USING.findall(strip(f.read())))
+
+
+class Headers:
+    """The project headers a source reaches through its quoted includes
+    (looked up beside the including file, then in src/ and tests/) and the
+    names they declare."""
+
+    def __init__(self, source_dir):
+        self.roots = [os.path.join(source_dir, "src"), os.path.join(source_dir, "tests")]
+        self.includes = {}
+        self.names = {}
+        self.types = {}
+        self.reached = {}
+
+    def direct(self, path):
+        if path not in self.includes:
+            found = []
+            try:
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+            except OSError:
+                text = ""
+            for name in INCLUDE.findall(text):
+                for root in [os.path.dirname(path)] + self.roots:
+                    cand = os.path.normpath(os.path.join(root, name))
+                    if os.path.isfile(cand):
+                        found.append(cand)
+                        break
+            self.includes[path] = found
+        return self.includes[path]
+
+    def closure(self, path):
+        """Every header the file reaches, itself left out."""
+        if path in self.reached:
+            return self.reached[path]
+        seen, todo = set(), list(self.direct(path))
+        while todo:
+            h = todo.pop()
+            if h in seen or h == path:
+                continue
+            seen.add(h)
+            if h in self.reached:
+                seen |= self.reached[h]
+                continue
+            todo.extend(self.direct(h))
+        self.reached[path] = seen
+        return seen
+
+    def declared(self, path):
+        """The names the headers the source reaches declare."""
+        names = set()
+        for h in self.closure(path):
+            if h not in self.names:
+                self.types[h] = set()
+                self.names[h] = defined_names(h, header=True, types=self.types[h])
+            names |= self.names[h]
+        return names
+
+    def type_homes(self, path):
+        """The types the headers the source reaches define, each as
+        "name@header" (after declared() has read them)."""
+        return {t + "@" + h for h in self.closure(path) for t in self.types[h]}
+
+
 def main(argv):
     if len(argv) != 5:
         raise SystemExit(__doc__)
@@ -225,19 +315,38 @@ def main(argv):
         parts = rel.split(os.sep)
         folder = "_".join(parts[:2]) if len(parts) > 2 else parts[0]
         folders.setdefault(re.sub(r"[^A-Za-z0-9]", "_", folder), []).append(src)
+    headers = Headers(source_dir)
+    seen_of = {src: headers.declared(src) | used_names(src) for src in sources}
+    # Types that two headers define alike by name: a batch must not reach
+    # both headers.
+    homes = {}
+    for h, types in headers.types.items():
+        for t in types:
+            homes.setdefault(t, set()).add(h)
+    twice = {t for t, hs in homes.items() if len(hs) > 1}
     for folder, files in folders.items():
-        batches = []  # [names, files]
+        batches = []  # [own names, names of the headers reached, twice-defined types' homes, files]
         for src in files:
-            names = defined_names(src)
+            seen = seen_of[src]
+            # A name the file both defines and sees declared in its own
+            # headers is the definition of that declaration, no helper.
+            own = defined_names(src) - seen
+            mine = {home for home in headers.type_homes(src) if home.split("@")[0] in twice}
             for batch in batches:
-                if len(batch[1]) < batch_size and not (batch[0] & names):
-                    break
+                if len(batch[3]) >= batch_size or batch[0] & (own | seen) or batch[1] & own:
+                    continue
+                if any(home not in batch[2] and home.split("@")[0] in {b.split("@")[0] for b in batch[2]}
+                       for home in mine):
+                    continue
+                break
             else:
-                batch = [set(), []]
+                batch = [set(), set(), set(), []]
                 batches.append(batch)
-            batch[0] |= names
-            batch[1].append(src)
-        for k, (_, members) in enumerate(batches):
+            batch[0] |= own
+            batch[1] |= seen
+            batch[2] |= mine
+            batch[3].append(src)
+        for k, (_, _, _, members) in enumerate(batches):
             for src in members:
                 print(f"{prefix}_{folder}_{k} {src}")
 

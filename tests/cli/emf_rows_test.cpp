@@ -11,35 +11,20 @@
 #include "config/account_profile.h"
 #include "core/text.h"
 #include "support/boot_scope.h"
+#include "support/cli_run.h"
 
 namespace {
-
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
-
-CliRun runLine(std::vector<WStr> args) {
-    args.insert(args.begin(), u"VuziCli");
-    CliRun r;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    r.code = runCli(static_cast<int>(args.size()), args.data());
-    r.out = testing::internal::GetCapturedStdout();
-    r.err = testing::internal::GetCapturedStderr();
-    return r;
-}
 
 TEST(EmfRows, TheFamilyAnswersItsOwnUsageForAnyArgumentCount) {
     for (const std::vector<WStr>& args : std::vector<std::vector<WStr>>{
              {u"--emf3d"}, {u"-emf2png", u"a"}, {u"--wantbase-list", u"a", u"b", u"c", u"d", u"e"}}) {
-        const CliRun r = runLine(args);
+        const CliRun r = runCliCaptured(args);
         EXPECT_EQ(r.code, 1) << wstrToUtf8(args[0]);
         EXPECT_EQ(r.out.rfind("EMF/PNG commands:\n", 0), 0u) << r.out;
         EXPECT_EQ(r.out.find("Usage:"), std::string::npos);
     }
     // An option in other letters is not the family's: the program's usage.
-    const CliRun other = runLine({u"-EMF3D", u"quav", u"s.xlsx", u"a.emf"});
+    const CliRun other = runCliCaptured({u"-EMF3D", u"quav", u"s.xlsx", u"a.emf"});
     EXPECT_EQ(other.code, 1);
     EXPECT_EQ(other.out.rfind("Usage:\n", 0), 0u);
 }
@@ -63,7 +48,7 @@ TEST_F(EmfRowsBootTest, ABootThatThrowsEndsWithTwo) {
     const std::string line = "initSolver failed for account quav\n";
     for (const std::vector<WStr>& args : commands) {
         setDataRootOverride(empty);
-        const CliRun r = runLine(args);
+        const CliRun r = runCliCaptured(args);
         EXPECT_EQ(r.code, 2) << wstrToUtf8(args[0]) << ": " << r.err;
         EXPECT_EQ(r.err.rfind(line, 0), 0u) << wstrToUtf8(args[0]) << ": " << r.err;
         EXPECT_GT(r.err.size(), line.size()) << wstrToUtf8(args[0]) << ": the reason follows";

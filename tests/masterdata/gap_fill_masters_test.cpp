@@ -1,45 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "core/debug_log.h"
 #include "masterdata/dunnage_master.h"
 #include "masterdata/gap_fill_masters.h"
 #include "masterdata/honeycomb_master.h"
 #include "masterdata/sheet_book.h"
+#include "support/debug_log_capture.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 
 namespace {
-
-// debug.log of the test, opened on a file of the test folder; the lines
-// written since the last take, without their time stamps.
-class DebugLogCapture {
-public:
-    explicit DebugLogCapture(const std::filesystem::path& file) : file_(file) {
-        if (theDebugLog.is_open()) theDebugLog.close();
-        theDebugLog.open(file_, std::ios::binary | std::ios::trunc);
-    }
-    ~DebugLogCapture() { theDebugLog.close(); }
-    std::vector<std::string> take() {
-        theDebugLog.flush();
-        std::vector<std::string> lines;
-        std::istringstream in(readText(file_));
-        for (std::string line; std::getline(in, line);) {
-            const size_t at = line.find(": ");
-            lines.push_back(at == std::string::npos ? line : line.substr(at + 2));
-        }
-        theDebugLog.close();
-        theDebugLog.open(file_, std::ios::binary | std::ios::trunc);
-        return lines;
-    }
-
-private:
-    std::filesystem::path file_;
-};
 
 using Lines = std::vector<std::string>;
 

@@ -17,14 +17,15 @@
 namespace orderfix {
 
 // An article of ncp pieces per unit; a unit of 1000 x 1000 footprint, 1500
-// high (base 150): its net volume is 1000 x 1000 x 1350 mm³.
-inline int32_t article(const WStr& code, int32_t ncp, int32_t weight = 240000) {
+// high (base 150): its net volume is 1000 x 1000 x 1350 mm³; it carries a
+// load of capacity on top.
+inline int32_t article(const WStr& code, int32_t ncp, int32_t weight = 240000, int32_t capacity = 1000000) {
     Art a;
     a.ja = static_cast<int32_t>(theArtMaster.arts.size());
     a.nArtKey = theArtMaster.nextKey();
     a.setName(code);
     a.codeText = code;
-    a.je = theEMaster.intern(ncp, 1500, weight, 1000000, 150, 20000, OrientedFootprint(1000, 1000, OrientSet{3}),
+    a.je = theEMaster.intern(ncp, 1500, weight, capacity, 150, 20000, OrientedFootprint(1000, 1000, OrientSet{3}),
                              u"1", {});
     a.resetT();
     theArtMaster.append(a);

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "selftest/unit_test_registry.h"
 #include "selftest/unit_test_runner.h"
+#include "support/cli_run.h"
 
 namespace {
 
@@ -41,23 +42,10 @@ const std::vector<UnitTestBlock> kPassing = {
     {"Masterdata", false, {{"H7Shape", passE}}},
 };
 
-struct CliRun {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
-
 CliRun runCliWith(const std::vector<UnitTestBlock>& blocks, std::vector<WStr> args) {
     UnitTestRegistryScope scope(blocks);
     theCalls.clear();
-    args.insert(args.begin(), u"VuziCli");
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    CliRun run;
-    run.code = runCli(static_cast<int>(args.size()), args.data());
-    run.out = testing::internal::GetCapturedStdout();
-    run.err = testing::internal::GetCapturedStderr();
-    return run;
+    return runCliCaptured(std::move(args));
 }
 
 TEST(UnitTestRunner, WithoutAFilterEveryBuiltTestRunsUnderItsBareName) {

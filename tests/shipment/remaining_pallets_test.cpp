@@ -27,19 +27,8 @@
 namespace {
 
 // An article of ncp pieces per unit: a unit of 1000 x 1000 footprint, 1500
-// high on a base of 150, that carries nothing on top.
-int32_t article(const WStr& code, int32_t ncp) {
-    Art a;
-    a.ja = static_cast<int32_t>(theArtMaster.arts.size());
-    a.nArtKey = theArtMaster.nextKey();
-    a.setName(code);
-    a.codeText = code;
-    a.je = theEMaster.intern(ncp, 1500, 240000, 0, 150, 20000, OrientedFootprint(1000, 1000, OrientSet{3}), u"1", {});
-    a.resetT();
-    theArtMaster.append(a);
-    theArtMaster.refresh();
-    return a.ja;
-}
+// high on a base of 150, 240 kg, that carries nothing on top.
+int32_t flatArticle(const WStr& code, int32_t ncp) { return orderfix::article(code, ncp, 240000, 0); }
 using orderfix::build;
 using orderfix::row;
 
@@ -149,9 +138,9 @@ JnMap units(std::initializer_list<std::pair<const uint32_t, int32_t>> list) { re
 // pallet the search starts again from the first section, so both open
 // pallets of R0 come before R1's.
 TEST_F(RemainingPalletsTest, OpenPalletsAreAddedEarliestFirstAndFromTheFirstSectionAgain) {
-    const int32_t a = article(u"A100", 2);
-    const int32_t b = article(u"B200", 1);
-    const int32_t c = article(u"C300", 1);
+    const int32_t a = flatArticle(u"A100", 2);
+    const int32_t b = flatArticle(u"B200", 1);
+    const int32_t c = flatArticle(u"C300", 1);
     world(12032, {row(a, keys[0], 4, d2), row(c, keys[0], 2, d1), row(b, keys[1], 2, d1)});
     const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b), uc = static_cast<uint32_t>(c);
     // One unit of each row: 2 pieces of A, 1 of C, 1 of B.
@@ -186,7 +175,7 @@ TEST_F(RemainingPalletsTest, NothingIsTriedWithoutAWholeOpenPalletOrAGreenLight)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        const int32_t a = article(u"A100", 2);
+        const int32_t a = flatArticle(u"A100", 2);
         world(12032, {row(a, keys[0], c.ordered, d1)});
         const uint32_t ua = static_cast<uint32_t>(a);
         realise({units({{ua, 2}}), JnMap()}, {{0u, 4}});
@@ -215,8 +204,8 @@ TEST_F(RemainingPalletsTest, EachArticleIsTriedOncePerSectionAndAFailedTrialIsUn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        const int32_t a = article(u"A100", 1);
-        const int32_t b = article(u"B200", 1);
+        const int32_t a = flatArticle(u"A100", 1);
+        const int32_t b = flatArticle(u"B200", 1);
         const int32_t second = c.secondArticle ? b : a;
         // A 2 m floor holds four units: the pack fills it.
         world(2000, {row(a, keys[0], 4, d1), row(second, keys[0], 3, d2)});
@@ -247,7 +236,7 @@ TEST_F(RemainingPalletsTest, EachArticleIsTriedOncePerSectionAndAFailedTrialIsUn
 // section is bound to R0's row and then counts under the first: the layout's
 // requests differ from the trial's, and the trial is undone.
 TEST_F(RemainingPalletsTest, ATrialWhoseUnitLandsInAnotherSectionIsUndone) {
-    const int32_t a = article(u"A100", 1);
+    const int32_t a = flatArticle(u"A100", 1);
     world(12032, {row(a, keys[0], 2, d1)});
     ship.load.rpLists = {{keys[0]}, {keys[0]}};
     ship.load.ctrLit = CtrLit(2);

@@ -15,15 +15,11 @@
 #include "core/wstr.h"
 #include "masters/masters_fixture.h"
 #include "solver/stacks/d_master_fixture.h"
+#include "support/cli_run.h"
 #include "support/scoped_state.h"
 #include "support/world_state_scope.h"
 #include "workbook/test_folder.h"
 #include "support/source_dir.h"
-
-struct CliRun {
-    int code = 0;
-    std::string err;
-};
 
 inline CliRun runSelfTests(const WStr& filter) {
     DMasterResetScope dMaster;
@@ -38,14 +34,7 @@ inline CliRun runSelfTests(const WStr& filter) {
     std::filesystem::create_directory_symlink(std::filesystem::path(VUZI_SOURCE_DIR) / "tests" / "fixtures",
                                               folder / "tests" / "fixtures");
     WorkingFolderScope cwd(folder.path());
-    std::vector<WStr> args = {u"VuziCli", u"--test", filter};
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    CliRun run;
-    run.code = runCli(static_cast<int>(args.size()), args.data());
-    testing::internal::GetCapturedStdout();
-    run.err = testing::internal::GetCapturedStderr();
-    return run;
+    return runCliCaptured({u"--test", filter});
 }
 
 // Runs the filter (the masters put back afterwards as well) and expects it to

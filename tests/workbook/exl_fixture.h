@@ -8,48 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/debug_log.h"
 #include "core/text.h"
+#include "support/debug_log_capture.h"
 #include "workbook/exl.h"
 #include "workbook/test_folder.h"
-
-// Opens theDebugLog on a file for the test's lifetime and gives back the
-// messages written (without their time stamps). The log is closed again at
-// the end, as the process starts it.
-class DebugLogCapture {
-public:
-    explicit DebugLogCapture(std::filesystem::path file) : file_(std::move(file)) {
-        theDebugLog.close();
-        theDebugLog.clear();
-        theDebugLog.open(file_, std::ios::out | std::ios::trunc);
-        EXPECT_TRUE(theDebugLog.is_open());
-    }
-    ~DebugLogCapture() {
-        theDebugLog.close();
-        theDebugLog.clear();
-    }
-    DebugLogCapture(const DebugLogCapture&) = delete;
-    DebugLogCapture& operator=(const DebugLogCapture&) = delete;
-
-    // Every message so far, oldest first; the next call gives only newer ones.
-    std::vector<std::string> take() {
-        std::vector<std::string> messages;
-        std::ifstream in(file_, std::ios::binary);
-        std::string line;
-        size_t index = 0;
-        while (std::getline(in, line)) {
-            if (index++ < seen_) continue;
-            const size_t cut = line.find(": ");  // the time stamp holds no ": "
-            messages.push_back(cut == std::string::npos ? line : line.substr(cut + 2));
-        }
-        seen_ = index;
-        return messages;
-    }
-
-private:
-    std::filesystem::path file_;
-    size_t seen_ = 0;
-};
 
 inline WStr w(const std::filesystem::path& path) { return utf8ToWStr(path.string()); }
 inline std::string u8(const WStr& text) { return wstrToUtf8(text); }

@@ -11,10 +11,9 @@
 #include "core/date.h"
 #include "core/text.h"
 #include "workbook/exl.h"
+#include "workbook/exl_fixture.h"
 
 namespace {
-
-WStr w(const std::filesystem::path& path) { return utf8ToWStr(path.string()); }
 
 TEST(ExlInterop, WritesWorkbooksForOpenpyxl) {
     const char* dir = std::getenv("VUZI_EXL_CHECK_DIR");
