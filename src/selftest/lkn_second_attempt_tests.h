@@ -14,3 +14,14 @@ void testLkNSecondAttemptSetting();
 // solve at its mode, keeps mode 2, and returns to the account's mode and
 // beam width with two K7 resets.
 void testLkNSecondAttemptRejected();
+
+// The second attempt on the quav simple-stack fixture's order 4500260627,
+// which kSteps 2 loads with 649 pieces and kSteps 3 with 661: the compute
+// keeps mode 3 with two attempt records equal to their reference solves.
+void testLkNSecondAttemptKept();
+
+// A board edit on the same order: one pallet less of its first article
+// makes no plan at kSteps 2 with the second attempt off, and with it on a
+// plan of 661 pieces less that pallet, after which the account's mode is in
+// force again.
+void testLkNSecondAttemptBoard();

@@ -406,7 +406,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNCutRemainingNul", testLkNCutRemainingNul},
             {"LkNSecondAttemptSetting", testLkNSecondAttemptSetting},
             {"LkNSecondAttemptRule", unitTestNoRunTimeWork},
-            {"LkNSecondAttemptKept", nullptr},
+            {"LkNSecondAttemptKept", testLkNSecondAttemptKept},
             {"LkNSecondAttemptRejected", testLkNSecondAttemptRejected},
             {"LkNSecondAttemptBoard", nullptr},
         }},

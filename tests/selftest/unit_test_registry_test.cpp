@@ -134,7 +134,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayRecoveryCompatibilityReportRejectsMissingInput",
         "ReplayRecoveryCompatibilityReportRejectsNewerBundleVersion",
         "ReplayRecoveryCompatibilityReportRejectsAccountMismatch", "InputTraceRecLines", "InputTraceForkMark",
-        "LkNSecondAttemptKept", "LkNSecondAttemptBoard",
+        "LkNSecondAttemptBoard",
         "QuavSimpleStackAddOldVersionRegression",
         "SectionIdentityReplayJsonUsesResolvedStopAfterWipe", "ReplayBaEditResolvesEqMemberAnchors",
         "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
