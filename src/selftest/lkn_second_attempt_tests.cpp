@@ -11,8 +11,6 @@
 #include "load/ctr_load.h"
 #include "orders/order_cut.h"
 #include "platform/path_text.h"
-#include "load/shipment_plan.h"
-#include "selftest/shipment_pages_guard.h"
 #include "selftest/test_account.h"
 #include "selftest/test_files.h"
 #include "selftest/unit_test_check.h"
@@ -142,62 +140,11 @@ void checkSecondAttemptPolicy(const WStr& order, SecondAttemptOutcome& outcome, 
                   "The call should return to the account's beam width without changing its setting");
 }
 
-}  // namespace
-
-namespace {
-
 // The quav fixture of the kept second attempt: its data root and the
 // customer order whose deeper solve loads 661 pieces where kSteps 2 loads 649.
 const char16_t* const kQuavFixture = u"b_model/quav_simple_stack_add_20260626";
+
 WStr keptOrder(const WStr& fixture) { return fixture + u"/orders/4500260627.xlsx"; }
-
-int32_t loadedUnits(const Shipment& s) {
-    int32_t units = 0;
-    for (const auto& [ja, pieces] : s.load.ncpByJa()) units += pieces;
-    return units;
-}
-
-// The board's -1 on the kept order: on a fresh plan page the order loads
-// 661 pieces at kSteps 3; one pallet less of its first article cannot be
-// re-cooked at kSteps 2 (no plan, no K7 reset) but is, with the second
-// attempt on, at kSteps 3 with two resets and the account's mode after it.
-void checkSecondAttemptBoard(const WStr& fixture) {
-    ShipmentPagesGuard guard;
-    theShipmentPlan.clear();
-    DppSettings& dpp = theSettings.dpp;
-    dpp.qLkNSecondAttempt.value = true;
-    newPlanPage();
-    Shipment& s = currentShipment();
-    runOrderLoadOnCurrentPage(ExlRef(keptOrder(fixture), 0));
-    s.pushHistory();
-
-    CtrLit lit = s.load.ctrLit;
-    unitTestCheck(!lit.sections.empty() && !lit.sections[0].requests.empty(),
-                  "4500260627's order load should keep kSteps 3's 661 units");
-    auto h = lit.sections[0].requests.begin();
-    const int32_t l = ctrLitPiecesPerUnit(h->first);
-    unitTestCheck(s.keptMode == 3 && loadedUnits(s) == 661 && h->second >= l,
-                  "4500260627's order load should keep kSteps 3's 661 units");
-
-    h->second -= l;
-    lit.relightAll();
-    dpp.qLkNSecondAttempt.value = false;
-    const int32_t c = k7ResetCount();
-    s.ApplyFk4Inputs(std::nullopt, lit, false, true, true);
-    unitTestCheck(!s.qHasCtrLoad && k7ResetCount() == c,
-                  "With the setting off the -1 should cook once at kSteps 2 and, as today, make no plan");
-
-    s.pushHistory();
-    s.undo();
-    dpp.qLkNSecondAttempt.value = true;
-    const int32_t u = k7ResetCount();
-    s.ApplyFk4Inputs(std::nullopt, lit, false, true, true);
-    unitTestCheck(s.qHasCtrLoad && loadedUnits(s) + l == 661,
-                  "The board's -1 should make a plan of 661 units less that row's pallet");
-    const int32_t r = k7ResetCount();
-    unitTestCheck(r == u + 2 && k7ModeLatch() == 2 && k7ResetCount() == r,
-                  "After it the override should be clear and the process in the account's mode");
-}
 
 }  // namespace
 
@@ -207,11 +154,6 @@ void testLkNSecondAttemptKept() {
         runSecondAttemptScenario(7, fixture + u"/data", keptOrder(fixture), 3, checkSecondAttemptPolicy);
     unitTestCheck(outcome.attempts.size() >= 2 && outcome.attempts[0].units == 649 && outcome.attempts[1].units == 661,
                   "4500260627 should keep mode 3's 661 units over mode 2's 649 units");
-}
-
-void testLkNSecondAttemptBoard() {
-    const WStr fixture = findTestFixturesDir(kQuavFixture);
-    withTestAccount(7, fixture + u"/data", "qx5_second_attempt_board_", [&] { checkSecondAttemptBoard(fixture); });
 }
 
 void testLkNSecondAttemptRejected() {

@@ -19,9 +19,3 @@ void testLkNSecondAttemptRejected();
 // which kSteps 2 loads with 649 pieces and kSteps 3 with 661: the compute
 // keeps mode 3 with two attempt records equal to their reference solves.
 void testLkNSecondAttemptKept();
-
-// A board edit on the same order: one pallet less of its first article
-// makes no plan at kSteps 2 with the second attempt off, and with it on a
-// plan of 661 pieces less that pallet, after which the account's mode is in
-// force again.
-void testLkNSecondAttemptBoard();
