@@ -7,7 +7,7 @@
 // articles, 30, 12, 10, 8, 6, 4 or 2 pallets of the first and 30 of the
 // second; where the deeper search loads more of a pair but no whole piece
 // counts give 649 and 661, the pair with one pallet of each other pallet
-// article).
+// article). A hit also passes the board's -1 of that self-test.
 //
 // Usage: vuzi_second_attempt_search <project folder>
 // Writes the fixture's master data with every catalogue article and one
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "config/settings.h"
 #include "core/text.h"
 #include "load/ctr_load.h"
+#include "shipment/ctr_lit.h"
 #include "masterdata/boot.h"
 #include "platform/console.h"
 #include "shipment/shipment.h"
@@ -144,6 +146,39 @@ std::vector<int> piecesFor(const std::vector<std::pair<int, int>>& lines, const 
     }
 }
 
+// The board's -1 of the second-attempt self-test on the order: computed
+// with the second attempt on (kept at kSteps 3), one pallet less of the
+// load's first article must make no plan when re-cooked with the attempt
+// off, and with it on a plan of the kSteps-3 pieces less that pallet.
+bool boardHolds(const WStr& order, uint8_t beam, int32_t deepPieces) {
+    DppSettings& dpp = theSettings.dpp;
+    dpp.kSteps.value = 2;
+    dpp.beamWidth.value = static_cast<int8_t>(beam);
+    dpp.qLkNSecondAttempt.value = true;
+    Shipment q;
+    q.compute(ExlRef(order, 0));
+    if (!q.qHasCtrLoad || q.keptMode != 3 || q.load.ctrLit.sections.empty() ||
+        q.load.ctrLit.sections[0].requests.empty())
+        return false;
+    CtrLit lit = q.load.ctrLit;
+    auto h = lit.sections[0].requests.begin();
+    const int32_t l = ctrLitPiecesPerUnit(h->first);
+    if (h->second < l) return false;
+    h->second -= l;
+    lit.relightAll();
+    Shipment off = q;
+    dpp.qLkNSecondAttempt.value = false;
+    off.ApplyFk4Inputs(std::nullopt, lit, false, true, true);
+    Shipment on = q;
+    dpp.qLkNSecondAttempt.value = true;
+    on.ApplyFk4Inputs(std::nullopt, lit, false, true, true);
+    int32_t pieces = 0;
+    for (const auto& [ja, n] : on.load.ncpByJa()) pieces += n;
+    std::printf("  board: off planned=%d | on planned=%d pieces=%d of %d less %d\n", off.qHasCtrLoad, on.qHasCtrLoad,
+                pieces, deepPieces, l);
+    return !off.qHasCtrLoad && on.qHasCtrLoad && pieces + l == deepPieces;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +228,9 @@ int main(int argc, char** argv) {
             if (!deeper) return false;
             const std::vector<int> p = piecesFor(lines, two, three);
             if (p.empty()) return false;
+            const bool board = boardHolds(order, beam, three.units);
+            theSettings.dpp = account;
+            if (!board) return false;
             std::printf("HIT order%s, pieces per pallet", what.c_str());
             for (const int n : p) std::printf(" %d", n);
             std::printf("\n");
