@@ -84,13 +84,6 @@ void testLkNSecondAttemptSetting() {
 
 namespace {
 
-// What the second-attempt compute left: its attempt records and the mode it
-// kept.
-struct SecondAttemptOutcome {
-    std::vector<FloorPlanAttempt> attempts;
-    uint8_t keptMode = 2;
-};
-
 FloorPlanAttempt loadRecord(const Shipment& s) {
     FloorPlanAttempt r;
     for (const auto& [ja, pieces] : s.load.ncpByJa()) r.units += pieces;
@@ -147,7 +140,21 @@ void checkSecondAttemptPolicy(const WStr& order, SecondAttemptOutcome& outcome, 
                   "The call should return to the account's beam width without changing its setting");
 }
 
+// The quav fixture of the kept second attempt: its data root and the
+// customer order whose deeper solve loads 661 pieces where kSteps 2 loads 649.
+const char16_t* const kQuavFixture = u"b_model/quav_simple_stack_add_20260626";
+
+WStr keptOrder(const WStr& fixture) { return fixture + u"/orders/4500260627.xlsx"; }
+
 }  // namespace
+
+void testLkNSecondAttemptKept() {
+    const WStr fixture = findTestFixturesDir(kQuavFixture);
+    const SecondAttemptOutcome outcome =
+        runSecondAttemptScenario(7, fixture + u"/data", keptOrder(fixture), 3, checkSecondAttemptPolicy);
+    unitTestCheck(outcome.attempts.size() >= 2 && outcome.attempts[0].units == 649 && outcome.attempts[1].units == 661,
+                  "4500260627 should keep mode 3's 661 units over mode 2's 649 units");
+}
 
 void testLkNSecondAttemptRejected() {
     const std::filesystem::path masterdata = pathFromText(findTestDataWorkbook(u"benk", u"masterdata.xlsx"));

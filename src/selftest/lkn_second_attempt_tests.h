@@ -14,3 +14,8 @@ void testLkNSecondAttemptSetting();
 // solve at its mode, keeps mode 2, and returns to the account's mode and
 // beam width with two K7 resets.
 void testLkNSecondAttemptRejected();
+
+// The second attempt on the quav simple-stack fixture's order 4500260627,
+// which kSteps 2 loads with 649 pieces and kSteps 3 with 661: the compute
+// keeps mode 3 with two attempt records equal to their reference solves.
+void testLkNSecondAttemptKept();

@@ -46,3 +46,11 @@ void withTestAccount(uint32_t accountId, const WStr& dataRoot, const std::string
         fs::remove_all(folder);
     });
 }
+
+SecondAttemptOutcome runSecondAttemptScenario(
+    uint32_t accountId, const WStr& dataRoot, const WStr& order, uint8_t mode,
+    const std::function<void(const WStr& order, SecondAttemptOutcome& outcome, uint8_t mode)>& check) {
+    SecondAttemptOutcome outcome;
+    withTestAccount(accountId, dataRoot, "qx5_second_attempt_", [&] { check(order, outcome, mode); });
+    return outcome;
+}

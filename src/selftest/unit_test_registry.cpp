@@ -408,7 +408,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNCutRemainingNul", testLkNCutRemainingNul},
             {"LkNSecondAttemptSetting", testLkNSecondAttemptSetting},
             {"LkNSecondAttemptRule", unitTestNoRunTimeWork},
-            {"LkNSecondAttemptKept", nullptr},
+            {"LkNSecondAttemptKept", testLkNSecondAttemptKept},
             {"LkNSecondAttemptRejected", testLkNSecondAttemptRejected},
             {"LkNSecondAttemptBoard", nullptr},
         }},

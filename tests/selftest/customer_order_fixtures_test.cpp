@@ -10,6 +10,7 @@
 #include "load/ctr_load.h"
 #include "masterdata/boot.h"
 #include "shipment/shipment.h"
+#include "solver/k7dpp/k7_latch.h"
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
 #include "support/source_dir.h"
@@ -71,6 +72,35 @@ TEST_F(CustomerOrderFixtures, GortReplacementOrderLoadsMoreThanThirtyOnePalletsI
     EXPECT_EQ(pieces % 174, 0);
     EXPECT_EQ(s.load.sectionCount(), 1);
     EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
+}
+
+TEST_F(CustomerOrderFixtures, QuavSecondAttemptOrderLoadsTwelvePiecesMoreAtTheDeeperSearchInRealLayouts) {
+    boot(7, "tests/fixtures/b_model/quav_simple_stack_add_20260626/data");
+    const WStr order = sourceFile("tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260627.xlsx");
+    const uint8_t accountBeam = effectiveBeamWidth();
+    theSettings.dpp.qLkNSecondAttempt.value = false;
+    // 30 bed-frame pallets of 4, 30 desk pallets of 8 and one tile pallet of
+    // 473: at kSteps 2 six bed frames, 19 desks and the tiles (24 + 152 +
+    // 473 = 649 pieces), at kSteps 3 with beam width 8 five bed frames and 21
+    // desks with the tiles (20 + 168 + 473 = 661).
+    struct Case {
+        int32_t kSteps;
+        uint8_t beam;
+        int32_t pieces;
+    };
+    for (const Case& c : {Case{2, accountBeam, 649}, Case{3, 8, 661}}) {
+        SCOPED_TRACE(c.kSteps);
+        theSettings.dpp.kSteps.value = c.kSteps;
+        theSettings.dpp.beamWidth.value = static_cast<int8_t>(c.beam);
+        Shipment s;
+        s.compute(ExlRef(order, 0));
+        ASSERT_TRUE(s.qHasCtrLoad);
+        int32_t pieces = 0;
+        for (const auto& [ja, n] : s.load.ncpByJa()) pieces += n;
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_GT(s.orderQtyToLoad(), 0);
+        EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
+    }
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
     // its body is registered.
     const std::vector<std::string> expected = {
         "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
-        "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptKept", "LkNSecondAttemptBoard",
+        "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptBoard",
         "QuavSimpleStackAddOldVersionRegression", "ReplayBaEditResolvesEqMemberAnchors",
         "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
         "ReplayUaEditChangeSectionEqMemberPath", "ReplayUaEditChangeArticleEqMemberPath",

@@ -105,6 +105,7 @@ std::vector<SampleDataSource> sampleDataSources() {
         {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/data/quav/masterdata.xlsx",
          quavSimpleStackMasterdata},
         {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260626.xlsx", quavSimpleStackOrder},
+        {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260627.xlsx", quavSecondAttemptOrder},
         {u"tests/fixtures/order_smokes/benk_door_frame_20260626/data/benk/masterdata.xlsx",
          masterdata(u"benk")},
         {u"tests/fixtures/order_smokes/benk_door_frame_20260626/orders/4600260626.xlsx", benkDoorFrameOrder},

@@ -113,6 +113,17 @@ const std::vector<Furniture>& furnitureCatalogue() {
          0, 0, 0, 0, false},
         {u"床尾凳纸箱", u"布艺床尾凳（单箱）", u"Fabric bed bench, carton", 1, 1050, 440, 770, 20, 400, 0, 0, u"1", 20,
          0.33, 0, 0, 0, 0, false},
+        // The order of the kept second attempt (quav simple-stack fixture):
+        // a bed-frame pallet of 4, a desk pallet of 8 and a low pallet of
+        // 473 stone mosaic tiles, each piece 0.002 m3 net. The deeper floor
+        // search takes two desk pallets more in place of one bed-frame
+        // pallet: 649 pieces at kSteps 2, 661 at kSteps 3.
+        {u"双人床架四件装", u"1.5米实木双人床架（整托4件）", u"Solid wood double bed frame 150, pallet of 4", 4, 2100,
+         1250, 1400, 265, 600, 150, 25, u"2", 66, 0.002, 0, 0, 0, 0, false},
+        {u"书桌八件装", u"儿童学习书桌（整托8件）", u"Children's study desk, pallet of 8", 8, 1200, 1000, 1400, 310, 700,
+         150, 25, u"2", 36, 0.002, 0, 0, 0, 0, false},
+        {u"石材马赛克托", u"石材马赛克砖（整托473件）", u"Stone mosaic tile, pallet of 473", 473, 1200, 800, 1250, 650,
+         700, 150, 25, u"1", 1.3, 0.002, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -539,9 +550,23 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
 }
 
 WorkbookSpec quavSimpleStackMasterdata() {
+    return quavSimpleStackMasterdataOf({{29, 70499013}, {33, 70499020}, {34, 70499037}, {35, 70499044}});
+}
+
+int furnitureCatalogueSize() { return static_cast<int>(furnitureCatalogue().size()); }
+
+int furniturePieces(int index) { return furnitureCatalogue().at(static_cast<size_t>(index)).pieces; }
+
+int furnitureSplitGroups(int index) {
+    const WStr rule = furnitureCatalogue().at(static_cast<size_t>(index)).split;
+    if (rule.empty() || rule.find_first_not_of(u"0123456789") != WStr::npos) return 0;
+    return std::stoi(wstrToUtf8(rule));
+}
+
+WorkbookSpec quavSimpleStackMasterdataOf(const std::vector<std::pair<int, int>>& articles) {
     const std::vector<Receiver>& stores = unitLoadAccount(u"quav").receivers;
     WorkbookSpec book;
-    book.sheets.push_back(unitLoadArticleSheet(u"quav", {{29, 70499013}}));
+    book.sheets.push_back(unitLoadArticleSheet(u"quav", articles));
     // 40HQ first (it serves every store), then 40GP, the trailer and the 20'
     // box, which does not take the fixture order.
     const std::vector<Container> standard = standardContainers();

@@ -2,6 +2,9 @@
 // Descriptions of the built-in master data workbooks: articles, containers
 // (or pallets), receivers, milk-run routes, dunnage and honeycomb sheets, and
 // the "_mrwd_meta" manifest where the edition writes one.
+#include <utility>
+#include <vector>
+
 #include "core/wstr.h"
 #include "workbook_spec.h"
 
@@ -19,6 +22,16 @@ WorkbookSpec benkT108DoorFrameMasterdata();
 // fixture: one heavy low pallet that stands two high, and the containers
 // 40HQ (every store's), 40GP, the box trailer and the 20' box, in that order.
 WorkbookSpec quavSimpleStackMasterdata();
+// The same workbook with other articles: pairs of a furniture catalogue index
+// and the article number it is listed under.
+WorkbookSpec quavSimpleStackMasterdataOf(const std::vector<std::pair<int, int>>& articles);
+// The furniture catalogue the article sheets draw on: its size and the
+// pieces of one unit of entry `index`.
+int furnitureCatalogueSize();
+int furniturePieces(int index);
+// The number of equal piece groups its split rule names ("2": the unit
+// splits in two halves); 0 for a rule of unequal groups ("5+2").
+int furnitureSplitGroups(int index);
 // The gort master data of the order-worksheet replacement fixture: the 40'
 // high cube as the first container row and two receivers outside the milk
 // runs; its article master holds a box pallet of 174 pieces that stands two

@@ -43,6 +43,8 @@ const std::vector<SampleArticle>& sampleArticles() {
         {11560063, 12, 129.00},
         // The quav article of the simple-stack fixture.
         {70499013, 6, 329.00},
+        // The articles of its second-attempt order.
+        {70499020, 4, 229.00},  {70499037, 8, 79.00},  {70499044, 473, 0.89},
         // The gort box pallet of the order-worksheet replacement fixture.
         {60200183, 174, 6.50},
     };
@@ -498,6 +500,26 @@ WorkbookSpec quavZPlanWorkbook() {
 
 WorkbookSpec gortReceiverScrollOrder() {
     return orderWorkbook(u"orders", gortReceiverScrollOrders(), u"GT2507-0711", u"2026-03-11");
+}
+
+// The second-attempt order of the quav simple-stack fixture
+// ("4500260627.xlsx"): 30 pallets each of bed frames and desks and one of
+// stone mosaic tiles for one store, one line per pallet, more than a 40HQ
+// takes.
+const std::vector<SampleOrder>& quavSecondAttemptOrders() {
+    static const std::vector<SampleOrder> orders = [] {
+        SampleOrder order{4500260627, u"603-STO", 0, {}};
+        for (const int artNo : {70499020, 70499037}) {
+            for (int p = 0; p < 30; ++p) order.lines.push_back({artNo, 1, 0, 0});
+        }
+        order.lines.push_back({70499044, 1, 0, 0});
+        return std::vector<SampleOrder>{order};
+    }();
+    return orders;
+}
+
+WorkbookSpec quavSecondAttemptOrder() {
+    return orderWorkbook(u"4500260627", quavSecondAttemptOrders(), u"CSM2606-0627", u"2026-03-11");
 }
 
 WorkbookSpec benkSecondAttemptOrder() {

@@ -63,3 +63,8 @@ WorkbookSpec gortReceiverScrollOrder();
 // ("tests/fixtures/debug/benk/4600251212.xlsx"): 60 tall pallets of one
 // depot, far more than one container takes.
 WorkbookSpec benkSecondAttemptOrder();
+// The second-attempt order of the quav simple-stack fixture
+// ("tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260627.xlsx"):
+// 61 one-pallet lines of one store, which kSteps 2 loads with 649 pieces
+// and kSteps 3 with 661.
+WorkbookSpec quavSecondAttemptOrder();
