@@ -18,11 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The one order workbook of the fixture's "orders" folder.
+// The fixture's simple-stack order (its "orders" folder holds other orders
+// too, which other tests read).
 WStr fixtureOrder(const WStr& fixture) {
-    for (const fs::directory_entry& e : fs::directory_iterator(pathFromText(fixture) / "orders"))
-        if (e.path().extension() == ".xlsx") return pathText(e.path());
-    throw std::runtime_error("the fixture holds no order workbook");
+    const fs::path order = pathFromText(fixture) / "orders" / "4500260626.xlsx";
+    if (!fs::is_regular_file(order)) throw std::runtime_error("the fixture holds no simple-stack order workbook");
+    return pathText(order);
 }
 
 // A shipment computed from the fixture order.
