@@ -1,9 +1,11 @@
 #pragma once
-// Scope guards of the self-tests for the container masters and the shipment
-// requirement switches: each keeps a copy of its state when made and assigns
-// it back when the test's scope ends, also while an exception unwinds it.
+// Scope guards of the self-tests for the container masters, the shipment
+// requirement switches, and the account profile with the settings: each
+// keeps a copy of its state when made and assigns it back when the test's
+// scope ends, also while an exception unwinds it.
 // They clear no cache; a test that needs the solver memos rebuilt calls a
 // world again.
+#include "config/account_profile.h"
 #include "config/settings.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
@@ -53,4 +55,20 @@ public:
 private:
     CtrMaster master_;
     CtrSpecMaster specs_;
+};
+
+// Puts the account profile and the settings back when the test ends.
+class ProfileSettingsScope {
+public:
+    ProfileSettingsScope() : profile_(theAccountProfile), settings_(theSettings) {}
+    ~ProfileSettingsScope() {
+        theSettings = settings_;
+        theAccountProfile = profile_;
+    }
+    ProfileSettingsScope(const ProfileSettingsScope&) = delete;
+    ProfileSettingsScope& operator=(const ProfileSettingsScope&) = delete;
+
+private:
+    AccountProfile profile_;
+    Settings settings_;
 };

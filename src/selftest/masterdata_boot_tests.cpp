@@ -31,6 +31,7 @@
 #include "solver/skeleton/global_resets.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"
+#include "selftest/master_guards.h"
 
 namespace fs = std::filesystem;
 
@@ -39,22 +40,6 @@ namespace {
 void check(bool holds, const std::string& message) {
     if (!holds) throw std::runtime_error(message);
 }
-
-// Puts the account profile and the settings back when the test ends.
-class ProfileSettingsScope {
-public:
-    ProfileSettingsScope() : profile_(theAccountProfile), settings_(theSettings) {}
-    ~ProfileSettingsScope() {
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
-    ProfileSettingsScope(const ProfileSettingsScope&) = delete;
-    ProfileSettingsScope& operator=(const ProfileSettingsScope&) = delete;
-
-private:
-    AccountProfile profile_;
-    Settings settings_;
-};
 
 // Makes the folder the current directory while it lives.
 class CurrentDirScope {

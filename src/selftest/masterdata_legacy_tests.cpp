@@ -15,28 +15,13 @@
 #include "shipment/shipment.h"
 #include "selftest/masterdata_checks.h"
 #include "selftest/test_files.h"
+#include "selftest/master_guards.h"
 
 namespace {
 
 void check(bool holds, const std::string& message) {
     if (!holds) throw std::runtime_error(message);
 }
-
-// Puts the account profile and the settings back when the test ends.
-class ProfileSettingsScope {
-public:
-    ProfileSettingsScope() : profile_(theAccountProfile), settings_(theSettings) {}
-    ~ProfileSettingsScope() {
-        theSettings = settings_;
-        theAccountProfile = profile_;
-    }
-    ProfileSettingsScope(const ProfileSettingsScope&) = delete;
-    ProfileSettingsScope& operator=(const ProfileSettingsScope&) = delete;
-
-private:
-    AccountProfile profile_;
-    Settings settings_;
-};
 
 WorkbookManifest dataWorkbookManifest(const WStr& account, const WStr& file) {
     return readWorkbookManifest(findTestDataWorkbook(account, file));
