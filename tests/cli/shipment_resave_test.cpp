@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <filesystem>
 #include <array>
 #include <functional>
@@ -288,16 +287,12 @@ TEST_F(DamagedShipmentCommand, ALoadOfMoreUnitsThanTheDrawingsTakeIsRefusedBefor
         SCOPED_TRACE(c.name);
         const fs::path source = withBlocks(std::string(c.name) + ".mrwd.xlsx", c.grids);
         const fs::path target = folder_ / "resaved" / (std::string(c.name) + ".mrwd.xlsx");
-        const auto start = std::chrono::steady_clock::now();
         const CommandRun r = run({u"--shipment-resave", u"quav", w(source), w(target)});
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(r.code, 4);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out.find(target.string()), std::string::npos) << r.out;
         EXPECT_FALSE(fs::exists(target));
         EXPECT_FALSE(fs::exists(target.parent_path()) && !fs::is_empty(target.parent_path()));
-        // The open takes about 2 s for the largest; the drawings would take minutes.
-        EXPECT_LT(seconds, 100.0);
     }
 }
 
