@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,4 +74,13 @@ bool sameFileName(const std::filesystem::path& a, const std::filesystem::path& b
     const std::filesystem::path nameA = a.filename();
     const std::filesystem::path nameB = b.filename();
     return !nameA.empty() && !nameB.empty() && nameA.native() == nameB.native();
+}
+
+bool lastWriteTicks(const std::filesystem::path& path, int64_t& ticks) {
+    // 100-nanosecond ticks between 1601-01-01 and 1970-01-01 (UTC).
+    constexpr int64_t kTicksTo1970 = 116444736000000000LL;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    ticks = kTicksTo1970 + static_cast<int64_t>(st.st_mtim.tv_sec) * 10000000LL + st.st_mtim.tv_nsec / 100;
+    return true;
 }

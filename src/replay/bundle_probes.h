@@ -34,3 +34,7 @@ bool samePath(const std::filesystem::path& a, const std::filesystem::path& b);
 // True when the last components of both are not empty and equal, exactly
 // (case matters).
 bool sameFileName(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The last-write time of a path in file-system ticks (100 ns since
+// 1601-01-01 UTC); false when it cannot be read.
+bool lastWriteTicks(const std::filesystem::path& path, int64_t& ticks);

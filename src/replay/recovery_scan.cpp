@@ -16,15 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-// 100-nanosecond ticks between 1601-01-01 and 1970-01-01 (UTC).
-constexpr int64_t kTicksTo1970 = 116444736000000000LL;
-
-bool lastWriteTicks(const fs::path& path, int64_t& ticks) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    ticks = kTicksTo1970 + static_cast<int64_t>(st.st_mtim.tv_sec) * 10000000LL + st.st_mtim.tv_nsec / 100;
-    return true;
-}
 
 bool existsQuietly(const fs::path& path) {
     std::error_code ec;

@@ -15,23 +15,13 @@
 #include "replay/replay_bundle_input.h"
 #include "replay/replay_manifest.h"
 #include "replay/replay_session_state.h"
+#include "replay/bundle_probes.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-// 100-nanosecond ticks between 1601-01-01 and 1970-01-01 (UTC).
-constexpr int64_t kTicksTo1970 = 116444736000000000LL;
-
-// The last-write time in file-system ticks (100 ns since 1601-01-01 UTC);
-// false when it cannot be read.
-bool lastWriteTicks(const fs::path& path, int64_t& ticks) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    ticks = kTicksTo1970 + static_cast<int64_t>(st.st_mtim.tv_sec) * 10000000LL + st.st_mtim.tv_nsec / 100;
-    return true;
-}
 
 std::string utf8(const WStr& text) { return wstrToUtf8(text); }
 
