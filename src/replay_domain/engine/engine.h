@@ -1,0 +1,239 @@
+#pragma once
+// The replay engine: reads one replay_log.txt and applies its records, one
+// step per record, to the process-wide document model (the current plan page,
+// its Shipment and CtrLoad, and the load's UI selection), as the recorded
+// session changed them.
+//
+// Only the self-tests drive it: construct a UiOpReplay, load a log, then run
+// it or step through it, then destroy it. Main thread only; the solver work an
+// applied record starts may use the cook pool inside it.
+//
+// Refusals are std::runtime_error with one English sentence: texts of UI
+// operations begin "UiOp <op>", texts of edits and anchor lookups with the
+// record kind ("BaEdit", "CtrLoadEdit", "UaEdit"). The step runner turns the
+// first one into "Step <n> failed (file line <l>): <message>". Diagnostic
+// lines go to debugLog and begin "Replay ".
+//
+// Sections below follow the engine's files:
+//   log_loading.cpp          loading a log, repairing and normalising records
+//   step_runner.cpp          record dispatch, runs and single steps
+//   ui_op_decoding.cpp       a UiOp record's op and args, look-ahead
+//   ui_op_dispatcher.cpp     the UI operations
+//   anchor_resolution.cpp    finding recorded blocks, layers and points again
+//   edit_rebuild.cpp         BaEdit, CtrLoadEdit and UaEdit requests from records
+//   summary_anchors.cpp      positions and counts read from the summary texts
+//   ua_to_insert.cpp         the unit an edit inserts
+//   anchor_values.cpp        the JSON forms of positions, signatures and paths
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/wstr.h"
+#include "edit/edit_records.h"
+#include "load/slot_path.h"
+#include "load/ua.h"
+#include "solver/rows/row_plan.h"
+
+struct Ba;
+struct CtrLoad;
+
+// ---- Runs and steps ----------------------------------------------------------
+
+struct ReplayStepResult {
+    uint32_t step = 0;     // 1-based position of the record in the log
+    int32_t stepId = 0;    // the record's step id
+    int32_t line = 0;      // physical line of the record in the file
+    bool ok = false;
+    WStr error;            // the failure text; empty when ok
+    WStr status;           // "failed" for a failed step of a recovery run
+};
+
+struct ReplayRunResult {
+    uint32_t total = 0;          // records the run covers
+    uint32_t applied = 0;
+    uint32_t failed = 0;
+    int32_t firstFailedIndex = -1;  // 0-based record index; -1 none
+    bool recoveryMode = false;
+    uint32_t skipped = 0;        // recovery runs: total - failed - applied
+    bool stoppedBeforeCrash = false;
+    std::vector<WStr> failures;
+    std::vector<ReplayStepResult> steps;
+    WStr lastError;
+};
+
+// A decoded UI operation: its name and its "args" object ({} when none).
+struct UiOpCall {
+    std::string op;
+    nlohmann::json args = nlohmann::json::object();
+};
+
+class UiOpReplay {
+public:
+    UiOpReplay() = default;
+
+    // ---- Loading (log_loading.cpp) ----
+    // True when at least one record line was found; false when the file cannot
+    // be opened or sized, or holds no record line. Never throws for content.
+    bool load(const WStr& path);
+
+    // ---- Runs (step_runner.cpp) ----
+    void applyRecord(const std::string& recordText);
+    ReplayRunResult run(bool continueOnError, bool recoveryMode);
+    ReplayRunResult replayAll(bool continueOnError) { return run(continueOnError, false); }
+    ReplayRunResult replayRecovery(bool continueOnError) { return run(continueOnError, true); }
+    bool step();
+    void checkBuild(const WStr& recordedBuildText);
+
+    // ---- Look-ahead over the records after the current one (ui_op_decoding.cpp) ----
+    bool followedBy(const std::string& recordType, uint32_t window) const;
+    bool followedByInsertingCtrLoadEdit(uint32_t window) const;
+    bool nextUiOpIs(const std::string& op) const;
+
+    // ---- UI operations (ui_op_dispatcher.cpp) ----
+    void applyUiOp(const nlohmann::json& record);
+
+    // ---- Edits (edit_rebuild.cpp) ----
+    void applyBaEdit(const nlohmann::json& record);
+    void applyCtrLoadEdit(const nlohmann::json& record);
+    void applyUaEdit(const nlohmann::json& record);
+
+    // ---- State (members in the order the engine keeps them) ----
+    std::vector<std::string> records;    // compact JSON, or the raw line when it did not parse
+    std::vector<int32_t> recordLines;    // 1-based physical line of each record
+    uint32_t cursor = 0;                 // next record to apply
+    ReplayRunResult runResult;
+    bool sessionStarted = false;
+    WStr logPath;
+    WStr orderFile;
+    int32_t orderSheetIndex = 0;
+    WStr skuQtyFile;
+    int32_t skuQtySheetIndex = 0;
+    WStr recordedBuild;
+    WStr bundleVersion;
+    WStr displayEnv;
+    std::string currentType;
+    std::string lastOp;
+    int32_t currentStepId = 0;
+    bool stopRequested = false;
+    std::map<int32_t, int32_t> pageMap;  // recorded plan page id -> this replay's
+    std::function<bool(const std::string& op, const nlohmann::json& args)> hostOpHandler;
+    std::function<void(int32_t stepId, int32_t line, const std::string& type, const std::string& op)> stepObserver;
+};
+
+// ---- Loading (log_loading.cpp) ------------------------------------------------
+
+std::string repairLegacyReplayLine(const std::string& line);
+void normalizeSessionStart(nlohmann::json& record);
+std::optional<std::string> versionInTitle(const std::string& title);
+
+// ---- Runs (step_runner.cpp) ---------------------------------------------------
+
+int32_t recordStepId(const nlohmann::json& record, int32_t fallback);
+std::string recordTypeOf(const std::string& recordText);
+WStr replayStepFailureText(uint32_t index, int32_t line, const std::exception& e);
+bool qCtrLoadEditRecordType(const std::string& type);
+
+// ---- UiOp decoding (ui_op_decoding.cpp) -----------------------------------------
+
+std::optional<UiOpCall> decodeUiOp(const nlohmann::json& record);
+std::optional<UiOpCall> uiOpFromCmd(const nlohmann::json& record);
+std::optional<std::string> legacyOpOfVerb(const std::string& verb);
+const nlohmann::json& uiOpArgs(const nlohmann::json& record);
+bool uiOpCoveredByEditRecord(const std::string& op, const UiOpReplay& replay);
+bool clickCoveredByFollowingRecords(const std::string& op, const UiOpReplay& replay);
+
+// ---- UiOp dispatcher (ui_op_dispatcher.cpp) ---------------------------------------
+
+std::string uiOpMissingArgText(const std::string& op, const std::string& name);
+std::string uiOpInvalidArgText(const std::string& op, const std::string& name);
+std::string uiOpFileNotFoundText(const std::string& op, const WStr& path);
+// One line per block, highest top first (equal tops by ascending id).
+WStr layoutSummary(const CtrLoad& load);
+void logCookWarnings(CtrLoad& load);
+bool planPageExists(int32_t pageId);
+
+// ---- Anchor resolution (anchor_resolution.cpp) -----------------------------------
+
+struct BlockAnchor {
+    std::optional<BlockPos> pos;   // only x0, z0 and y take part
+    std::optional<BlockSig> sig;
+};
+
+enum class AnchorMatch { exact, relaxed };
+
+bool relaxedEquals(const BlockSig& a, const BlockSig& b);
+bool matchesAnchor(const Ba& ba, const BlockAnchor& anchor, AnchorMatch mode);
+std::vector<int32_t> blocksMatchingAnchor(const CtrLoad& load, const BlockAnchor& anchor, AnchorMatch mode);
+int32_t resolveBlockAnchor(CtrLoad& load, int32_t recordedIib, const nlohmann::json& record,
+                           const nlohmann::json& edit, const std::string& kind);
+std::set<int32_t> resolveBlockAnchorSet(CtrLoad& load, const std::set<int32_t>& recordedIibs,
+                                        const std::vector<BlockPos>& positions,
+                                        const std::vector<BlockSig>& sigs, const std::string& kind);
+std::optional<std::set<int32_t>> resolveAnchorsBySelection(CtrLoad& load, const std::vector<BlockAnchor>& anchors,
+                                                           AnchorMatch mode, const std::string& kind);
+SlotPath resolveLayerSelection(const Ba& ba, const std::optional<SlotPath>& recordedPath,
+                               const std::optional<int32_t>& iLayerFlat, const std::optional<LayerSig>& sig,
+                               const std::string& kind);
+bool layerMatchesSig(const Ba& ba, const SlotPath& path, const LayerSig& sig);
+int32_t resolvePlacementPoint(CtrLoad& load, int32_t recordedIipv, const std::optional<PlacementPointSig>& sig,
+                              const std::string& kind);
+std::optional<int32_t> findPlacementPointBySig(const CtrLoad& load, const PlacementPointSig& sig);
+void selectForReplay(CtrLoad& load, int32_t iib, const std::vector<SlotPath>& paths);
+void logBlockAnchorMismatch(const std::string& kind, const CtrLoad& load, int32_t recordedIib,
+                            const BlockAnchor& anchor);
+void logPlacementPointAnchorMismatch(const CtrLoad& load, int32_t recordedIipv,
+                                     const std::optional<PlacementPointSig>& sig, const std::string& kind);
+WStr blockDescription(int32_t iib, const Ba& ba);
+
+// ---- Edit request rebuild (edit_rebuild.cpp) ---------------------------------------
+
+std::optional<nlohmann::json> baEditFromCmd(const nlohmann::json& record);
+std::optional<nlohmann::json> ctrLoadEditFromCmd(const nlohmann::json& record);
+std::optional<nlohmann::json> uaEditFromCmd(const nlohmann::json& record);
+std::optional<nlohmann::json> recordCmd(const nlohmann::json& record);
+std::optional<nlohmann::json> jsonMember(const nlohmann::json& object, const std::string& key);
+bool qCtrLoadEditInsertsUnit(const nlohmann::json& record);
+
+// ---- Summary text anchors (summary_anchors.cpp) -------------------------------------
+
+std::optional<BlockPos> summaryBlockPos(const nlohmann::json& record);
+std::vector<BlockPos> summaryBlockPositions(const nlohmann::json& record);
+std::optional<int16_t> summaryUnitCount(const nlohmann::json& record);
+std::optional<BlockPos> firstTextPos(const WStr& text);
+std::vector<BlockPos> bracketedTextPositions(const WStr& text);
+std::vector<BlockPos> textPositions(const WStr& text);
+std::optional<int16_t> textUnitCount(const WStr& text);
+std::optional<int16_t> parseTextInt(const WStr& text);
+
+// ---- Unit to insert (ua_to_insert.cpp) ----------------------------------------------
+
+Ua readUaToInsert(const CtrLoad& load, const nlohmann::json& record, const nlohmann::json& uaValue);
+uint32_t uaToInsertJue(const nlohmann::json& uaValue, int32_t ja, int32_t ncp);
+
+// ---- Anchor values (anchor_values.cpp) ------------------------------------------------
+
+// Each reader gives the value and whether the JSON held a valid one.
+template <class T>
+struct ReadValue {
+    T value{};
+    bool valid = false;
+};
+
+ReadValue<BlockPos> readBlockPos(const nlohmann::json& value);
+ReadValue<BlockSig> readBlockSig(const nlohmann::json& value);
+ReadValue<LayerSig> readLayerSig(const nlohmann::json& value);
+ReadValue<SlotPath> readSlotPath(const nlohmann::json& value);
+ReadValue<PlacementPointSig> readPlacementPointSig(const nlohmann::json& value);
+std::optional<BlockPos> readBlockPosMember(const nlohmann::json& object, const std::string& name);
+std::optional<BlockSig> readBlockSigMember(const nlohmann::json& object, const std::string& name);
+std::optional<LayerSig> readLayerSigMember(const nlohmann::json& object, const std::string& name);
+std::optional<SlotPath> layerFlatAt(const std::optional<int32_t>& iLayerFlat,
+                                    const std::vector<SlotPath>& flatPaths, const std::string& kind);
+JaNcpMap layerMancp(const Ba& ba, const SlotPath& path);
+WStr idSetText(const std::set<int32_t>& iibs);
