@@ -136,7 +136,11 @@ int16_t editNumberI16(const json& value) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(numberBits(value)) & 0xFFFFu));
 }
 
-std::optional<json> recordCmd(const json& record) { return jsonMember(record, "cmd"); }
+std::optional<json> recordCmd(const json& record) {
+    std::optional<json> cmd = jsonMember(record, "cmd");
+    if (cmd && !cmd->is_object()) return std::nullopt;
+    return cmd;
+}
 
 std::optional<json> jsonMember(const json& object, const std::string& key) {
     if (!object.is_object()) return std::nullopt;
