@@ -19,16 +19,5 @@ int32_t resolvePlacementPoint(CtrLoad&, int32_t, const std::optional<PlacementPo
 std::optional<int32_t> findPlacementPointBySig(const CtrLoad&, const PlacementPointSig&) { PENDING; }
 void selectForReplay(CtrLoad&, int32_t, const std::vector<SlotPath>&) { PENDING; }
 void logBlockAnchorMismatch(const std::string&, const CtrLoad&, int32_t, const BlockAnchor&) { PENDING; }
-void logPlacementPointAnchorMismatch(const CtrLoad&, int32_t, const std::optional<PlacementPointSig>&, const std::string&) { PENDING; }
+void logPlacementPointAnchorMismatch(const CtrLoad&, int32_t, const PlacementPointSig&, const std::string&) { PENDING; }
 WStr blockDescription(int32_t, const Ba&) { PENDING; }
-ReadValue<BlockPos> readBlockPos(const nlohmann::json&) { PENDING; }
-ReadValue<BlockSig> readBlockSig(const nlohmann::json&) { PENDING; }
-ReadValue<LayerSig> readLayerSig(const nlohmann::json&) { PENDING; }
-ReadValue<SlotPath> readSlotPath(const nlohmann::json&) { PENDING; }
-ReadValue<PlacementPointSig> readPlacementPointSig(const nlohmann::json&) { PENDING; }
-std::optional<BlockPos> readBlockPosMember(const nlohmann::json&, const std::string&) { PENDING; }
-std::optional<BlockSig> readBlockSigMember(const nlohmann::json&, const std::string&) { PENDING; }
-std::optional<LayerSig> readLayerSigMember(const nlohmann::json&, const std::string&) { PENDING; }
-std::optional<SlotPath> layerFlatAt(const std::optional<int32_t>&, const std::vector<SlotPath>&, const std::string&) { PENDING; }
-JaNcpMap layerMancp(const Ba&, const SlotPath&) { PENDING; }
-WStr idSetText(const std::set<int32_t>&) { PENDING; }
