@@ -6,7 +6,7 @@
 #include "selftest/unit_test_check.h"
 #include "workbook/exl.h"
 
-void writeFillMaterialShipmentFixture(const WStr& path, const WStr& name, const FillMaterialCounts& counts) {
+void writeFillMaterialShipmentFixture(const WStr& path, const WStr& name, const FillMaterialFixtureCounts& counts) {
     unitTestCheck(Exl::createNew(path, u"充气袋和蜂窝块"), "QUAV fill-material fixture workbook should be created");
     Exl book(ExlRef(path, 0));
     unitTestCheck(book.isOpen(), "QUAV fill-material fixture workbook should reopen");

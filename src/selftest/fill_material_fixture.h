@@ -7,7 +7,7 @@
 
 #include "core/wstr.h"
 
-struct FillMaterialCounts {
+struct FillMaterialFixtureCounts {
     int32_t airbag120x80 = 0;
     int32_t airbag100x200 = 0;
     int32_t honeycomb1 = 0;
@@ -18,4 +18,4 @@ struct FillMaterialCounts {
 
 // Throws std::runtime_error "QUAV fill-material fixture workbook should be
 // created", "... should reopen" or "... should save".
-void writeFillMaterialShipmentFixture(const WStr& path, const WStr& name, const FillMaterialCounts& counts);
+void writeFillMaterialShipmentFixture(const WStr& path, const WStr& name, const FillMaterialFixtureCounts& counts);
