@@ -150,12 +150,34 @@ bool clickCoveredByFollowingRecords(const std::string& op, const UiOpReplay& rep
 
 // ---- UiOp dispatcher (ui_op_dispatcher.cpp) ---------------------------------------
 
+// UiOpReplay::applyUiOp decodes the record (decodeUiOp) and sets lastOp; an op
+// whose change a following edit record carries is accepted as it is; then the
+// host hook (hostOpHandler, which nothing here installs) may take it; then
+// the built-in handlers: plan pages and shipments (NewShipment, OpenShipment,
+// SwitchShipmentPage, UpdateShipmentId), order and SKU quantity workbooks,
+// the container type and limits, article quantities and sections. Any other
+// op fails "Unsupported UiOp op: <op>".
+//
+// Integer arguments are JSON numbers read as signed 32-bit values; one outside
+// that range fails as an invalid argument of its key, as do a weight limit
+// past 2147483 kg and a height limit past 32767 mm. A failing OpenShipment
+// removes the page it made and puts the previous page back; other ops keep
+// what they changed before failing.
+
+// "UiOp <op> missing arg: <name>", "UiOp <op> invalid arg: <name>",
+// "UiOp <op> file not found: <path>".
 std::string uiOpMissingArgText(const std::string& op, const std::string& name);
 std::string uiOpInvalidArgText(const std::string& op, const std::string& name);
 std::string uiOpFileNotFoundText(const std::string& op, const WStr& path);
-// One line per block, highest top first (equal tops by ascending id).
+// "baCount=<n>, topBlocks=[...]": the blockDescription of at most 6 blocks,
+// joined by "; ", highest top (y + the B's base height) first, equal tops by
+// ascending id. O(n log 6) in the blocks.
 WStr layoutSummary(const CtrLoad& load);
+// Takes the load's stop warnings; when there are any, logs "Cook warning: "
+// and their text.
 void logCookWarnings(CtrLoad& load);
+// The page id is at least 0, of a kind 0 to 7, and registered in
+// theShipmentPlan under its kind and day. Creates nothing.
 bool planPageExists(int32_t pageId);
 
 // ---- Anchor resolution (anchor_resolution.cpp) -----------------------------------
