@@ -120,9 +120,9 @@ const std::vector<Furniture>& furnitureCatalogue() {
         // place of one bed-frame pallet: 649 pieces at kSteps 2, 661 at
         // kSteps 3.
         {u"双人床架四件装", u"1.5米实木双人床架（整托4件）", u"Solid wood double bed frame 150, pallet of 4", 4, 2100,
-         1250, 1400, 265, 600, 150, 25, u"2", 66, 0.81, 0, 0, 0, 0, false},
+         1250, 1400, 265, 600, 150, 25, u"2", 66, 0.75, 0, 0, 0, 0, false},
         {u"书桌八件装", u"儿童学习书桌（整托8件）", u"Children's study desk, pallet of 8", 8, 1200, 1000, 1400, 310, 700,
-         150, 25, u"2", 36, 0.185, 0, 0, 0, 0, false},
+         150, 25, u"2", 36, 0.19, 0, 0, 0, 0, false},
         {u"石材马赛克托", u"石材马赛克砖（整托473件）", u"Stone mosaic tile, pallet of 473", 473, 1200, 800, 1250, 650,
          700, 150, 25, u"1", 1.3, 0.0022, 0, 0, 0, 0, false},
     };
@@ -653,7 +653,7 @@ std::vector<std::pair<Furniture, int>> quavSimpleStackRows() {
 
 const std::vector<CartonPallet>& quavCartonPallets() {
     static const std::vector<CartonPallet> pallets = {
-        {70499301, 64, 1200, 1150, 1280, 150, 560, 0.021875},
+        {70499501, 64, 1200, 1150, 1280, 150, 534, 0.021929},
     };
     return pallets;
 }

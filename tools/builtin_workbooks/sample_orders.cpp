@@ -46,7 +46,7 @@ const std::vector<SampleArticle>& sampleArticles() {
         // The articles of its second-attempt order.
         {70499020, 4, 229.00},  {70499037, 8, 79.00},  {70499044, 473, 0.89},
         // The carton pallet of its carton order.
-        {70499301, 64, 12.90},
+        {70499501, 64, 12.90},
         // The gort box pallet of the order-worksheet replacement fixture.
         {60200183, 174, 6.50},
     };
@@ -530,7 +530,7 @@ WorkbookSpec quavSecondAttemptOrder() {
 const std::vector<SampleOrder>& quavCartonOrders() {
     static const std::vector<SampleOrder> orders = [] {
         SampleOrder order{4500260628, u"603-STO", 0, {}};
-        for (int p = 0; p < kQuavCartonOrderPallets; ++p) order.lines.push_back({70499301, 1, 0, 0});
+        for (int p = 0; p < kQuavCartonOrderPallets; ++p) order.lines.push_back({70499501, 1, 0, 0});
         return std::vector<SampleOrder>{order};
     }();
     return orders;

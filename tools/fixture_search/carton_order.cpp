@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -48,7 +49,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kQuav = 7;
-constexpr int kArtNo = 70499301;
+constexpr int kArtNo = 70499501;
 constexpr int kOrderPallets = 44;
 constexpr int kLengths[] = {1200, 1180};
 constexpr int kWidths[] = {1150, 1100, 1000};
@@ -155,6 +156,13 @@ int main(int argc, char** argv) {
                         const CartonPallet p{kArtNo, pieces, length, width, height, kPalletHeight, weight, perCarton};
                         boot(quavSimpleStackMasterdataWith({p}), data);
                         writeWorkbook(orderOf(pieces), orderFile);
+                        if (std::getenv("VUZI_SEARCH_DEBUG") != nullptr) {
+                            Shipment q;
+                            q.compute(ExlRef(utf8ToWStr(orderFile.string()), 0));
+                            std::printf("debug planned=%d toLoad=%d", q.qHasCtrLoad, q.orderQtyToLoad());
+                            for (const auto& [ja, n] : q.load.ncpByJa()) std::printf(" %u:%d", ja, n);
+                            std::printf(" units=%zu\n", q.load.allUas().size());
+                        }
                         const fs::path out = scratch / ("run" + std::to_string(tried));
                         const OrderRunResult r =
                             runOrderFixture(kQuav, utf8ToWStr(orderFile.string()), utf8ToWStr(out.string()));
