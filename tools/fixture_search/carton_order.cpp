@@ -7,8 +7,8 @@
 // (with a 150 mm pallet), 64 or 72 cartons a pallet whose net volume is nine
 // tenths of the space above the pallet; the order is 44 one-pallet lines.
 // Before the grid it prints the fixture's unit types and footprints as the
-// boot lists them and the second-attempt order's pieces at kSteps 2 and 3,
-// which the carton pallet must leave as they are.
+// boot lists them and the second-attempt order's pieces and net volume at
+// kSteps 2 and 3, which the carton pallet must leave as they are.
 //
 // Usage: vuzi_carton_order_search <project folder>
 // Writes the fixture's master data with each candidate and the order into a
@@ -19,7 +19,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -102,16 +101,19 @@ void printLayout() {
     }
 }
 
-int32_t piecesAt(const WStr& order, int32_t kSteps, uint8_t beam) {
+// "<pieces> pieces, <net> m3" of the order solved at one depth.
+std::string loadAt(const WStr& order, int32_t kSteps, uint8_t beam) {
     theSettings.dpp.qLkNSecondAttempt.value = false;
     theSettings.dpp.kSteps.value = kSteps;
     theSettings.dpp.beamWidth.value = static_cast<int8_t>(beam);
     Shipment q;
     q.compute(ExlRef(order, 0));
+    if (!q.qHasCtrLoad) return "no plan";
     int32_t pieces = 0;
-    if (q.qHasCtrLoad)
-        for (const auto& [ja, n] : q.load.ncpByJa()) pieces += n;
-    return q.qHasCtrLoad ? pieces : -1;
+    for (const auto& [ja, n] : q.load.ncpByJa()) pieces += n;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d pieces, %.3f m3", pieces, static_cast<double>(q.load.loadedVolume(1)) / 1e9);
+    return text;
 }
 
 }  // namespace
@@ -138,8 +140,9 @@ int main(int argc, char** argv) {
         printLayout();
         const WStr orderA = utf8ToWStr((fixture / "orders/4500260627.xlsx").string());
         const uint8_t beam = effectiveBeamWidth();
-        std::printf("order 4500260627: kSteps 2 %d pieces, kSteps 3 %d pieces\n", piecesAt(orderA, 2, beam),
-                    piecesAt(orderA, 3, 8));
+        const std::string two = loadAt(orderA, 2, beam);
+        const std::string three = loadAt(orderA, 3, 8);
+        std::printf("order 4500260627: kSteps 2 %s; kSteps 3 %s\n", two.c_str(), three.c_str());
         std::fflush(stdout);
 
         int tried = 0;
@@ -156,13 +159,6 @@ int main(int argc, char** argv) {
                         const CartonPallet p{kArtNo, pieces, length, width, height, kPalletHeight, weight, perCarton};
                         boot(quavSimpleStackMasterdataWith({p}), data);
                         writeWorkbook(orderOf(pieces), orderFile);
-                        if (std::getenv("VUZI_SEARCH_DEBUG") != nullptr) {
-                            Shipment q;
-                            q.compute(ExlRef(utf8ToWStr(orderFile.string()), 0));
-                            std::printf("debug planned=%d toLoad=%d", q.qHasCtrLoad, q.orderQtyToLoad());
-                            for (const auto& [ja, n] : q.load.ncpByJa()) std::printf(" %u:%d", ja, n);
-                            std::printf(" units=%zu\n", q.load.allUas().size());
-                        }
                         const fs::path out = scratch / ("run" + std::to_string(tried));
                         const OrderRunResult r =
                             runOrderFixture(kQuav, utf8ToWStr(orderFile.string()), utf8ToWStr(out.string()));
