@@ -43,7 +43,8 @@ protected:
 
 TEST_F(QuavSimpleStackFixture, BootsWithTheStackVariantsAtTheirUnitTypeIndexes) {
     EXPECT_GE(theEMaster.count(), 248);
-    EXPECT_GE(theDMaster.count(), 213u);
+    // Footprints of article units (the master also holds composites).
+    EXPECT_GE(theDMaster.eJds().size(), 213u);
     // (unit type, variant): the variant's unit exists.
     const std::vector<std::pair<int32_t, size_t>> variants = {{242, 35}, {247, 35}, {15, 6},
                                                               {180, 45}, {172, 3},  {188, 1}};
