@@ -53,6 +53,7 @@
 #include "selftest/j7_file_tests.h"
 #include "selftest/pallet_tests.h"
 #include "selftest/planned_add_tests.h"
+#include "selftest/quav_simple_stack_tests.h"
 #include "selftest/rcv_master_tests.h"
 #include "selftest/plan2d_tests.h"
 #include "selftest/saved_art_open_tests.h"
@@ -536,7 +537,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyTopStackDoesNotExposeUnsupportedSplitPair", testBTopologyTopStackDoesNotExposeUnsupportedSplitPair},
             {"BTopologySplitTopSeedRejectsOverHeightTopSlot", testBTopologySplitTopSeedRejectsOverHeightTopSlot},
             {"BTopologyAsymSplitSeedRejectsLowDirectAdd", testBTopologyAsymSplitSeedRejectsLowDirectAdd},
-            {"QuavSimpleStackAddOldVersionRegression", nullptr},
+            {"QuavSimpleStackAddOldVersionRegression", testQuavSimpleStackAddOldVersionRegression},
             {"ForpLegacyShiftOrderRegression", testForpLegacyShiftOrderRegression},
             {"BenkT108DoorFrameOrderRegression", testBenkT108DoorFrameOrderRegression},
             {"EtoBBrKeepsJdBucketsAligned", testEtoBBrKeepsJdBucketsAligned},

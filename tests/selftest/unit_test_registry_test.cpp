@@ -119,8 +119,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
     // its body is registered.
     const std::vector<std::string> expected = {
         "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
-        "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptBoard",
-        "QuavSimpleStackAddOldVersionRegression", "ReplayBaEditResolvesEqMemberAnchors",
+        "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptBoard", "ReplayBaEditResolvesEqMemberAnchors",
         "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
         "ReplayUaEditChangeSectionEqMemberPath", "ReplayUaEditChangeArticleEqMemberPath",
         "ReplayUaEditChangeNcpEqMemberPath", "ReplayUaEditBindOrderEqMemberPath",

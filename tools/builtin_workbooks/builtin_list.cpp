@@ -106,6 +106,7 @@ std::vector<SampleDataSource> sampleDataSources() {
          quavSimpleStackMasterdata},
         {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260626.xlsx", quavSimpleStackOrder},
         {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260627.xlsx", quavSecondAttemptOrder},
+        {u"tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260628.xlsx", quavCartonOrder},
         {u"tests/fixtures/order_smokes/benk_door_frame_20260626/data/benk/masterdata.xlsx",
          masterdata(u"benk")},
         {u"tests/fixtures/order_smokes/benk_door_frame_20260626/orders/4600260626.xlsx", benkDoorFrameOrder},

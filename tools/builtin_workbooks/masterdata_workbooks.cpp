@@ -14,16 +14,16 @@ namespace {
 // One furniture article as it is shipped: a unit load ("标托") of cartons on a
 // pallet. Sizes in mm, weights in kg, the net volume of one piece in m3.
 struct Furniture {
-    const char16_t* shortName;
-    const char16_t* fullNameCn;
-    const char16_t* fullNameEn;
+    WStr shortName;
+    WStr fullNameCn;
+    WStr fullNameEn;
     int pieces;
     int length, width, height;
     double unitWeight;
     int capacity;
     int palletHeight;
     double palletWeight;
-    const char16_t* split;  // split rule: the unit splits into this many layers
+    WStr split;  // split rule: the unit splits into this many layers
     double pieceGrossWeight;
     double pieceNetVolume;
     // Split pallets of the account gort: pieces and height of the two parts.
@@ -115,15 +115,16 @@ const std::vector<Furniture>& furnitureCatalogue() {
          0.33, 0, 0, 0, 0, false},
         // The order of the kept second attempt (quav simple-stack fixture):
         // a bed-frame pallet of 4, a desk pallet of 8 and a low pallet of
-        // 473 stone mosaic tiles, each piece 0.002 m3 net. The deeper floor
-        // search takes two desk pallets more in place of one bed-frame
-        // pallet: 649 pieces at kSteps 2, 661 at kSteps 3.
+        // 473 stone mosaic tiles, their cartons filling the pallet to its
+        // height. The deeper floor search takes two desk pallets more in
+        // place of one bed-frame pallet: 649 pieces at kSteps 2, 661 at
+        // kSteps 3.
         {u"双人床架四件装", u"1.5米实木双人床架（整托4件）", u"Solid wood double bed frame 150, pallet of 4", 4, 2100,
-         1250, 1400, 265, 600, 150, 25, u"2", 66, 0.002, 0, 0, 0, 0, false},
+         1250, 1400, 265, 600, 150, 25, u"2", 66, 0.75, 0, 0, 0, 0, false},
         {u"书桌八件装", u"儿童学习书桌（整托8件）", u"Children's study desk, pallet of 8", 8, 1200, 1000, 1400, 310, 700,
-         150, 25, u"2", 36, 0.002, 0, 0, 0, 0, false},
+         150, 25, u"2", 36, 0.19, 0, 0, 0, 0, false},
         {u"石材马赛克托", u"石材马赛克砖（整托473件）", u"Stone mosaic tile, pallet of 473", 473, 1200, 800, 1250, 650,
-         700, 150, 25, u"1", 1.3, 0.002, 0, 0, 0, 0, false},
+         700, 150, 25, u"1", 1.3, 0.0022, 0, 0, 0, 0, false},
     };
     return catalogue;
 }
@@ -278,7 +279,7 @@ Cell yesNo(bool value) { return value ? u"YES" : u"NO"; }
 // its split-pallet columns, forp its catalogue flags and the three-row
 // upright column, quav the gross weight and net volume of one whole unit as
 // the order system gives them.
-SheetSpec unitLoadArticleSheet(const WStr& account, const std::vector<std::pair<int, int>>& articles) {
+SheetSpec articleSheetOf(const WStr& account, const std::vector<std::pair<Furniture, int>>& articles) {
     const bool gort = account == u"gort";
     const bool forp = account == u"forp";
     const bool quav = account == u"quav";
@@ -294,8 +295,7 @@ SheetSpec unitLoadArticleSheet(const WStr& account, const std::vector<std::pair<
     sheet.putRow(0, header);
 
     int32_t r = 1;
-    for (const auto& [index, artNo] : articles) {
-        const Furniture& f = furnitureCatalogue().at(static_cast<size_t>(index));
+    for (const auto& [f, artNo] : articles) {
         Row row = {artNo, f.shortName, f.fullNameCn, f.fullNameEn, f.pieces, f.length, f.width, f.height};
         if (!gort) row.insert(row.end(), {f.unitWeight, f.capacity});
         row.push_back(f.palletHeight);
@@ -315,6 +315,12 @@ SheetSpec unitLoadArticleSheet(const WStr& account, const std::vector<std::pair<
     }
     for (int32_t c = 0; c < static_cast<int32_t>(header.size()); ++c) sheet.width(c, c >= 1 && c <= 3 ? 24 : 10);
     return sheet;
+}
+
+SheetSpec unitLoadArticleSheet(const WStr& account, const std::vector<std::pair<int, int>>& articles) {
+    std::vector<std::pair<Furniture, int>> rows;
+    for (const auto& [index, artNo] : articles) rows.emplace_back(furnitureCatalogue().at(static_cast<size_t>(index)), artNo);
+    return articleSheetOf(account, rows);
 }
 
 // The container sheet of a unit-load account ("集装箱"); the accounts quav
@@ -549,8 +555,126 @@ WorkbookSpec unitLoadMasterdata(const WStr& account) {
     return book;
 }
 
-WorkbookSpec quavSimpleStackMasterdata() {
-    return quavSimpleStackMasterdataOf({{29, 70499013}, {33, 70499020}, {34, 70499037}, {35, 70499044}});
+namespace {
+
+// A loose carton of the quav simple-stack fixture: one piece, no pallet, its
+// weight from its size, its net volume nine tenths of its outer size.
+Furniture fixtureCarton(const WStr& cn, const WStr& en, int length, int width, int height) {
+    const double m3 = length * 1e-9 * width * height;
+    const double weight = std::round((3 + m3 * 120) * 10) / 10;
+    const double net = std::round(m3 * 0.9 * 1e4) / 1e4;
+    const WStr size = intText(length, false, 1) + u"x" + intText(width, false, 1);
+    const WStr sizes = intText(length, false, 1) + u" x " + intText(width, false, 1) + u" x " + intText(height, false, 1);
+    return Furniture{cn + size, cn + u" " + sizes, en + u" " + sizes, 1, length, width, height, weight, 80, 0, 0,
+                     u"1", weight, net, 0, 0, 0, 0, false};
+}
+
+// The carton kinds the fixture's loose cartons take turns with.
+const std::pair<const char16_t*, const char16_t*> kCartonKinds[] = {
+    {u"抽屉面板纸箱", u"Drawer front carton"}, {u"层板纸箱", u"Shelf board carton"},
+    {u"桌腿纸箱", u"Table leg carton"},       {u"五金配件箱", u"Fitting kit carton"},
+    {u"靠垫纸箱", u"Cushion carton"},         {u"床板条纸箱", u"Bed slat carton"},
+    {u"镜框纸箱", u"Mirror frame carton"},
+};
+
+// Loose carton k of the fixture's size grid: 30 lengths of 420 to 1000 mm
+// by 7 widths of 300 to 420 mm, every one a footprint of its own.
+Furniture gridCarton(int k, int extraHeight = 0) {
+    const auto& [cn, en] = kCartonKinds[k % 7];
+    return fixtureCarton(extraHeight > 0 ? WStr(cn) + u"加高" : WStr(cn), extraHeight > 0 ? WStr(u"Tall ") + en : WStr(en),
+                         420 + 20 * (k % 30), 300 + 20 * (k / 30), 200 + 20 * (k % 23) + extraHeight);
+}
+
+// The fixture workbook around its article rows.
+WorkbookSpec quavSimpleStackMasterdataOfRows(const std::vector<std::pair<Furniture, int>>& rows);
+
+
+// The boot lists unit types in the order of the article rows (rows of one
+// footprint and one unit share a type) and footprints in the order of their
+// first use. The four catalogue rows give unit types 0 to 3 on footprints 0
+// to 2 (the stone tiles stand on the stone-top cabinet's 1200 x 800); every
+// row from unit type 4 to 213 brings a footprint of its own (footprint = unit
+// type - 1); the rows of unit types 214 to 247 stand on footprints listed
+// before. Beside loose cartons of the size grid they hold the units the
+// stacking regression builds on:
+//   15: a stack of 6 drawer units (760 x 580), the top of the pallet stack;
+//   172: a stack of 3 bedside cabinets (1080 x 900) and 180: a pallet of 45
+//   seat cushions (1140 x 980) that carries two of itself and then the
+//   three bedside cabinets; 188: a mirror in its carton (610 x 390) on top;
+//   242: 35 drawer fronts on a 1200 x 1000 pallet and 247: 35 shelf boards
+//   on a 1200 x 800 pallet, which stands on it.
+std::vector<std::pair<Furniture, int>> quavSimpleStackRows() {
+    std::vector<std::pair<Furniture, int>> rows;
+    for (const auto& [index, artNo] : std::vector<std::pair<int, int>>{
+             {29, 70499013}, {33, 70499020}, {34, 70499037}, {35, 70499044}})
+        rows.emplace_back(furnitureCatalogue().at(static_cast<size_t>(index)), artNo);
+    int tall = 0;
+    for (int je = 4; je < 248; ++je) {
+        const int artNo = 70499100 + je;
+        switch (je) {
+            case 15:
+                rows.emplace_back(Furniture{u"抽屉柜六件摞", u"三抽收纳柜（六件一摞）", u"Three-drawer storage unit, stack of 6",
+                                            6, 760, 580, 900, 48, 150, 0, 0, u"6", 8, 0.06, 0, 0, 0, 0, false},
+                                  artNo);
+                break;
+            case 172:
+                rows.emplace_back(Furniture{u"床头柜三件摞", u"实木床头柜（三件一摞）", u"Solid wood bedside cabinet, stack of 3",
+                                            3, 1080, 900, 600, 45, 300, 0, 0, u"3", 15, 0.18, 0, 0, 0, 0, false},
+                                  artNo);
+                break;
+            case 180:
+                rows.emplace_back(Furniture{u"坐垫四十五件托", u"餐椅坐垫（整托45件）", u"Dining chair seat cushion, pallet of 45",
+                                            45, 1140, 980, 1000, 160, 600, 150, 22, u"45", 3, 0.02, 0, 0, 0, 0, false},
+                                  artNo);
+                break;
+            case 188:
+                rows.emplace_back(fixtureCarton(u"穿衣镜纸箱", u"Full-length mirror carton", 610, 390, 300), artNo);
+                break;
+            case 242:
+                rows.emplace_back(Furniture{u"抽屉面板三十五件托", u"抽屉面板（整托35件）", u"Drawer front, pallet of 35", 35,
+                                            1200, 1000, 1000, 300, 900, 150, 22, u"35", 8, 0.03, 0, 0, 0, 0, false},
+                                  artNo);
+                break;
+            case 247:
+                rows.emplace_back(Furniture{u"层板三十五件托", u"搁板（整托35件）", u"Shelf board, pallet of 35", 35, 1200,
+                                            800, 900, 250, 600, 150, 22, u"35", 6.5, 0.022, 0, 0, 0, 0, false},
+                                  artNo);
+                break;
+            default:
+                // A grid carton of a footprint of its own, or from 214 on a
+                // taller edition of every fifth grid carton.
+                rows.emplace_back(je < 214 ? gridCarton(je - 4) : gridCarton(5 * tall++, 300), artNo);
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+const std::vector<CartonPallet>& quavCartonPallets() {
+    static const std::vector<CartonPallet> pallets = {
+        {70499501, 64, 1200, 1150, 1280, 150, 534, 0.021929},
+    };
+    return pallets;
+}
+
+WorkbookSpec quavSimpleStackMasterdata() { return quavSimpleStackMasterdataWith(quavCartonPallets()); }
+
+WorkbookSpec quavSimpleStackMasterdataWith(const std::vector<CartonPallet>& pallets) {
+    std::vector<std::pair<Furniture, int>> rows = quavSimpleStackRows();
+    for (const CartonPallet& p : pallets) {
+        const WStr sizes =
+            intText(p.length, false, 1) + u" x " + intText(p.width, false, 1) + u" x " + intText(p.height, false, 1);
+        rows.emplace_back(Furniture{u"鞋柜配件" + intText(p.pieces, false, 1) + u"件托",
+                                    u"鞋柜配件小箱（整托" + intText(p.pieces, false, 1) + u"件）",
+                                    u"Shoe cabinet parts, pallet of " + intText(p.pieces, false, 1) + u" small cartons, " + sizes,
+                                    p.pieces, p.length, p.width, p.height, p.unitWeight,
+                                    static_cast<int>(p.unitWeight * 1.25), p.palletHeight, 22, u"1",
+                                    std::round((p.unitWeight - 22) / p.pieces * 100) / 100, p.pieceNetVolume, 0, 0, 0,
+                                    0, false},
+                          p.artNo);
+    }
+    return quavSimpleStackMasterdataOfRows(rows);
 }
 
 int furnitureCatalogueSize() { return static_cast<int>(furnitureCatalogue().size()); }
@@ -564,9 +688,17 @@ int furnitureSplitGroups(int index) {
 }
 
 WorkbookSpec quavSimpleStackMasterdataOf(const std::vector<std::pair<int, int>>& articles) {
+    std::vector<std::pair<Furniture, int>> rows;
+    for (const auto& [index, artNo] : articles) rows.emplace_back(furnitureCatalogue().at(static_cast<size_t>(index)), artNo);
+    return quavSimpleStackMasterdataOfRows(rows);
+}
+
+namespace {
+
+WorkbookSpec quavSimpleStackMasterdataOfRows(const std::vector<std::pair<Furniture, int>>& rows) {
     const std::vector<Receiver>& stores = unitLoadAccount(u"quav").receivers;
     WorkbookSpec book;
-    book.sheets.push_back(unitLoadArticleSheet(u"quav", articles));
+    book.sheets.push_back(articleSheetOf(u"quav", rows));
     // 40HQ first (it serves every store), then 40GP, the trailer and the 20'
     // box, which does not take the fixture order.
     const std::vector<Container> standard = standardContainers();
@@ -580,6 +712,8 @@ WorkbookSpec quavSimpleStackMasterdataOf(const std::vector<std::pair<int, int>>&
     book.sheets.push_back(unitLoadManifest(u"quav"));
     return book;
 }
+
+}  // namespace
 
 WorkbookSpec benkT108DoorFrameMasterdata() {
     WorkbookSpec book;

@@ -18,10 +18,28 @@ WorkbookSpec forpLegacyShiftMasterdata();
 // square pallet that stands three high, and the T108 box body whose door
 // passes two high.
 WorkbookSpec benkT108DoorFrameMasterdata();
-// The quav master data of the masterdata-reapply and container-change
-// fixture: one heavy low pallet that stands two high, and the containers
+// A pallet of small cartons: sizes in mm (the height with the pallet), the
+// unit's gross weight in kg and the net volume of one carton in m3.
+struct CartonPallet {
+    int artNo;
+    int pieces;
+    int length, width, height;
+    int palletHeight;
+    double unitWeight;
+    double pieceNetVolume;
+};
+// The carton pallets of the quav simple-stack fixture's carton order
+// 4500260628.
+const std::vector<CartonPallet>& quavCartonPallets();
+// The quav master data of the masterdata-reapply, container-change and
+// stacking-regression fixture: a heavy low pallet that stands two high, the
+// pallets of the second-attempt order, 244 rows of loose cartons and pallets
+// that make 248 unit types on 213 footprints (the pallet stacks of the
+// stacking regression among them), the carton pallets, and the containers
 // 40HQ (every store's), 40GP, the box trailer and the 20' box, in that order.
 WorkbookSpec quavSimpleStackMasterdata();
+// The same workbook with other carton pallets.
+WorkbookSpec quavSimpleStackMasterdataWith(const std::vector<CartonPallet>& pallets);
 // The same workbook with other articles: pairs of a furniture catalogue index
 // and the article number it is listed under.
 WorkbookSpec quavSimpleStackMasterdataOf(const std::vector<std::pair<int, int>>& articles);

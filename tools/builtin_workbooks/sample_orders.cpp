@@ -45,6 +45,8 @@ const std::vector<SampleArticle>& sampleArticles() {
         {70499013, 6, 329.00},
         // The articles of its second-attempt order.
         {70499020, 4, 229.00},  {70499037, 8, 79.00},  {70499044, 473, 0.89},
+        // The carton pallet of its carton order.
+        {70499501, 64, 12.90},
         // The gort box pallet of the order-worksheet replacement fixture.
         {60200183, 174, 6.50},
     };
@@ -520,6 +522,22 @@ const std::vector<SampleOrder>& quavSecondAttemptOrders() {
 
 WorkbookSpec quavSecondAttemptOrder() {
     return orderWorkbook(u"4500260627", quavSecondAttemptOrders(), u"CSM2606-0627", u"2026-03-11");
+}
+
+// The carton order of the quav simple-stack fixture ("4500260628.xlsx"):
+// 44 pallets of small shoe-cabinet cartons for one store, one line per
+// pallet, a few more than a 40HQ takes.
+const std::vector<SampleOrder>& quavCartonOrders() {
+    static const std::vector<SampleOrder> orders = [] {
+        SampleOrder order{4500260628, u"603-STO", 0, {}};
+        for (int p = 0; p < kQuavCartonOrderPallets; ++p) order.lines.push_back({70499501, 1, 0, 0});
+        return std::vector<SampleOrder>{order};
+    }();
+    return orders;
+}
+
+WorkbookSpec quavCartonOrder() {
+    return orderWorkbook(u"4500260628", quavCartonOrders(), u"CSM2606-0628", u"2026-03-11");
 }
 
 WorkbookSpec benkSecondAttemptOrder() {

@@ -68,3 +68,9 @@ WorkbookSpec benkSecondAttemptOrder();
 // 61 one-pallet lines of one store, which kSteps 2 loads with 649 pieces
 // and kSteps 3 with 661.
 WorkbookSpec quavSecondAttemptOrder();
+// The carton order of the quav simple-stack fixture
+// ("tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260628.xlsx"):
+// one-pallet lines of the fixture's carton pallet for one store, more than
+// a 40HQ takes.
+inline constexpr int kQuavCartonOrderPallets = 44;
+WorkbookSpec quavCartonOrder();
