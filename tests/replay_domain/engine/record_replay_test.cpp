@@ -143,7 +143,7 @@ bool qEditRecord(const nlohmann::json& r) {
 }
 
 class RecordReplay : public EditWorld {
-protected:
+public:
     void SetUp() override {
         EditWorld::SetUp();
         replayCaptureStartUp();  // the world keeps its own sink; the writers go back in its place
