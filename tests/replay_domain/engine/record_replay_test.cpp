@@ -201,7 +201,9 @@ public:
         u.ja = BTopologyFixture::jaByJe(je);
         return u;
     }
+    // The plan page and the load mode the board passes to a unit edit.
     static uint32_t pageId() { return static_cast<uint32_t>(currentShipment().pageId); }
+    static uint8_t loadMode() { return static_cast<uint8_t>(currentShipment().routePoints.mode); }
     // The placement point as the board names it for an edit.
     static void aimAt(CtrLoadEdit& e, const CtrLoad& l, uint32_t iipv) {
         const PlacementPoint& pv = l.uiState.pv(iipv).pv;
@@ -286,7 +288,7 @@ TEST_F(RecordReplay, EveryKindOfEditReplaysOntoFreshBlockIds) {
         e.iibSelect = static_cast<int32_t>(id);
         e.jpathSelect = path;
         fill(e);
-        const EditOutcome r = l.doUaEdit(e, pageId(), 0);
+        const EditOutcome r = l.doUaEdit(e, pageId(), loadMode());
         EXPECT_EQ(r.status, kEditApplied) << wstrToUtf8(r.reason);
     };
 
@@ -352,7 +354,7 @@ TEST_F(RecordReplay, EveryKindOfEditReplaysOntoFreshBlockIds) {
              e.iibSelect = static_cast<int32_t>(id);
              e.jpathSelect = p3(1, 0, 1);
              e.newJa = BTopologyFixture::jaByJe(t.f.jeTinyAlt);
-             const EditOutcome r = l.doUaEdit(e, pageId(), 0);
+             const EditOutcome r = l.doUaEdit(e, pageId(), loadMode());
              EXPECT_EQ(r.status, kEditApplied) << wstrToUtf8(r.reason);
          }},
         {"unit_count", unitLoad,
