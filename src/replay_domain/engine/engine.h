@@ -209,8 +209,8 @@ std::optional<int32_t> findPlacementPointBySig(const CtrLoad& load, const Placem
 void selectForReplay(CtrLoad& load, int32_t iib, const std::vector<SlotPath>& paths);
 void logBlockAnchorMismatch(const std::string& kind, const CtrLoad& load, int32_t recordedIib,
                             const BlockAnchor& anchor);
-void logPlacementPointAnchorMismatch(const CtrLoad& load, int32_t recordedIipv,
-                                     const std::optional<PlacementPointSig>& sig, const std::string& kind);
+void logPlacementPointAnchorMismatch(const CtrLoad& load, int32_t recordedIipv, const PlacementPointSig& sig,
+                                     const std::string& kind);
 WStr blockDescription(int32_t iib, const Ba& ba);
 
 // ---- Edit request rebuild (edit_rebuild.cpp) ---------------------------------------
