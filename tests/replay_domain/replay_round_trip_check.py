@@ -32,7 +32,7 @@ EDIT_TYPES = {"CtrLoadEdit", "CaEdit", "BaEdit", "UaEdit"}
 CASES = {
     "block_delete", "block_copy_to_side", "block_move_distance", "block_move_to_position", "block_turn",
     "block_place", "block_create", "layer_add_above", "layer_add_below", "layer_add_top_slot", "layer_delete",
-    "unit_article", "unit_count", "unit_section", "unit_receiver",
+    "unit_article", "unit_count", "unit_section", "unit_receiver", "edit_sequence",
 }
 # Target members that name things by the ids of their session.
 ID_KEYS = {"block": ("iib",), "blocks": ("iibs",), "placementPoint": ("iipv",)}

@@ -226,12 +226,13 @@ private:
     ScopedRestore<Settings> settings_{theSettings};
 };
 
-// One kind of edit: the load it starts from (built into `load`) and the edit
-// made on the current plan page's load.
+// One kind of edit: the load it starts from (built into `load`) and the
+// edits made on the current plan page's load, each leaving one record.
 struct Case {
     const char* name;
     std::function<void(RecordReplay&)> build;
     std::function<void(RecordReplay&, CtrLoad&)> edit;
+    long edits = 1;
 };
 
 }  // namespace
@@ -384,6 +385,16 @@ TEST_F(RecordReplay, EveryKindOfEditReplaysOntoFreshBlockIds) {
          [&](RecordReplay& t, CtrLoad& l) {
              unit(l, idAt(l, 1000, 1000), p3(1, 0, 1), [&](UaEdit& e) { e.rqe = t.keyB; });
          }},
+        // Each record finds its block where the records before it left it.
+        {"edit_sequence", blockLoad,
+         [&](RecordReplay& t, CtrLoad& l) {
+             blocks(l, {idAt(l, 1000, 1000)}, [](CtrLoadEdit& e) { e.moveDistance = MoveDistance{0, 100}; });
+             blocks(l, {idAt(l, 100, 1000)}, [](CtrLoadEdit& e) { e.copyToSide = 3; });
+             layers(l, idAt(l, 100, 1000), {p1(0)}, t.unitOfShape(t.f.jueTop, t.f.jeTop), 0);
+             unit(l, idAt(l, 100, 1000), p1(1), [](UaEdit& e) { e.newSection = 5; });
+             blocks(l, {idAt(l, 5000, 5000)}, [](CtrLoadEdit& e) { e.deleteMark = 1; });
+         },
+         5},
     };
 
     for (const Case& c : cases) {
@@ -407,7 +418,7 @@ TEST_F(RecordReplay, EveryKindOfEditReplaysOntoFreshBlockIds) {
         ASSERT_TRUE(layout::checkBaMap(space(), edited.baMap));
         ASSERT_NE(blocksOf(edited), blocksOf(l0)) << "the edit changed nothing";
         const std::vector<nlohmann::json> recordedEdits = recordsOf(recorded / "replay_log.txt");
-        ASSERT_EQ(std::count_if(recordedEdits.begin(), recordedEdits.end(), qEditRecord), 1);
+        ASSERT_EQ(std::count_if(recordedEdits.begin(), recordedEdits.end(), qEditRecord), c.edits);
 
         // The load as it was, every block under a new id, the order rows as
         // they were.
@@ -432,7 +443,7 @@ TEST_F(RecordReplay, EveryKindOfEditReplaysOntoFreshBlockIds) {
         EXPECT_TRUE(layout::checkBaMap(space(), now.baMap));
         EXPECT_EQ(sheet.bal, editedBalances);
         const std::vector<nlohmann::json> replayedRecords = recordsOf(replayed / "replay_log.txt");
-        EXPECT_EQ(std::count_if(replayedRecords.begin(), replayedRecords.end(), qEditRecord), 1);
+        EXPECT_EQ(std::count_if(replayedRecords.begin(), replayedRecords.end(), qEditRecord), c.edits);
         endSession();
         sheet = OrderSheet();
         cut = OrderCut();
