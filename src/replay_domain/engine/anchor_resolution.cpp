@@ -7,14 +7,17 @@
 // candidates.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 #include "core/debug_log.h"
 #include "core/text.h"
 #include "load/ctr_load.h"
 #include "replay_domain/engine/engine.h"
+#include "solver/blocks/b_layout.h"
 #include "solver/blocks/block_type.h"
 #include "solver/skeleton/ba.h"
 
@@ -47,14 +50,61 @@ JaNcpMap blockMancp(const Ba& ba) {
     return out;
 }
 
+// What a block's layer signatures take from its B entry: per flat layer,
+// bottom-up, its top above the block's base and the unit indices it holds.
+// The same for every block of one B entry and layout type, so a search over
+// the load works it out once per type.
+struct LayerShape {
+    std::vector<int32_t> top;
+    std::vector<std::vector<int32_t>> units;
+};
+
+LayerShape layerShapeOf(const Ba& ba) {
+    LayerShape shape;
+    for (const SlotPath& path : B::layerFlatJpaths(ba.b())) {
+        shape.top.push_back(int32_t{ba.layerTopY(path)} - ba.cPos().y);
+        shape.units.push_back(gJpathLayerFlats(ba.layout, path));
+    }
+    return shape;
+}
+
+using LayerShapeCache = std::map<std::pair<uint32_t, uint32_t>, LayerShape>;
+
 // Whether the block's signature equals (exact) or is relaxed-equal to the
-// anchor's, ruling blocks out by their type and counts before the layers
-// are worked out.
-bool sigMatches(const Ba& ba, const BlockSig& sig, AnchorMatch mode) {
+// anchor's: the same comparison as on BlockSig, ruling blocks out by their
+// type and counts before the layers are looked at.
+bool sigMatches(const Ba& ba, const BlockSig& sig, AnchorMatch mode, LayerShapeCache* cache) {
     if (mode == AnchorMatch::exact && static_cast<int32_t>(ba.jb) != sig.jb) return false;
     if (blockMancp(ba) != sig.mancp) return false;
-    const BlockSig own(ba);
-    return mode == AnchorMatch::exact ? own == sig : relaxedEquals(own, sig);
+    LayerShape own;
+    const LayerShape* shape = &own;
+    if (cache != nullptr) {
+        const std::pair<uint32_t, uint32_t> key{ba.jb, ba.layout.jb};
+        auto it = cache->find(key);
+        if (it == cache->end()) it = cache->emplace(key, layerShapeOf(ba)).first;
+        shape = &it->second;
+    } else {
+        own = layerShapeOf(ba);
+    }
+    if (shape->top.size() != sig.layerSigs.size()) return false;
+    for (size_t i = 0; i < shape->top.size(); ++i) {
+        const LayerSig& layer = sig.layerSigs[i];
+        if (static_cast<int16_t>(ba.cPos().y + shape->top[i]) != layer.y1) return false;
+        JaNcpMap mancp;
+        for (int32_t u : shape->units[i]) {
+            if (u < 0 || static_cast<size_t>(u) >= ba.layout.uas.size()) continue;
+            const Ua& ua = ba.layout.uas[static_cast<size_t>(u)];
+            mancp[ua.ja] += ua.ncp();
+        }
+        if (mancp != layer.mancp) return false;
+    }
+    return true;
+}
+
+bool matchesWith(const Ba& ba, const BlockAnchor& anchor, AnchorMatch mode, LayerShapeCache* cache) {
+    if (anchor.pos && !samePos(ba.cPos(), *anchor.pos)) return false;
+    if (anchor.sig && !sigMatches(ba, *anchor.sig, mode, cache)) return false;
+    return anchor.pos.has_value() || anchor.sig.has_value();
 }
 
 WStr blockPosText(const BlockPos& p) {
@@ -124,16 +174,15 @@ bool relaxedEquals(const BlockSig& a, const BlockSig& b) {
 }
 
 bool matchesAnchor(const Ba& ba, const BlockAnchor& anchor, AnchorMatch mode) {
-    if (anchor.pos && !samePos(ba.cPos(), *anchor.pos)) return false;
-    if (anchor.sig && !sigMatches(ba, *anchor.sig, mode)) return false;
-    return anchor.pos.has_value() || anchor.sig.has_value();
+    return matchesWith(ba, anchor, mode, nullptr);
 }
 
 std::vector<int32_t> blocksMatchingAnchor(const CtrLoad& load, const BlockAnchor& anchor, AnchorMatch mode) {
     std::vector<int32_t> out;
     if (!anchor.pos && !anchor.sig) return out;
+    LayerShapeCache cache;
     for (const auto& [iib, ba] : load.baMap)
-        if (matchesAnchor(ba, anchor, mode)) out.push_back(static_cast<int32_t>(iib));
+        if (matchesWith(ba, anchor, mode, &cache)) out.push_back(static_cast<int32_t>(iib));
     return out;
 }
 

@@ -63,10 +63,11 @@ protected:
     }
 
     static Jje unitOf(int32_t jue) { return makeJje(kJjeUe, static_cast<uint32_t>(jue)); }
-    // A block of b standing at (x, z) on the floor, its units bound to their articles.
-    int32_t put(const B& b, int16_t x, int16_t z) {
+    // A block of b standing at (x, z) at height y, its units bound to their articles.
+    int32_t put(const B& b, int16_t x, int16_t z, int16_t y = 0) {
         Ba ba = makeTestBaFromB(b);
         ba.moveBy(Xz(x, z));
+        ba.pos().y = y;
         BTopologyFixture::bindUaJa(ba, 0);
         return static_cast<int32_t>(baMapInsert(load.baMap, ba));
     }
@@ -178,6 +179,23 @@ TEST_F(AnchorResolution, MatchesCompareThePositionsCornerAndHeightOnly) {
     EXPECT_TRUE(blocksMatchingAnchor(load, BlockAnchor{}, AnchorMatch::relaxed).empty());
     EXPECT_FALSE(relaxedEquals(sigOf(a), BlockSig()));
     EXPECT_TRUE(relaxedEquals(sigOf(a), restacked(sigOf(a))));
+}
+
+TEST_F(AnchorResolution, OneBlockTypeAtTwoHeightsGivesTwoSignatures) {
+    // The same cargo stacked on itself: the layers' tops tell the two apart.
+    const int32_t low = put(f.doubleBaseB(), 1000, 1000);
+    const int16_t h = ba(low).b().baseHeight;
+    const int32_t high = put(f.doubleBaseB(), 1000, 1000, h);
+    const int32_t beside = put(f.doubleBaseB(), 3000, 1000);
+    expectLoadSound();
+    ASSERT_NE(sigOf(low), sigOf(high));
+    for (AnchorMatch mode : {AnchorMatch::exact, AnchorMatch::relaxed}) {
+        EXPECT_EQ(blocksMatchingAnchor(load, BlockAnchor{std::nullopt, sigOf(high)}, mode), std::vector<int32_t>{high});
+        EXPECT_EQ(blocksMatchingAnchor(load, BlockAnchor{std::nullopt, sigOf(low)}, mode),
+                  (std::vector<int32_t>{low, beside}));
+        EXPECT_EQ(blocksMatchingAnchor(load, BlockAnchor{BlockPos{1000, 1000, 0, 0, h}, sigOf(low)}, mode),
+                  std::vector<int32_t>{});
+    }
 }
 
 // ---- Block sets ---------------------------------------------------------------------
@@ -528,4 +546,22 @@ TEST_F(PlacementPointAnchors, MismatchDiagnostic) {
         "Replay CtrLoadEdit candidate[7]: d=32767, qExact=NO, qCompatible=NO, iipv=33, point=(1100, 2000, 0), jSide2=1",
     };
     EXPECT_EQ(replayLines(), want);
+}
+
+TEST_F(AnchorResolution, APlacementPointIsFoundAgainAfterItsLevelsAreRebuilt) {
+    put(f.threeLevelStackB(), 1000, 1000);
+    expectLoadSound();
+    load.rebuildPvs();
+    const std::vector<uint32_t> before = load.uiState.usablePvIds();
+    ASSERT_FALSE(before.empty());
+    const PlacementPoint p = load.uiState.pv(before.back()).pv;
+    const PlacementPointSig sig{p.x, p.z, p.y, Corner::code(p.gCorner())};
+
+    // A rebuild gives every point a new id: the recorded one names nothing.
+    load.rebuildPvs();
+    ASSERT_EQ(load.uiState.findPvSet(before.back()), nullptr);
+    const int32_t found = resolvePlacementPoint(load, static_cast<int32_t>(before.back()), sig, "CtrLoadEdit");
+    ASSERT_NE(load.uiState.findPvSet(static_cast<uint32_t>(found)), nullptr);
+    EXPECT_TRUE(load.uiState.pv(static_cast<uint32_t>(found)).pv.sameSig(p));
+    EXPECT_TRUE(replayLines().empty());
 }

@@ -242,17 +242,19 @@ TEST_F(AnchorValuesOnBlocks, FlatLayerAtARecordedIndex) {
 }
 
 TEST_F(AnchorValuesOnBlocks, LayerArticleCountsSumTheUnitsThePathSelects) {
-    // Pieces per unit: UTBASE 10, UTTOP 5, UTTINY 4; articles 0, 1 and 4.
+    // One piece per unit; articles 0 (UTBASE), 1 (UTTOP) and 4 (UTTINY).
     const Ba stack = bound(f.threeLevelStackB());
-    EXPECT_EQ(layerMancp(stack, SlotPath::of(kSegEpElement, 0)), (JaNcpMap{{0, 10}}));
-    EXPECT_EQ(layerMancp(stack, SlotPath::of(kSegEpElement, 1)), (JaNcpMap{{1, 5}}));
-    EXPECT_EQ(layerMancp(stack, SlotPath::of(kSegEpElement, 2)), (JaNcpMap{{4, 4}}));
+    EXPECT_EQ(layerMancp(stack, SlotPath::of(kSegEpElement, 0)), (JaNcpMap{{0, 1}}));
+    EXPECT_EQ(layerMancp(stack, SlotPath::of(kSegEpElement, 1)), (JaNcpMap{{1, 1}}));
+    EXPECT_EQ(layerMancp(stack, SlotPath::of(kSegEpElement, 2)), (JaNcpMap{{4, 1}}));
     EXPECT_TRUE(layerMancp(stack, SlotPath::of(kSegEpElement, 3)).empty());
     EXPECT_TRUE(layerMancp(stack, SlotPath()).empty());
 
-    // Two UTTOP members side by side on UTBASE: the Eq counts both.
+    // Two UTTOP members side by side on UTBASE: the Eq counts both units,
+    // each member's layer its own.
     const Ba pair = bound(f.topEqPairB());
-    EXPECT_EQ(layerMancp(pair, SlotPath::of(kSegEpElement, 1)), (JaNcpMap{{1, 10}}));
-    EXPECT_EQ(layerMancp(pair, (SlotPath{{2, 1}, {3, 0}})), (JaNcpMap{{1, 5}}));
-    EXPECT_EQ(layerMancp(pair, (SlotPath{{2, 1}, {3, 1}})), (JaNcpMap{{1, 5}}));
+    EXPECT_EQ(layerMancp(pair, SlotPath::of(kSegEpElement, 1)), (JaNcpMap{{1, 2}}));
+    EXPECT_EQ(layerMancp(pair, (SlotPath{{2, 1}, {3, 0}, {2, 0}})), (JaNcpMap{{1, 1}}));
+    EXPECT_EQ(layerMancp(pair, (SlotPath{{2, 1}, {3, 1}, {2, 0}})), (JaNcpMap{{1, 1}}));
+    EXPECT_TRUE(layerMancp(pair, (SlotPath{{2, 1}, {3, 2}, {2, 0}})).empty());
 }
