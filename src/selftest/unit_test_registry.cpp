@@ -55,6 +55,7 @@
 #include "selftest/planned_add_tests.h"
 #include "selftest/quav_simple_stack_tests.h"
 #include "selftest/rcv_master_tests.h"
+#include "selftest/replay_ua_edit_self_tests.h"
 #include "selftest/plan2d_tests.h"
 #include "selftest/saved_art_open_tests.h"
 #include "selftest/saved_art_version_tests.h"
@@ -713,17 +714,17 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReplayBaEditResolvesEqMemberAnchors", nullptr},
             {"ReplayBaEditAddIntoTopEqMemberPath", nullptr},
             {"ReplayBaEditBaseDeleteSplitsEqOnlyMembers", nullptr},
-            {"ReplayUaEditChangeSectionEqMemberPath", nullptr},
-            {"ReplayUaEditChangeArticleEqMemberPath", nullptr},
-            {"ReplayUaEditChangeNcpEqMemberPath", nullptr},
-            {"ReplayUaEditBindOrderEqMemberPath", nullptr},
-            {"ReplayUaEditChangeSectionWithOrderContextEqMemberPath", nullptr},
-            {"ReplayUaEditChecksBlockedE8Status", nullptr},
-            {"ReplayUaEditChecksNoOpStatus", nullptr},
-            {"ReplayUaEditReportsStatusMismatch", nullptr},
+            {"ReplayUaEditChangeSectionEqMemberPath", testReplayUaEditChangeSectionEqMemberPath},
+            {"ReplayUaEditChangeArticleEqMemberPath", testReplayUaEditChangeArticleEqMemberPath},
+            {"ReplayUaEditChangeNcpEqMemberPath", testReplayUaEditChangeNcpEqMemberPath},
+            {"ReplayUaEditBindOrderEqMemberPath", testReplayUaEditBindOrderEqMemberPath},
+            {"ReplayUaEditChangeSectionWithOrderContextEqMemberPath", testReplayUaEditChangeSectionWithOrderContextEqMemberPath},
+            {"ReplayUaEditChecksBlockedE8Status", testReplayUaEditChecksBlockedE8Status},
+            {"ReplayUaEditChecksNoOpStatus", testReplayUaEditChecksNoOpStatus},
+            {"ReplayUaEditReportsStatusMismatch", testReplayUaEditReportsStatusMismatch},
             {"ReplayCtrLoadEditResolvesBlockSigAnchors", nullptr},
             {"ReplayCtrLoadEditAcceptsLegacyCaEditRecord", nullptr},
-            {"ReplaySelectContainerTypeAcceptsLegacyJCtrSpcArg", nullptr},
+            {"ReplaySelectContainerTypeAcceptsLegacyJCtrSpcArg", testReplaySelectContainerTypeAcceptsLegacyJCtrSpcArg},
             {"ReplayCtrLoadEditMoveToPositionCmd", nullptr},
             {"ReplayCtrLoadEditCopyToSideCmd", nullptr},
             {"ReplayCtrLoadEditMoveDistanceCmd", nullptr},
