@@ -85,3 +85,25 @@ void testReplayBaEditAddIntoTopEqMemberPath() {
     unitTestCheck(added.ja == tiny.ja, "Replay BaEdit add inserted wrong article");
     unitTestCheck(added.iSection == 399, "Replay BaEdit add payload changed");
 }
+
+void testReplayBaEditBaseDeleteSplitsEqOnlyMembers() {
+    ShipmentPagesGuard pages;
+    const BTopologyFixture f = makeBModelTestWorld();
+    CtrLoad load;
+    const uint32_t iib = insertMarkedBlock(load, replayBlockAt(f.topEqTripleB(), 160, 300, 520), 380);
+    const Ba& block = replayBlockOf(load, iib);
+
+    BaEdit edit;
+    edit.iibSelect = static_cast<int32_t>(iib + 100);
+    edit.blockPos = block.cPos();
+    edit.blockSig = BlockSig(block);
+    edit.jpathsSelect = {kReplayBasePath};
+    edit.layerSigSelect = LayerSig(block, kReplayBasePath);
+
+    const ReplayRunResult result = replayBaEdit(edit, load, u"replay_baedit_base_split_test.log",
+                                                "Replay BaEdit base split test failed to load log");
+
+    expectReplayOk(result, "Replay BaEdit base split should run");
+    unitTestCheck(result.applied == 1, "Replay BaEdit base split should report one success");
+    expectEqOnlySplit(currentCtrLoad(), iib, 381, 160, 300, 520);
+}

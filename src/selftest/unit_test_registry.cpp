@@ -712,7 +712,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         {"ReplayEdit", false, {
             {"ReplayBaEditResolvesEqMemberAnchors", testReplayBaEditResolvesEqMemberAnchors},
             {"ReplayBaEditAddIntoTopEqMemberPath", testReplayBaEditAddIntoTopEqMemberPath},
-            {"ReplayBaEditBaseDeleteSplitsEqOnlyMembers", nullptr},
+            {"ReplayBaEditBaseDeleteSplitsEqOnlyMembers", testReplayBaEditBaseDeleteSplitsEqOnlyMembers},
             {"ReplayUaEditChangeSectionEqMemberPath", nullptr},
             {"ReplayUaEditChangeArticleEqMemberPath", nullptr},
             {"ReplayUaEditChangeNcpEqMemberPath", nullptr},

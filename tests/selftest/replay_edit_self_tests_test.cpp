@@ -117,6 +117,7 @@ TEST(ReplayEditSelfTests, BodiesPassTwiceAndLeaveNothingBehind) {
     const std::vector<std::pair<const char*, void (*)()>> bodies = {
         {"ReplayBaEditResolvesEqMemberAnchors", testReplayBaEditResolvesEqMemberAnchors},
         {"ReplayBaEditAddIntoTopEqMemberPath", testReplayBaEditAddIntoTopEqMemberPath},
+        {"ReplayBaEditBaseDeleteSplitsEqOnlyMembers", testReplayBaEditBaseDeleteSplitsEqOnlyMembers},
         {"ReplayCtrLoadEditResolvesBlockSigAnchors", testReplayCtrLoadEditResolvesBlockSigAnchors},
         {"ReplayCtrLoadEditAcceptsLegacyCaEditRecord", testReplayCtrLoadEditAcceptsLegacyCaEditRecord},
         {"ReplayCtrLoadEditMoveToPositionCmd", testReplayCtrLoadEditMoveToPositionCmd},

@@ -120,7 +120,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
     const std::vector<std::string> expected = {
         "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
         "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptBoard",
-        "QuavSimpleStackAddOldVersionRegression", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
+        "QuavSimpleStackAddOldVersionRegression",
         "ReplayUaEditChangeSectionEqMemberPath", "ReplayUaEditChangeArticleEqMemberPath",
         "ReplayUaEditChangeNcpEqMemberPath", "ReplayUaEditBindOrderEqMemberPath",
         "ReplayUaEditChangeSectionWithOrderContextEqMemberPath", "ReplayUaEditChecksBlockedE8Status",
