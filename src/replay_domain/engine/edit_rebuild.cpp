@@ -225,7 +225,7 @@ void UiOpReplay::applyBaEdit(const json& record) {
         for (const json& entry : edit["iLayerFlatsSelect"]) flats.push_back(editNumberU32(entry));
 
     const auto found = load.baMap.find(static_cast<uint32_t>(iib));
-    if (iib < 0 || found == load.baMap.end()) refuse("BaEdit invalid iibSelect");
+    if (found == load.baMap.end()) refuse("BaEdit invalid iibSelect");
     const Ba& ba = found->second;
     request.iibSelect = iib;
     for (uint32_t f : flats) request.iLayerFlatsSelect.push_back(static_cast<int32_t>(f));
@@ -295,7 +295,7 @@ void UiOpReplay::applyCtrLoadEdit(const json& record) {
         if (request.iibsSelect.size() != 1) refuse("CtrLoadEdit layer selection requires one block");
         const int32_t iib = *request.iibsSelect.begin();
         const auto found = load.baMap.find(static_cast<uint32_t>(iib));
-        if (iib < 0 || found == load.baMap.end()) refuse("CtrLoadEdit invalid layer-selection block");
+        if (found == load.baMap.end()) refuse("CtrLoadEdit invalid layer-selection block");
         for (const SlotPath& path : paths)
             request.jpathsSelect.push_back(
                 resolveLayerSelection(found->second, path, std::nullopt, std::nullopt, "CtrLoadEdit"));
@@ -372,7 +372,7 @@ void UiOpReplay::applyUaEdit(const json& record) {
     if (has(edit, "iLayerFlatSelect")) iLayerFlat = editNumberI32(edit["iLayerFlatSelect"]);
 
     const auto found = load.baMap.find(static_cast<uint32_t>(iib));
-    if (iib < 0 || found == load.baMap.end()) refuse("UaEdit invalid iibSelect");
+    if (found == load.baMap.end()) refuse("UaEdit invalid iibSelect");
     request.iibSelect = iib;
     request.iLayerFlatSelect = iLayerFlat;
     request.layerSigSelect = layerSig;
