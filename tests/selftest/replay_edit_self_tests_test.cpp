@@ -69,8 +69,8 @@ TEST(ExpectReplayOk, PassesWithoutFailedRecordAndOtherwiseNamesTheFirstFailureIn
           u"Step 2 failed (file line 4): other"},
          "Replay should run: Step 1 failed (file line 3): CtrLoadEdit blockSig anchor matched multiple iibs"},
         // Each UTF-16 unit past ASCII becomes one "?", a surrogate pair two.
-        {"Chinese and a pair", 1, {u"Step 1 failed (file line 1): 托栋超高 \U0001F4E6!"},
-         "Replay should run: Step 1 failed (file line 1): ???? ??!"},
+        {"Chinese and a pair", 1, {u"Step 1 failed (file line 1): 托栋超高 \U0001F4E6 x"},
+         "Replay should run: Step 1 failed (file line 1): ???? ?? x"},
     };
     for (const Case& c : cases) {
         ReplayRunResult result;
@@ -98,7 +98,7 @@ TEST(RunReplayLinesForTest, LoadFailureKeepsTheFileAndARunRemovesItAndLeavesTheC
     CtrLoad load;
     const uint32_t iib = insertMarkedBlock(load, replayBlockAt(replaySingleUnitB(f.jueBase), 200, 320, 420), 40);
     const nlohmann::json cmd = {{"args", {{"delete", true}}},
-                                {"target", {{"blocks", {{"iibs", nlohmann::json::array({iib})}}}}}},
+                                {"target", {{"blocks", {{"iibs", nlohmann::json::array({iib})}}}}},
                                 {"v", 1},
                                 {"verb", "layout.block.delete"}};
     const WStr line = replayRecordLine("CtrLoadEdit", cmd);
