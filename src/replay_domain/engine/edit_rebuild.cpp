@@ -36,8 +36,8 @@ int64_t numberBits(const json& value) {
         if (d >= static_cast<double>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
         return static_cast<int64_t>(d);
     }
-    // Integers of either sign and booleans; anything else is the library's
-    // type error.
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    // Integers of either sign; anything else is the library's type error.
     return value.get<int64_t>();
 }
 

@@ -54,6 +54,18 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 // start a wide blank.
 bool mayBeBlank(char c) { return isBlank(c) || static_cast<unsigned char>(c) >= 0x80; }
 
+// Whether some colon has no value after it (blanks, then a comma or a
+// closing brace): the one shape every repair needs. One pass over the line,
+// so that the lines of a long log that need no repair cost little.
+bool hasColonWithoutValue(const std::string& text) {
+    for (size_t at = text.find(':'); at != std::string::npos; at = text.find(':', at + 1)) {
+        size_t i = at + 1;
+        while (i < text.size() && mayBeBlank(text[i])) ++i;
+        if (i < text.size() && (text[i] == ',' || text[i] == '}')) return true;
+    }
+    return false;
+}
+
 // Whether the key stands somewhere with no value after it: blanks, a colon,
 // blanks, then a comma or a closing brace. A cheap look at the narrow text
 // that never misses a place the repair expression would match, so that most
@@ -126,6 +138,7 @@ bool readWholeFile(const WStr& path, std::string& buffer) {
 }  // namespace
 
 std::string repairLegacyReplayLine(const std::string& line) {
+    if (!hasColonWithoutValue(line)) return line;
     std::string text = line;
     for (const LineRepair& repair : lineRepairs()) {
         if (!mayLackValue(text, repair.key)) continue;

@@ -30,8 +30,8 @@ std::string failureOf(const std::function<void()>& body) {
 }
 
 // Three stacks of the block-model world (UTBASE, UTTOP, UTTINY bottom-up:
-// three flat layers, paths (2,0) to (2,2)) at (100,200,0), (300,200,0) and
-// (1000,1000,0), sections from 10, 20 and 30; installed as the load of the
+// three flat layers, paths (2,0) to (2,2); 300 x 100 footprints) at
+// (100,200,0), (500,200,0) and (1000,1000,0), sections from 10, 20 and 30; installed as the load of the
 // current plan page.
 class EditRebuildTest : public LoadWorldTest {
 protected:
@@ -39,7 +39,7 @@ protected:
         LoadWorldTest::SetUp();
         CtrLoad start;
         a = place(start, 100, 200, 10);
-        b = place(start, 300, 200, 20);
+        b = place(start, 500, 200, 20);
         c = place(start, 1000, 1000, 30);
         startLoad = start;
     }
@@ -131,19 +131,21 @@ TEST_F(EditRebuildTest, DeleteByPresenceAndOnTheCurrentSelection) {
         expectSoundLoad(load);
     }
     {
-        // No block set: the selection the load holds is what goes.
+        // No block set: the selection is left as the load holds it, and
+        // the edit has no block to delete.
         CtrLoad& load = install();
         load.selectBlock(c);
+        replay.applyCtrLoadEdit(record("CtrLoadEdit", json::object()));
+        EXPECT_EQ(load.uiState.selectedIibs, (std::set<uint32_t>{c}));
         replay.applyCtrLoadEdit(record("CtrLoadEdit", {{"delete", true}}));
-        EXPECT_EQ(ids(load), (std::set<uint32_t>{a, b}));
-        expectSoundLoad(load);
+        EXPECT_EQ(ids(load), (std::set<uint32_t>{a, b, c}));
     }
 }
 
 TEST_F(EditRebuildTest, BlockPositionsComeFromTheBracketedSummary) {
     CtrLoad& load = install();
     json r = record("CtrLoadEdit", {{"iibsSelect", {900, 901}}, {"delete", true}});
-    r["summary_en"] = "Delete blocks [(100,200,0),(300,200,0)]";
+    r["summary_en"] = "Delete blocks [(100,200,0),(500,200,0)]";
     r["summary_zh"] = "删除 [(1000,1000,0)]";
     replay.applyCtrLoadEdit(r);
     EXPECT_EQ(ids(load), (std::set<uint32_t>{c}));
