@@ -100,6 +100,7 @@
 #include "selftest/synthetic_order_tests.h"
 #include "selftest/masterdata_reapply_tests.h"
 #include "selftest/replay_bundle_tests.h"
+#include "selftest/replay_edit_self_tests.h"
 #include "selftest/replay_recovery_tests.h"
 #include "selftest/replay_fork_tests.h"
 #include "selftest/vamo_shipment_v2_tests.h"
@@ -711,9 +712,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
         }},
         // 25. ReplayEdit, run positions 521 to 544.
         {"ReplayEdit", false, {
-            {"ReplayBaEditResolvesEqMemberAnchors", nullptr},
-            {"ReplayBaEditAddIntoTopEqMemberPath", nullptr},
-            {"ReplayBaEditBaseDeleteSplitsEqOnlyMembers", nullptr},
+            {"ReplayBaEditResolvesEqMemberAnchors", testReplayBaEditResolvesEqMemberAnchors},
+            {"ReplayBaEditAddIntoTopEqMemberPath", testReplayBaEditAddIntoTopEqMemberPath},
+            {"ReplayBaEditBaseDeleteSplitsEqOnlyMembers", testReplayBaEditBaseDeleteSplitsEqOnlyMembers},
             {"ReplayUaEditChangeSectionEqMemberPath", testReplayUaEditChangeSectionEqMemberPath},
             {"ReplayUaEditChangeArticleEqMemberPath", testReplayUaEditChangeArticleEqMemberPath},
             {"ReplayUaEditChangeNcpEqMemberPath", testReplayUaEditChangeNcpEqMemberPath},
@@ -722,19 +723,19 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReplayUaEditChecksBlockedE8Status", testReplayUaEditChecksBlockedE8Status},
             {"ReplayUaEditChecksNoOpStatus", testReplayUaEditChecksNoOpStatus},
             {"ReplayUaEditReportsStatusMismatch", testReplayUaEditReportsStatusMismatch},
-            {"ReplayCtrLoadEditResolvesBlockSigAnchors", nullptr},
-            {"ReplayCtrLoadEditAcceptsLegacyCaEditRecord", nullptr},
+            {"ReplayCtrLoadEditResolvesBlockSigAnchors", testReplayCtrLoadEditResolvesBlockSigAnchors},
+            {"ReplayCtrLoadEditAcceptsLegacyCaEditRecord", testReplayCtrLoadEditAcceptsLegacyCaEditRecord},
             {"ReplaySelectContainerTypeAcceptsLegacyJCtrSpcArg", testReplaySelectContainerTypeAcceptsLegacyJCtrSpcArg},
-            {"ReplayCtrLoadEditMoveToPositionCmd", nullptr},
-            {"ReplayCtrLoadEditCopyToSideCmd", nullptr},
-            {"ReplayCtrLoadEditMoveDistanceCmd", nullptr},
-            {"ReplayCtrLoadEditCreateBlockAtSavedPosition", nullptr},
-            {"ReplayCtrLoadEditRotateCmd", nullptr},
-            {"ReplayCtrLoadEditPlacementPointSigCmd", nullptr},
-            {"ReplayCtrLoadEditPlaceMultipleBlocksCmd", nullptr},
-            {"ReplayCtrLoadEditPlaceSelectedLayerCmd", nullptr},
-            {"ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor", nullptr},
-            {"ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor", nullptr},
+            {"ReplayCtrLoadEditMoveToPositionCmd", testReplayCtrLoadEditMoveToPositionCmd},
+            {"ReplayCtrLoadEditCopyToSideCmd", testReplayCtrLoadEditCopyToSideCmd},
+            {"ReplayCtrLoadEditMoveDistanceCmd", testReplayCtrLoadEditMoveDistanceCmd},
+            {"ReplayCtrLoadEditCreateBlockAtSavedPosition", testReplayCtrLoadEditCreateBlockAtSavedPosition},
+            {"ReplayCtrLoadEditRotateCmd", testReplayCtrLoadEditRotateCmd},
+            {"ReplayCtrLoadEditPlacementPointSigCmd", testReplayCtrLoadEditPlacementPointSigCmd},
+            {"ReplayCtrLoadEditPlaceMultipleBlocksCmd", testReplayCtrLoadEditPlaceMultipleBlocksCmd},
+            {"ReplayCtrLoadEditPlaceSelectedLayerCmd", testReplayCtrLoadEditPlaceSelectedLayerCmd},
+            {"ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor", testReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor},
+            {"ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor", testReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor},
         }},
         // 26. Edit, run positions 545 to 558.
         {"Edit", false, {

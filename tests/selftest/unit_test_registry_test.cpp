@@ -119,15 +119,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
     // its body is registered.
     const std::vector<std::string> expected = {
         "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
-        "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptBoard", "ReplayBaEditResolvesEqMemberAnchors",
-        "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
-        "ReplayCtrLoadEditResolvesBlockSigAnchors", "ReplayCtrLoadEditAcceptsLegacyCaEditRecord",
-        "ReplayCtrLoadEditMoveToPositionCmd",
-        "ReplayCtrLoadEditCopyToSideCmd", "ReplayCtrLoadEditMoveDistanceCmd",
-        "ReplayCtrLoadEditCreateBlockAtSavedPosition", "ReplayCtrLoadEditRotateCmd",
-        "ReplayCtrLoadEditPlacementPointSigCmd", "ReplayCtrLoadEditPlaceMultipleBlocksCmd",
-        "ReplayCtrLoadEditPlaceSelectedLayerCmd", "ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor",
-        "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor",
+        "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptBoard",
         "SavedOrderSnapshotOpenChoices",
         "SavedOrderSnapshotForpOpenChoices",
     };
