@@ -547,3 +547,21 @@ TEST_F(PlacementPointAnchors, MismatchDiagnostic) {
     };
     EXPECT_EQ(replayLines(), want);
 }
+
+TEST_F(AnchorResolution, APlacementPointIsFoundAgainAfterItsLevelsAreRebuilt) {
+    put(f.threeLevelStackB(), 1000, 1000);
+    expectLoadSound();
+    load.rebuildPvs();
+    const std::vector<uint32_t> before = load.uiState.usablePvIds();
+    ASSERT_FALSE(before.empty());
+    const PlacementPoint p = load.uiState.pv(before.back()).pv;
+    const PlacementPointSig sig{p.x, p.z, p.y, Corner::code(p.gCorner())};
+
+    // A rebuild gives every point a new id: the recorded one names nothing.
+    load.rebuildPvs();
+    ASSERT_EQ(load.uiState.findPvSet(before.back()), nullptr);
+    const int32_t found = resolvePlacementPoint(load, static_cast<int32_t>(before.back()), sig, "CtrLoadEdit");
+    ASSERT_NE(load.uiState.findPvSet(static_cast<uint32_t>(found)), nullptr);
+    EXPECT_TRUE(load.uiState.pv(static_cast<uint32_t>(found)).pv.sameSig(p));
+    EXPECT_TRUE(replayLines().empty());
+}
