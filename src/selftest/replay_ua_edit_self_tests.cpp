@@ -40,23 +40,6 @@ SlotPath path3(int32_t a, int32_t b, int32_t c) { return SlotPath({{2, a}, {3, b
 // stack edits.
 const SlotPath kS = path3(1, 0, 1);
 
-// UTBASE carrying an Eq of two UTTOP members, with the unit jueOnTop added
-// on top of member 0.
-Ba memberStackBa(const BTopologyFixture& f, int32_t jueOnTop, const char* phase2) {
-    const uint32_t base = theEpMemo.internOne(unitOf(f.jueBase));
-    const uint32_t top = theEpMemo.internOne(unitOf(f.jueTop));
-    std::optional<B> pair = B::withTopEqPair(base, top, top, Corner{0, 2});
-    unitTestCheck(pair.has_value(), "Phase1 test setup failed to build top-Eq pair");
-    B b = *pair;
-    B::addUnit(b, 0, static_cast<uint32_t>(jueOnTop), 0);
-    unitTestCheck(qLayoutValid(b), phase2);
-    return makeTestBaFromB(b);
-}
-
-Ba memberStackBa(const BTopologyFixture& f) {
-    return memberStackBa(f, f.jueTiny, "Phase2 test setup failed to build top-Eq member stack");
-}
-
 // A request on the unit at `path` of `ba` whose block id is wrong by 100, so
 // that only the block signature finds the block again.
 UaEdit staleIdRequest(const Ba& ba, uint32_t id, const SlotPath& path) {
@@ -104,7 +87,7 @@ struct MemberStackWorld {
 };
 
 void buildMemberStackWorld(MemberStackWorld& w, const BTopologyFixture& f, int32_t p) {
-    w.ba = memberStackBa(f);
+    w.ba = uaEditMemberStackBa(f);
     BTopologyFixture::bindUaJa(w.ba, p);
     w.id = baMapInsert(w.load.baMap, w.ba);
 }
@@ -128,7 +111,7 @@ struct OrderWorld {
 void buildOrderWorld(OrderWorld& w, const BTopologyFixture& f, int32_t p) {
     w.a = RcvUnitKeys::make(u"UT-RCV", false);
     w.b = RcvUnitKeys::make(u"UT-RCV", true);
-    w.ba = memberStackBa(f);
+    w.ba = uaEditMemberStackBa(f);
     BTopologyFixture::bindUaJa(w.ba, p);
     w.ncpBefore = w.ba.cUaAt(kS).jaNcp().second;
     w.sheet = setupUaEditOrderTest(w.ba, kS, w.a, w.b, w.selectedRow, w.targetRow);
@@ -178,7 +161,7 @@ void testReplayUaEditChangeNcpEqMemberPath() {
     ShipmentPagesGuard pages;
     const BTopologyFixture f = makeBModelTestWorld();
     MemberStackWorld w;
-    w.ba = memberStackBa(f, f.jueTopSplit1, "UaEdit quantity test setup failed to build split member stack");
+    w.ba = uaEditMemberStackBa(f, f.jueTopSplit1, "UaEdit quantity test setup failed to build split member stack");
     BTopologyFixture::bindUaJa(w.ba, 390);
     w.id = baMapInsert(w.load.baMap, w.ba);
     UaEdit e = staleIdRequest(w.ba, w.id, kS);

@@ -28,21 +28,6 @@ SlotPath path3(int32_t a, int32_t b, int32_t c) { return SlotPath({{2, a}, {3, b
 
 const SlotPath kS = path3(1, 0, 1);
 
-// The top-Eq member stack with the given unit on member 0.
-Ba memberStackBa(const BTopologyFixture& f, int32_t jueOnTop, const char* phase2) {
-    const uint32_t base = theEpMemo.internOne(unitOf(f.jueBase));
-    const uint32_t top = theEpMemo.internOne(unitOf(f.jueTop));
-    std::optional<B> pair = B::withTopEqPair(base, top, top, Corner{0, 2});
-    unitTestCheck(pair.has_value(), "Phase1 test setup failed to build top-Eq pair");
-    B b = *pair;
-    B::addUnit(b, 0, static_cast<uint32_t>(jueOnTop), 0);
-    unitTestCheck(qLayoutValid(b), phase2);
-    return makeTestBaFromB(b);
-}
-
-Ba memberStackBa(const BTopologyFixture& f) {
-    return memberStackBa(f, f.jueTiny, "Phase2 test setup failed to build top-Eq member stack");
-}
 
 void expectSelectedS(const CtrLoad& load, const char* count, const char* path) {
     unitTestCheck(load.uiState.selectedPaths.size() == 1, count);
@@ -79,7 +64,7 @@ struct OrderWorld {
 void buildOrderWorld(OrderWorld& w, const BTopologyFixture& f, int32_t p) {
     w.a = RcvUnitKeys::make(u"UT-RCV", false);
     w.b = RcvUnitKeys::make(u"UT-RCV", true);
-    Ba ba = memberStackBa(f);
+    Ba ba = uaEditMemberStackBa(f);
     BTopologyFixture::bindUaJa(ba, p);
     w.sheet = setupUaEditOrderTest(ba, kS, w.a, w.b, w.selectedRow, w.targetRow);
     w.cut = OrderCut(&w.sheet, {w.a, w.b}, 0, today() + 2);
@@ -99,6 +84,21 @@ Ba baseBa(const BTopologyFixture& f, int n) {
 }
 
 }  // namespace
+
+Ba uaEditMemberStackBa(const BTopologyFixture& f, int32_t jueOnTop, const char* phase2) {
+    const uint32_t base = theEpMemo.internOne(unitOf(f.jueBase));
+    const uint32_t top = theEpMemo.internOne(unitOf(f.jueTop));
+    std::optional<B> pair = B::withTopEqPair(base, top, top, Corner{0, 2});
+    unitTestCheck(pair.has_value(), "Phase1 test setup failed to build top-Eq pair");
+    B b = *pair;
+    B::addUnit(b, 0, static_cast<uint32_t>(jueOnTop), 0);
+    unitTestCheck(qLayoutValid(b), phase2);
+    return makeTestBaFromB(b);
+}
+
+Ba uaEditMemberStackBa(const BTopologyFixture& f) {
+    return uaEditMemberStackBa(f, f.jueTiny, "Phase2 test setup failed to build top-Eq member stack");
+}
 
 OrderSheet setupUaEditOrderTest(const Ba& ba, const SlotPath& selected, RcvUnitKey rowKey, RcvUnitKey targetKey,
                                 int32_t& selectedRow, int32_t& targetRow) {
@@ -160,7 +160,7 @@ void expectUaEditEqMemberOrderBind(const Ba& ba, const SlotPath& s, RcvUnitKey r
 void testUaEditChangeSectionEqMemberPath() {
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
-    Ba ba = memberStackBa(f);
+    Ba ba = uaEditMemberStackBa(f);
     BTopologyFixture::bindUaJa(ba, 80);
     const uint32_t id = baMapInsert(load.baMap, ba);
     load.uiState.select({id}, {kS});
@@ -180,7 +180,7 @@ void testUaEditChangeSectionEqMemberPath() {
 void testUaEditChangeArticleEqMemberPath() {
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
-    Ba ba = memberStackBa(f);
+    Ba ba = uaEditMemberStackBa(f);
     BTopologyFixture::bindUaJa(ba, 120);
     const uint32_t id = baMapInsert(load.baMap, ba);
     load.selectBlock(id);
@@ -198,7 +198,7 @@ void testUaEditChangeArticleEqMemberPath() {
 void testUaEditChangeNcpEqMemberPath() {
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
-    Ba ba = memberStackBa(f, f.jueTopSplit1, "UaEdit quantity test setup failed to build split member stack");
+    Ba ba = uaEditMemberStackBa(f, f.jueTopSplit1, "UaEdit quantity test setup failed to build split member stack");
     BTopologyFixture::bindUaJa(ba, 100);
     const uint32_t id = baMapInsert(load.baMap, ba);
     load.uiState.select({id}, {kS});
@@ -269,7 +269,7 @@ void testUaEditBlocksMultiUaE8Path() {
 void testUaEditNoOpSectionEqMemberPath() {
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
-    Ba ba = memberStackBa(f);
+    Ba ba = uaEditMemberStackBa(f);
     BTopologyFixture::bindUaJa(ba, 200);
     const uint32_t id = baMapInsert(load.baMap, ba);
     load.uiState.select({id}, {kS});
