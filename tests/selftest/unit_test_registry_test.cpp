@@ -118,8 +118,7 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
     // own files and with the replay sessions; each name leaves this list when
     // its body is registered.
     const std::vector<std::string> expected = {
-        "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
-        "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptBoard",
+        "LkNSecondAttemptBoard",
         "QuavSimpleStackAddOldVersionRegression", "ReplayBaEditResolvesEqMemberAnchors",
         "ReplayBaEditAddIntoTopEqMemberPath", "ReplayBaEditBaseDeleteSplitsEqOnlyMembers",
         "ReplayUaEditChangeSectionEqMemberPath", "ReplayUaEditChangeArticleEqMemberPath",
@@ -133,8 +132,6 @@ TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
         "ReplayCtrLoadEditPlacementPointSigCmd", "ReplayCtrLoadEditPlaceMultipleBlocksCmd",
         "ReplayCtrLoadEditPlaceSelectedLayerCmd", "ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor",
         "ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor",
-        "SavedOrderSnapshotOpenChoices",
-        "SavedOrderSnapshotForpOpenChoices",
     };
     std::vector<std::string> without;
     for (const UnitTestBlock& block : unitTestRegistry()) {
