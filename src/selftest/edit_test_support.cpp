@@ -1,6 +1,8 @@
 #include "selftest/edit_test_support.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "selftest/unit_test_check.h"
 #include "solver/blocks/block_type.h"
@@ -64,4 +66,30 @@ void expectSplitPlaceResult(const CtrLoad& load, uint32_t source, int32_t b) {
     const std::set<uint32_t>& selected = load.uiState.selectedIibs;
     unitTestCheck(selected.size() == 1 && *selected.begin() == moved, "CtrLoadEdit split-place should select moved Ba");
     unitTestCheck(load.uiState.selectedPaths.empty(), "CtrLoadEdit split-place should clear layer selection");
+}
+
+void expectEqOnlySplit(const CtrLoad& load, uint32_t source, int32_t first, int16_t x0, int16_t z0, int16_t y) {
+    unitTestCheck(load.baMap.find(source) == load.baMap.end(),
+                  "BaEdit base delete should remove the original Ba after Eq-only split");
+    unitTestCheck(load.baMap.size() == 3, "BaEdit base delete should split the top Eq into three Bas");
+    std::vector<const Ba*> blocks;
+    for (const auto& [iib, ba] : load.baMap) blocks.push_back(&ba);
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const Ba* a, const Ba* b) { return a->cPos().x0 < b->cPos().x0; });
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Ba& ba = *blocks[i];
+        const int32_t k = static_cast<int32_t>(i);
+        unitTestCheck(qLayoutValid(ba.b()), "BaEdit split member Ba should have a valid B layout");
+        unitTestCheck(!B::qTopEq(ba.b()), "BaEdit split member Ba should collapse out of Eq");
+        unitTestCheck(ba.layout.uas.size() == 1, "BaEdit split member Ba should contain one Ua");
+        unitTestCheck(ba.layout.uas[0].iSection == first + k, "BaEdit split member payload order changed");
+        unitTestCheck(!ba.layout.places.empty() && ba.layout.places[0].jpath == SlotPath::of(kSegEpElement, 0),
+                      "BaEdit split member URef should be rebuilt");
+        const BlockPos& pos = ba.cPos();
+        unitTestCheck(pos.x0 == x0 + 100 * k, "BaEdit split member x0 changed");
+        unitTestCheck(pos.x1 == x0 + 100 * k + 100, "BaEdit split member x1 changed");
+        unitTestCheck(pos.z0 == z0, "BaEdit split member z0 changed");
+        unitTestCheck(pos.z1 == z0 + 100, "BaEdit split member z1 changed");
+        unitTestCheck(pos.y == y, "BaEdit split member y changed");
+    }
 }

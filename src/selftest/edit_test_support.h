@@ -15,6 +15,13 @@ std::string dvFootprintText(const DvFootprint& fp);
 // Returns when jd, orientation, y and the rectangle agree; otherwise throws
 // message + ": got " + the actual text + " expected " + the expected text.
 void expectSameDvFootprint(const DvFootprint& actual, const DvFootprint& expected, const std::string& message);
+// The load after the base under a top Eq of three 100 x 100 members was
+// deleted and the Eq split into its members: the source block gone, exactly
+// three blocks, which in ascending x0 (i from 0) each hold one unit with
+// section first + i at its one flat layer (2, 0), stand at (x0 + 100 i, z0)
+// with a 100 x 100 footprint on height y, have a valid layout and are no Eq
+// block any more.
+void expectEqOnlySplit(const CtrLoad& load, uint32_t source, int32_t first, int16_t x0, int16_t z0, int16_t y);
 // The single block id of the map other than key; throws the message when
 // there is none or more than one.
 uint32_t onlyOtherKey(const BaMap& map, uint32_t key, const char* message);

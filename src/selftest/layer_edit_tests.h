@@ -9,12 +9,6 @@
 
 #include "load/ctr_load.h"
 
-// The load after the base under a top Eq of three 100 x 100 members was
-// deleted: the source block gone, three one-unit blocks in x order at
-// (x0 + 100 i, z0) on height y carrying sections p, p + 1, p + 2.
-void expectBaseDeleteSplitsEqMembers(const CtrLoad& load, uint32_t source, int32_t p, int16_t x0, int16_t z0,
-                                     int16_t y);
-
 void testBaEditDeleteBaseSplitsEqOnlyMembers();
 void testBaEditAddIntoTopEqMemberPath();
 void testBaEditDeleteEqMemberStackLayer();

@@ -150,12 +150,34 @@ bool clickCoveredByFollowingRecords(const std::string& op, const UiOpReplay& rep
 
 // ---- UiOp dispatcher (ui_op_dispatcher.cpp) ---------------------------------------
 
+// UiOpReplay::applyUiOp decodes the record (decodeUiOp) and sets lastOp; an op
+// whose change a following edit record carries is accepted as it is; then the
+// host hook (hostOpHandler, which nothing here installs) may take it; then
+// the built-in handlers: plan pages and shipments (NewShipment, OpenShipment,
+// SwitchShipmentPage, UpdateShipmentId), order and SKU quantity workbooks,
+// the container type and limits, article quantities and sections. Any other
+// op fails "Unsupported UiOp op: <op>".
+//
+// Integer arguments are JSON numbers read as signed 32-bit values; one outside
+// that range fails as an invalid argument of its key, as do a weight limit
+// past 2147483 kg and a height limit past 32767 mm. A failing OpenShipment
+// removes the page it made and puts the previous page back; other ops keep
+// what they changed before failing.
+
+// "UiOp <op> missing arg: <name>", "UiOp <op> invalid arg: <name>",
+// "UiOp <op> file not found: <path>".
 std::string uiOpMissingArgText(const std::string& op, const std::string& name);
 std::string uiOpInvalidArgText(const std::string& op, const std::string& name);
 std::string uiOpFileNotFoundText(const std::string& op, const WStr& path);
-// One line per block, highest top first (equal tops by ascending id).
+// "baCount=<n>, topBlocks=[...]": the blockDescription of at most 6 blocks,
+// joined by "; ", highest top (y + the B's base height) first, equal tops by
+// ascending id. O(n log 6) in the blocks.
 WStr layoutSummary(const CtrLoad& load);
+// Takes the load's stop warnings; when there are any, logs "Cook warning: "
+// and their text.
 void logCookWarnings(CtrLoad& load);
+// The page id is at least 0, of a kind 0 to 7, and registered in
+// theShipmentPlan under its kind and day. Creates nothing.
 bool planPageExists(int32_t pageId);
 
 // ---- Anchor resolution (anchor_resolution.cpp) -----------------------------------
@@ -199,6 +221,12 @@ std::optional<nlohmann::json> uaEditFromCmd(const nlohmann::json& record);
 std::optional<nlohmann::json> recordCmd(const nlohmann::json& record);
 std::optional<nlohmann::json> jsonMember(const nlohmann::json& object, const std::string& key);
 bool qCtrLoadEditInsertsUnit(const nlohmann::json& record);
+// A JSON number (or boolean) kept in the given width, wrapping as the
+// number's low bits; anything else (null for a missing member among them)
+// fails with the JSON library's type error "type must be number, but is ...".
+int32_t editNumberI32(const nlohmann::json& value);
+uint32_t editNumberU32(const nlohmann::json& value);
+int16_t editNumberI16(const nlohmann::json& value);
 
 // ---- Summary text anchors (summary_anchors.cpp) -------------------------------------
 
@@ -213,8 +241,30 @@ std::optional<int16_t> parseTextInt(const WStr& text);
 
 // ---- Unit to insert (ua_to_insert.cpp) ----------------------------------------------
 
-Ua readUaToInsert(const CtrLoad& load, const nlohmann::json& record, const nlohmann::json& uaValue);
+// The unit an edit record carries, checked against the masters as they are
+// now, and the order row it is meant for. Reading binds nothing: the row is
+// bound only once every member of the record was read and every anchor
+// resolved (bindUaToInsert), and given back when the edit does not take the
+// unit, so that a refused record never leaves a row short.
+struct UaToInsert {
+    Ua ua;                    // unbound: no order row, remembered row and receiver key -1
+    std::optional<int32_t> jo;  // the row to bind it to ("jo" of the record)
+};
+
+// Refusals begin "BaEdit uaToInsert" or "BaEdit invalid uaToInsert", for
+// CtrLoadEdit records too; a wrongly typed member fails with the JSON
+// library's type error. The record serves only for a piece count missing
+// from the value (its summary texts); the load only for its order sheet,
+// which a "jo" needs.
+UaToInsert readUaToInsert(const CtrLoad& load, const nlohmann::json& record, const nlohmann::json& uaValue);
+// The unit entry of the unit: the recorded "jue" when it agrees with article
+// and pieces, else the article's entry for the variant of ncp pieces under
+// the current split rule.
 uint32_t uaToInsertJue(const nlohmann::json& uaValue, int32_t ja, int32_t ncp);
+// Binds the unit to its row of the load's order sheet, taking its pieces off
+// the row's open quantity; a row past the sheet leaves it unbound. Nothing
+// without a row.
+void bindUaToInsert(const CtrLoad& load, UaToInsert& unit);
 
 // ---- Anchor values (anchor_values.cpp) ------------------------------------------------
 
