@@ -36,8 +36,8 @@ int64_t numberBits(const json& value) {
         if (d >= static_cast<double>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
         return static_cast<int64_t>(d);
     }
-    // Integers of either sign and booleans; anything else is the library's
-    // type error.
+    if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+    // Integers of either sign; anything else is the library's type error.
     return value.get<int64_t>();
 }
 
@@ -136,7 +136,11 @@ int16_t editNumberI16(const json& value) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(numberBits(value)) & 0xFFFFu));
 }
 
-std::optional<json> recordCmd(const json& record) { return jsonMember(record, "cmd"); }
+std::optional<json> recordCmd(const json& record) {
+    std::optional<json> cmd = jsonMember(record, "cmd");
+    if (cmd && !cmd->is_object()) return std::nullopt;
+    return cmd;
+}
 
 std::optional<json> jsonMember(const json& object, const std::string& key) {
     if (!object.is_object()) return std::nullopt;
@@ -221,7 +225,7 @@ void UiOpReplay::applyBaEdit(const json& record) {
         for (const json& entry : edit["iLayerFlatsSelect"]) flats.push_back(editNumberU32(entry));
 
     const auto found = load.baMap.find(static_cast<uint32_t>(iib));
-    if (iib < 0 || found == load.baMap.end()) refuse("BaEdit invalid iibSelect");
+    if (found == load.baMap.end()) refuse("BaEdit invalid iibSelect");
     const Ba& ba = found->second;
     request.iibSelect = iib;
     for (uint32_t f : flats) request.iLayerFlatsSelect.push_back(static_cast<int32_t>(f));
@@ -291,7 +295,7 @@ void UiOpReplay::applyCtrLoadEdit(const json& record) {
         if (request.iibsSelect.size() != 1) refuse("CtrLoadEdit layer selection requires one block");
         const int32_t iib = *request.iibsSelect.begin();
         const auto found = load.baMap.find(static_cast<uint32_t>(iib));
-        if (iib < 0 || found == load.baMap.end()) refuse("CtrLoadEdit invalid layer-selection block");
+        if (found == load.baMap.end()) refuse("CtrLoadEdit invalid layer-selection block");
         for (const SlotPath& path : paths)
             request.jpathsSelect.push_back(
                 resolveLayerSelection(found->second, path, std::nullopt, std::nullopt, "CtrLoadEdit"));
@@ -368,7 +372,7 @@ void UiOpReplay::applyUaEdit(const json& record) {
     if (has(edit, "iLayerFlatSelect")) iLayerFlat = editNumberI32(edit["iLayerFlatSelect"]);
 
     const auto found = load.baMap.find(static_cast<uint32_t>(iib));
-    if (iib < 0 || found == load.baMap.end()) refuse("UaEdit invalid iibSelect");
+    if (found == load.baMap.end()) refuse("UaEdit invalid iibSelect");
     request.iibSelect = iib;
     request.iLayerFlatSelect = iLayerFlat;
     request.layerSigSelect = layerSig;

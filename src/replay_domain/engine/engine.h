@@ -209,17 +209,27 @@ std::optional<int32_t> findPlacementPointBySig(const CtrLoad& load, const Placem
 void selectForReplay(CtrLoad& load, int32_t iib, const std::vector<SlotPath>& paths);
 void logBlockAnchorMismatch(const std::string& kind, const CtrLoad& load, int32_t recordedIib,
                             const BlockAnchor& anchor);
-void logPlacementPointAnchorMismatch(const CtrLoad& load, int32_t recordedIipv,
-                                     const std::optional<PlacementPointSig>& sig, const std::string& kind);
+void logPlacementPointAnchorMismatch(const CtrLoad& load, int32_t recordedIipv, const PlacementPointSig& sig,
+                                     const std::string& kind);
 WStr blockDescription(int32_t iib, const Ba& ba);
 
 // ---- Edit request rebuild (edit_rebuild.cpp) ---------------------------------------
 
+// The edit object of a record's command form {"verb", "target", "args"}
+// ("verb" is never read): each listed member of the target's sub-objects
+// and of "args" copied under its edit key, value unchanged. None when "cmd"
+// or its "target" is no object, or when no listed member is there; the
+// replay then reads the record's "edit".
 std::optional<nlohmann::json> baEditFromCmd(const nlohmann::json& record);
 std::optional<nlohmann::json> ctrLoadEditFromCmd(const nlohmann::json& record);
 std::optional<nlohmann::json> uaEditFromCmd(const nlohmann::json& record);
+// The record's "cmd" when it is an object.
 std::optional<nlohmann::json> recordCmd(const nlohmann::json& record);
+// The member's value; none when the value looked into is no object or
+// lacks the member.
 std::optional<nlohmann::json> jsonMember(const nlohmann::json& object, const std::string& key);
+// A "CtrLoadEdit" or "CaEdit" record whose edit object or command form
+// carries a unit to insert.
 bool qCtrLoadEditInsertsUnit(const nlohmann::json& record);
 // A JSON number (or boolean) kept in the given width, wrapping as the
 // number's low bits; anything else (null for a missing member among them)
@@ -229,14 +239,29 @@ uint32_t editNumberU32(const nlohmann::json& value);
 int16_t editNumberI16(const nlohmann::json& value);
 
 // ---- Summary text anchors (summary_anchors.cpp) -------------------------------------
+// Values read back out of a record's change texts ("summary_en", then
+// "summary_zh" when the English one is missing, no string or yields
+// nothing): block positions written "(x0,z0,y)" and piece counts written
+// "x" and digits. A position's x1 and z1 are 0. Numbers keep their low 16
+// bits, read as signed.
 
+// The first position of the first bracketed list "[...]" holding any, else
+// the first of the whole text.
 std::optional<BlockPos> summaryBlockPos(const nlohmann::json& record);
+// The positions of the first bracketed list holding any; never those
+// outside brackets.
 std::vector<BlockPos> summaryBlockPositions(const nlohmann::json& record);
+// The first positive count after an "x" or "X".
 std::optional<int16_t> summaryUnitCount(const nlohmann::json& record);
 std::optional<BlockPos> firstTextPos(const WStr& text);
+// Empty as soon as a "[" has no "]" after it.
 std::vector<BlockPos> bracketedTextPositions(const WStr& text);
+// Every group of exactly three numbers between "(" and the next ")", in
+// text order; the scan stops at a "(" with no ")" after it.
 std::vector<BlockPos> textPositions(const WStr& text);
 std::optional<int16_t> textUnitCount(const WStr& text);
+// A whole text that is one decimal integer (sign allowed, white space
+// around it trimmed).
 std::optional<int16_t> parseTextInt(const WStr& text);
 
 // ---- Unit to insert (ua_to_insert.cpp) ----------------------------------------------

@@ -4,6 +4,8 @@
 // the identity of a SessionStart of the running account is brought up to the
 // running program, and the record is kept as compact JSON; a line that does
 // not parse is kept as it stands and fails only when its step runs.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -48,6 +50,38 @@ const std::vector<LineRepair>& lineRepairs() {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// Blanks as the repair expressions may see them: a byte beyond ASCII might
+// start a wide blank.
+bool mayBeBlank(char c) { return isBlank(c) || static_cast<unsigned char>(c) >= 0x80; }
+
+// Whether some colon has no value after it (blanks, then a comma or a
+// closing brace): the one shape every repair needs. One pass over the line,
+// so that the lines of a long log that need no repair cost little.
+bool hasColonWithoutValue(const std::string& text) {
+    for (size_t at = text.find(':'); at != std::string::npos; at = text.find(':', at + 1)) {
+        size_t i = at + 1;
+        while (i < text.size() && mayBeBlank(text[i])) ++i;
+        if (i < text.size() && (text[i] == ',' || text[i] == '}')) return true;
+    }
+    return false;
+}
+
+// Whether the key stands somewhere with no value after it: blanks, a colon,
+// blanks, then a comma or a closing brace. A cheap look at the narrow text
+// that never misses a place the repair expression would match, so that most
+// lines skip the expression and their conversion to wide text.
+bool mayLackValue(const std::string& text, const std::string& key) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        size_t i = at + key.size();
+        while (i < text.size() && mayBeBlank(text[i])) ++i;
+        if (i >= text.size() || text[i] != ':') continue;
+        ++i;
+        while (i < text.size() && mayBeBlank(text[i])) ++i;
+        if (i < text.size() && (text[i] == ',' || text[i] == '}')) return true;
+    }
+    return false;
+}
+
 // A string member's text; nullopt when the member is there but holds no
 // string, "" when it is missing.
 std::optional<std::string> stringMember(const json& record, const char* key) {
@@ -78,13 +112,36 @@ std::string recordOfLine(const std::string& line) {
     }
 }
 
+// Every byte of the file in one read. False when it does not open as a
+// file or its size cannot be told (a folder opens on this system but has no
+// size to read).
+bool readWholeFile(const WStr& path, std::string& buffer) {
+    std::FILE* file = std::fopen(pathFromText(path).c_str(), "rb");
+    if (file == nullptr) return false;
+    struct stat info {};
+    bool ok = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0;
+    if (ok) {
+        std::rewind(file);
+        try {
+            buffer.resize(static_cast<size_t>(size));
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    if (ok) buffer.resize(size > 0 ? std::fread(buffer.data(), 1, buffer.size(), file) : 0);
+    std::fclose(file);
+    return ok;
+}
+
 }  // namespace
 
 std::string repairLegacyReplayLine(const std::string& line) {
+    if (!hasColonWithoutValue(line)) return line;
     std::string text = line;
     for (const LineRepair& repair : lineRepairs()) {
-        // The expression can only match where its key stands.
-        if (text.find(repair.key) == std::string::npos) continue;
+        if (!mayLackValue(text, repair.key)) continue;
         const std::wstring wide = wideOfUtf8(text);
         if (!std::regex_search(wide, repair.pattern)) continue;
         text = utf8OfWide(std::regex_replace(wide, repair.pattern, repair.replacement));
@@ -163,24 +220,7 @@ bool UiOpReplay::load(const WStr& path) {
     pageMap.clear();
 
     std::string buffer;
-    {
-        std::FILE* file = std::fopen(pathFromText(logPath).c_str(), "rb");
-        if (file == nullptr) return false;
-        if (std::fseek(file, 0, SEEK_END) != 0) {
-            std::fclose(file);
-            return false;
-        }
-        const long size = std::ftell(file);
-        if (size < 0) {
-            std::fclose(file);
-            return false;
-        }
-        std::rewind(file);
-        buffer.resize(static_cast<size_t>(size));
-        const size_t got = size > 0 ? std::fread(buffer.data(), 1, buffer.size(), file) : 0;
-        buffer.resize(got);
-        std::fclose(file);
-    }
+    if (!readWholeFile(logPath, buffer)) return false;
 
     const std::string_view all(buffer);
     int32_t lineNumber = 0;
