@@ -128,7 +128,7 @@ ShipmentOpenOptions openChoice(int32_t orderChoice, ExlRef newOrders, int32_t sa
     return options;
 }
 
-// What the phases share: the folder and its files, the articles and
+// What the checks share: the folder and its files, the articles and
 // receivers, the saved shipment and its cargo.
 struct OpenChoicesFixture {
     fs::path folder;
