@@ -118,7 +118,13 @@ bool UiOpReplay::followedByInsertingCtrLoadEdit(uint32_t window) const {
         if (!record) return false;
         const std::optional<std::string> type = typeOf(*record);
         if (!type) return false;
-        if (qCtrLoadEditRecordType(*type)) return qCtrLoadEditInsertsUnit(*record);
+        if (qCtrLoadEditRecordType(*type)) {
+            try {
+                return qCtrLoadEditInsertsUnit(*record);
+            } catch (const std::exception&) {
+                return false;  // its own step reports what is wrong with it
+            }
+        }
         if (!passedOver(*type)) return false;
     }
     return false;

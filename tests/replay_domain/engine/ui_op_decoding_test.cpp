@@ -159,20 +159,33 @@ TEST(UiOpLookAhead, TheCurrentRecordIsTheOneAtTheCursor) {
     EXPECT_FALSE(past.nextUiOpIs("UiOp"));
 }
 
-TEST(UiOpLookAhead, FollowedByInsertingEditStopsAtOtherRecords) {
-    // Walks that end before any block edit record is reached.
+TEST(UiOpLookAhead, FollowedByInsertingEditAsksTheFirstBlockEdit) {
+    const std::string inserting = R"({"type":"CtrLoadEdit","edit":{"placementPoint":3,"uaToInsert":{"ja":1}}})";
+    const std::string insertingOld = R"({"type":"CaEdit","edit":{"uaToInsert":{"ja":1}}})";
+    const std::string insertingCmd =
+        R"({"type":"CtrLoadEdit","cmd":{"verb":"layout.block.create","target":{"placementPoint":{"iipv":3}},"args":{"ua":{"ja":1,"ncp":2}}}})";
+    const std::string moving = R"({"type":"CtrLoadEdit","edit":{"moveToSide":1}})";
     struct Case {
-        std::vector<std::string> records;
+        std::vector<std::string> records;  // the first is the current one
         uint32_t window;
+        bool expected;
     };
     const std::vector<Case> cases = {
-        {{"UiOp", "BaEdit", "CtrLoadEdit"}, 2},
-        {{"UiOp", "PageChange", "DisplayEnv", "CtrLoadEdit"}, 2},
-        {{"UiOp", "{oops", "CaEdit"}, 2},
-        {{"UiOp", "CaEdit"}, 0},
-        {{"UiOp"}, 2},
+        {{"UiOp", inserting}, 1, true},
+        {{"UiOp", insertingOld}, 1, true},
+        {{"UiOp", insertingCmd}, 1, true},
+        {{"UiOp", "PageChange", inserting}, 2, true},
+        {{"UiOp", "UiOp", "DisplayEnv", inserting}, 2, false},
+        {{"UiOp", moving, inserting}, 2, false},
+        {{"UiOp", "BaEdit", inserting}, 2, false},
+        {{"UiOp", "{oops", inserting}, 2, false},
+        {{"UiOp", R"({"type":"UaEdit","edit":{"uaToInsert":{}}})"}, 1, false},
+        {{"UiOp", inserting}, 0, false},
+        {{"UiOp"}, 2, false},
     };
-    for (const Case& c : cases) EXPECT_FALSE(replayOf(c.records).followedByInsertingCtrLoadEdit(c.window));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(replayOf(cases[i].records).followedByInsertingCtrLoadEdit(cases[i].window), cases[i].expected)
+            << "case " << i;
 }
 
 TEST(UiOpLookAhead, NextUiOpIsDecodesOnlyTheNextRecord) {
@@ -247,6 +260,12 @@ TEST(UiOpLookAhead, APlacementPointClickCarriedByTheRecordsAfterIt) {
         {"a layer edit after three", "ClickPlacementPoint", {"PageChange", "DisplayEnv", "UiOp", "BaEdit"}, false},
         {"another operation next", "ClickPlacementPoint", {R"({"type":"UiOp","op":"SelectLayer"})"}, false},
         {"a unit edit next", "ClickPlacementPoint", {"UaEdit", "BaEdit"}, false},
+        {"a block edit inserting a unit within two", "ClickPlacementPoint",
+         {"PageChange", R"({"type":"CtrLoadEdit","edit":{"uaToInsert":{"ja":1}}})"}, true},
+        {"a block edit inserting a unit after two", "ClickPlacementPoint",
+         {"PageChange", "DisplayEnv", R"({"type":"CtrLoadEdit","edit":{"uaToInsert":{"ja":1}}})"}, false},
+        {"a block edit inserting nothing", "ClickPlacementPoint", {R"({"type":"CtrLoadEdit","edit":{"delete":1}})"},
+         false},
         {"nothing after it", "ClickPlacementPoint", {}, false},
         {"other operations are never covered here", "ClickBlock", {R"({"type":"UiOp","op":"ClickBlock"})"}, false},
         {"nor a layer edit after another operation", "AddUnit", {"BaEdit"}, false},
