@@ -59,6 +59,7 @@
 #include "selftest/plan2d_tests.h"
 #include "selftest/saved_art_open_tests.h"
 #include "selftest/saved_art_version_tests.h"
+#include "selftest/saved_order_open_choices_tests.h"
 #include "selftest/saved_order_snapshot_tests.h"
 #include "selftest/value_layer_tests.h"
 #include "selftest/workbook_choice_tests.h"
@@ -102,6 +103,7 @@
 #include "selftest/replay_bundle_tests.h"
 #include "selftest/replay_edit_self_tests.h"
 #include "selftest/replay_recovery_tests.h"
+#include "selftest/replay_run_self_tests.h"
 #include "selftest/replay_fork_tests.h"
 #include "selftest/vamo_shipment_v2_tests.h"
 #include "selftest/order_load_warning_tests.h"
@@ -214,9 +216,9 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LogArmForkConsumedOnFirstEdit", testLogArmForkConsumedOnFirstEdit},
             {"LoggerBundleCapturesEachDistinctSave", testLoggerBundleCapturesEachDistinctSave},
             {"ReplayBundleInputOverrideUsesCapturedInput", testReplayBundleInputOverrideUsesCapturedInput},
-            {"ReplayOrderSheetNameMismatchFailsEarly", nullptr},
-            {"ReplayRecoveryRunnerReplaysWithoutFingerprint", nullptr},
-            {"ReplayRecoveryStopsBeforeCrashOp", nullptr},
+            {"ReplayOrderSheetNameMismatchFailsEarly", testReplayOrderSheetNameMismatchFailsEarly},
+            {"ReplayRecoveryRunnerReplaysWithoutFingerprint", testReplayRecoveryRunnerReplaysWithoutFingerprint},
+            {"ReplayRecoveryStopsBeforeCrashOp", testReplayRecoveryStopsBeforeCrashOp},
             {"ReplayRecoveryCandidatesFindOpenAndCrashedBundles", testReplayRecoveryCandidatesFindOpenAndCrashedBundles},
             {"ReplayRecoveryCandidatesSortAndLimit", testReplayRecoveryCandidatesSortAndLimit},
             {"ReplayRecoveryCompatibilityReportCurrentBundle", testReplayRecoveryCompatibilityReportCurrentBundle},
@@ -939,8 +941,8 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SavedOrderSnapshotLegacyV2", testSavedOrderSnapshotLegacyV2},
             {"SavedOrderSnapshotQuavReplacement", testSavedOrderSnapshotQuavReplacement},
             {"SavedOrderSnapshotFreshMatching", testSavedOrderSnapshotFreshMatching},
-            {"SavedOrderSnapshotOpenChoices", nullptr},
-            {"SavedOrderSnapshotForpOpenChoices", nullptr},
+            {"SavedOrderSnapshotOpenChoices", testSavedOrderSnapshotOpenChoices},
+            {"SavedOrderSnapshotForpOpenChoices", testSavedOrderSnapshotForpOpenChoices},
             {"SavedOrderSnapshotOrderFiguresExact", testSavedOrderSnapshotOrderFiguresExact},
             {"ReopenBoardOrderSections", testReopenBoardOrderSections},
             {"ReopenBoardOrderSectionsForp", testReopenBoardOrderSectionsForp},

@@ -51,7 +51,7 @@ struct Restore {
     }
 
     OrderSheet& makeOrderSheet() {
-        OrderSheet* sheet = replace ? OrderSheet::fromOrderFile(orders, shipment.tabId, false, &counts)
+        OrderSheet* sheet = replace ? OrderSheet::fromOrderFile(orders, shipment.tabId, true, &counts)
                                     : OrderSheet::fromShipmentFile(orders, shipment.tabId, version >= 3);
         if (strict && sheet->rows.empty()) throwNoSavedOrders();
         return *sheet;
@@ -159,7 +159,7 @@ bool Shipment::restoreOrderContext(const WStr& path, const ShipmentOpenOptions& 
     r.orders = r.replace ? options.newOrders : ExlRef::fromSheetName(path, u"orders");
 
     if (r.replace) {
-        const WStr failure = checkOrderFile(r.orders, tabId, false);
+        const WStr failure = checkOrderFile(r.orders, tabId, true);
         if (!failure.empty())
             throw std::runtime_error(wstrToUtf8(
                 uiText(u"打开装箱文件失败：新订单文件无效。", u"Open shipment failed: the new order file is invalid.") +

@@ -114,14 +114,11 @@ TEST(UnitTestRegistry, TheBuiltCoreLowLevelAndLengthTestsHaveBodies) {
 }
 
 TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
-    // The registered self-tests whose bodies come with the customer accounts'
-    // own files and with the replay sessions; each name leaves this list when
-    // its body is registered.
+    // The one registered self-test without a body: the board of the solver's
+    // second attempt, for which no order of the bounded fixture search shows
+    // the figures it checks (tools/fixture_search/second_attempt.cpp).
     const std::vector<std::string> expected = {
-        "ReplayOrderSheetNameMismatchFailsEarly", "ReplayRecoveryRunnerReplaysWithoutFingerprint",
-        "ReplayRecoveryStopsBeforeCrashOp", "LkNSecondAttemptBoard",
-        "SavedOrderSnapshotOpenChoices",
-        "SavedOrderSnapshotForpOpenChoices",
+        "LkNSecondAttemptBoard",
     };
     std::vector<std::string> without;
     for (const UnitTestBlock& block : unitTestRegistry()) {
