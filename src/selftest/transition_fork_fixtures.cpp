@@ -52,6 +52,8 @@ int32_t addForkTestArticle(int32_t je) {
     art.nArtNo = 900000 + ja;
     art.setCatalogEntry(u"UTFORK" + num(ja), je);
     theArtMaster.append(art);
+    // Known at once: a load made before the plan reads every article's unit.
+    theArtMaster.refresh();
     return ja;
 }
 

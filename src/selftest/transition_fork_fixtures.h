@@ -24,7 +24,8 @@ struct CtrLoad;
 int32_t addTestPieceE(int16_t a, int16_t b, int16_t height, int32_t weight, int32_t capacity);
 // The same with ncp 20 and the split unit type "1+1".
 int32_t addTestSplitE(int16_t a, int16_t b, int16_t height, int32_t weight, int32_t capacity);
-// Article "UTFORK<ja>" (nArtNo 900000 + ja) on the E: its ja.
+// Article "UTFORK<ja>" (nArtNo 900000 + ja) on the E, the article master
+// refreshed: its ja.
 int32_t addForkTestArticle(int32_t je);
 
 // Container 1000 x 5000 x 2000; base 1000 x 600 x 400 (10 g, carries
