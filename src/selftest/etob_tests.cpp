@@ -7,6 +7,7 @@
 #include "core/id_count.h"
 #include "core/jn_list.h"
 #include "masters/art_quantities.h"
+#include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "selftest/b_topology_checks.h"
 #include "selftest/test_worlds.h"
@@ -101,6 +102,9 @@ void testEtoBBrKeepsJdBucketsAligned() {
 }
 
 void testEtoB1dTopEqTripleReplayDims() {
+    // Runs on the world the test before it leaves; run alone, the same world
+    // is made first rather than reading a container table that is not there.
+    if (theCtrSpecMaster.specs.empty()) makeBModelTestWorld();
     const int32_t p = internTestPiece(2485, 740, 785, 666, 1332);
     const int32_t q = internTestPiece(790, 595, 479, 81, 327);
     theUeMaster.cook();
