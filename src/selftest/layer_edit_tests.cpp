@@ -22,23 +22,6 @@ namespace {
 SlotPath path1(int32_t a) { return SlotPath::of(kSegEpElement, a); }
 SlotPath path3(int32_t a, int32_t b, int32_t c) { return SlotPath({{2, a}, {3, b}, {2, c}}); }
 
-// The top-Eq member stack: UTBASE carrying an Eq of two UTTOP members, one
-// UTTINY unit on member 0 (or the given unit in its place).
-B memberStackB(const BTopologyFixture& f, int32_t jueOnTop, const char* phase2) {
-    const uint32_t base = theEpMemo.internOne(unitOf(f.jueBase));
-    const uint32_t top = theEpMemo.internOne(unitOf(f.jueTop));
-    std::optional<B> pair = B::withTopEqPair(base, top, top, Corner{0, 2});
-    unitTestCheck(pair.has_value(), "Phase1 test setup failed to build top-Eq pair");
-    B b = *pair;
-    B::addUnit(b, 0, static_cast<uint32_t>(jueOnTop), 0);
-    unitTestCheck(qLayoutValid(b), phase2);
-    return b;
-}
-
-B memberStackB(const BTopologyFixture& f) {
-    return memberStackB(f, f.jueTiny, "Phase2 test setup failed to build top-Eq member stack");
-}
-
 // The block moved to (x, z) at height y.
 void placeAt(Ba& ba, int16_t x, int16_t z, int16_t y) {
     const BlockPos p = ba.cPos();
@@ -104,7 +87,7 @@ void testBaEditAddIntoTopEqMemberPath() {
 void testBaEditDeleteEqMemberStackLayer() {
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
-    Ba d = makeTestBaFromB(memberStackB(f));
+    Ba d = makeTestBaFromB(f.topEqMemberStackB());
     BTopologyFixture::bindUaJa(d, 110);
     const uint32_t id = baMapInsert(load.baMap, d);
 
@@ -201,7 +184,7 @@ void testBaFlatSplitMiddleLayerRebuildsValidFlats() {
 
 void testBaFlatSplitEqMemberStackLayer() {
     const BTopologyFixture f = makeBModelTestWorld();
-    Ba ba = makeTestBaFromB(memberStackB(f));
+    Ba ba = makeTestBaFromB(f.topEqMemberStackB());
     BTopologyFixture::bindUaJa(ba, 40);
 
     const auto [stay, move] = ba.layout.splitByPaths({path3(1, 0, 1)});
@@ -228,7 +211,7 @@ void testBaFlatSplitEqMemberStackLayer() {
 
 void testBaFlatSubByTopEqMemberStackPreservesPayload() {
     const BTopologyFixture f = makeBModelTestWorld();
-    Ba ba = makeTestBaFromB(memberStackB(f));
+    Ba ba = makeTestBaFromB(f.topEqMemberStackB());
     BTopologyFixture::bindUaJa(ba, 60);
 
     const std::vector<BLayout> parts = ba.layout.splitEqMembers(path1(1));

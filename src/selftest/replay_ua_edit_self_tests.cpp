@@ -87,39 +87,9 @@ struct MemberStackWorld {
 };
 
 void buildMemberStackWorld(MemberStackWorld& w, const BTopologyFixture& f, int32_t p) {
-    w.ba = uaEditMemberStackBa(f);
+    w.ba = makeTestBaFromB(f.topEqMemberStackB());
     BTopologyFixture::bindUaJa(w.ba, p);
     w.id = baMapInsert(w.load.baMap, w.ba);
-}
-
-// The two order tests: the member stack marked from p, its units bound to
-// rows 0 to 3 of receiver A, the target row of receiver B open, the cut set
-// on the load after the block went in.
-struct OrderWorld {
-    CtrLoad load;
-    Ba ba;
-    OrderSheet sheet;
-    OrderCut cut;
-    uint32_t id = 0;
-    int32_t selectedRow = -1;
-    int32_t targetRow = -1;
-    RcvUnitKey a = kNoRcvUnitKey;
-    RcvUnitKey b = kNoRcvUnitKey;
-    int32_t ncpBefore = 0;
-};
-
-void buildOrderWorld(OrderWorld& w, const BTopologyFixture& f, int32_t p) {
-    w.a = RcvUnitKeys::make(u"UT-RCV", false);
-    w.b = RcvUnitKeys::make(u"UT-RCV", true);
-    w.ba = uaEditMemberStackBa(f);
-    BTopologyFixture::bindUaJa(w.ba, p);
-    w.ncpBefore = w.ba.cUaAt(kS).jaNcp().second;
-    w.sheet = setupUaEditOrderTest(w.ba, kS, w.a, w.b, w.selectedRow, w.targetRow);
-    w.cut = OrderCut(&w.sheet, {w.a, w.b}, 0, today() + 2);
-    const std::vector<SlotPath> heads = B::layerFlatJpaths(w.ba.b());
-    for (size_t i = 0; i < heads.size(); ++i) w.ba.uaAt(heads[i]).bindOrderRow(&w.sheet, static_cast<int32_t>(i));
-    w.id = baMapInsert(w.load.baMap, w.ba);
-    w.load.setOrderCut(&w.cut);
 }
 
 int32_t balanceOf(const OrderSheet& sheet, int32_t row) { return sheet.bal.at(static_cast<size_t>(row)); }
@@ -161,7 +131,7 @@ void testReplayUaEditChangeNcpEqMemberPath() {
     ShipmentPagesGuard pages;
     const BTopologyFixture f = makeBModelTestWorld();
     MemberStackWorld w;
-    w.ba = uaEditMemberStackBa(f, f.jueTopSplit1, "UaEdit quantity test setup failed to build split member stack");
+    w.ba = makeTestBaFromB(f.topEqMemberStackB(f.jueTopSplit1, "UaEdit quantity test setup failed to build split member stack"));
     BTopologyFixture::bindUaJa(w.ba, 390);
     w.id = baMapInsert(w.load.baMap, w.ba);
     UaEdit e = staleIdRequest(w.ba, w.id, kS);
@@ -176,8 +146,8 @@ void testReplayUaEditBindOrderEqMemberPath() {
     ShipmentPagesGuard pages;
     RcvMasterGuard receivers;
     const BTopologyFixture f = makeBModelTestWorld();
-    OrderWorld w;
-    buildOrderWorld(w, f, 410);
+    UaEditOrderWorld w;
+    buildUaEditOrderWorld(w, f, 410);
     UaEdit e = staleIdRequest(w.ba, w.id, kS);
     e.rqe = w.b;
     const ReplayRunResult r = runReplayLinesForTest(u"replay_uaedit_eq_order_test.log", uaEditRecordLine(e), w.load,
@@ -193,8 +163,8 @@ void testReplayUaEditChangeSectionWithOrderContextEqMemberPath() {
     ShipmentPagesGuard pages;
     RcvMasterGuard receivers;
     const BTopologyFixture f = makeBModelTestWorld();
-    OrderWorld w;
-    buildOrderWorld(w, f, 420);
+    UaEditOrderWorld w;
+    buildUaEditOrderWorld(w, f, 420);
     w.load.rpLists = {{w.a}, {w.b}};
     UaEdit e = staleIdRequest(w.ba, w.id, kS);
     e.newSection = 1;

@@ -170,9 +170,13 @@ B BTopologyFixture::topEqPairB() const {
 }
 
 B BTopologyFixture::topEqMemberStackB() const {
+    return topEqMemberStackB(jueTiny, "Phase2 test setup failed to build top-Eq member stack");
+}
+
+B BTopologyFixture::topEqMemberStackB(int32_t jueOnTop, const char* failure) const {
     B b = topEqPairB();
-    B::addUnit(b, 0, static_cast<uint32_t>(jueTiny), 0);
-    unitTestCheck(qLayoutValid(b), "Phase2 test setup failed to build top-Eq member stack");
+    B::addUnit(b, 0, static_cast<uint32_t>(jueOnTop), 0);
+    unitTestCheck(qLayoutValid(b), failure);
     return b;
 }
 

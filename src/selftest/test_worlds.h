@@ -50,6 +50,9 @@ struct BTopologyFixture {
     // topEqPairB with one UTTINY unit on member 0; throws "Phase2 test setup
     // failed to build top-Eq member stack" when the result is not valid.
     B topEqMemberStackB() const;
+    // topEqPairB with the unit jueOnTop on member 0; throws `failure` when the
+    // result is not valid.
+    B topEqMemberStackB(int32_t jueOnTop, const char* failure) const;
 
     bool operator==(const BTopologyFixture&) const = default;
 };

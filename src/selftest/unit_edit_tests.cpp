@@ -47,34 +47,6 @@ UaEdit requestFor(uint32_t id, const SlotPath& path) {
     return e;
 }
 
-// The world of the two order tests: the member stack marked from p, its
-// units bound to rows 0 to 3 of receiver A, row 4 of receiver B open.
-struct OrderWorld {
-    CtrLoad load;
-    OrderSheet sheet;
-    OrderCut cut;
-    uint32_t id = 0;
-    int32_t selectedRow = -1;
-    int32_t targetRow = -1;
-    RcvUnitKey a = kNoRcvUnitKey;
-    RcvUnitKey b = kNoRcvUnitKey;
-    int32_t ncpBefore = 0;
-};
-
-void buildOrderWorld(OrderWorld& w, const BTopologyFixture& f, int32_t p) {
-    w.a = RcvUnitKeys::make(u"UT-RCV", false);
-    w.b = RcvUnitKeys::make(u"UT-RCV", true);
-    Ba ba = uaEditMemberStackBa(f);
-    BTopologyFixture::bindUaJa(ba, p);
-    w.sheet = setupUaEditOrderTest(ba, kS, w.a, w.b, w.selectedRow, w.targetRow);
-    w.cut = OrderCut(&w.sheet, {w.a, w.b}, 0, today() + 2);
-    const std::vector<SlotPath> heads = B::layerFlatJpaths(ba.b());
-    for (size_t i = 0; i < heads.size(); ++i) ba.uaAt(heads[i]).bindOrderRow(&w.sheet, static_cast<int32_t>(i));
-    w.ncpBefore = ba.cUaAt(kS).jaNcp().second;
-    w.id = baMapInsert(w.load.baMap, ba);
-    w.load.setOrderCut(&w.cut);
-}
-
 // One UTBASE unit ([(2,0)]) or two stacked, marked from 0.
 Ba baseBa(const BTopologyFixture& f, int n) {
     std::vector<Jje> elems(static_cast<size_t>(n), unitOf(f.jueBase));
@@ -85,19 +57,18 @@ Ba baseBa(const BTopologyFixture& f, int n) {
 
 }  // namespace
 
-Ba uaEditMemberStackBa(const BTopologyFixture& f, int32_t jueOnTop, const char* phase2) {
-    const uint32_t base = theEpMemo.internOne(unitOf(f.jueBase));
-    const uint32_t top = theEpMemo.internOne(unitOf(f.jueTop));
-    std::optional<B> pair = B::withTopEqPair(base, top, top, Corner{0, 2});
-    unitTestCheck(pair.has_value(), "Phase1 test setup failed to build top-Eq pair");
-    B b = *pair;
-    B::addUnit(b, 0, static_cast<uint32_t>(jueOnTop), 0);
-    unitTestCheck(qLayoutValid(b), phase2);
-    return makeTestBaFromB(b);
-}
-
-Ba uaEditMemberStackBa(const BTopologyFixture& f) {
-    return uaEditMemberStackBa(f, f.jueTiny, "Phase2 test setup failed to build top-Eq member stack");
+void buildUaEditOrderWorld(UaEditOrderWorld& w, const BTopologyFixture& f, int32_t p) {
+    w.a = RcvUnitKeys::make(u"UT-RCV", false);
+    w.b = RcvUnitKeys::make(u"UT-RCV", true);
+    w.ba = makeTestBaFromB(f.topEqMemberStackB());
+    BTopologyFixture::bindUaJa(w.ba, p);
+    w.sheet = setupUaEditOrderTest(w.ba, kS, w.a, w.b, w.selectedRow, w.targetRow);
+    w.cut = OrderCut(&w.sheet, {w.a, w.b}, 0, today() + 2);
+    const std::vector<SlotPath> heads = B::layerFlatJpaths(w.ba.b());
+    for (size_t i = 0; i < heads.size(); ++i) w.ba.uaAt(heads[i]).bindOrderRow(&w.sheet, static_cast<int32_t>(i));
+    w.ncpBefore = w.ba.cUaAt(kS).jaNcp().second;
+    w.id = baMapInsert(w.load.baMap, w.ba);
+    w.load.setOrderCut(&w.cut);
 }
 
 OrderSheet setupUaEditOrderTest(const Ba& ba, const SlotPath& selected, RcvUnitKey rowKey, RcvUnitKey targetKey,
@@ -160,7 +131,7 @@ void expectUaEditEqMemberOrderBind(const Ba& ba, const SlotPath& s, RcvUnitKey r
 void testUaEditChangeSectionEqMemberPath() {
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
-    Ba ba = uaEditMemberStackBa(f);
+    Ba ba = makeTestBaFromB(f.topEqMemberStackB());
     BTopologyFixture::bindUaJa(ba, 80);
     const uint32_t id = baMapInsert(load.baMap, ba);
     load.uiState.select({id}, {kS});
@@ -180,7 +151,7 @@ void testUaEditChangeSectionEqMemberPath() {
 void testUaEditChangeArticleEqMemberPath() {
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
-    Ba ba = uaEditMemberStackBa(f);
+    Ba ba = makeTestBaFromB(f.topEqMemberStackB());
     BTopologyFixture::bindUaJa(ba, 120);
     const uint32_t id = baMapInsert(load.baMap, ba);
     load.selectBlock(id);
@@ -198,7 +169,7 @@ void testUaEditChangeArticleEqMemberPath() {
 void testUaEditChangeNcpEqMemberPath() {
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
-    Ba ba = uaEditMemberStackBa(f, f.jueTopSplit1, "UaEdit quantity test setup failed to build split member stack");
+    Ba ba = makeTestBaFromB(f.topEqMemberStackB(f.jueTopSplit1, "UaEdit quantity test setup failed to build split member stack"));
     BTopologyFixture::bindUaJa(ba, 100);
     const uint32_t id = baMapInsert(load.baMap, ba);
     load.uiState.select({id}, {kS});
@@ -214,8 +185,8 @@ void testUaEditChangeNcpEqMemberPath() {
 void testUaEditBindOrderEqMemberPath() {
     RcvMasterGuard guard;
     const BTopologyFixture f = makeBModelTestWorld();
-    OrderWorld w;
-    buildOrderWorld(w, f, 180);
+    UaEditOrderWorld w;
+    buildUaEditOrderWorld(w, f, 180);
     w.load.uiState.select({w.id}, {kS});
     UaEdit e = requestFor(w.id, kS);
     e.rqe = w.b;
@@ -233,8 +204,8 @@ void testUaEditBindOrderEqMemberPath() {
 void testUaEditChangeSectionWithOrderContextEqMemberPath() {
     RcvMasterGuard guard;
     const BTopologyFixture f = makeBModelTestWorld();
-    OrderWorld w;
-    buildOrderWorld(w, f, 190);
+    UaEditOrderWorld w;
+    buildUaEditOrderWorld(w, f, 190);
     w.load.rpLists = {{w.a}, {w.b}};
     w.load.uiState.select({w.id}, {kS});
     UaEdit e = requestFor(w.id, kS);
@@ -269,7 +240,7 @@ void testUaEditBlocksMultiUaE8Path() {
 void testUaEditNoOpSectionEqMemberPath() {
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
-    Ba ba = uaEditMemberStackBa(f);
+    Ba ba = makeTestBaFromB(f.topEqMemberStackB());
     BTopologyFixture::bindUaJa(ba, 200);
     const uint32_t id = baMapInsert(load.baMap, ba);
     load.uiState.select({id}, {kS});

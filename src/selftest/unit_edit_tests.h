@@ -7,8 +7,10 @@
 // the first failed check.
 #include <cstdint>
 
+#include "load/ctr_load.h"
 #include "load/rcv_unit_key.h"
 #include "load/slot_path.h"
+#include "orders/order_cut.h"
 #include "orders/order_sheet.h"
 #include "selftest/test_worlds.h"
 #include "solver/skeleton/ba.h"
@@ -19,12 +21,23 @@
 // selectedRow and targetRow are set to those rows' indexes; throws "UaEdit
 // order test setup failed to find selected path" when no flat layer is the
 // selected path.
-// UTBASE carrying an Eq of two UTTOP members, with the unit jueOnTop on top
-// of member 0 (slot path 1/0/1); throws "Phase1 test setup failed to build
-// top-Eq pair" or `phase2` when the B is not valid. Without a unit: UTTINY
-// and "Phase2 test setup failed to build top-Eq member stack".
-Ba uaEditMemberStackBa(const BTopologyFixture& f, int32_t jueOnTop, const char* phase2);
-Ba uaEditMemberStackBa(const BTopologyFixture& f);
+// The world of the order tests: the top-Eq member stack (topEqMemberStackB)
+// marked from p, its units bound to rows 0 to 3 of receiver A ("UT-RCV"),
+// the target row of receiver B (its E twin) open, the cut set on the load
+// after the block went in; ba is the block as inserted under id.
+struct UaEditOrderWorld {
+    CtrLoad load;
+    Ba ba;
+    OrderSheet sheet;
+    OrderCut cut;
+    uint32_t id = 0;
+    int32_t selectedRow = -1;
+    int32_t targetRow = -1;
+    RcvUnitKey a = kNoRcvUnitKey;
+    RcvUnitKey b = kNoRcvUnitKey;
+    int32_t ncpBefore = 0;  // pieces of the unit at slot path 1/0/1
+};
+void buildUaEditOrderWorld(UaEditOrderWorld& w, const BTopologyFixture& f, int32_t p);
 OrderSheet setupUaEditOrderTest(const Ba& ba, const SlotPath& selected, RcvUnitKey rowKey, RcvUnitKey targetKey,
                                 int32_t& selectedRow, int32_t& targetRow);
 void expectUaEditEqMemberArticleChange(const Ba& ba, const SlotPath& s, int32_t ja, uint32_t jue, int32_t p);
