@@ -20,14 +20,6 @@ using nlohmann::json;
 
 namespace {
 
-// The names below the folder, one a line ("" for an empty folder).
-std::string entriesOf(const fs::path& folder) {
-    std::string names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names += entry.path().lexically_relative(folder).generic_string() + "\n";
-    return names;
-}
-
 TEST(ReplayBundleSelfTests, ArrayEntryCheckFindsOnlyAStringMemberOfAnObjectElement) {
     struct Case {
         const char* name;
@@ -73,11 +65,11 @@ TEST(ReplayBundleSelfTests, BodiesPassTwiceAndLeaveNothingBehind) {
     // Setting up account 1 unpacks its built-in workbooks into the working
     // folder: they are there before the first body runs.
     AccountProfile().setUp(1, false);
-    const std::string before = entriesOf(folder.path());
+    const std::string before = folderEntries(folder.path());
     for (const auto& [name, body] : bodies) {
         for (int run = 1; run <= 2; ++run) {
             EXPECT_NO_THROW(body()) << name << " run " << run;
-            EXPECT_EQ(entriesOf(folder.path()), before) << name << " run " << run;
+            EXPECT_EQ(folderEntries(folder.path()), before) << name << " run " << run;
             EXPECT_TRUE(theAccountProfile == keptProfile) << name;
             EXPECT_TRUE(theSettings == keptSettings) << name;
             EXPECT_TRUE(isReplayLogOff()) << name;

@@ -24,33 +24,11 @@
 #include "selftest/test_worlds.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
+#include "support/thrown_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string entriesOf(const fs::path& folder) {
-    std::string names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names += entry.path().lexically_relative(folder).generic_string() + "\n";
-    return names;
-}
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The message a check throws; "(none)" when it returns.
-template <class F>
-std::string thrownText(F&& f) {
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(none)";
-}
 
 TEST(ExpectReplayOk, PassesWithoutFailedRecordAndOtherwiseNamesTheFirstFailureInAscii) {
     struct Case {
@@ -60,9 +38,9 @@ TEST(ExpectReplayOk, PassesWithoutFailedRecordAndOtherwiseNamesTheFirstFailureIn
         std::string thrown;
     };
     const std::vector<Case> cases = {
-        {"no failed record", 0, {}, "(none)"},
+        {"no failed record", 0, {}, ""},
         // Only the count decides; a stray text beside a zero count is no failure.
-        {"texts without a failed count", 0, {u"Step 1 failed (file line 1): x"}, "(none)"},
+        {"texts without a failed count", 0, {u"Step 1 failed (file line 1): x"}, ""},
         {"a failed record without a text", 1, {}, "Replay should run"},
         {"the first of two texts", 2,
          {u"Step 1 failed (file line 3): CtrLoadEdit blockSig anchor matched multiple iibs",
@@ -76,7 +54,7 @@ TEST(ExpectReplayOk, PassesWithoutFailedRecordAndOtherwiseNamesTheFirstFailureIn
         ReplayRunResult result;
         result.failed = c.failed;
         result.failures = c.failures;
-        EXPECT_EQ(thrownText([&] { expectReplayOk(result, "Replay should run"); }), c.thrown) << c.what;
+        EXPECT_EQ(runtimeErrorText([&] { expectReplayOk(result, "Replay should run"); }), c.thrown) << c.what;
     }
 }
 
@@ -90,9 +68,9 @@ TEST(RunReplayLinesForTest, LoadFailureKeepsTheFileAndARunRemovesItAndLeavesTheC
     TestFolder folder;
     WorkingFolderScope cwd(folder.path());
 
-    EXPECT_EQ(thrownText([] { runReplayLinesForTest(u"replay_no_record.log", u"# only a note", CtrLoad(), "no log"); }),
+    EXPECT_EQ(runtimeErrorText([] { runReplayLinesForTest(u"replay_no_record.log", u"# only a note", CtrLoad(), "no log"); }),
               "no log");
-    EXPECT_EQ(fileText(folder / "replay_no_record.log"), "# only a note\n");
+    EXPECT_EQ(readText(folder / "replay_no_record.log"), "# only a note\n");
 
     const BTopologyFixture f = makeBModelTestWorld();
     CtrLoad load;
@@ -143,7 +121,7 @@ TEST(ReplayEditSelfTests, BodiesPassTwiceAndLeaveNothingBehind) {
     for (const auto& [name, body] : bodies) {
         for (int run = 1; run <= 2; ++run) {
             EXPECT_NO_THROW(body()) << name << " run " << run;
-            EXPECT_EQ(entriesOf(folder.path()), "") << name << " run " << run;
+            EXPECT_EQ(folderEntries(folder.path()), "") << name << " run " << run;
             EXPECT_EQ(theCurrentPageId, page) << name;
             EXPECT_EQ(theShipmentPlan.count(), pageCount) << name;
             EXPECT_TRUE(currentCtrLoad().baMap.empty()) << name;

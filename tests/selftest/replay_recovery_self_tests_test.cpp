@@ -22,13 +22,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string entriesOf(const fs::path& folder) {
-    std::string names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names += entry.path().lexically_relative(folder).generic_string() + "\n";
-    return names;
-}
-
 TEST(ReplayRecoverySelfTests, ArrayStringCheck) {
     struct Case {
         const char* object;
@@ -108,11 +101,11 @@ TEST(ReplayRecoverySelfTests, BodiesPassTwiceAndLeaveNothingBehind) {
     // Setting up account 1 unpacks its built-in workbooks into the working
     // folder: they are there before the first body runs.
     AccountProfile().setUp(1, false);
-    const std::string before = entriesOf(folder.path());
+    const std::string before = folderEntries(folder.path());
     for (const auto& [name, body] : bodies) {
         for (int run = 1; run <= 2; ++run) {
             EXPECT_NO_THROW(body()) << name << " run " << run;
-            EXPECT_EQ(entriesOf(folder.path()), before) << name << " run " << run;
+            EXPECT_EQ(folderEntries(folder.path()), before) << name << " run " << run;
             EXPECT_TRUE(theAccountProfile == keptProfile) << name;
             EXPECT_TRUE(theSettings == keptSettings) << name;
             EXPECT_TRUE(isReplayLogOff()) << name;

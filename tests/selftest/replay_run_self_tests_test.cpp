@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string entriesOf(const fs::path& folder) {
-    std::string names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        names += entry.path().lexically_relative(folder).generic_string() + "\n";
-    return names;
-}
-
 const std::vector<std::pair<const char*, void (*)()>> kBodies = {
     {"ReplayRecoveryRunnerReplaysWithoutFingerprint", testReplayRecoveryRunnerReplaysWithoutFingerprint},
     {"ReplayRecoveryStopsBeforeCrashOp", testReplayRecoveryStopsBeforeCrashOp},
@@ -44,11 +37,11 @@ TEST(ReplayRunSelfTests, BodiesPassTwiceAndLeaveNothingBehind) {
 
     TestFolder folder;
     WorkingFolderScope cwd(folder.path());
-    const std::string before = entriesOf(folder.path());
+    const std::string before = folderEntries(folder.path());
     for (const auto& [name, body] : kBodies) {
         for (int run = 1; run <= 2; ++run) {
             EXPECT_NO_THROW(body()) << name << " run " << run;
-            EXPECT_EQ(entriesOf(folder.path()), before) << name << " run " << run;
+            EXPECT_EQ(folderEntries(folder.path()), before) << name << " run " << run;
             EXPECT_TRUE(theAccountProfile == keptProfile) << name;
             EXPECT_TRUE(theSettings == keptSettings) << name;
             EXPECT_EQ(theShipmentPlan.count(), pages) << name;
@@ -63,7 +56,7 @@ TEST(ReplayRunSelfTests, BodiesPassTwiceAndLeaveNothingBehind) {
 TEST(ReplayRunSelfTests, LeftoversOfAnEarlierRunAreReplaced) {
     TestFolder folder;
     WorkingFolderScope cwd(folder.path());
-    const std::string before = entriesOf(folder.path());
+    const std::string before = folderEntries(folder.path());
     for (const char* log : {"replay_recovery_replay_only_test.log", "replay_recovery_stop_before_crash_test.log"}) {
         std::ofstream(log) << "{\"type\":\"UiOp\",\"op\":\"Unknown\",\"stepId\":1}\n";
     }
@@ -71,7 +64,7 @@ TEST(ReplayRunSelfTests, LeftoversOfAnEarlierRunAreReplaced) {
     std::ofstream("replay_order_sheet_name_mismatch_test/order.xlsx") << "not a workbook";
     std::ofstream("replay_order_sheet_name_mismatch_test/replay_log.txt") << "{\"type\":\"SessionEnd\"}\n";
     for (const auto& [name, body] : kBodies) EXPECT_NO_THROW(body()) << name;
-    EXPECT_EQ(entriesOf(folder.path()), before);
+    EXPECT_EQ(folderEntries(folder.path()), before);
 }
 
 }  // namespace

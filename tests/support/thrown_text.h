@@ -13,3 +13,13 @@ inline std::string runtimeErrorText(const std::function<void()>& body) {
     }
     return "";
 }
+
+// The same for any standard exception, the JSON library's errors among them.
+inline std::string exceptionText(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}

@@ -41,3 +41,11 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
+
+// The paths below the folder, relative to it, one a line; "" when it is empty.
+inline std::string folderEntries(const std::filesystem::path& folder) {
+    std::string names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names += entry.path().lexically_relative(folder).generic_string() + "\n";
+    return names;
+}

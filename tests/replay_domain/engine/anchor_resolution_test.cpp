@@ -23,20 +23,11 @@
 #include "solver/skeleton/ba_map.h"
 #include "solver/stacks/ep_memo.h"
 #include "support/layout_checker.h"
+#include "support/thrown_text.h"
 
 using nlohmann::json;
 
 namespace {
-
-template <class F>
-std::string thrownText(F&& call) {
-    try {
-        call();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return {};
-}
 
 std::string str(int64_t v) { return std::to_string(v); }
 
@@ -153,7 +144,7 @@ TEST_F(AnchorResolution, SingleBlockKeepsSearchesOrRefuses) {
         if (k.error.empty()) {
             EXPECT_EQ(resolveBlockAnchor(load, k.recorded, record, k.edit, "CtrLoadEdit"), k.iib) << k.what;
         } else {
-            EXPECT_EQ(thrownText([&] { resolveBlockAnchor(load, k.recorded, record, k.edit, "CtrLoadEdit"); }),
+            EXPECT_EQ(runtimeErrorText([&] { resolveBlockAnchor(load, k.recorded, record, k.edit, "CtrLoadEdit"); }),
                       k.error)
                 << k.what;
         }
@@ -236,7 +227,7 @@ TEST_F(AnchorResolution, BlockSetResolvesEachAnchorOrSettlesDuplicatesBySelectio
         if (k.error.empty()) {
             EXPECT_EQ(resolveBlockAnchorSet(load, recorded, k.positions, k.sigs, "CtrLoadEdit"), k.iibs) << k.what;
         } else {
-            EXPECT_EQ(thrownText([&] { resolveBlockAnchorSet(load, recorded, k.positions, k.sigs, "CtrLoadEdit"); }),
+            EXPECT_EQ(runtimeErrorText([&] { resolveBlockAnchorSet(load, recorded, k.positions, k.sigs, "CtrLoadEdit"); }),
                       k.error)
                 << k.what;
         }
@@ -281,7 +272,7 @@ TEST_F(AnchorResolution, MismatchDiagnosticListsAtMostEightCandidatesBestFirst) 
     // A's position, moved by 10, with A's cargo: no block stands there.
     const BlockSig same = sigOf(a);
     const json edit = {{"blockPos", posJson(1010, 1000, 0)}, {"blockSig", sigJson(same)}};
-    EXPECT_EQ(thrownText([&] { resolveBlockAnchor(load, a, json::object(), edit, "BaEdit"); }),
+    EXPECT_EQ(runtimeErrorText([&] { resolveBlockAnchor(load, a, json::object(), edit, "BaEdit"); }),
               "BaEdit cannot resolve blockPos/blockSig anchor");
 
     const std::vector<std::string> got = replayLines();
@@ -330,7 +321,7 @@ TEST_F(AnchorResolution, MismatchDiagnosticWithoutPositionCountsPlacesAndNamesAM
 TEST_F(AnchorResolution, SetLookupsLogWithoutARecordedId) {
     const int32_t a = put(f.threeLevelStackB(), 1000, 1000);
     const BlockPos nowhere{7000, 7000, 0, 0, 0};
-    EXPECT_EQ(thrownText([&] { resolveBlockAnchorSet(load, {a}, {nowhere}, {}, "CtrLoadEdit"); }),
+    EXPECT_EQ(runtimeErrorText([&] { resolveBlockAnchorSet(load, {a}, {nowhere}, {}, "CtrLoadEdit"); }),
               "CtrLoadEdit cannot resolve blockPos anchor");
     const std::vector<std::string> got = replayLines();
     ASSERT_EQ(got.size(), 2u);
@@ -385,7 +376,7 @@ TEST_F(AnchorResolution, LayerSelection) {
         if (k.error.empty()) {
             EXPECT_EQ(resolveLayerSelection(block, k.path, k.index, k.sig, "BaEdit"), *k.want) << k.what;
         } else {
-            EXPECT_EQ(thrownText([&] { resolveLayerSelection(block, k.path, k.index, k.sig, "BaEdit"); }), k.error)
+            EXPECT_EQ(runtimeErrorText([&] { resolveLayerSelection(block, k.path, k.index, k.sig, "BaEdit"); }), k.error)
                 << k.what;
         }
     }
@@ -478,7 +469,7 @@ TEST_F(PlacementPointAnchors, KeepsFindsOrRefuses) {
         if (k.want) {
             EXPECT_EQ(resolvePlacementPoint(load, k.recorded, sig, "CtrLoadEdit"), *k.want) << k.what;
         } else {
-            EXPECT_EQ(thrownText([&] { resolvePlacementPoint(load, k.recorded, sig, "CtrLoadEdit"); }),
+            EXPECT_EQ(runtimeErrorText([&] { resolvePlacementPoint(load, k.recorded, sig, "CtrLoadEdit"); }),
                       "UiOp CtrLoadEdit cannot resolve placementPointSig anchor")
                 << k.what;
         }
@@ -531,7 +522,7 @@ TEST_F(PlacementPointAnchors, MismatchDiagnostic) {
                                point(35, 2000, 2000, 0, 3), point(36, 3000, 2000, 0, 3), point(37, 1000, 2200, 900, 3),
                                point(38, 5000, 2000, 0, 3)};
     points(list);
-    EXPECT_EQ(thrownText([&] { resolvePlacementPoint(load, 10, sig, "CtrLoadEdit"); }),
+    EXPECT_EQ(runtimeErrorText([&] { resolvePlacementPoint(load, 10, sig, "CtrLoadEdit"); }),
               "UiOp CtrLoadEdit cannot resolve placementPointSig anchor");
     const std::vector<std::string> want{
         "Replay CtrLoadEdit anchor mismatch: loggedIipv=10, sig={(x:1000,z:2000,y:0,jSide2:3)}, exactMatches=0, "

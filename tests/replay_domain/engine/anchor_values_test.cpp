@@ -17,23 +17,13 @@
 #include "solver/blocks/block_type.h"
 #include "solver/skeleton/ba.h"
 #include "solver/stacks/ep_memo.h"
+#include "support/thrown_text.h"
 
 using nlohmann::json;
 
 namespace {
 
 json parse(const char* text) { return json::parse(text); }
-
-// The message of what the call throws; empty when it returns.
-template <class F>
-std::string thrownText(F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -71,7 +61,7 @@ TEST(AnchorValues, NumbersOfAnotherTypeFailWithTheLibrarysTypeError) {
         {R"({"blockPos":{"x0":1,"z0":[],"y":0}})", [](const json& j) { readBlockPosMember(j, "blockPos"); }},
     };
     for (const auto& [text, read] : cases) {
-        const std::string what = thrownText([&] { read(parse(text)); });
+        const std::string what = exceptionText([&] { read(parse(text)); });
         EXPECT_NE(what.find("type must be number, but is "), std::string::npos) << text << ": " << what;
     }
 }
@@ -237,7 +227,7 @@ TEST_F(AnchorValuesOnBlocks, FlatLayerAtARecordedIndex) {
     for (const Bad& c : std::vector<Bad>{{3, "UaEdit", "UaEdit invalid iLayerFlatSelect"},
                                          {-1, "BaEdit", "BaEdit invalid iLayerFlatSelect"},
                                          {1000, "CtrLoadEdit", "CtrLoadEdit invalid iLayerFlatSelect"}}) {
-        EXPECT_EQ(thrownText([&] { layerFlatAt(c.index, flats, c.kind); }), c.text) << c.index;
+        EXPECT_EQ(exceptionText([&] { layerFlatAt(c.index, flats, c.kind); }), c.text) << c.index;
     }
 }
 

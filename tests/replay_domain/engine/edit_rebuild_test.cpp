@@ -13,21 +13,13 @@
 #include "selftest/test_worlds.h"
 #include "solver/blocks/block_type.h"
 #include "support/layout_checker.h"
+#include "support/thrown_text.h"
 
 using nlohmann::json;
 
 namespace {
 
 json pathJson(int32_t index) { return {{"segs", json::array({{{"type", 2}, {"idx", index}}})}}; }
-
-std::string failureOf(const std::function<void()>& body) {
-    try {
-        body();
-        return "";
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
 
 // Three stacks of the block-model world (UTBASE, UTTOP, UTTINY bottom-up:
 // three flat layers, paths (2,0) to (2,2); 300 x 100 footprints) at
@@ -116,9 +108,9 @@ TEST_F(EditRebuildTest, TheCommandFormWinsOverTheEditObject) {
 
 TEST_F(EditRebuildTest, ARecordWithNeitherFormFailsWithTheMissingKeyError) {
     install();
-    const std::string text = failureOf([&] { replay.applyCtrLoadEdit(json{{"type", "CtrLoadEdit"}}); });
+    const std::string text = exceptionText([&] { replay.applyCtrLoadEdit(json{{"type", "CtrLoadEdit"}}); });
     EXPECT_NE(text.find("key 'edit' not found"), std::string::npos) << text;
-    EXPECT_NE(failureOf([&] { replay.applyBaEdit(json{{"type", "BaEdit"}, {"cmd", {{"target", {}}}}}); })
+    EXPECT_NE(exceptionText([&] { replay.applyBaEdit(json{{"type", "BaEdit"}, {"cmd", {{"target", {}}}}}); })
                   .find("key 'edit' not found"),
               std::string::npos);
 }
@@ -180,7 +172,7 @@ TEST_F(EditRebuildTest, CtrLoadEditRefusals) {
     for (const Case& c0 : cases) {
         CtrLoad& load = install();
         load.selectBlock(c);
-        EXPECT_EQ(failureOf([&] { replay.applyCtrLoadEdit(record("CtrLoadEdit", c0.edit)); }), c0.expected) << c0.name;
+        EXPECT_EQ(exceptionText([&] { replay.applyCtrLoadEdit(record("CtrLoadEdit", c0.edit)); }), c0.expected) << c0.name;
         // Refused before anything changed: the blocks and the selection stay.
         EXPECT_EQ(ids(load), (std::set<uint32_t>{a, b, c})) << c0.name;
         EXPECT_EQ(load.uiState.selectedIibs, (std::set<uint32_t>{c})) << c0.name;
@@ -190,7 +182,7 @@ TEST_F(EditRebuildTest, CtrLoadEditRefusals) {
 TEST_F(EditRebuildTest, BaEditFlatLayerList) {
     {
         CtrLoad& load = install();
-        EXPECT_EQ(failureOf([&] {
+        EXPECT_EQ(exceptionText([&] {
                       replay.applyBaEdit(record("BaEdit", {{"iibSelect", a}, {"iLayerFlatsSelect", {0, 5}}}));
                   }),
                   "BaEdit invalid iLayerFlatsSelect entry");
@@ -238,13 +230,13 @@ TEST_F(EditRebuildTest, BaEditRefusals) {
     };
     for (const Case& c0 : cases) {
         CtrLoad& load = install();
-        EXPECT_EQ(failureOf([&] { replay.applyBaEdit(record("BaEdit", c0.edit)); }), c0.expected) << c0.name;
+        EXPECT_EQ(exceptionText([&] { replay.applyBaEdit(record("BaEdit", c0.edit)); }), c0.expected) << c0.name;
         EXPECT_EQ(units(load), 9u) << c0.name;
     }
     install();
-    const std::string typed = failureOf([&] { replay.applyBaEdit(record("BaEdit", {{"iibSelect", "a"}})); });
+    const std::string typed = exceptionText([&] { replay.applyBaEdit(record("BaEdit", {{"iibSelect", "a"}})); });
     EXPECT_NE(typed.find("type must be number, but is string"), std::string::npos) << typed;
-    const std::string missing = failureOf([&] { replay.applyBaEdit(record("BaEdit", json::object())); });
+    const std::string missing = exceptionText([&] { replay.applyBaEdit(record("BaEdit", json::object())); });
     EXPECT_NE(missing.find("type must be number, but is null"), std::string::npos) << missing;
 }
 
@@ -267,7 +259,7 @@ TEST_F(EditRebuildTest, UaEditStatusIsComparedOnlyWhenRecorded) {
         install();
         json r = record("UaEdit", blockedCount);
         if (!c0.result.is_null()) r["result"] = c0.result;
-        EXPECT_EQ(failureOf([&] { replay.applyUaEdit(r); }), c0.expected) << c0.name;
+        EXPECT_EQ(exceptionText([&] { replay.applyUaEdit(r); }), c0.expected) << c0.name;
     }
 }
 
@@ -295,7 +287,7 @@ TEST_F(EditRebuildTest, UaEditReceiverKey) {
         edit.update(c0.members);
         json r = record("UaEdit", edit);
         if (!c0.result.is_null()) r["result"] = c0.result;
-        EXPECT_EQ(failureOf([&] { replay.applyUaEdit(r); }), c0.expected) << c0.name;
+        EXPECT_EQ(exceptionText([&] { replay.applyUaEdit(r); }), c0.expected) << c0.name;
     }
 }
 
@@ -313,7 +305,7 @@ TEST_F(EditRebuildTest, UaEditRefusals) {
     };
     for (const Case& c0 : cases) {
         install();
-        EXPECT_EQ(failureOf([&] { replay.applyUaEdit(record("UaEdit", c0.edit)); }), c0.expected) << c0.name;
+        EXPECT_EQ(exceptionText([&] { replay.applyUaEdit(record("UaEdit", c0.edit)); }), c0.expected) << c0.name;
     }
 }
 
@@ -427,7 +419,7 @@ TEST_F(EditRebuildTest, AUnitToInsertLeavesNoRowShort) {
     for (const Case& c0 : cases) {
         CtrLoad& load = installInOrderCut();
         sheet.bal = {100, 100, 100};
-        const std::string failure = failureOf(c0.apply);
+        const std::string failure = exceptionText(c0.apply);
         EXPECT_EQ(!failure.empty(), c0.refused) << c0.name << ": " << failure;
         EXPECT_EQ(sheet.bal, (std::vector<int32_t>{100, c0.balance, 100})) << c0.name;
         EXPECT_EQ(units(load), c0.units) << c0.name;

@@ -24,12 +24,7 @@ protected:
 
     // The text of the refusal, or "" when the read succeeds.
     std::string refusal(const json& value, const json& record = json::object()) {
-        try {
-            readUaToInsert(load, record, value);
-            return "";
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+        return exceptionText([&] { readUaToInsert(load, record, value); });
     }
 
     CtrLoad load;

@@ -34,6 +34,7 @@
 #include "support/source_dir.h"
 #include "support/world_state_scope.h"
 #include "workbook/test_folder.h"
+#include "support/thrown_text.h"
 
 using nlohmann::json;
 
@@ -62,12 +63,7 @@ public:
         for (const json& r : after) replay.records.push_back(r.dump());
         replay.cursor = 0;
         replay.lastOp.clear();
-        try {
-            replay.applyUiOp(current);
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "";
+        return exceptionText([&] { replay.applyUiOp(current); });
     }
 
     UiOpReplay replay;
