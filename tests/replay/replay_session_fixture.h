@@ -20,6 +20,41 @@
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 
+// Ends whatever replay session is open: the lock, the input trace and the
+// debug log are let go and every piece of session state is cleared.
+inline void closeTestReplaySession() {
+    releaseSessionLock();
+    closeInputTrace();
+    closeDebugLog();
+    theDebugLog.clear();
+    gReplayBundleDir.clear();
+    gRunStamp.clear();
+    gReplayManifest = nlohmann::json();
+    gReplayLogPath.clear();
+    gReplayStepCounter = 0;
+    gSessionClosed = gSessionCrashed = gReplayLogOff = false;
+    gReplayLogWriteFailed = gDisplayEnvLogged = gStartupPhase = gShotSuppressionNoted = false;
+    gCapturedInputs.clear();
+    gCapturedOutputs.clear();
+    gMissingInputs.clear();
+}
+
+// The record lines of a replay_log.txt (the byte-order mark removed), parsed.
+inline std::vector<nlohmann::json> replayLogRecords(const std::filesystem::path& log) {
+    std::string text = readText(log);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::vector<nlohmann::json> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("{", 0) == 0) out.push_back(nlohmann::json::parse(line));
+    }
+    return out;
+}
+
 class ReplaySessionTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -29,22 +64,7 @@ protected:
         theAccountProfile.title = u"Quav 装箱 5.4.6";
         theSettings = Settings();
     }
-    void TearDown() override {
-        releaseSessionLock();
-        closeInputTrace();
-        closeDebugLog();
-        theDebugLog.clear();
-        gReplayBundleDir.clear();
-        gRunStamp.clear();
-        gReplayManifest = nlohmann::json();
-        gReplayLogPath.clear();
-        gReplayStepCounter = 0;
-        gSessionClosed = gSessionCrashed = gReplayLogOff = false;
-        gReplayLogWriteFailed = gDisplayEnvLogged = gStartupPhase = gShotSuppressionNoted = false;
-        gCapturedInputs.clear();
-        gCapturedOutputs.clear();
-        gMissingInputs.clear();
-    }
+    void TearDown() override { closeTestReplaySession(); }
 
     // Begins a session whose bundle goes into folder/tmp, as the boot hands
     // it over: the tmp folder text, one more "/", and the run stamp.

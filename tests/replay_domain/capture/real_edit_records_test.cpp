@@ -18,6 +18,7 @@
 #include "edit/edit_test_world.h"
 #include "load/rcv_unit_key.h"
 #include "platform/path_text.h"
+#include "replay/replay_session_fixture.h"
 #include "replay/debug_log_file.h"
 #include "replay/input_trace.h"
 #include "replay/replay_session.h"
@@ -37,21 +38,8 @@ namespace {
 Jje unitOf(int32_t jue) { return makeJje(kJjeUe, static_cast<uint32_t>(jue)); }
 SlotPath p1(int32_t a) { return SlotPath::of(kSegEpElement, a); }
 
-// The lines of replay_log.txt that are records, parsed.
-std::vector<json> records(const fs::path& bundle) {
-    std::vector<json> out;
-    std::string text = readText(bundle / "replay_log.txt");
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.rfind("{", 0) == 0) out.push_back(json::parse(line));
-    }
-    return out;
-}
+// The records of the bundle's replay_log.txt.
+std::vector<json> records(const fs::path& bundle) { return replayLogRecords(bundle / "replay_log.txt"); }
 
 class RealEditRecords : public EditWorld {
 protected:
@@ -68,15 +56,7 @@ protected:
         bundle_ = pathFromText(gReplayBundleDir);
     }
     void TearDown() override {
-        releaseSessionLock();
-        closeInputTrace();
-        closeDebugLog();
-        theDebugLog.clear();
-        gReplayBundleDir.clear();
-        gReplayManifest = json();
-        gReplayLogPath.clear();
-        gReplayStepCounter = 0;
-        gSessionClosed = gSessionCrashed = false;
+        closeTestReplaySession();
         EditWorld::TearDown();
     }
 

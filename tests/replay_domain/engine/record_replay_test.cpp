@@ -30,6 +30,7 @@
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
 #include "platform/path_text.h"
+#include "replay/replay_session_fixture.h"
 #include "replay/debug_log_file.h"
 #include "replay/input_trace.h"
 #include "replay/replay_session.h"
@@ -121,22 +122,6 @@ CtrLoad withFreshBlockIds(const CtrLoad& load) {
     return out;
 }
 
-// The record lines of a replay_log.txt, parsed.
-std::vector<nlohmann::json> recordsOf(const fs::path& log) {
-    std::vector<nlohmann::json> out;
-    std::string text = readText(log);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.rfind("{", 0) == 0) out.push_back(nlohmann::json::parse(line));
-    }
-    return out;
-}
-
 bool qEditRecord(const nlohmann::json& r) {
     const std::string type = r.value("type", "");
     return type == "CtrLoadEdit" || type == "BaEdit" || type == "UaEdit";
@@ -165,17 +150,7 @@ public:
         logOpen(pathText(folder / "tmp") + u"//20250530_081500");
         return pathFromText(gReplayBundleDir);
     }
-    void endSession() {
-        releaseSessionLock();
-        closeInputTrace();
-        closeDebugLog();
-        theDebugLog.clear();
-        gReplayBundleDir.clear();
-        gReplayManifest = nlohmann::json();
-        gReplayLogPath.clear();
-        gReplayStepCounter = 0;
-        gSessionClosed = gSessionCrashed = false;
-    }
+    void endSession() { closeTestReplaySession(); }
 
     uint32_t put(const B& b, int16_t x, int16_t z, int32_t firstSection = 10) {
         Ba ba = makeTestBaFromB(b);
@@ -417,7 +392,7 @@ TEST_F(RecordReplay, EveryKindOfEditReplaysOntoFreshBlockIds) {
         const std::vector<int32_t> editedBalances = sheet.bal;
         ASSERT_TRUE(layout::checkBaMap(space(), edited.baMap));
         ASSERT_NE(blocksOf(edited), blocksOf(l0)) << "the edit changed nothing";
-        const std::vector<nlohmann::json> recordedEdits = recordsOf(recorded / "replay_log.txt");
+        const std::vector<nlohmann::json> recordedEdits = replayLogRecords(recorded / "replay_log.txt");
         ASSERT_EQ(std::count_if(recordedEdits.begin(), recordedEdits.end(), qEditRecord), c.edits);
 
         // The load as it was, every block under a new id, the order rows as
@@ -442,7 +417,7 @@ TEST_F(RecordReplay, EveryKindOfEditReplaysOntoFreshBlockIds) {
         EXPECT_EQ(viewText(blocksOf(now)), viewText(blocksOf(edited)));
         EXPECT_TRUE(layout::checkBaMap(space(), now.baMap));
         EXPECT_EQ(sheet.bal, editedBalances);
-        const std::vector<nlohmann::json> replayedRecords = recordsOf(replayed / "replay_log.txt");
+        const std::vector<nlohmann::json> replayedRecords = replayLogRecords(replayed / "replay_log.txt");
         EXPECT_EQ(std::count_if(replayedRecords.begin(), replayedRecords.end(), qEditRecord), c.edits);
         endSession();
         sheet = OrderSheet();
