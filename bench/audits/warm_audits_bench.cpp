@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "../support/bench_world_restore.h"
+#include "../support/bench_scratch.h"
 #include "audits/g7_solve_profile.h"
 #include "audits/lkn_warm_switch.h"
 #include "audits/zplan_bench.h"
@@ -36,29 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the body in a scratch working folder on the project's data, and puts
-// the process back as it found it.
-void inScratch(const char* name, const std::function<void(const fs::path&)>& body) {
-    BenchWorldRestore restore;
-    const fs::path scratch = fs::temp_directory_path() / name;
-    fs::create_directories(scratch);
-    const fs::path before = fs::current_path();
-    fs::current_path(scratch);
-    setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
-    body(scratch);
-    gSessionClosed = true;
-    theDebugLog.close();
-    clearDataRootOverride();
-    theMilkRunMaster.clear();
-    theDunnageMaster.clear();
-    theHoneycombMaster.clear();
-    fs::current_path(before);
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
-}
-
 void BM_ComparableOrderSummary(benchmark::State& state) {
-    inScratch("vuzi_comparable_summary_bench", [&state](const fs::path& scratch) {
+    inBenchScratch("vuzi_comparable_summary_bench", [&state](const fs::path& scratch) {
         OrderFileRun run;
         zOrderFile(run, 7, utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx"),
                    utf8ToWStr((scratch / "out").string()), 0);
@@ -75,7 +54,7 @@ void BM_ComparableOrderSummary(benchmark::State& state) {
 BENCHMARK(BM_ComparableOrderSummary)->Unit(benchmark::kMillisecond);
 
 void BM_SolveG7DirectWarm(benchmark::State& state) {
-    inScratch("vuzi_g7_direct_bench", [&state](const fs::path&) {
+    inBenchScratch("vuzi_g7_direct_bench", [&state](const fs::path&) {
         int32_t g7 = 0;
         if (!accountIdFromCode(u"g7", g7) || !initSolver(static_cast<uint32_t>(g7))) {
             state.SkipWithError("g7 did not boot");
@@ -92,7 +71,7 @@ void BM_SolveG7DirectWarm(benchmark::State& state) {
 BENCHMARK(BM_SolveG7DirectWarm)->Unit(benchmark::kMillisecond);
 
 void BM_ZPlanQuavShipped(benchmark::State& state) {
-    inScratch("vuzi_zplan_bench", [&state](const fs::path& scratch) {
+    inBenchScratch("vuzi_zplan_bench", [&state](const fs::path& scratch) {
         fs::create_directories(scratch / "input");
         fs::copy_file(fs::path(VUZI_SOURCE_DIR) / "input" / "WO0530.xlsx", scratch / "input" / "WO0530.xlsx",
                       fs::copy_options::overwrite_existing);

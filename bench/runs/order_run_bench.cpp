@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "../support/bench_world_restore.h"
+#include "../support/bench_scratch.h"
 #include "config/account_profile.h"
 #include "core/debug_log.h"
 #include "core/text.h"
@@ -34,37 +34,23 @@ private:
 };
 
 void BM_WholeOrderRunSample(benchmark::State& state) {
-    BenchWorldRestore restore;
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "vuzi_order_run_bench";
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
-    std::filesystem::create_directories(scratch);
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(scratch);
-    setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
-    const WStr order = utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx");
-    static int iteration = 0;
-    int64_t loaded = 0;
-    bool saved = true;
-    {
-        QuietStdout quiet;
-        for (auto _ : state) {
-            OrderFileRun run;
-            zOrderFile(run, 7, order, utf8ToWStr("out/run" + std::to_string(iteration++)), 0);
-            saved = saved && run.qSaved;
-            loaded = run.loadedQty;
+    inBenchScratch("vuzi_order_run_bench", [&state](const std::filesystem::path&) {
+        const WStr order = utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx");
+        static int iteration = 0;
+        int64_t loaded = 0;
+        bool saved = true;
+        {
+            QuietStdout quiet;
+            for (auto _ : state) {
+                OrderFileRun run;
+                zOrderFile(run, 7, order, utf8ToWStr("out/run" + std::to_string(iteration++)), 0);
+                saved = saved && run.qSaved;
+                loaded = run.loadedQty;
+            }
         }
-    }
-    if (!saved) state.SkipWithError("a run saved no workbook");
-    state.counters["loadedQty"] = static_cast<double>(loaded);
-    theDebugLog.close();
-    gSessionClosed = true;
-    clearDataRootOverride();
-    theMilkRunMaster.clear();
-    theDunnageMaster.clear();
-    theHoneycombMaster.clear();
-    std::filesystem::current_path(before);
-    std::filesystem::remove_all(scratch, ec);
+        if (!saved) state.SkipWithError("a run saved no workbook");
+        state.counters["loadedQty"] = static_cast<double>(loaded);
+    });
 }
 // One run an iteration, five repetitions: the median is the figure.
 BENCHMARK(BM_WholeOrderRunSample)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);

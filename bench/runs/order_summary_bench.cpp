@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "../support/bench_world_restore.h"
+#include "../support/bench_scratch.h"
 #include "config/account_profile.h"
 #include "core/debug_log.h"
 #include "core/text.h"
@@ -26,38 +26,23 @@ namespace {
 namespace fs = std::filesystem;
 
 void BM_OrderSummaryDump(benchmark::State& state) {
-    BenchWorldRestore restore;
-    const fs::path scratch = fs::temp_directory_path() / "vuzi_order_summary_bench";
-    fs::create_directories(scratch);
-    const fs::path before = fs::current_path();
-    fs::current_path(scratch);
-    setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
-    {
+    inBenchScratch("vuzi_order_summary_bench", [&state](const fs::path& scratch) {
         Shipment s;
         if (!initSolver(7)) {
             state.SkipWithError("quav did not boot");
-        } else {
-            s.compute(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx"));
-            const WStr path = utf8ToWStr((scratch / "out" / "bmodel.json").string());
-            size_t bytes = 0;
-            for (auto _ : state) {
-                const nlohmann::json doc = ctrLoadStructureJson(s.load);
-                writeJsonFile(path, doc);
-                bytes = static_cast<size_t>(fs::file_size(scratch / "out" / "bmodel.json"));
-            }
-            state.counters["blocks"] = static_cast<double>(s.load.baMap.size());
-            state.counters["fileBytes"] = static_cast<double>(bytes);
+            return;
         }
-    }
-    gSessionClosed = true;
-    theDebugLog.close();
-    clearDataRootOverride();
-    theMilkRunMaster.clear();
-    theDunnageMaster.clear();
-    theHoneycombMaster.clear();
-    fs::current_path(before);
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
+        s.compute(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx"));
+        const WStr path = utf8ToWStr((scratch / "out" / "bmodel.json").string());
+        size_t bytes = 0;
+        for (auto _ : state) {
+            const nlohmann::json doc = ctrLoadStructureJson(s.load);
+            writeJsonFile(path, doc);
+            bytes = static_cast<size_t>(fs::file_size(scratch / "out" / "bmodel.json"));
+        }
+        state.counters["blocks"] = static_cast<double>(s.load.baMap.size());
+        state.counters["fileBytes"] = static_cast<double>(bytes);
+    });
 }
 BENCHMARK(BM_OrderSummaryDump)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,41 @@
+#pragma once
+// Runs a benchmark's body in a scratch working folder below the system's
+// temporary folder, on the project's data (the data-root override), and puts
+// the process back as it found it: the session closed, the debug log shut,
+// the override and the boot's milk-run, dunnage and honeycomb masters
+// cleared, the world of BenchWorldRestore put back, the working folder
+// restored and the scratch folder removed.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+
+#include "../support/bench_world_restore.h"
+#include "config/account_profile.h"
+#include "core/debug_log.h"
+#include "core/text.h"
+#include "masterdata/dunnage_master.h"
+#include "masterdata/honeycomb_master.h"
+#include "masterdata/milk_run_master.h"
+#include "replay/replay_session_state.h"
+
+inline void inBenchScratch(const char* name, const std::function<void(const std::filesystem::path&)>& body) {
+    namespace fs = std::filesystem;
+    BenchWorldRestore restore;
+    const fs::path scratch = fs::temp_directory_path() / name;
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    fs::create_directories(scratch);
+    const fs::path before = fs::current_path();
+    fs::current_path(scratch);
+    setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
+    body(scratch);
+    gSessionClosed = true;
+    theDebugLog.close();
+    clearDataRootOverride();
+    theMilkRunMaster.clear();
+    theDunnageMaster.clear();
+    theHoneycombMaster.clear();
+    fs::current_path(before);
+    fs::remove_all(scratch, ec);
+}
