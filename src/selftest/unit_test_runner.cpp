@@ -50,7 +50,11 @@ void runUnitTestFn(const char* name, void (*body)()) { runUnitTest(name, [body] 
 void runUnitTestGroup(const UnitTestBlock& block) {
     theUnitTestCategory = block.category;
     for (const UnitTestEntry& test : block.tests) {
-        if (test.body != nullptr) runUnitTestFn(test.name, test.body);
+        if (test.body != nullptr) {
+            runUnitTestFn(test.name, test.body);
+        } else {
+            ++theUnitTestSkipped;  // nothing to run: counted, never shown
+        }
     }
 }
 

@@ -20,9 +20,9 @@
 // "No unit tests matched filter: " + f after its line. Nothing else is
 // written: no time stamps, no summary without a filter.
 //
-// A registry entry without a body (a test whose subsystem is not built into
-// this program yet) is passed over: it writes nothing and counts neither as
-// run nor as skipped.
+// A registry entry without a body (a test this program cannot run) writes
+// nothing and counts as skipped, whatever the filter: every registered test
+// adds 1 to exactly one counter, so ran + skipped is the registry's size.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,7 +36,8 @@ extern std::string theUnitTestFilter;
 extern const char* theUnitTestCategory;
 // Tests selected and started in this run (a failing one included).
 extern int32_t theUnitTestRan;
-// Tests the filter passed over in this run.
+// Tests the filter passed over in this run, and registered tests without a
+// body.
 extern int32_t theUnitTestSkipped;
 
 // Runs the registered self-tests (unitTestRegistry, or the blocks put in

@@ -19,19 +19,18 @@
 
 namespace {
 
-// The lines the runner writes for tests that all pass.
+// The lines the runner writes for tests that all pass: every registered test
+// the filter does not run, with a body or without, counts as skipped.
 std::string passLines(const std::string& filter, const std::string& category, const std::vector<std::string>& names) {
-    int32_t built = 0;
-    for (const UnitTestBlock& block : unitTestRegistry()) {
-        for (const UnitTestEntry& test : block.tests) built += test.body != nullptr;
-    }
+    int32_t registered = 0;
+    for (const UnitTestBlock& block : unitTestRegistry()) registered += static_cast<int32_t>(block.tests.size());
     std::string out = "[UnitTest] filter=" + filter + "\n";
     for (const std::string& name : names) {
         out += "[UnitTest] " + category + "/" + name + "...\n";
         out += "[UnitTest] " + category + "/" + name + " PASS\n";
     }
     return out + "[UnitTest] filter=" + filter + " ran=" + std::to_string(names.size()) +
-           " skipped=" + std::to_string(built - static_cast<int32_t>(names.size())) + "\n";
+           " skipped=" + std::to_string(registered - static_cast<int32_t>(names.size())) + "\n";
 }
 
 TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
@@ -47,6 +46,8 @@ TEST(CoreSelfTests, CoreTestsPassInTheirOrder) {
                                   "ShipmentRememberedSavePathIsAbsolute", "ShipmentRecoveredCopyRequiresSaveAs",
                                   "DateTextWithWeekday", "LongBaseUnitBroadwisePolicy", "JJvhPacking",
                                   "ShipmentRuntimeTabId", "SIMD"}));
+    // The 22 Core tests run and the other 706 of the 728 count as skipped.
+    EXPECT_TRUE(run.err.ends_with("[UnitTest] filter=core ran=22 skipped=706\n")) << run.err;
 }
 
 TEST(CoreSelfTests, LowLevelTestsPassInTheirOrder) {

@@ -59,7 +59,7 @@ TEST(UnitTestRunner, WithoutAFilterEveryBuiltTestRunsUnderItsBareName) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(theCalls, (std::vector<std::string>{"A", "B", "D", "E"}));
     EXPECT_EQ(theUnitTestRan, 4);
-    EXPECT_EQ(theUnitTestSkipped, 0);
+    EXPECT_EQ(theUnitTestSkipped, 1);  // the test without a body
 }
 
 TEST(UnitTestRunner, AFilterIsLowerCasedShownAndCounted) {
@@ -69,8 +69,28 @@ TEST(UnitTestRunner, AFilterIsLowerCasedShownAndCounted) {
               "[UnitTest] filter=replay\n"
               "[UnitTest] Core/ReplayNamed...\n[UnitTest] Core/ReplayNamed PASS\n"
               "[UnitTest] Replay/BundleOpens...\n[UnitTest] Replay/BundleOpens PASS\n"
-              "[UnitTest] filter=replay ran=2 skipped=2\n");
+              "[UnitTest] filter=replay ran=2 skipped=3\n");
     EXPECT_EQ(theCalls, (std::vector<std::string>{"B", "D"}));
+}
+
+TEST(UnitTestRunner, ATestWithoutABodyCountsAsSkippedEvenWhenTheFilterSelectsIt) {
+    // "notbuilt" selects only CoreNotBuilt, which has nothing to run: no line
+    // for it, one skipped test more, and the run still ran nothing.
+    const CliRun none = runCliWith(kPassing, {u"--test", u"NotBuilt"});
+    EXPECT_NE(none.code, 0);
+    EXPECT_EQ(none.err, "[UnitTest] filter=notbuilt\n[UnitTest] No unit tests matched filter: notbuilt\n");
+    EXPECT_EQ(theUnitTestRan, 0);
+    EXPECT_EQ(theUnitTestSkipped, 5);
+
+    // "core" selects the three tests of category Core: two run; CoreNotBuilt
+    // and the two tests of other categories are skipped, five in all.
+    const CliRun core = runCliWith(kPassing, {u"--test", u"core"});
+    EXPECT_EQ(core.code, 0);
+    EXPECT_EQ(core.err,
+              "[UnitTest] filter=core\n"
+              "[UnitTest] Core/CoreFirst...\n[UnitTest] Core/CoreFirst PASS\n"
+              "[UnitTest] Core/ReplayNamed...\n[UnitTest] Core/ReplayNamed PASS\n"
+              "[UnitTest] filter=core ran=2 skipped=3\n");
 }
 
 TEST(UnitTestRunner, AnEmptyFilterArgumentIsNoFilter) {
