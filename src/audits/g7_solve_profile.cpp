@@ -275,6 +275,7 @@ void G7QtyProfile(int32_t accountId, const WStr& qtyCsv, uint8_t depth, int32_t 
     if (!g7DumpS8On()) return;
     FlatLists lists;
     solveG7Direct(quantities, jCtrSpec, &lists);
+    console::freshOutLine();
     console::out(g7S8DumpLines(lists));
     console::flush();
 }

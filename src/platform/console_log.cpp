@@ -26,4 +26,9 @@ ConsoleLog& ConsoleLog::operator<<(double value) {
     return *this << std::string_view(buffer);
 }
 
+ConsoleLog& ConsoleLog::freshLine() {
+    console::freshOutLine();
+    return *this;
+}
+
 void ConsoleLog::flush() { console::flush(); }

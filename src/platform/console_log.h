@@ -1,7 +1,10 @@
 #pragma once
 // theConsoleLog: the console progress stream. Text and numbers put into it
 // with << go to standard output through the console layer, as UTF-8, in
-// the order they are written; flush() pushes them out.
+// the order they are written; flush() pushes them out. A tagged line that
+// does not begin with its own line end starts with freshLine(), so that it
+// begins a line even after progress text left the line open:
+//   theConsoleLog.freshLine() << u"[zOrderFile] CsmMake done\n";
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -43,6 +46,10 @@ public:
     // Floating-point numbers as a default-formatted stream writes them: six
     // significant digits, trailing zeros dropped («0.5», «1e+07»).
     ConsoleLog& operator<<(double value);
+
+    // Ends the line that standard output stands inside, if any (nothing
+    // where the last character ended a line); returns the log.
+    ConsoleLog& freshLine();
 
     void flush();
 

@@ -50,7 +50,7 @@ WStr labelOf(const char16_t* stem, int64_t n) { return stem + intText64(n, false
 }  // namespace
 
 Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& humanFile, const WStr& outputFolder,
-                       const std::vector<int32_t>& percents) {
+                       const std::vector<int32_t>& percents, WStr* importWarning) {
     // 1-3: the start, the boot, the output folder.
     theConsoleLog << u"\n[zOrderHumanAnchor] Start: order=" << orderFile << u", human=" << humanFile << u"\n";
     if (!initSolver(static_cast<uint32_t>(accountId)))
@@ -74,6 +74,7 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
     Shipment quick;
     quick.compute(ExlRef(orderFile, 0));
     if (!quick.qHasCtrLoad) throw std::runtime_error("Human anchor analysis quick CsmMake failed.");
+    if (importWarning != nullptr) *importWarning = quick.importWarning;
     OrderCut* cut = quick.load.orderCut;
     if (cut == nullptr || !cut->qValid())
         throw std::runtime_error("Human anchor analysis requires a valid OrderCut.");
@@ -152,16 +153,19 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
     report["dateOrigAnchors"] = std::move(dateOrig);
     report["attribution"] = gainAttributionJson(report);
     const Json& projection = report["human"]["qvaK7WholeUnitProjection"];
-    theConsoleLog << u"[zOrderHumanAnchor] done: human=" << m3Text(human.load.loadedVolume(1), 2)
-                  << u" m3, qvaK7WholeUnitProjection="
-                  << (projection.is_boolean() && projection.get<bool>() ? u"true" : u"false") << u"\n";
+    theConsoleLog.freshLine() << u"[zOrderHumanAnchor] done: human=" << m3Text(human.load.loadedVolume(1), 2)
+                              << u" m3, qvaK7WholeUnitProjection="
+                              << (projection.is_boolean() && projection.get<bool>() ? u"true" : u"false") << u"\n";
     return report;
 }
 
 void OrderHumanAnchorAnalysisJson(int32_t accountId, const WStr& orderFile, const WStr& humanFile,
                                   const WStr& outputFolder, const WStr& reportPath,
                                   const std::vector<int32_t>& percents) {
-    const nlohmann::json report = zOrderHumanAnchor(accountId, orderFile, humanFile, outputFolder, percents);
+    WStr importWarning;
+    const nlohmann::json report =
+        zOrderHumanAnchor(accountId, orderFile, humanFile, outputFolder, percents, &importWarning);
     writeJsonFile(reportPath, report);
-    theConsoleLog << u"[OrderHumanAnchorAnalysisJson] " << reportPath << u"\n";
+    theConsoleLog.freshLine() << u"[OrderHumanAnchorAnalysisJson] " << reportPath << u"\n";
+    reportOrderImportWarning(importWarning);
 }

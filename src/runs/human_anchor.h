@@ -48,13 +48,16 @@ inline int64_t anchorTargetVfr(int64_t referenceVfr, int32_t percent) { return r
 // "Human anchor analysis quick CsmMake failed.", "Human anchor analysis
 // requires a valid OrderCut." or "Human anchor analysis could not open human
 // shipment: <open failure text>"; exceptions of the steps it calls pass
-// unchanged.
+// unchanged. importWarning, when given, receives the quick run's order
+// import warning (empty: none).
 nlohmann::json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& humanFile,
-                                 const WStr& outputFolder, const std::vector<int32_t>& percents);
+                                 const WStr& outputFolder, const std::vector<int32_t>& percents,
+                                 WStr* importWarning = nullptr);
 
-// zOrderHumanAnchor, then writeJsonFile of the report and the console line
-// "[OrderHumanAnchorAnalysisJson] <reportPath>". Nothing is written or
-// printed when the run throws.
+// zOrderHumanAnchor, then writeJsonFile of the report, the console line
+// "[OrderHumanAnchorAnalysisJson] <reportPath>" and the quick run's order
+// import warning (reportOrderImportWarning). Nothing is written or printed
+// when the run throws.
 void OrderHumanAnchorAnalysisJson(int32_t accountId, const WStr& orderFile, const WStr& humanFile,
                                   const WStr& outputFolder, const WStr& reportPath,
                                   const std::vector<int32_t>& percents);

@@ -154,5 +154,6 @@ void OrderSummaryJson(int32_t accountId, const WStr& orderFile, const WStr& outp
     OrderFileRun run;
     zOrderFile(run, accountId, orderFile, outputFolder, 0);
     writeJsonFile(jsonPath, buildOrderSummaryJson(run));
-    theConsoleLog << u"[OrderSummaryJson] " << jsonPath << u"\n";
+    theConsoleLog.freshLine() << u"[OrderSummaryJson] " << jsonPath << u"\n";
+    reportOrderImportWarning(run.importWarning);
 }

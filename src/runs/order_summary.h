@@ -29,6 +29,7 @@ nlohmann::json buildTextListJson(const std::vector<WStr>& texts);
 
 // Runs the order (zOrderFile, booting the account), writes the report to
 // jsonPath (writeJsonFile) and prints "[OrderSummaryJson] <jsonPath>" on the
-// console. Throws what the run or the writer throws; nothing is printed or
-// written then.
+// console, then the run's order import warning on standard error
+// (reportOrderImportWarning; the report has no key for it). Throws what the
+// run or the writer throws; nothing is printed or written then.
 void OrderSummaryJson(int32_t accountId, const WStr& orderFile, const WStr& outputFolder, const WStr& jsonPath);

@@ -16,6 +16,7 @@
 #include "masterdata/boot.h"
 #include "masters/ctr_spec_master.h"
 #include "orders/side_avoid_stats.h"
+#include "platform/console.h"
 #include "platform/console_log.h"
 #include "platform/process_memory.h"
 #include "runs/load_structure.h"
@@ -120,7 +121,7 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
 
     // 5-7: what the boot found, the output folder.
     recordBootedInputs(run);
-    theConsoleLog << u"[zOrderFile] initSolver: " << (run.qBootOk ? u"OK" : u"FAIL") << u"\n";
+    theConsoleLog.freshLine() << u"[zOrderFile] initSolver: " << (run.qBootOk ? u"OK" : u"FAIL") << u"\n";
     if (run.qBootOk) useOutputFolder(outputFolder);
     if (cacheDiag) CacheTrack(u"after initSolver");
 
@@ -128,7 +129,7 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
     const ExlRef order(orderFile, 0);
     Shipment shipment;
     theSideAvoidStats.clear();
-    theConsoleLog << u"[zOrderFile] CsmMake...\n";
+    theConsoleLog.freshLine() << u"[zOrderFile] CsmMake...\n";
     shipment.compute(order);
     const int64_t s2 = nowNs();
 
@@ -140,6 +141,7 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
                           sa.qBr(SideAvoidStats::E8PostUse), sa.qBr(SideAvoidStats::BhrFill),
                           sa.plus1, sa.attempt, sa.pass};
     run.qHasCtrLoad = shipment.qHasCtrLoad;
+    run.importWarning = shipment.importWarning;
     const ShipmentMetrics& m = shipment.metrics;
     run.orderSheetMs = m.orderSheet;
     run.orderCutMakeMs = m.orderCutMake;
@@ -156,7 +158,7 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
     run.runStats = buildRunStatsJson(shipment);
 
     // 12-15: the load's figures and structure.
-    theConsoleLog << u"[zOrderFile] CsmMake done\n";
+    theConsoleLog.freshLine() << u"[zOrderFile] CsmMake done\n";
     if (cacheDiag) CacheTrack(u"after CsmMake");
     run.summaryRows.clear();
     for (const SummaryRow& row : load.summaryRows()) run.summaryRows.emplace_back(row.label, row.value);
@@ -201,7 +203,7 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
     run.oracleChecks = buildOracleChecksJson();
     run.memoResets = k7ResetCount() - k7ResetsAtStart;
     run.qSaved = !run.savedPath.empty();
-    theConsoleLog << u"[zOrderFile] saveFile() -> " << run.savedPath << u"\n";
+    theConsoleLog.freshLine() << u"[zOrderFile] saveFile() -> " << run.savedPath << u"\n";
     run.initSolverMs = wholeMs(s1 - s0);
     run.csmMakeMs = wholeMs(s2 - s1);
     run.gapFillMs = wholeMs(s3 - s2);
@@ -220,13 +222,22 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
     return run;
 }
 
+void reportOrderImportWarning(const WStr& warning) {
+    if (warning.empty()) return;
+    theConsoleLog.flush();
+    console::errLine(warning);
+    console::flush();
+}
+
 void runDefaultOrder(int32_t accountId, const WStr& orderFile, const WStr& outputFolder) {
     OrderFileRun run;
     zOrderFile(run, accountId, orderFile, outputFolder, 0);
+    reportOrderImportWarning(run.importWarning);
 }
 
 void runDebugOrder() {
     setToday(kDebugOrderDate);
     OrderFileRun run;
     zOrderFile(run, 7, kDebugOrderFile, u"", 0);
+    reportOrderImportWarning(run.importWarning);
 }

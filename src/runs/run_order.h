@@ -8,6 +8,8 @@
 //   "\n[zOrderFile] Start: <order>\n", "[zOrderFile] initSolver: OK|FAIL\n",
 //   "[zOrderFile] CsmMake...\n", "[zOrderFile] CsmMake done\n",
 //   "[zOrderFile] saveFile() -> <saved path>\n";
+// each of them begins a line of its own (freshLine: after a progress line
+// that left the line open, a line end goes first).
 // with the diagnostics switch (QX5_CACHE_DIAG set to a value whose first
 // character is not '0') five CacheTrack blocks (after initSolver, after
 // CsmMake, after gap fill, after makeEmfs, after saveFile) and the timing
@@ -89,6 +91,7 @@ struct OrderFileRun {
     std::vector<WStr> mdotdBeforeSave;
     std::vector<WStr> mdotdAfterSave;
     nlohmann::json bModel;         // ctrLoadStructureJson after the compute (null until filled)
+    WStr importWarning;            // the shipment's order import summary after the compute (empty: none)
 };
 
 // Runs the order: see the header comment. skipBoot 1: the account is booted
@@ -99,8 +102,18 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
                          int32_t skipBoot);
 
 // The default command line's run: zOrderFile with skipBoot 0 on a record of
-// its own, then the record is dropped.
+// its own, then the run's order import warning (reportOrderImportWarning),
+// then the record is dropped.
 void runDefaultOrder(int32_t accountId, const WStr& orderFile, const WStr& outputFolder);
+
+// Tells the user of a command-line run what the order import changed: the
+// order import warning of the run's shipment (orderImportSummary, in the
+// profile's language: rows skipped, quantities that were not whole pallets
+// and became one whole pallet each), each of its lines as a line of its own
+// on standard error, after standard output is pushed out, so that it follows
+// the run's own output. An empty warning prints nothing. The order runs and
+// their reports call it last; the audits that run orders do not.
+void reportOrderImportWarning(const WStr& warning);
 
 // Makes the folder (with missing parents) the profile's output folder, with
 // a "/" appended unless it ends in "/" or "\". An empty text does nothing.

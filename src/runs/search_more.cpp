@@ -82,23 +82,24 @@ SearchMoreRun zOrderSearchMore(int32_t accountId, const WStr& orderFile, const W
     run.qBootOk = initSolver(static_cast<uint32_t>(accountId));
     const int64_t m1 = nowNs();
     recordBootedInputs(run);
-    theConsoleLog << u"[zOrderSearchMore] initSolver: " << (run.qBootOk ? u"OK" : u"FAIL") << u"\n";
+    theConsoleLog.freshLine() << u"[zOrderSearchMore] initSolver: " << (run.qBootOk ? u"OK" : u"FAIL") << u"\n";
     if (run.qBootOk) useOutputFolder(outputFolder);
 
     // 6: the quick compute.
     const ExlRef order(orderFile, 0);
     Shipment shipment;
-    theConsoleLog << u"[zOrderSearchMore] quick CsmMake...\n";
+    theConsoleLog.freshLine() << u"[zOrderSearchMore] quick CsmMake...\n";
     shipment.compute(order);
     const int64_t m2 = nowNs();
     run.qQuickHasCtrLoad = shipment.qHasCtrLoad;
+    run.importWarning = shipment.importWarning;
 
     // 7-9: the cut, the quick selection, the search-more step.
     OrderCut* cut = shipment.load.orderCut;
     if (cut == nullptr || !cut->qValid())
         throw std::runtime_error("Order SearchMore benchmark requires a valid OrderCut.");
     run.quick = summarizeOrderPack(shipment, shipment.load.orderPackIndex);
-    theConsoleLog << u"[zOrderSearchMore] SearchMore API placeholder...\n";
+    theConsoleLog.freshLine() << u"[zOrderSearchMore] SearchMore API placeholder...\n";
     run.searchMore = cut->SearchMore(run.anchorPercents, run.beamSize, run.maxCandidates, run.maxProbes);
     const int64_t m3 = nowNs();
 
@@ -117,9 +118,9 @@ SearchMoreRun zOrderSearchMore(int32_t accountId, const WStr& orderFile, const W
     run.realizeSelectedMs = wholeMs(m4 - m3);
     run.totalMs = wholeMs(m4 - m0);
     debugLog(u"zOrderSearchMore End");
-    theConsoleLog << u"[zOrderSearchMore] done: quick=" << m3Text(run.quick.netVolumeOms, 2) << u" m3, after="
-                  << m3Text(run.after.netVolumeOms, 2)
-                  << u" m3, searchMoreMs=" << utf8ToWStr(std::to_string(run.searchMoreMs)) << u"\n";
+    theConsoleLog.freshLine() << u"[zOrderSearchMore] done: quick=" << m3Text(run.quick.netVolumeOms, 2)
+                              << u" m3, after=" << m3Text(run.after.netVolumeOms, 2) << u" m3, searchMoreMs="
+                              << utf8ToWStr(std::to_string(run.searchMoreMs)) << u"\n";
     theConsoleLog.flush();
     return run;
 }
@@ -163,6 +164,7 @@ void OrderSearchMoreSummaryJson(int32_t accountId, const WStr& orderFile, const 
     const SearchMoreRun run =
         zOrderSearchMore(accountId, orderFile, outputFolder, anchorPercents, beamSize, maxCandidates, maxProbes);
     writeJsonFile(reportPath, buildSearchMoreSummaryJson(run));
-    theConsoleLog << u"[OrderSearchMoreSummaryJson] " << reportPath << u"\n";
+    theConsoleLog.freshLine() << u"[OrderSearchMoreSummaryJson] " << reportPath << u"\n";
     theConsoleLog.flush();
+    reportOrderImportWarning(run.importWarning);
 }

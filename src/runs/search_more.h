@@ -44,6 +44,7 @@ struct SearchMoreRun {
     OrderPackSummary quick;
     OrderPackSummary after;
     SearchMoreResult searchMore;
+    WStr importWarning;              // the quick compute's order import summary (empty: none)
 };
 
 // The run (see the header comment). A failed boot is recorded and the run
@@ -67,8 +68,10 @@ nlohmann::json searchMoreStatsJson(const SearchMoreResult& result);
 nlohmann::json buildSearchMoreSummaryJson(const SearchMoreRun& run);
 
 // zOrderSearchMore, the report written to reportPath (writeJsonFile), then
-// "[OrderSearchMoreSummaryJson] <reportPath>\n" on the console. Throws what
-// the run or the writer throws; nothing is written or printed then.
+// "[OrderSearchMoreSummaryJson] <reportPath>\n" on the console, then the
+// quick compute's order import warning on standard error
+// (reportOrderImportWarning). Throws what the run or the writer throws;
+// nothing is written or printed then.
 void OrderSearchMoreSummaryJson(int32_t accountId, const WStr& orderFile, const WStr& outputFolder,
                                 const WStr& reportPath, const std::vector<int32_t>& anchorPercents,
                                 int32_t beamSize, int32_t maxCandidates, int32_t maxProbes);

@@ -39,13 +39,14 @@ TEST(ConsoleLog, IntegersAndFloatingPointNumbers) {
 }
 
 TEST(ConsoleLog, KeepsItsPlaceAmongOtherConsoleOutput) {
+    // The line writer begins its own line after the open "abc".
     EXPECT_EQ(captured([] {
                   theConsoleLog << "a";
                   console::out(u"b");
                   theConsoleLog << "c";
                   console::outLine(std::string("d"));
               }),
-              "abcd\n");
+              "abc\nd\n");
 }
 
 }  // namespace
