@@ -128,6 +128,11 @@ public:
 
 // ---- Loading (log_loading.cpp) ------------------------------------------------
 
+// A record's text parsed as JSON (strict). Throws the JSON library's parse
+// error, or "record nests deeper than 64 levels" (kMaxNestingDepth) for a
+// record whose arrays and objects nest deeper, which every later walk of it
+// (writing it back as text, copying it) would follow one call level per level.
+nlohmann::json parseReplayRecord(const std::string& text);
 std::string repairLegacyReplayLine(const std::string& line);
 void normalizeSessionStart(nlohmann::json& record);
 std::optional<std::string> versionInTitle(const std::string& title);

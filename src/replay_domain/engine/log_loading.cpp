@@ -4,16 +4,22 @@
 // the identity of a SessionStart of the running account is brought up to the
 // running program, and the record is kept as compact JSON; a line that does
 // not parse is kept as it stands and fails only when its step runs.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <filesystem>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "config/account_profile.h"
+#include "core/nesting_depth.h"
 #include "core/text.h"
 #include "platform/path_text.h"
+#include "replay/bundle_paths.h"
 #include "replay/bundle_version.h"
 #include "replay/replay_bundle_input.h"
 #include "replay_domain/engine/engine.h"
@@ -25,13 +31,10 @@ namespace {
 std::wstring wideOfUtf8(const std::string& text) { return wstrToWide(utf8ToWStr(text)); }
 std::string utf8OfWide(const std::wstring& text) { return wstrToUtf8(wideToWStr(text)); }
 
-// One repair: a member key that older logs wrote without its number, and
-// the expression that finds it with nothing but blanks before the next
-// comma or closing brace.
+// One repair: a member key that older logs wrote without its number.
 struct LineRepair {
-    std::string key;          // the quoted key, as it stands in the line
-    std::wregex pattern;
-    std::wstring replacement;  // the quoted key, a colon and 0
+    std::string key;       // the quoted key, as it stands in the line
+    std::wstring wideKey;  // the same in wide text
 };
 
 const std::vector<LineRepair>& lineRepairs() {
@@ -39,13 +42,70 @@ const std::vector<LineRepair>& lineRepairs() {
         std::vector<LineRepair> list;
         for (const char* name : {"sheetIndex", "ncp", "horizontal", "vertical", "orderPackIndex"}) {
             const std::string key = std::string("\"") + name + "\"";
-            const std::wstring wideKey = wideOfUtf8(key);
-            list.push_back({key, std::wregex(wideKey + L"\\s*:\\s*(?=[,}])", std::regex::ECMAScript),
-                            wideKey + L":0"});
+            list.push_back({key, wideOfUtf8(key)});
         }
         return list;
     }();
     return repairs;
+}
+
+// The repairs and the version search work on wide text and read its blanks
+// ("\s") and digits ("\d") through the regular expression library's own
+// character classes, so that they find exactly what the expressions
+// "key\s*:\s*(?=[,}])" and "(\d+(?:\.\d+)+)" would. They scan by hand: the
+// library's matcher recurses once per character a repetition takes, and a
+// line of a few ten thousand blanks or digits would run the stack out.
+class WideClasses {
+public:
+    WideClasses() : blank_(classNamed(L"s")), digit_(classNamed(L"d")) {}
+    bool blank(wchar_t c) const { return traits_.isctype(c, blank_); }
+    bool digit(wchar_t c) const { return traits_.isctype(c, digit_); }
+
+private:
+    using Class = std::regex_traits<wchar_t>::char_class_type;
+    Class classNamed(const wchar_t* name) const { return traits_.lookup_classname(name, name + 1); }
+
+    std::regex_traits<wchar_t> traits_;
+    Class blank_;
+    Class digit_;
+};
+
+const WideClasses& wideClasses() {
+    static const WideClasses classes;
+    return classes;
+}
+
+// Every place where the key stands with no value after it (blanks, a colon,
+// blanks, then a comma or a closing brace) becomes the key, a colon and 0;
+// the comma or brace stays. Places are taken from the left, each search going
+// on after the last place repaired. False when there was none.
+bool repairMissingValues(std::wstring& text, const std::wstring& key) {
+    const WideClasses& classes = wideClasses();
+    auto skipBlanks = [&](size_t i) {
+        while (i < text.size() && classes.blank(text[i])) ++i;
+        return i;
+    };
+    std::wstring repaired;
+    size_t copied = 0;
+    bool any = false;
+    for (size_t at = text.find(key); at != std::wstring::npos;) {
+        size_t i = skipBlanks(at + key.size());
+        if (i < text.size() && text[i] == L':') {
+            i = skipBlanks(i + 1);
+            if (i < text.size() && (text[i] == L',' || text[i] == L'}')) {
+                repaired.append(text, copied, at - copied).append(key).append(L":0");
+                copied = i;
+                any = true;
+                at = text.find(key, i);
+                continue;
+            }
+        }
+        at = text.find(key, at + 1);
+    }
+    if (!any) return false;
+    repaired.append(text, copied);
+    text.swap(repaired);
+    return true;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -100,11 +160,36 @@ bool titleLooksGarbled(const std::string& title) {
     return false;
 }
 
+// Whether the text's arrays and objects nest no deeper than kMaxNestingDepth
+// levels (the outermost is level 1). One pass that steps over strings; for
+// text the JSON parser accepts, the count is the nesting of what it builds.
+bool nestsWithinBound(std::string_view text) {
+    int32_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;  // the escaped character, a quote among them
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxNestingDepth) return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 // The record kept for one line: its repaired, normalised compact JSON, or
 // the line itself when that cannot be made.
 std::string recordOfLine(const std::string& line) {
     try {
-        json record = json::parse(repairLegacyReplayLine(line));
+        json record = parseReplayRecord(repairLegacyReplayLine(line));
         normalizeSessionStart(record);
         return record.dump();
     } catch (const std::exception&) {
@@ -113,48 +198,84 @@ std::string recordOfLine(const std::string& line) {
 }
 
 // Every byte of the file in one read. False when it does not open as a
-// file or its size cannot be told (a folder opens on this system but has no
-// size to read).
+// regular file or its size cannot be told. A folder or a device may open
+// here, and a named pipe would wait for a writer: the file is opened without
+// waiting and its kind checked before anything is read.
 bool readWholeFile(const WStr& path, std::string& buffer) {
-    std::FILE* file = std::fopen(pathFromText(path).c_str(), "rb");
-    if (file == nullptr) return false;
+    const int fd = ::open(pathFromText(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
     if (ok) {
-        std::rewind(file);
         try {
-            buffer.resize(static_cast<size_t>(size));
+            buffer.resize(static_cast<size_t>(info.st_size));
         } catch (const std::exception&) {
             ok = false;
         }
     }
-    if (ok) buffer.resize(size > 0 ? std::fread(buffer.data(), 1, buffer.size(), file) : 0);
-    std::fclose(file);
+    if (ok) {
+        size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        buffer.resize(done);
+    }
+    ::close(fd);
     return ok;
 }
 
+// The bundle version from the manifest beside the log. The manifest is read
+// only when it is a regular file (or there is none): a named pipe in its
+// place would wait for a writer, a device might never end.
+WStr bundleVersionBeside(const WStr& logPath) {
+    std::error_code ec;
+    const std::filesystem::path manifest = normalizeReplayPath(pathFromText(logPath)).parent_path() / "manifest.json";
+    const std::filesystem::file_status status = std::filesystem::status(manifest, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return WStr();
+    return manifestBundleVersion(logPath);
+}
+
 }  // namespace
+
+json parseReplayRecord(const std::string& text) {
+    if (!nestsWithinBound(text))
+        throw std::runtime_error("record nests deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+    return json::parse(text);
+}
 
 std::string repairLegacyReplayLine(const std::string& line) {
     if (!hasColonWithoutValue(line)) return line;
     std::string text = line;
     for (const LineRepair& repair : lineRepairs()) {
         if (!mayLackValue(text, repair.key)) continue;
-        const std::wstring wide = wideOfUtf8(text);
-        if (!std::regex_search(wide, repair.pattern)) continue;
-        text = utf8OfWide(std::regex_replace(wide, repair.pattern, repair.replacement));
+        std::wstring wide = wideOfUtf8(text);
+        if (!repairMissingValues(wide, repair.wideKey)) continue;
+        text = utf8OfWide(wide);
     }
     return text;
 }
 
 std::optional<std::string> versionInTitle(const std::string& title) {
-    static const std::wregex version(L"(\\d+(?:\\.\\d+)+)", std::regex::ECMAScript);
+    const WideClasses& classes = wideClasses();
     const std::wstring wide = wideOfUtf8(title);
-    std::wsmatch match;
-    if (!std::regex_search(wide, match, version)) return std::nullopt;
-    return utf8OfWide(match[1].str());
+    const size_t n = wide.size();
+    // The first run of digits that a dot and a digit follow starts the
+    // version; a run that none follows starts none, nor does any digit in it.
+    for (size_t i = 0; i < n; ++i) {
+        if (!classes.digit(wide[i])) continue;
+        const size_t start = i;
+        while (i < n && classes.digit(wide[i])) ++i;
+        size_t end = i;
+        while (end + 1 < n && wide[end] == L'.' && classes.digit(wide[end + 1])) {
+            end += 2;
+            while (end < n && classes.digit(wide[end])) ++end;
+        }
+        if (end > i) return utf8OfWide(wide.substr(start, end - start));
+    }
+    return std::nullopt;
 }
 
 void normalizeSessionStart(json& record) {
@@ -209,7 +330,7 @@ bool UiOpReplay::load(const WStr& path) {
     skuQtySheetIndex = 0;
     recordedBuild.clear();
     try {
-        bundleVersion = manifestBundleVersion(logPath);
+        bundleVersion = bundleVersionBeside(logPath);
     } catch (const std::exception&) {
         bundleVersion.clear();
     }

@@ -79,7 +79,7 @@ void UiOpReplay::checkBuild(const WStr& recordedBuildText) {
 }
 
 void UiOpReplay::applyRecord(const std::string& recordText) {
-    const json record = json::parse(recordText);
+    const json record = parseReplayRecord(recordText);
     currentStepId = recordStepId(record, static_cast<int32_t>(cursor + 1));
     const std::string type = record.at("type").get<std::string>();
     currentType = type;

@@ -29,13 +29,15 @@ const std::unordered_map<std::string, std::string>& opOfVerbTable() {
 }
 
 // The record at cursor + offset parsed, or nothing when there is no such
-// record or it does not parse.
+// record or it does not parse (or nests too deep to be walked).
 std::optional<json> recordAfter(const UiOpReplay& replay, uint32_t offset) {
     const uint64_t index = static_cast<uint64_t>(replay.cursor) + offset;
     if (index >= replay.records.size()) return std::nullopt;
-    json record = json::parse(replay.records[index], nullptr, false);
-    if (record.is_discarded()) return std::nullopt;
-    return record;
+    try {
+        return parseReplayRecord(replay.records[index]);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 // The record's "type" when it is an object with a string "type".

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/nesting_depth.h"
 #include "core/text.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/stacks/d_master.h"
@@ -45,11 +46,6 @@ Int getWhole(const json& j, const char* key) {
 }
 
 int16_t get16(const json& j, const char* key) { return getWhole<int16_t>(j, key); }
-
-// Stacks nest a few levels in any block the solver builds; a deeper tree is
-// refused before its walk (and every later walk of the block) could run the
-// stack out.
-constexpr int32_t kMaxNodeDepth = 64;
 
 // The base stack the B of a payload stands on: an empty list is a block
 // without base.
@@ -190,7 +186,11 @@ std::vector<Ua> readBaUas(const json& payload, int32_t tab) {
 }
 
 Jje readBaNode(const json& node, const std::vector<Ua>& uas, size_t& cursor, int32_t depth) {
-    if (depth > kMaxNodeDepth) refuse("elements nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+    // Stacks nest a few levels in any block the solver builds; a deeper tree
+    // is refused before its walk (and every later walk of the block) could run
+    // the stack out.
+    if (depth > kMaxNestingDepth)
+        refuse("elements nest deeper than " + std::to_string(kMaxNestingDepth) + " levels");
     const std::string t = node.at("t").get<std::string>();
     if (t == "Ue") {
         if (cursor >= uas.size()) refuse("more units in the tree than unit texts");

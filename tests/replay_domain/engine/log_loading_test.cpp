@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -178,14 +185,17 @@ TEST_F(LogLoading, TheBundleVersionComesFromTheManifestBesideTheLog) {
         {"{\"status\":\"open\"}", u""},
         {"{broken", u""},
         {"", u""},
+        // A manifest nested 100,000 levels deep is read and let go without
+        // a walk that takes a level of the stack per level.
+        {"{\"bundleVersion\":\"1.1\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}", u"1.1"},
     };
     for (const Case& c : cases) {
         TestFolder bundle;
         if (!c.manifest.empty()) writeText(bundle / "manifest.json", c.manifest);
         writeText(bundle / "replay_log.txt", "{\"type\":\"SessionEnd\"}\n");
         UiOpReplay replay;
-        ASSERT_TRUE(replay.load(pathW(bundle / "replay_log.txt"))) << c.manifest;
-        EXPECT_EQ(replay.bundleVersion, c.version) << c.manifest;
+        ASSERT_TRUE(replay.load(pathW(bundle / "replay_log.txt"))) << c.manifest.substr(0, 80);
+        EXPECT_EQ(replay.bundleVersion, c.version) << c.manifest.substr(0, 80);
     }
 }
 
@@ -219,8 +229,17 @@ TEST(RepairLegacyReplayLine, EmptyNumbersBecomeZeroAndNothingElseChanges) {
         {R"({"xncp":})", R"({"xncp":})"},
         {R"({"name":"装箱","ncp":})", R"({"name":"装箱","ncp":0})"},
         {"", ""},
+        // Long runs of blanks on either side of the colon: each blank is one
+        // more step of the search, never one more level of the stack.
+        {"{\"ncp\"" + std::string(50000, ' ') + ":}", R"({"ncp":0})"},
+        {"{\"vertical\":" + std::string(50000, '\t') + ",\"x\":1}", R"({"vertical":0,"x":1})"},
+        {"{\"ncp\"" + std::string(50000, ' ') + ":" + std::string(50000, '\n') + "3}",
+         "{\"ncp\"" + std::string(50000, ' ') + ":" + std::string(50000, '\n') + "3}"},
+        // Every blank counts, and each place is repaired on its own.
+        {"{\"sheetIndex\"\v\f\r:\t\n }", R"({"sheetIndex":0})"},
+        {R"({"ncp":,"ncp":,"ncp" :3,"ncp" : })", R"({"ncp":0,"ncp":0,"ncp" :3,"ncp":0})"},
     };
-    for (const Case& c : cases) EXPECT_EQ(repairLegacyReplayLine(c.line), c.repaired) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(repairLegacyReplayLine(c.line), c.repaired) << c.line.substr(0, 80);
 }
 
 TEST_F(LogLoading, RepairedLinesParseAndAreStoredWithTheirZeros) {
@@ -248,8 +267,24 @@ TEST(VersionInTitle, TheFirstDottedNumber) {
         {"version 12", std::nullopt},
         {"", std::nullopt},
         {"2026-01-01 x9.9", "9.9"},
+        {"1.2..3", "1.2"},
+        // Long runs of digits and of dotted parts, searched without a level
+        // of the stack per character.
+        {std::string(100000, '7') + ".2 x", std::string(100000, '7') + ".2"},
+        {"v" + std::string(100000, '7') + " 1.0", "1.0"},
+        {[] {
+             std::string t = "build ";
+             for (int i = 0; i < 50000; ++i) t += "1.";
+             return t + "x";
+         }(),
+         [] {
+             std::string v;
+             for (int i = 0; i < 50000; ++i) v += "1.";
+             v.pop_back();
+             return v;
+         }()},
     };
-    for (const Case& c : cases) EXPECT_EQ(versionInTitle(c.title), c.version) << c.title;
+    for (const Case& c : cases) EXPECT_EQ(versionInTitle(c.title), c.version) << c.title.substr(0, 80);
 }
 
 TEST_F(LogLoading, SessionStartIdentityIsBroughtUpToTheRunningProgram) {
@@ -322,6 +357,104 @@ TEST_F(LogLoading, LoadingNormalisesSessionStartRecords) {
               "{\"account\":\"quav\",\"accountVersion\":\"3.4.14\",\"appTitle\":\"\xC3\xA6\xC2\xA3 3.4.14\","
               "\"type\":\"SessionStart\"}");
     EXPECT_EQ(replay.records[1], "{\"account\":\"h7\",\"appTitle\":\"\xC3\xA6\",\"type\":\"SessionStart\"}");
+}
+
+// A log of lines that would take one level of the stack per character or
+// per level of nesting, if read that way, loads; the repaired line parses.
+TEST_F(LogLoading, ALineOfFiftyThousandBlanksIsRepaired) {
+    UiOpReplay replay;
+    ASSERT_TRUE(loadBytes(replay, "{\"ncp\"" + std::string(50000, ' ') + ":}\n{\"type\":\"SessionEnd\"}\n"));
+    EXPECT_EQ(replay.records, (std::vector<std::string>{"{\"ncp\":0}", "{\"type\":\"SessionEnd\"}"}));
+    EXPECT_EQ(replay.recordLines, (std::vector<int32_t>{1, 2}));
+}
+
+// The record {"type":"X","v":[[...]]} with the given number of levels (the
+// record itself is the first), written with blanks so that the kept text
+// shows whether it was written back compactly.
+std::string nestedRecord(int levels, const std::string& blank) {
+    const int arrays = levels - 1;
+    std::string text = "{\"type\":\"X\"," + blank + "\"v\":" + blank;
+    for (int i = 0; i < arrays; ++i) text += "[" + blank;
+    for (int i = 0; i < arrays; ++i) text += "]";
+    return text + "}";
+}
+
+TEST_F(LogLoading, ARecordNestedDeeperThanSixtyFourLevelsIsKeptAsWritten) {
+    struct Case {
+        int levels;
+        bool compact;  // written back as compact JSON, else kept as written
+    };
+    for (const Case& c : std::vector<Case>{{2, true}, {64, true}, {65, false}, {100000, false}}) {
+        const std::string line = nestedRecord(c.levels, " ");
+        UiOpReplay replay;
+        ASSERT_TRUE(loadBytes(replay, line + "\n{\"type\":\"SessionEnd\"}\n")) << c.levels;
+        ASSERT_EQ(replay.records.size(), 2u) << c.levels;
+        EXPECT_EQ(replay.records[0], c.compact ? nestedRecord(c.levels, "") : line) << c.levels;
+        EXPECT_EQ(replay.records[1], "{\"type\":\"SessionEnd\"}") << c.levels;
+        EXPECT_EQ(replay.recordLines, (std::vector<int32_t>{1, 2})) << c.levels;
+    }
+    // Brackets inside a text do not nest, after an escaped quote neither.
+    const std::string text = "\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"";
+    UiOpReplay replay;
+    ASSERT_TRUE(loadBytes(replay, "{\"v\": " + text + "}\n"));
+    EXPECT_EQ(replay.records, std::vector<std::string>{"{\"v\":" + text + "}"});
+}
+
+TEST_F(LogLoading, AStepOfARecordNestedTooDeepFailsWithItsReason) {
+    UiOpReplay replay;
+    ASSERT_TRUE(loadBytes(replay, "# deep\n" + nestedRecord(100000, "") + "\n"));
+    const ReplayRunResult result = replay.replayAll(true);
+    EXPECT_EQ(result.applied, 0u);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(wstrToUtf8(result.failures[0]), "Step 1 failed (file line 2): record nests deeper than 64 levels");
+}
+
+// Loads the log on a thread of its own and waits up to ten seconds for it
+// (a load takes milliseconds). A load that waits on a named pipe instead is
+// a failure: the pipes are then opened for writing and closed again, which
+// ends the wait, so that the test ends rather than hanging.
+std::optional<bool> loadWithin(UiOpReplay& replay, const fs::path& log, const std::vector<fs::path>& pipes) {
+    std::promise<bool> loaded;
+    std::future<bool> done = loaded.get_future();
+    std::thread loader([&] { loaded.set_value(replay.load(pathW(log))); });
+    const bool inTime = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!inTime) {
+        for (const fs::path& pipe : pipes) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    loader.join();
+    if (!inTime) return std::nullopt;
+    return done.get();
+}
+
+TEST_F(LogLoading, ANamedPipeOrADeviceInPlaceOfTheLogIsNoLog) {
+    const fs::path pipe = folder_ / "pipe" / "replay_log.txt";
+    fs::create_directories(pipe.parent_path());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path device = folder_ / "device" / "replay_log.txt";
+    fs::create_directories(device.parent_path());
+    fs::create_symlink("/dev/zero", device);
+
+    for (const fs::path& log : {pipe, device}) {
+        UiOpReplay replay;
+        replay.records = {"{\"left\":1}"};
+        EXPECT_EQ(loadWithin(replay, log, {pipe}), std::optional<bool>(false)) << log;
+        EXPECT_TRUE(replay.records.empty()) << log;
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+TEST_F(LogLoading, ANamedPipeInPlaceOfTheManifestGivesNoBundleVersion) {
+    const fs::path pipe = folder_ / "manifest.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    writeText(logFile(), "{\"type\":\"SessionEnd\"}\n");
+    UiOpReplay replay;
+    replay.bundleVersion = u"9.9";
+    EXPECT_EQ(loadWithin(replay, logFile(), {pipe}), std::optional<bool>(true));
+    EXPECT_TRUE(replay.bundleVersion.empty());
+    EXPECT_EQ(replay.records, std::vector<std::string>{"{\"type\":\"SessionEnd\"}"});
 }
 
 }  // namespace
