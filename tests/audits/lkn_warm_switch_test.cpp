@@ -1,7 +1,8 @@
 // The LkN warm switch: the comparable order summary as a table of documents,
 // the five steps over a fake whole-order run (which reference each warm step
 // meets, a placement difference, the seed flags without a saved workbook,
-// the step folders), and the command on the shipped quav order.
+// the step folders), and the command on the shipped quav order and on the
+// quav sample order with one receiver the master does not know.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "core/text.h"
 #include "masterdata/boot.h"
 #include "platform/path_text.h"
+#include "workbook/exl.h"
 #include "support/boot_scope.h"
 #include "support/source_dir.h"
 
@@ -184,24 +186,80 @@ TEST_F(LkNSteps, ABootThatFailsAbortsWithoutAReport) {
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "out" / "report.json"));
 }
 
-TEST_F(LkNSteps, TheShippedOrderPassesFromTheCommandLine) {
-    const std::string data = std::string(VUZI_SOURCE_DIR) + "/data";
-    const std::vector<WStr> args = {u"VuziCli", u"--lkn-warm-switch-data-root", u"quav",
-                                    utf8ToWStr(data + "/quav/orders/one-container.xlsx"), utf8ToWStr(data),
-                                    u"out/lkn", u"out/lkn/report.json"};
-    const std::vector<CliRow> table = cliTable();
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = dispatchCli(table, static_cast<int>(args.size()), args.data());
-    const std::string err = testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 0) << err;
-    EXPECT_NE(err.find("[LkNWarmSwitch] PASS 2 -> 3 -> 2 " + wstrToUtf8(args[3]) + "\n"), std::string::npos) << err;
-    const json r = json::parse(readText(folder_.path() / "out" / "lkn" / "report.json"));
+namespace {
+
+// The command on a real order of the quav account, booted from the project's
+// data; the exit code and the error stream. The whole-order runs of quav set
+// no search time budget, so every run does its full search.
+class LkNCommand : public BootScopeTest {
+protected:
+    static std::string dataRoot() { return std::string(VUZI_SOURCE_DIR) + "/data"; }
+
+    int run(const WStr& order, std::string& err) {
+        const std::vector<WStr> args = {u"VuziCli", u"--lkn-warm-switch-data-root", u"quav", order,
+                                        utf8ToWStr(dataRoot()), u"out/lkn", u"out/lkn/report.json"};
+        const std::vector<CliRow> table = cliTable();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = dispatchCli(table, static_cast<int>(args.size()), args.data());
+        err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        return code;
+    }
+    json report() const { return json::parse(readText(folder_.path() / "out" / "lkn" / "report.json")); }
+    json summary(const char* step) const {
+        return json::parse(readText(folder_.path() / "out" / "lkn" / step / "summary.json"));
+    }
+};
+
+}  // namespace
+
+TEST_F(LkNCommand, TheShippedOrderPassesFromTheCommandLine) {
+    const WStr order = utf8ToWStr(dataRoot() + "/quav/orders/one-container.xlsx");
+    std::string err;
+    EXPECT_EQ(run(order, err), 0) << err;
+    EXPECT_NE(err.find("[LkNWarmSwitch] PASS 2 -> 3 -> 2 " + wstrToUtf8(order) + "\n"), std::string::npos) << err;
+    const json r = report();
     for (const json& s : r["steps"]) {
         const std::string name = s["name"];
         EXPECT_EQ(s["difference"], json::array()) << name;
         EXPECT_EQ(s["seedLoaded"], name != "cold2") << name;
         EXPECT_TRUE(std::filesystem::exists(folder_.path() / "out" / "lkn" / name / "summary.json")) << name;
     }
+}
+
+// The sample order with the receiver of its third order row renamed to one the
+// master does not know. Its kSteps-2 runs try side-avoid repairs whose
+// placement checks leave passing blocks in the E-to-BB memo; the memo must
+// start afresh when the K7 mode changes, or the run after a kSteps-3 run
+// checks the floors against the blocks of the other mode and repairs less.
+TEST_F(LkNCommand, AnOrderWithAnUnknownReceiverComesBackToTheColdRun) {
+    const WStr order = pathText(folder_.path() / "new-rcv.xlsx");
+    std::filesystem::copy_file(dataRoot() + "/quav/orders/sample-order.xlsx", folder_.path() / "new-rcv.xlsx");
+    {
+        Exl book(ExlRef(order, 0));
+        ASSERT_EQ(book.getText(0, 3), u"Rcv");
+        ASSERT_EQ(book.getText(3, 3), u"236-STO");
+        book.setText(3, 3, u"NEW-RCV");
+        ASSERT_TRUE(book.save());
+    }
+    ASSERT_EQ(Exl(ExlRef(order, 0)).getText(3, 3), u"NEW-RCV");
+
+    std::string err;
+    EXPECT_EQ(run(order, err), 0) << err;
+    EXPECT_NE(err.find("[LkNWarmSwitch] PASS 2 -> 3 -> 2 " + wstrToUtf8(order) + "\n"), std::string::npos) << err;
+    const json r = report();
+    EXPECT_EQ(r["pass"], true);
+    ASSERT_EQ(r["steps"].size(), 5u);
+    for (const json& s : r["steps"]) {
+        EXPECT_EQ(s["pass"], true) << s["name"];
+        EXPECT_EQ(s["difference"], json::array()) << s["name"];
+    }
+    // The repairs ran, and the return to two bands did exactly the cold
+    // run's work.
+    const json cold2 = summary("cold2")["sideAvoidStats"];
+    EXPECT_GT(cold2["attempts"].get<int>(), 0) << cold2;
+    EXPECT_EQ(summary("warm2_return")["sideAvoidStats"], cold2);
+    EXPECT_EQ(summary("warm2")["sideAvoidStats"], cold2);
+    EXPECT_EQ(summary("warm3")["sideAvoidStats"], summary("cold3")["sideAvoidStats"]);
 }

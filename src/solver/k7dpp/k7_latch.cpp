@@ -11,6 +11,7 @@
 #include "masters/row_plan_oracle.h"
 #include "platform/console_log.h"
 #include "platform/process_memory.h"
+#include "solver/blocks/etobb_memo.h"
 #include "solver/k7dpp/cache_telemetry.h"
 #include "solver/k7dpp/dpp_memo.h"
 #include "solver/k7dpp/k7_lookups.h"
@@ -80,6 +81,10 @@ uint8_t k7ModeLatch() {
     theK7Latch = K7ModePair{mode, beam};
     theK7SeedTable.clear();
     K7ResetStats();
+    // The E-to-BB entries keep the candidates that passed on the old mode's
+    // floor solutions; left in place they would answer the new mode's
+    // placement checks with the old floors' blocks.
+    theEtoBBMemo.reset();
     for (K7ClearHook hook : modeHooks()) hook();
     clearGeometryTotals();
     return mode;

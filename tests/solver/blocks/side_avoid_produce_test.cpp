@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_log.h"
 #include "produce_world.h"
 #include "solver/blocks/ba_heads.h"
 #include "solver/k7dpp/flatten.h"
@@ -238,6 +239,48 @@ TEST_F(SideAvoidProduceTest, ASectionIsProducedOnTheSectionBeforeIt) {
     for (const Ske& ske : skes)
         for (const DvFootprint& dv : ske.footprints) floor.push_back(layout::floorBox(dv.rect()));
     EXPECT_TRUE(layout::checkFloor(Xz(spec().lx, spec().lz), floor, 2));
+}
+
+// The E-to-BB memo belongs to the K7 family: the latch keeps it while the
+// mode stays and empties it when the mode changes, so a producer back in two
+// bands after a three-band run does the work of a cold one, not less because
+// the memo still holds blocks that passed on the other mode's floors.
+TEST_F(SideAvoidProduceTest, AModeChangeStartsTheEToBBMemoAfresh) {
+    theSettings.qSideAvoid = true;
+    const auto latch = [](uint8_t mode) {
+        theSettings.dpp.kSteps.value = mode;
+        theConsoleLog.flush();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(k7ModeLatch(), mode);
+        theConsoleLog.flush();
+        testing::internal::GetCapturedStdout();
+    };
+    const auto counters = [] {
+        const SideAvoidStats& s = theSideAvoidStats;
+        return std::vector<int32_t>{s.qBr(0), s.qBr(1), s.qBr(2), s.qBr(3), s.plus1, s.attempt, s.pass};
+    };
+    const JnList* list = JnList::one(fixedTall, 2);
+    const EJK7 cold = produce(list);
+    const std::vector<int32_t> coldCounters = counters();
+    ASSERT_EQ(theSideAvoidStats.pass, 1) << "the nose stack is repaired";
+    const size_t held = theEtoBBMemo.size();
+    ASSERT_GT(held, 0u);
+
+    latch(2);
+    EXPECT_EQ(theEtoBBMemo.size(), held) << "an unchanged mode keeps the memo";
+    latch(3);
+    EXPECT_EQ(theEtoBBMemo.size(), 0u) << "a new mode empties the memo";
+    produce(list);
+    EXPECT_GT(theEtoBBMemo.size(), 0u);
+    latch(2);
+    EXPECT_EQ(theEtoBBMemo.size(), 0u) << "the way back empties it again";
+
+    theSideAvoidStats.clear();
+    const EJK7 warm = produce(list);
+    EXPECT_EQ(counters(), coldCounters);
+    EXPECT_EQ(warm.solutions.profiles, cold.solutions.profiles);
+    EXPECT_EQ(warm.solutions.handles, cold.solutions.handles);
+    EXPECT_EQ(warm.storedFixes.size(), cold.storedFixes.size());
 }
 
 }  // namespace
