@@ -74,7 +74,8 @@ TEST_F(E8MemoTest, TheFourThousandNinetySeventhRecordOpensAPage) {
 
 TEST_F(E8MemoTest, SyncInternsEachColumnOnceAndSaysHowManyEntries) {
     const uint32_t jue = unit(600, 400, 1000, 100000, 500000);
-    console::flush();  // what earlier commands left in an unsynchronised stream
+    console::freshOutLine();  // the set-up's reset line stays open; it ends outside the capture
+    console::flush();         // what earlier commands left in an unsynchronised stream
     testing::internal::CaptureStdout();
     theE8Memo.sync();
     console::flush();  // standard output may be unsynchronised by an earlier command
