@@ -57,16 +57,15 @@ def edited_zip(source, target, edits):
             out.writestr(item, data)
 
 
-def replace_first(text, old, new):
-    """The first occurrence (rows are stored in order: the first payload row's)."""
-    if old not in text:
-        raise ValueError(f"{old!r} does not occur")
-    return text.replace(old, new, 1)
+def replace_once(text, old, new):
+    if text.count(old) != 1:
+        raise ValueError(f"{old!r} occurs {text.count(old)} times")
+    return text.replace(old, new)
 
 
 def with_first_section(target, section):
     edited_zip(TWO_STOP_HUMAN, target, {
-        "xl/worksheets/sheet2.xml": lambda t: replace_first(t, FIRST_UNIT, f'"{section}_70412336;10"')})
+        "xl/worksheets/sheet2.xml": lambda t: replace_once(t, FIRST_UNIT, f'"{section}_70412336;10"')})
 
 
 def with_grid(target, nl, nw):
@@ -78,7 +77,7 @@ def with_grid(target, nl, nw):
         uas = ",".join([FIRST_UNIT] * (nl * nw))
         grid = ('{"dv":{"orient":0,"x0":0,"x1":1000,"y0":0,"z0":0,"z1":2000},"root":{"kids":[{"lwh":true,'
                 f'"nh":1,"nl":{nl},"nw":{nw},"t":"E8","wlh":true}}],"t":"Ep"}},"uas":[{uas}],"v":1}}')
-        return replace_first(text, "<t>" + first + "</t>", "<t>" + grid + "</t>")
+        return replace_once(text, "<t>" + first + "</t>", "<t>" + grid + "</t>")
     edited_zip(TWO_STOP_HUMAN, target, {"xl/worksheets/sheet2.xml": edit})
 
 
