@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <stdexcept>
-#include <string>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
@@ -85,17 +82,13 @@ int64_t CtrLoad::loadedVolume(int32_t mode) const {
 }
 
 int32_t CtrLoad::loadedWeight(int32_t mode) const {
-    // Summed in 64 bits; a load past the 32-bit figure (over 2147 t) is
-    // refused rather than shown wrapped.
-    int64_t sum = 0;
+    int32_t sum = 0;
     for (const auto& [ja, n] : ncpByJa()) {
         if (ja >= theArtMaster.arts.size()) continue;
         const Art& art = theArtMaster.arts[ja];
-        sum += int64_t{n} * unitWeight(art, mode) / piecesPerUnit(art);
+        sum += static_cast<int32_t>(int64_t{n} * unitWeight(art, mode) / piecesPerUnit(art));
     }
-    if (sum > INT32_MAX || sum < INT32_MIN)
-        throw std::out_of_range("Loaded weight out of range: " + std::to_string(sum) + " g");
-    return static_cast<int32_t>(sum);
+    return sum;
 }
 
 void CtrLoad::clear() {

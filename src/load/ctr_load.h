@@ -172,8 +172,7 @@ struct CtrLoad {
     // count nothing.
     int64_t loadedVolume(int32_t mode) const;
     // Grams, the same rule with the own weight and the unit weight; summed
-    // in 64 bits. A sum outside 32 bits throws std::out_of_range "Loaded
-    // weight out of range: <grams> g".
+    // in 32 bits.
     int32_t loadedWeight(int32_t mode) const;
     // The articles of uaCountByJa, ascending.
     std::vector<int32_t> blockArticles() const;

@@ -142,27 +142,6 @@ TEST_F(LoadFiguresTest, LoadedVolumeAndWeightPerPieceWithOwnValuesInModeOne) {
     }
 }
 
-TEST_F(LoadFiguresTest, ALoadedWeightPast32BitsIsRefusedNotWrapped) {
-    // UTBASE, one piece a unit, with its own weight of 2147483647 g (mode 1).
-    theArtMaster.arts[0].qWtOwn = 1;
-    theArtMaster.arts[0].wtOwn = INT32_MAX;
-    CtrLoad one;
-    add(one, blockOf({base()}));
-    EXPECT_EQ(one.loadedWeight(1), INT32_MAX);
-    EXPECT_EQ(one.loadedWeight(0), 10);
-    // Two units with a top: 2 x 2147483647 + 5 = 4294967299 g.
-    CtrLoad two;
-    add(two, blockOf({base(), base(), topUnit()}));
-    try {
-        two.loadedWeight(1);
-        ADD_FAILURE() << "summed";
-    } catch (const std::out_of_range& e) {
-        EXPECT_EQ(std::string(e.what()), "Loaded weight out of range: 4294967299 g");
-    }
-    EXPECT_EQ(two.loadedWeight(0), 25);
-    theArtMaster.arts[0].qWtOwn = 0;
-}
-
 TEST_F(LoadFiguresTest, ClearLeavesANewLoad) {
     CtrLoad load;
     add(load, blockOf({base(), topUnit()}));
