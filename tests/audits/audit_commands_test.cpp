@@ -20,6 +20,7 @@
 #include "cli/cli_table.h"
 #include "cli/run_cli.h"
 #include "core/text.h"
+#include "masters/ctr_spec_master.h"
 #include "support/boot_scope.h"
 #include "support/source_dir.h"
 
@@ -93,6 +94,36 @@ TEST_F(AuditCommandTest, OneReceiverMakesOneSectionAndNoMixedBlock) {
         }
         EXPECT_EQ(p["bas"][i]["iSections"], distinct) << i;
     }
+}
+
+// The quav stores are served in the 40' high cube, the third row of its
+// container sheet (after the 20' and 40' boxes, each of a geometry of its
+// own): inside 12032 x 2352, length margin 20, width margin 10, door 2340
+// wide in a frame 80 deep, corner fittings 50 wide. Its specification:
+// lx 2352 - 10 = 2342, lz 12032 - 20 = 12012, the door opening the smaller
+// of 2342 and 2340, inset (2342 - 2340) / 2 = 1 on each side, the door zone
+// 80 - 20 = 60 deep; no required x clearance in a normal run.
+TEST_F(AuditCommandTest, TheContainerPartIsTheHighCubeSpecification) {
+    ASSERT_TRUE(FloorPlanJson(kQuav, sourcePath("data/quav/orders/one-container-human.mrwd.xlsx"), u"plan.json"));
+    const json ctrSpec = readJson("plan.json")["ctrSpec"];
+    EXPECT_EQ(ctrSpec, (json{{"jCtrSpec", 2},
+                             {"lx", 2342},
+                             {"lz", 12012},
+                             {"dxDoor", 1},
+                             {"dzDoor", 60},
+                             {"lxDoor", 2340},
+                             {"dxCorner", 50},
+                             {"xClearanceReq", 0}}));
+    // The same figures as the booted specification holds them.
+    ASSERT_EQ(theCtrSpecMaster.count, 3u);
+    ASSERT_LT(ctrSpec["jCtrSpec"].get<uint32_t>(), theCtrSpecMaster.count);
+    const CtrSpec& spec = theCtrSpecMaster.at(ctrSpec["jCtrSpec"].get<int32_t>());
+    const struct {
+        const char* key;
+        Len value;
+    } fields[] = {{"lx", spec.lx},         {"lz", spec.lz},         {"dxDoor", spec.dxDoor},
+                  {"dzDoor", spec.dzDoor}, {"lxDoor", spec.lxDoor}, {"dxCorner", spec.dxCorner}};
+    for (const auto& f : fields) EXPECT_EQ(ctrSpec[f.key], f.value) << f.key;
 }
 
 TEST_F(AuditCommandTest, AShipmentThatDoesNotExistWritesNothing) {

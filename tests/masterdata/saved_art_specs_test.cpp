@@ -230,7 +230,17 @@ TEST_F(SavedArtSpecsTest, LegacyLayoutIsReadByPosition) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].codeText, u"10230011");
     EXPECT_EQ(read[0].shortName, u"Sofa");
-    EXPECT_EQ(gArtEy(read[0]).ncp, 2);
+    // Every figure from its own column: pieces 4, length 5, width 6, height
+    // 7, weight 8 and capacity 9 (kg), pallet height 10, pallet weight 11.
+    const Ey& ey = gArtEy(read[0]);
+    EXPECT_EQ(ey.ncp, 2);
+    EXPECT_EQ(gArtD(read[0]).l, 1200);
+    EXPECT_EQ(gArtD(read[0]).w, 1000);
+    EXPECT_EQ(ey.height, 900);
+    EXPECT_EQ(ey.weight, 24000);
+    EXPECT_EQ(ey.capacity, 100000);
+    EXPECT_EQ(ey.baseHeight, 150);
+    EXPECT_EQ(ey.baseWeight, 20000);
 }
 
 TEST_F(SavedArtSpecsTest, GortReadsOnlyFormatVersionsThreeAndFour) {

@@ -79,6 +79,8 @@ TEST_F(ReplayForkTest, AForkKeepsTheStepsUpToItsStepAndGoesOnFromThere) {
     logUiOp(u"NewOp", u"{}", u"", u"");
     logUiOp(u"NewOp2", u"{}", u"", u"");
     const std::vector<std::string> log = lines(fork / "replay_log.txt");
+    // The four kept lines, then the two new records.
+    ASSERT_EQ(log.size(), 6u) << readText(fork / "replay_log.txt");
     EXPECT_EQ(json::parse(log[4]).at("stepId"), 3);
     EXPECT_EQ(json::parse(log[5]).at("stepId"), 4);
     EXPECT_EQ(readText(startup / "input_trace.txt"), trace);

@@ -21,7 +21,7 @@
 
 // The units of every position of the search, each position on a floor spot of
 // its own, checked against its cap, in a space `height` high; the count must
-// be `units`.
+// be `units` (not counted when negative).
 inline testing::AssertionResult brLayoutOk(const BrSearch& s, int64_t units, int height) {
     // A square cell that holds the widest footprint of the search
     // (composite footprints of seeded grids are wider than one pallet).

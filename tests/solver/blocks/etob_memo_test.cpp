@@ -42,10 +42,13 @@ const JnList* fullUnitCountsOf(const Br& c) {
 
 // Every candidate: no empty bc, as many bcs as footprints, each bc's blocks
 // on its own footprint, the layout sound under the container's height and
-// the units those of the request.
-void expectSoundCands(const std::vector<Br>& cands, const JnList* req, int32_t jCtrSpec) {
+// the units those of the request. Where units may stand split into parts,
+// a part is a box of its own: the boxes are then not counted, the whole
+// units of each article still are.
+void expectSoundCands(const std::vector<Br>& cands, const JnList* req, int32_t jCtrSpec, bool splitParts = false) {
     int64_t units = 0;
     for (int32_t n : *JnList::counts(req)) units += n;
+    if (splitParts) units = -1;
     const int height = theCtrSpecMaster.at(jCtrSpec).ly;
     for (const Br& c : cands) {
         ASSERT_EQ(c.bcs.size(), static_cast<size_t>(JnList::distinctCount(c.dnc)));
@@ -349,6 +352,38 @@ TEST_F(EtoBQuavMix, EveryPalletOfASmallMixIsPlaced) {
         for (int32_t n : *JnList::counts(e.cands.front().dnc)) positions += n;
         EXPECT_EQ(positions, m.positions);
     }
+}
+
+// Two bed-frame pallets (2100 x 1250, 1400 high, carrying 600 kg), a dining
+// chair pallet (1200 x 1000, 2000 high, halves of 1075), three marble-top
+// table pallets (1200 x 1000, 900 high, 380 kg, carrying only 200 kg, so
+// nothing stands on them) and a shoe cabinet pallet (1200 x 1000, 1500 high,
+// halves of 825, carrying 800 kg). The bed frames need two positions of
+// their own (2800 > 2668 mm, and no smaller footprint carries them). Their
+// tops take two 1200 x 1000 columns each; over a whole bed frame a column is
+// 1268 mm high, which holds one marble table or one chair half and nothing
+// more, and with three halves on one bed and one on the other only the
+// second has room (two columns of 1893), still too little for the two chair
+// halves and three tables. So a third position is needed, at least
+// 1200 x 1000: there the shoe cabinet carries a table (2400 mm), and each bed
+// frame a table and a chair half side by side (2475 mm, 499 kg). The best
+// candidate covers 2 x 2100 x 1250 + 1200 x 1000 = 6,450,000 mm2. Its search
+// needs more than three trials at a step, so only the ones with the least
+// volume left to place find it.
+TEST_F(EtoBQuavMix, TheBestCandidateOfFourArticlesIsFoundAmongManyTrials) {
+    const uint32_t bed = jeOfArticle(70412213), chair = jeOfArticle(70412237), table = jeOfArticle(70412312),
+                   shoes = jeOfArticle(70412367);
+    const JnList* req = JnList::fromMap(JnMap{{bed, 2}, {chair, 1}, {table, 3}, {shoes, 1}});
+    const int32_t spec = highCube();
+    ASSERT_EQ(theCtrSpecMaster.at(spec).ly, 2668);
+    const auto jdOf = [](uint32_t je) { return static_cast<uint32_t>(theEMaster.at(static_cast<int32_t>(je)).jd); };
+    ASSERT_EQ(jdOf(chair), jdOf(table));
+    ASSERT_EQ(jdOf(shoes), jdOf(table));
+    const EtoBEntry& e = theEtoBMemo.lookup(req, spec);
+    ASSERT_FALSE(e.cands.empty());
+    EXPECT_EQ(e.cands.front().dnc, JnList::fromMap(JnMap{{jdOf(bed), 2}, {jdOf(table), 1}}));
+    EXPECT_EQ(theDMaster.totalArea(e.cands.front().dnc), 6450000);
+    expectSoundCands(e.cands, req, spec, true);
 }
 
 }  // namespace
