@@ -10,32 +10,25 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/bench_scratch.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/text.h"
 #include "masterdata/boot.h"
-#include "support/scoped_state.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 void bootAccount(benchmark::State& state, uint32_t id) {
-    const fs::path folder = fs::temp_directory_path() / ("vuzi_boot_bench_" + std::to_string(id));
-    fs::create_directories(folder);
-    {
-        WorkingFolderScope cwd(folder);
-        setDataRootOverride(utf8ToWStr(VUZI_SOURCE_DIR "/data"));
+    inBenchScratch("vuzi_boot_bench", [&state, id](const fs::path&) {
         bool ok = initSolver(id);  // warms the cache files
         for (auto _ : state) {
             ok = initSolver(id);
             benchmark::DoNotOptimize(ok);
         }
-        clearDataRootOverride();
         if (!ok) state.SkipWithError("the boot failed");
-    }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    });
 }
 
 void BM_InitSolverH7(benchmark::State& state) { bootAccount(state, 1); }

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "../support/bench_scratch.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/date.h"
@@ -16,18 +17,13 @@
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
 #include "platform/console_log.h"
-#include "support/scoped_state.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 void BM_OrderCutCookSampleOrder(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() / "vuzi_order_cut_bench";
-    fs::create_directories(folder);
-    {
-        WorkingFolderScope cwd(folder);
-        setDataRootOverride(utf8ToWStr(VUZI_SOURCE_DIR "/data"));
+    inBenchScratch("vuzi_order_cut_bench", [&state](const fs::path&) {
         if (!initSolver(7)) {
             state.SkipWithError("the quav boot failed");
             return;
@@ -52,10 +48,7 @@ void BM_OrderCutCookSampleOrder(benchmark::State& state) {
         state.counters["qCanStart"] = static_cast<double>(tests);
         state.counters["packs"] = static_cast<double>(packs);
         state.counters["candidates"] = static_cast<double>(candidates);
-        clearDataRootOverride();
-    }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    });
 }
 
 }  // namespace

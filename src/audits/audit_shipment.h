@@ -7,7 +7,8 @@
 // Failures, each on the error stream:
 //   a boot that fails       "<tag> initSolver failed"; when the boot threw,
 //                           then "[VuziCli] " and its text on the next line
-//   an open that fails      the shipment's open error
+//   an open that fails      "[VuziCli] ", the shipment's open error and
+//                           the file (shipmentOpenFailureLine)
 // and the audit answers false (exit code 4 under the command line). An
 // exception of the open itself passes to the caller.
 //

@@ -65,7 +65,7 @@ int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outp
         return 4;
     }
     if (!opened) {
-        console::errLine(shipment.openError);
+        console::errLine(shipmentOpenFailureLine(shipmentPath, shipment.openError));
         console::flush();
         return 4;
     }

@@ -12,9 +12,9 @@
 //   2  the boot failed ("[VuziCli] initSolver failed");
 //   3  the output's folder cannot be created ("[VuziCli] Failed to create
 //      output folder: <folder>");
-//   4  the shipment does not open (its open error text, or "[VuziCli] "
-//      and the text of an open that failed by exception, such as a damaged
-//      block payload), or its load holds more units than the drawings take
+//   4  the shipment does not open ("[VuziCli] ", its open error text and
+//      the file, shipmentOpenFailureLine; or "[VuziCli] " and the text of an
+//      open that failed by exception, such as a damaged block payload), or its load holds more units than the drawings take
 //      (resaveUnitLimitError; nothing is written);
 //   5  the save wrote nothing ("[VuziCli] Shipment resave failed");
 //   0  saved: the saved path and a line end on standard output (an open

@@ -243,7 +243,7 @@ std::unique_ptr<Shipment> openShipmentForCommand(const WStr& account, const WStr
         }
         return shipment;
     }
-    console::err(shipment->openError + u"\n");
+    console::errLine(shipmentOpenFailureLine(shipmentPath, shipment->openError));
     console::flush();
     code = 4;
     return nullptr;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "config/account_profile.h"
@@ -28,6 +28,7 @@
 #include "runs/emf_commands.h"
 #include "solver/skeleton/flat_items.h"
 #include "solver/stacks/d_master.h"
+#include "workbook/zip/atomic_save.h"
 #include "solver/stacks/e8_memo.h"
 #include "solver/stacks/element_ops.h"
 #include "solver/stacks/ep_gen_seeds.h"
@@ -354,15 +355,15 @@ bool renderCandidatePng(uint32_t jep, const WStr& pngPath, int32_t width, int32_
 }
 
 bool writeWantbaseCandsMd(const WStr& folder, const std::vector<std::pair<uint32_t, WStr>>& rendered, int32_t je) {
-    std::ofstream out(pathFromText(folder + u"/wantbase_cands.md"), std::ios::out | std::ios::trunc);
-    if (!out) return false;
-    out << "# WantBase Candidates\n\n";
-    out << "- jeWantBase: " << je << "\n";
-    out << "- rendered: " << rendered.size() << "\n\n";
+    std::string text = "# WantBase Candidates\n\n";
+    text += "- jeWantBase: " + std::to_string(je) + "\n";
+    text += "- rendered: " + std::to_string(rendered.size()) + "\n\n";
     for (const auto& [jep, png] : rendered)
-        out << "## jep " << jep << "\n\n![](" << wstrToUtf8(fileNameOfPath(png)) << ")\n\n";
-    out.flush();
-    return static_cast<bool>(out);
+        text += "## jep " + std::to_string(jep) + "\n\n![](" + wstrToUtf8(fileNameOfPath(png)) + ")\n\n";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(pathFromText(folder), ec)) return false;  // made by the command, not here
+    WStr error;
+    return saveFileAtomic(pathFromText(folder + u"/wantbase_cands.md"), text.data(), text.size(), error);
 }
 
 bool eqHasSideGap(uint32_t jeq) {

@@ -32,8 +32,11 @@ int32_t resolveWantBaseJe(const WStr& text);
 // cannot be made.
 bool renderCandidatePng(uint32_t jep, const WStr& pngPath, int32_t width, int32_t height);
 
-// Writes folder/wantbase_cands.md (replaced). False when it cannot be
-// written.
+// Writes folder/wantbase_cands.md, replacing it atomically (a temporary
+// sibling, synced and renamed over it). False when it cannot be written: the
+// folder does not stand, a folder, a device or a pipe stands at that path,
+// or the write, sync or rename failed; the former file is then kept as it
+// was.
 bool writeWantbaseCandsMd(const WStr& folder, const std::vector<std::pair<uint32_t, WStr>>& rendered, int32_t je);
 
 // The layer leaves a gap between its members: fewer than two members is no

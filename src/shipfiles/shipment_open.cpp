@@ -237,3 +237,7 @@ bool Shipment::open(const WStr& path, const ShipmentOpenOptions& options) {
     }
     return true;
 }
+
+WStr shipmentOpenFailureLine(const WStr& path, const WStr& openError) {
+    return u"[VuziCli] " + openError + uiText(u"文件：", u" File: ") + path;
+}

@@ -57,3 +57,9 @@ std::vector<WStr> shipmentDataSheetNames();
 // whether it carries saved orders. Logs every blocking message as
 // "Shipment open blocked: " and the message; never changes a shipment.
 ShipmentFileCheck checkShipmentFile(const WStr& path);
+
+// The one error line of a command whose shipment did not open: "[VuziCli] ",
+// the shipment's open error, then the file as given, in the profile's UI
+// language: "文件：" + path after a Chinese error, " File: " + path after an
+// English one. No line end.
+WStr shipmentOpenFailureLine(const WStr& path, const WStr& openError);

@@ -45,6 +45,13 @@ bool cacheFileMatches(const std::filesystem::path& path, const BuiltinWorkbookEn
     return sha256Hex(bytes.data(), bytes.size()) == entry.tag;
 }
 
+// Anything stands at the path, or whether it does cannot be told (a link is
+// not followed); false only when the path or a folder above it is missing.
+bool entryStands(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
 }  // namespace
 
 bool externalExcelTemplatesOn() {
@@ -72,7 +79,12 @@ WStr materializeBuiltinWorkbook(const WStr& path) {
         if (cacheFileMatches(cacheFile, entry)) return cache;
         if (writeFileCreatingFolders(cache, base64Decode(entry.payload))) return cache;
         // Another run in the same working folder may have written it meanwhile.
-        return cacheFileMatches(cacheFile, entry) ? cache : path;
+        if (cacheFileMatches(cacheFile, entry)) return cache;
+        // Something that cannot be replaced stands there (a folder, a pipe, a
+        // file that cannot be read in a folder that cannot be written): its
+        // path comes back, so that the opener reports the file that failed
+        // rather than the account's own path, which may never have existed.
+        return entryStands(cacheFile) ? cache : path;
     }
     return path;
 }

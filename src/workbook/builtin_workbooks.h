@@ -22,7 +22,10 @@ WStr resolveWorkbookTemplate(const WStr& path);
 
 // The same without looking at the switch. A cache file is reused only when
 // its bytes have the entry's digest; otherwise it is written again,
-// atomically.
+// atomically. When it cannot be written: the cache path when anything
+// stands there (a folder, a pipe, an unreadable file that cannot be
+// replaced), so that whoever opens it names that file; the path unchanged
+// when nothing does (the cache folder cannot be made).
 WStr materializeBuiltinWorkbook(const WStr& path);
 
 // The comparison form of a path: "\" becomes "/", A-Z become a-z, and the

@@ -35,10 +35,24 @@ constexpr int32_t kClearRowLastCol = 500;
 
 ExlRef ExlRef::fromSheetName(const WStr& path, const WStr& name) {
     Exl probe(ExlRef(path, 0));
-    return ExlRef(path, probe.sheetIndexOf(name));
+    if (probe.isOpen()) return ExlRef(path, probe.sheetIndexOf(name));
+    // The first sheet may be the damaged one: a sheet found in the workbook's
+    // list keeps its own index, so that the sheet that fails is the one a
+    // reader reports.
+    const XlsxProbeBook book = isXlsxPath(path) ? probeXlsxBook(pathFromText(path))
+                               : isXlsPath(path) ? readXlsBook(path)
+                                                 : XlsxProbeBook();
+    if (book.ok) {
+        for (size_t i = 0; i < book.sheetNames.size(); ++i)
+            if (containsSub(book.sheetNames[i], name)) return ExlRef(path, static_cast<int32_t>(i));
+    }
+    return ExlRef(path, kExlUnset);
 }
 
-WStr ExlRef::describe() const { return path + u", 表" + intText(sheet + 1, false, 0); }
+WStr ExlRef::describe() const {
+    if (sheet == kExlUnset) return path;
+    return path + u", 表" + intText(sheet + 1, false, 0);
+}
 
 ExlPos exlPosAdd(ExlPos a, ExlPos b) { return ExlPos(a.row + b.row, a.col + b.col); }
 

@@ -17,10 +17,13 @@ struct ExlRef {
 
     // The sheet whose name contains the name. A name no sheet contains gives
     // the sheet count (the index a new sheet would get); a file that does not
-    // open, or that refuses such a sheet, gives kExlUnset.
+    // open, or that refuses such a sheet, gives kExlUnset. When the first
+    // sheet cannot be loaded but the workbook's sheet list can, a sheet of
+    // that list whose name contains the name still gives its own index.
     static ExlRef fromSheetName(const WStr& path, const WStr& name);
 
-    // «data/orders.xlsx, 表1»: the path and the 1-based sheet number.
+    // «data/orders.xlsx, 表1»: the path and the 1-based sheet number; the
+    // path alone for an unset sheet (kExlUnset), which names no sheet.
     WStr describe() const;
 
     bool operator==(const ExlRef&) const = default;

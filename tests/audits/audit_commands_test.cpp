@@ -126,12 +126,27 @@ TEST_F(AuditCommandTest, TheContainerPartIsTheHighCubeSpecification) {
     for (const auto& f : fields) EXPECT_EQ(ctrSpec[f.key], f.value) << f.key;
 }
 
-TEST_F(AuditCommandTest, AShipmentThatDoesNotExistWritesNothing) {
-    for (const auto& audit : {FloorPlanJson, SectionWarnings, SectionIdentityAudit, TransitionForkAudit, MixedBaAudit}) {
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(audit(kQuav, u"nosuch.mrwd.xlsx", u"none.json"));
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
-        EXPECT_FALSE(fs::exists("none.json"));
+// A shipment that cannot be read ends every audit over a saved shipment with
+// exit 4 and one line, "[VuziCli] ", the open error of the Chinese account
+// and the file as given, and no report (nor floor-plan dump) is written.
+TEST_F(AuditCommandTest, AShipmentThatCannotBeReadIsNamedOnOneLineAndWritesNothing) {
+    fs::copy_file(fs::path(VUZI_SOURCE_DIR) / "data/quav/orders/one-container-human.mrwd.xlsx", "short.mrwd.xlsx");
+    fs::resize_file("short.mrwd.xlsx", fs::file_size("short.mrwd.xlsx") / 2);
+    const std::vector<CliRow> table = cliTable();
+    for (const char16_t* shipment : {u"nosuch.mrwd.xlsx", u"short.mrwd.xlsx"}) {
+        for (const char16_t* command : {u"--floor-plan-json", u"--lkn-qualify", u"--shipment-section-warnings",
+                                        u"--section-identity-audit", u"--transition-fork-audit", u"--mixed-ba-audit"}) {
+            SCOPED_TRACE(wstrToUtf8(command) + " " + wstrToUtf8(shipment));
+            const WStr argv[] = {u"VuziCli", command, u"quav", shipment, u"none.json"};
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(dispatchCli(table, 5, argv), 4);
+            const std::string err = testing::internal::GetCapturedStderr();
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(err, "[VuziCli] 打开装箱文件失败：无法读取此 Excel 文件。文件：" + wstrToUtf8(shipment) + "\n");
+            EXPECT_FALSE(fs::exists("none.json"));
+            EXPECT_FALSE(fs::exists("none.floorplan.json"));
+        }
     }
 }
 

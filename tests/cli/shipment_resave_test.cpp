@@ -1,6 +1,7 @@
 // Damaged saved shipments on the command line, in process: "--shipment-open"
 // and "--shipment-resave" refuse each with one error line and the exit code
-// of a shipment that does not open (4), and the resave writes nothing. Each
+// of a shipment that does not open (4), and the resave writes nothing. A
+// shipment that cannot be read at all is named on its line. Each
 // shipment is the sample's hand-made plan with one thing broken, made with
 // the workbook layer. A resave of a shipment with a long name keeps its
 // drawings. A load of more units than the drawings take is refused before
@@ -110,8 +111,26 @@ protected:
         return p;
     }
 
+    // A copy of the sample shipment's first half.
+    fs::path cutShort(const std::string& name) {
+        const fs::path p = folder_ / name;
+        fs::copy_file(good_, p);
+        fs::resize_file(p, fs::file_size(p) / 2);
+        return p;
+    }
+    fs::path folderNamed(const std::string& name) {
+        fs::create_directory(folder_ / name);
+        return folder_ / name;
+    }
+
     fs::path good_;
 };
+
+// The one line of a shipment that cannot be read, for the Chinese account:
+// the promised prefix, the open error, the file as the command got it.
+std::string unreadableLine(const fs::path& file) {
+    return "[VuziCli] 打开装箱文件失败：无法读取此 Excel 文件。文件：" + file.string() + "\n";
+}
 
 // Stacks nested inside each other around the payload's one unit.
 std::string nestedStacks(int32_t depth) {
@@ -161,8 +180,10 @@ TEST_F(DamagedShipmentCommand, APlanThatCannotBeReadFailsTheOpenAndTheResave) {
                      }),
          row + "\"orient\" is 10000000000.0, not a whole number from -2147483648 to 2147483647\n"},
         {"a data sheet whose part is missing", withoutDataSheetPart("no-data.mrwd.xlsx"),
-         "\xe6\x89\x93\xe5\xbc\x80\xe8\xa3\x85\xe7\xae\xb1\xe6\x96\x87\xe4\xbb\xb6\xe5\xa4\xb1\xe8\xb4\xa5\xef\xbc\x9a"
-         "\xe6\x97\xa0\xe6\xb3\x95\xe8\xaf\xbb\xe5\x8f\x96\xe6\xad\xa4 Excel \xe6\x96\x87\xe4\xbb\xb6\xe3\x80\x82\n"},
+         unreadableLine(folder_ / "no-data.mrwd.xlsx")},
+        {"a file cut short", cutShort("short.mrwd.xlsx"), unreadableLine(folder_ / "short.mrwd.xlsx")},
+        {"a file that does not exist", folder_ / "missing.mrwd.xlsx", unreadableLine(folder_ / "missing.mrwd.xlsx")},
+        {"a folder", folderNamed("folder.mrwd.xlsx"), unreadableLine(folder_ / "folder.mrwd.xlsx")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

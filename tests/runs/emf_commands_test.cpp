@@ -2,7 +2,10 @@
 // errors, the helpers of their lines and file names, the want-base list of
 // the sample account. The runs through the binary on a saved shipment are in
 // emf_commands_check.py.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -503,6 +506,27 @@ TEST(WantbaseCandsMd, ListsThePicturesByFileName) {
     EXPECT_FALSE(writeWantbaseCandsMd(w(folder / "missing"), {}, 0));
 }
 
+// The listing replaces its file as a whole: a pipe or a folder in its place
+// is refused and stays as it was, and no temporary file is left beside it.
+TEST(WantbaseCandsMd, WhatIsNoRegularFileIsNeverWrittenInto) {
+    TestFolder folder;
+    const WStr dir = w(folder.path());
+    const std::filesystem::path md = folder / "wantbase_cands.md";
+    ASSERT_EQ(::mkfifo(md.c_str(), 0600), 0);
+    const int reader = ::open(md.c_str(), O_RDONLY | O_NONBLOCK);  // a writer would not block, but write
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(writeWantbaseCandsMd(dir, {}, 0));
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the listing went into the pipe";
+    ::close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(md)));
+    std::filesystem::remove(md);
+    std::filesystem::create_directory(md);
+    EXPECT_FALSE(writeWantbaseCandsMd(dir, {}, 0));
+    EXPECT_TRUE(std::filesystem::is_empty(md));
+    EXPECT_EQ(folderEntries(folder.path()), "wantbase_cands.md\n");
+}
+
 // ---- The sample account --------------------------------------------------------
 
 class EmfSampleTest : public BootScopeTest {
@@ -544,10 +568,10 @@ TEST_F(EmfSampleTest, AShipmentThatDoesNotOpenEndsWithFour) {
     const CommandRun r = run({u"--shipment-open", u"quav", w(folder_ / "bad.mrwd.xlsx")});
     EXPECT_EQ(r.code, 4);
     EXPECT_EQ(r.out.find("shipment="), std::string::npos);
-    EXPECT_FALSE(r.err.empty());
-    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_EQ(r.err, "[VuziCli] 打开装箱文件失败：无法读取此 Excel 文件。文件：" + (folder_ / "bad.mrwd.xlsx").string() +
+                         "\n");
     // The drawing commands report an open failure the same way (code 4, the
-    // shipment's failure text).
+    // shipment's failure line).
     const CommandRun d = run({u"--emf3d", u"quav", w(folder_ / "bad.mrwd.xlsx"), w(folder_ / "x.emf")});
     EXPECT_EQ(d.code, 4);
     EXPECT_EQ(d.err, r.err);

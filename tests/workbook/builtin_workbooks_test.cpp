@@ -119,9 +119,35 @@ TEST_F(BuiltinWorkbooks, DamagedCacheFileIsReplaced) {
     }
 }
 
-TEST_F(BuiltinWorkbooks, FolderInPlaceOfTheCacheFileGivesTheArgumentBack) {
+// What stands in place of the cache file and cannot be replaced comes back
+// as the path to open, untouched: whoever opens it then names that file (not
+// the account's own path, which the user may never have had). Only a cache
+// folder that cannot be made gives the argument back.
+TEST_F(BuiltinWorkbooks, AnythingInPlaceOfTheCacheFileGivesItsPathBack) {
     const WStr key = u"data/j7/pallets.xlsx";
-    fs::create_directories(folder_ / wstrToUtf8(expectedCache(key, u"data_j7_pallets.xlsx")));
+    const WStr cache = expectedCache(key, u"data_j7_pallets.xlsx");
+    const fs::path file = folder_ / wstrToUtf8(cache);
+    fs::create_directories(file.parent_path());
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path&);
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+        {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, fs::file_type::fifo},
+        {"a link to a folder", [](const fs::path& p) { fs::create_directory_symlink(p.parent_path(), p); },
+         fs::file_type::symlink},
+    };
+    for (const Case& c : cases) {
+        c.make(file);
+        EXPECT_EQ(resolveWorkbookTemplate(key), cache) << c.what;
+        EXPECT_EQ(fs::symlink_status(file).type(), c.type) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1) << c.what;
+        fs::remove(file);
+    }
+    fs::remove_all(folder_ / "tmp");
+    writeText(folder_ / "tmp", "a file where the cache folder belongs");
     EXPECT_EQ(resolveWorkbookTemplate(key), key);
 }
 

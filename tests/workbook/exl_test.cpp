@@ -629,10 +629,37 @@ TEST_F(ExlTest, ReferencesResolveSheetNames) {
     EXPECT_EQ(ExlRef::fromSheetName(path, u"bad/name").sheet, kExlUnset);
 }
 
+// A first sheet that cannot be loaded (its part missing, or cut short in its
+// XML) does not hide the sheets found by name: each keeps its own index, so a
+// reader of that sheet reads it, and the damaged sheet is the one that fails.
+// A workbook that does not open at all still resolves no sheet.
+TEST_F(ExlTest, ADamagedFirstSheetLeavesTheOthersFoundByName) {
+    const std::string good = worksheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Rcv</t></is></c></row>");
+    const std::string damaged[] = {"", good.substr(0, good.size() / 2)};
+    for (const std::string& first : damaged) {
+        const std::filesystem::path file = dir_ / "masterdata.xlsx";
+        ZipPartMap parts = xlsxParts({{"产品表", first}, {"集装箱", good}, {"收货方", good}});
+        if (first.empty()) parts.erase("xl/worksheets/sheet1.xml");
+        WStr error;
+        ASSERT_TRUE(zipWriteParts(file, parts, error)) << wstrToUtf8(error);
+        const WStr path = w(file);
+        ASSERT_FALSE(Exl(ExlRef(path, 0)).isOpen()) << first.size();
+        const ExlRef receivers = ExlRef::fromSheetName(path, u"收货方");
+        EXPECT_EQ(receivers, ExlRef(path, 2)) << first.size();
+        EXPECT_EQ(Exl(receivers).getText(0, 0), u"Rcv");
+        // A name that no sheet holds is not resolved in a workbook that did not open.
+        EXPECT_EQ(ExlRef::fromSheetName(path, u"充气袋").sheet, kExlUnset);
+    }
+    writeText(dir_ / "cut.xlsx", "PK\x03\x04 a package cut short");
+    EXPECT_EQ(ExlRef::fromSheetName(w(dir_ / "cut.xlsx"), u"收货方").sheet, kExlUnset);
+}
+
 TEST(ExlRef, DescribeNamesThePathAndTheSheetNumber) {
     EXPECT_EQ(ExlRef(u"data/orders.xlsx", 0).describe(), u"data/orders.xlsx, 表1");
     EXPECT_EQ(ExlRef(u"a.xlsx", 11).describe(), u"a.xlsx, 表12");
     EXPECT_EQ(ExlRef(u"a.xlsx", -1).describe(), u"a.xlsx, 表");  // zero prints as nothing
+    // A sheet that was never resolved names no sheet, only its workbook.
+    EXPECT_EQ(ExlRef(u"data/forp/masterdata.xlsx", kExlUnset).describe(), u"data/forp/masterdata.xlsx");
 }
 
 TEST(ExlPos, PositionsMoveMemberWise) {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "masters/ctr_spec_master.h"
 #include "solver/stacks/d_master.h"
+#include "workbook/zip/atomic_save.h"
 
 using nlohmann::json;
 
@@ -24,6 +27,19 @@ bool rowExtentOf(const QualRow& row, RowExtent& out) {
     if (row.orient < 0 || row.orient > 1 || row.n < 1 || row.n > kMaxRowCount) return false;
     out = dvRowExtent(DV(static_cast<uint32_t>(row.jd), static_cast<uint8_t>(row.orient), row.n));
     return true;
+}
+
+// Replaces the report file with the text (a temporary sibling synced and
+// renamed over it), so a failed write keeps the former report whole. The
+// report's folder must already stand; a folder, a device or a pipe at the
+// path is never written into.
+void saveQualificationReport(const std::filesystem::path& reportPath, const std::string& text) {
+    std::error_code ec;
+    const std::filesystem::path folder = reportPath.parent_path();
+    WStr error;
+    if ((!folder.empty() && !std::filesystem::is_directory(folder, ec)) ||
+        !saveFileAtomic(reportPath, text.data(), text.size(), error))
+        throw std::runtime_error("Could not write qualification report: " + reportPath.string());
 }
 
 bool blocksOverlap(const json& a, const json& b) {
@@ -295,8 +311,6 @@ bool writeQualificationReport(const std::filesystem::path& dumpPath, const std::
     report["account"] = plan.at("account");
     report["dump"] = dumpPath.string();
     report["runs"] = json::array({a, b});
-    std::ofstream out(reportPath, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("Could not write qualification report: " + reportPath.string());
-    out << report.dump(2, ' ', true) << '\n';
-    return out.good();
+    saveQualificationReport(reportPath, report.dump(2, ' ', true) + "\n");
+    return true;
 }

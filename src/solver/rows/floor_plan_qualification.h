@@ -74,6 +74,12 @@ void splitNoseDoorRows(std::vector<QualRow> rows, int16_t planDepth, std::vector
 // depth; out receives the run object. Missing or mistyped keys raise the
 // JSON library's errors.
 bool qualifyRun(const nlohmann::json& plan, bool planExtents, nlohmann::json& out);
-// Reads the plan, runs both runs and writes the report. Throws
-// std::runtime_error when the plan cannot be read or the report not created.
+// Reads the plan, runs both runs and writes the report: true once it is
+// written. The report replaces the file atomically (a temporary sibling,
+// synced and renamed over it). Throws std::runtime_error "Could not read
+// floor-plan JSON: " + dump path when the plan cannot be read, and "Could not
+// write qualification report: " + report path when the report's folder does
+// not stand, a folder, a device or a pipe stands at the path, or the write,
+// sync or rename fails; the former report is then kept byte for byte and no
+// temporary file is left.
 bool writeQualificationReport(const std::filesystem::path& dumpPath, const std::filesystem::path& reportPath);

@@ -1,13 +1,23 @@
 #include "solver/rows/floor_plan_qualification.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "masters/ctr_fixture.h"
 #include "solver/stacks/d_master_fixture.h"
 #include "support/layout_checker.h"
+#include "support/thrown_text.h"
+#include "workbook/test_folder.h"
 
 namespace {
 
@@ -219,6 +229,90 @@ TEST_F(QualificationTest, ReportIsWrittenWithSortedKeysAndErrorsNameThePaths) {
     bad["ctrSpec"]["jCtrSpec"] = 40;
     json out;
     EXPECT_THROW(qualifyRun(bad, true, out), std::out_of_range);
+}
+
+// The names in a folder, sorted.
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// Lowers the largest file this process may write, so that a write fails part
+// way through (EFBIG, as on a full disk); the signal that comes with it is
+// ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// The report replaces its file as a whole or not at all: a pipe, a device or
+// a folder at the report path is never written into, and a write that fails
+// part way keeps the former report byte for byte. Each refusal is the write
+// error naming the path, and no temporary file stays beside it.
+TEST_F(QualificationTest, TheReportReplacesItsFileOrKeepsTheFormerOne) {
+    TestFolder dir;
+    const std::filesystem::path dump = dir / "plan.floorplan.json";
+    writeText(dump, plan(json::array({block(0, 0, 1175, 800, static_cast<int>(half_), 1)})).dump());
+    const auto refusal = [&](const std::filesystem::path& report) {
+        return runtimeErrorText([&] { writeQualificationReport(dump, report); });
+    };
+    const auto writeError = [](const std::filesystem::path& report) {
+        return "Could not write qualification report: " + report.string();
+    };
+
+    // A pipe with a reader waiting: a writer that opened it would not block
+    // but leave its bytes in the pipe.
+    const std::filesystem::path pipe = dir / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(refusal(pipe), writeError(pipe));
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the report went into the pipe";
+    ::close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(pipe)));
+
+    // A device behind a link, as /dev/null would be named.
+    const std::filesystem::path device = dir / "null.json";
+    std::filesystem::create_symlink("/dev/null", device);
+    EXPECT_EQ(refusal(device), writeError(device));
+    EXPECT_EQ(std::filesystem::read_symlink(device), "/dev/null");
+
+    const std::filesystem::path folder = dir / "folder.json";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(refusal(folder), writeError(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    const std::filesystem::path report = dir / "plan.json";
+    const std::string former = "{\"former\": \"report\"}\n";
+    writeText(report, former);
+    {
+        FileSizeLimit limit(8);
+        EXPECT_EQ(refusal(report), writeError(report));
+    }
+    EXPECT_EQ(readText(report), former);
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::set<std::string>{"folder.json", "null.json", "pipe.json", "plan.floorplan.json", "plan.json"}));
+
+    // Written in full, the report replaces the former one.
+    EXPECT_TRUE(writeQualificationReport(dump, report));
+    EXPECT_EQ(json::parse(readText(report))["schemaVersion"], 1);
+    EXPECT_EQ(namesIn(dir.path()).size(), 5u);
 }
 
 }  // namespace
