@@ -40,7 +40,3 @@ bool AuditShipment::bootAndOpen(int32_t accountId, const WStr& path, const char*
 const CtrLoad& AuditShipment::load() const { return shipment_->load; }
 
 const WStr& AuditShipment::openWarning() const { return shipment_->openWarning; }
-
-void throwSectionOutOfRange(const WStr& path, int64_t value) {
-    throw std::runtime_error("Section index out of range in " + wstrToUtf8(path) + ": " + std::to_string(value));
-}

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/wstr.h"
+#include "load/load_sheet.h"
 
 struct CtrLoad;
 struct Shipment;
@@ -46,9 +47,8 @@ private:
     std::unique_ptr<Shipment> shipment_;
 };
 
-// The section index that an audit refuses, as its error:
-// std::runtime_error "Section index out of range in <path>: <value>".
-[[noreturn]] void throwSectionOutOfRange(const WStr& path, int64_t value);
-
-// Sections an audit sizes a list by: -1 (none) and 0 to 4095.
-inline constexpr int64_t kAuditSectionLimit = 4096;
+// Sections an audit sizes a list by: -1 (none) and 0 to 4095, the sections a
+// load may hold. A section past them is refused with throwSectionOutOfRange
+// (load/load_sheet.h): std::runtime_error "Section index out of range in
+// <path>: <value>".
+inline constexpr int64_t kAuditSectionLimit = kSectionLimit;

@@ -62,8 +62,8 @@ struct G7SolveResult {
     bool fullQty = false;         // requestedQty == loadedQty
     int64_t computeMs = 0;        // the cook, ns / 1,000,000
     int64_t computeUs = 0;        // the cook, ns / 1,000
-    int32_t requestedQty = 0;     // the map's quantities summed
-    int32_t loadedQty = 0;        // pieces in the load's flat lists
+    int64_t requestedQty = 0;     // the map's quantities summed (in 64 bits: each may be INT32_MAX)
+    int64_t loadedQty = 0;        // pieces in the load's flat lists
     int32_t packCount = 0;        // flat lists
     int32_t s8Count = 0;          // flat items over all lists
     int64_t loadedVolume = 0;     // mm3 of the flat lists

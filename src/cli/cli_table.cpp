@@ -8,6 +8,7 @@
 #include "cli/run_cli.h"
 #include "cli/run_guarded.h"
 #include "config/account_profile.h"
+#include "core/std_errors.h"
 #include "core/text.h"
 #include "platform/console.h"
 
@@ -72,6 +73,14 @@ int32_t intArg(const WStr& text) {
     const long long v = std::strtoll(bytes.c_str(), nullptr, 10);
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+int32_t countArg(const WStr& text) {
+    const std::string bytes = wstrToUtf8(text);
+    errno = 0;
+    const long long v = std::strtoll(bytes.c_str(), nullptr, 10);
+    if (errno == ERANGE || v > INT32_MAX || v < INT32_MIN) throwStoiOutOfRange();
     return static_cast<int32_t>(v);
 }
 

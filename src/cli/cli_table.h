@@ -63,6 +63,11 @@ int dispatchCli(const std::vector<CliRow>& table, int argc, const WStr* argv);
 // allowed; 0 without a digit; held to the 32-bit range).
 int32_t intArg(const WStr& text);
 
+// intArg for a count of runs: the same prefix (0 without a digit), but a
+// number outside the 32-bit range is refused, as the integer reader refuses
+// it: std::out_of_range "stoi argument out of range".
+int32_t countArg(const WStr& text);
+
 // The default when index is not below argc; otherwise the integer value of
 // the argument there, or the default when that value is 0 or negative.
 int32_t optionalIntArg(int argc, const WStr* argv, int index, int32_t fallback);

@@ -361,7 +361,8 @@ std::vector<CliRow> cliTable() {
     }));
     rows.push_back(guardedRow(u"--g7-hot-cache", 4, kAnyArgc, -1, "G7 hot-cache benchmark failed", 2,
                               [](const CliCall& c) {
-                                  const int32_t iterations = c.argc >= 5 ? intArg(c.argv[4]) : 5;
+                                  // A count past 32 bits is refused, not run for ever.
+                                  const int32_t iterations = c.argc >= 5 ? countArg(c.argv[4]) : 5;
                                   const int32_t jCtrSpec = c.argc >= 6 ? intArg(c.argv[5]) : 0;
                                   G7HotCacheBench(c.account, c.argv[3], iterations, jCtrSpec);
                                   return 0;

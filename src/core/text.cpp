@@ -279,7 +279,7 @@ WStr m3Text(int64_t volumeMm3, int decimals) {
     return scaledText(c, decimals, true, 1);
 }
 
-WStr tonText(int32_t weightG) { return doubleText(weightG / 1e6, true, 1, 2) + u"T"; }
+WStr tonText(int64_t weightG) { return doubleText(weightG / 1e6, true, 1, 2) + u"T"; }
 
 WStr pctText(float x, int decimals, int zeroMode) {
     if (std::isnan(x)) return u"error";

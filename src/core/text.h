@@ -45,7 +45,7 @@ WStr doubleText(double x, bool grouping, int zeroMode, int decimals);
 // Cubic millimetres as cubic metres with 0..9 decimals («1,234.05»).
 WStr m3Text(int64_t volumeMm3, int decimals);
 // Grams as tonnes with two decimals and "T" («12.35T»).
-WStr tonText(int32_t weightG);
+WStr tonText(int64_t weightG);
 // A fraction as a percentage («12.34 %», "< 1%", "error" for NaN).
 WStr pctText(float x, int decimals, int zeroMode);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
@@ -81,12 +82,12 @@ int64_t CtrLoad::loadedVolume(int32_t mode) const {
     return loadedSum(ncpByJa(), [mode](const Art& art) { return unitVolume(art, mode); });
 }
 
-int32_t CtrLoad::loadedWeight(int32_t mode) const {
-    int32_t sum = 0;
+int64_t CtrLoad::loadedWeight(int32_t mode) const {
+    int64_t sum = 0;
     for (const auto& [ja, n] : ncpByJa()) {
         if (ja >= theArtMaster.arts.size()) continue;
         const Art& art = theArtMaster.arts[ja];
-        sum += static_cast<int32_t>(int64_t{n} * unitWeight(art, mode) / piecesPerUnit(art));
+        sum += int64_t{n} * unitWeight(art, mode) / piecesPerUnit(art);
     }
     return sum;
 }

@@ -40,9 +40,9 @@ float fillFraction(float loaded, float capacity) {
 
 }  // namespace
 
-int64_t weightExcess(int32_t weightG, int32_t offsetMm, int32_t divisorMm) {
+int64_t weightExcess(int64_t weightG, int32_t offsetMm, int32_t divisorMm) {
     if (divisorMm <= 0) return 0;
-    return static_cast<int64_t>(std::trunc(2.0 * weightG * offsetMm / divisorMm));
+    return static_cast<int64_t>(std::trunc(2.0 * static_cast<double>(weightG) * offsetMm / divisorMm));
 }
 
 SummaryRow CtrLoad::volumeRow(int32_t mode) const {
@@ -93,7 +93,7 @@ std::vector<SummaryRow> CtrLoad::weightCentreRows() const {
         dx = static_cast<int16_t>(c.x - m.x);
         dz = static_cast<int16_t>(c.z - m.z);
     }
-    const int32_t w = loadedWeight(1);
+    const int64_t w = loadedWeight(1);
     const int64_t a = weightExcess(w, dx, theSettings.railway.trackGauge.value);
     const int64_t b = weightExcess(w, dz, theSettings.railway.bogieSpacing.value);
     return {SummaryRow{zh() ? u"货物重心：" : u"WeightCenter：",

@@ -20,4 +20,4 @@ struct SummaryRow {
 // The left-right (trackGauge) or front-back (bogieSpacing) excess, grams:
 // 2 × weight × offset / divisor truncated toward zero; 0 when the divisor
 // is 0 or less.
-int64_t weightExcess(int32_t weightG, int32_t offsetMm, int32_t divisorMm);
+int64_t weightExcess(int64_t weightG, int32_t offsetMm, int32_t divisorMm);

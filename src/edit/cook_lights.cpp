@@ -259,7 +259,7 @@ void CtrLoad::relightCtrLit(const std::vector<JnMap>& unitRequests) {
     const bool cooked = ctrLit.qOk;
     const MixedBaTransition transition = cooked && match ? findMixedBaTransition(*this) : MixedBaTransition();
     const int32_t mode = weightMode();
-    const int32_t room = ctr.effectiveWeightLimit() - loadedWeight(mode);
+    const int64_t room = ctr.effectiveWeightLimit() - loadedWeight(mode);
     const bool orderCutMode = qOrderCut();
     std::map<std::pair<size_t, int32_t>, bool> forkVerdicts;
 

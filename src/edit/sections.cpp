@@ -44,7 +44,9 @@ SectionMaps CtrLoad::ncpByJaPerSection() const {
             bySection[ua.iSection][ua.ja] += ua.ncp();
             highest = std::max(highest, ua.iSection);
         }
-    const int32_t n = std::max({1, ctrLit.sectionCount(), highest + 1});
+    // In 64 bits: the highest section may be INT32_MAX (a load read from a
+    // file refuses sections past kSectionLimit, but an edited one may not).
+    const int64_t n = std::max<int64_t>({1, ctrLit.sectionCount(), int64_t{highest} + 1});
     SectionMaps out(static_cast<size_t>(n));
     for (auto& [s, m] : bySection) out[static_cast<size_t>(s)] = std::move(m);
     return out;

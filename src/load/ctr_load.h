@@ -171,9 +171,9 @@ struct CtrLoad {
     // volume. The G7 family divides by 1. Units of no article (placeholders)
     // count nothing.
     int64_t loadedVolume(int32_t mode) const;
-    // Grams, the same rule with the own weight and the unit weight; summed
-    // in 32 bits.
-    int32_t loadedWeight(int32_t mode) const;
+    // Grams, the same rule with the own weight and the unit weight, summed
+    // in 64 bits: a saved load of many heavy units keeps its true figure.
+    int64_t loadedWeight(int32_t mode) const;
     // The articles of uaCountByJa, ascending.
     std::vector<int32_t> blockArticles() const;
     // The articles of ncpByJa, ascending.

@@ -1,6 +1,7 @@
 #include "load/load_sheet.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,21 @@
 #include "masters/saved_ctr.h"
 #include "solver/skeleton/ba_payload.h"
 #include "solver/skeleton/global_resets.h"
+
+namespace {
+
+// Refuses the first unit whose stored section passes kSectionLimit.
+void checkStoredSections(const BaMap& blocks, const WStr& path) {
+    for (const auto& [id, ba] : blocks)
+        for (const Ua& ua : ba.layout.uas)
+            if (ua.iSection >= kSectionLimit) throwSectionOutOfRange(path, ua.iSection);
+}
+
+}  // namespace
+
+void throwSectionOutOfRange(const WStr& path, int64_t value) {
+    throw std::runtime_error("Section index out of range in " + wstrToUtf8(path) + ": " + std::to_string(value));
+}
 
 void selectDataSheet(Exl& book) {
     if (theAccountProfile.isH7) {
@@ -63,6 +79,7 @@ void CtrLoad::readFile(const WStr& path, int32_t tab) {
 
     selectDataSheet(book);
     BaMap blocks = readBaMap(book, 1, tab);
+    checkStoredSections(blocks, path);
 
     ctr = std::move(container);
     savedArts = std::move(arts);

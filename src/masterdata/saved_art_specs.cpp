@@ -1,6 +1,10 @@
 #include "masterdata/saved_art_specs.h"
 
 #include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "config/account_profile.h"
@@ -299,7 +303,16 @@ bool readSavedArtRow(const Exl& book, int32_t row, const SavedArtColumns& cols, 
         }
     }
     if (has(cols, kSavedGrossWeight)) {
-        const int64_t g = std::llround(book.getNumber(row, col(cols, kSavedGrossWeight)) * 1000.0);
+        const double kg = book.getNumber(row, col(cols, kSavedGrossWeight));
+        // Held in 32-bit grams: a heavier unit (over 2147 t) is no unit any
+        // container takes, and its weight would wrap.
+        if (kg * 1000.0 > static_cast<double>(INT32_MAX)) {
+            std::ostringstream figure;
+            figure << std::setprecision(15) << kg;
+            throw std::out_of_range("Gross weight out of range for article " + wstrToUtf8(artNo) + ": " +
+                                    figure.str() + " kg");
+        }
+        const int64_t g = std::llround(kg * 1000.0);
         if (g > 0) {
             a.wtOwn = static_cast<int32_t>(g);
             a.qWtOwn = 1;

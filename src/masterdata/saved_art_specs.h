@@ -70,14 +70,16 @@ bool writeAllVamoArts(Exl& book, const std::vector<Art>& arts);
 int32_t internSavedArtUnit(const Exl& book, int32_t row, const SavedArtColumns& cols, const WStr& artNo);
 // Appends the row's article (false, nothing appended, when the number is
 // already in the list or the unit is refused). An article number without
-// leading digits throws std::invalid_argument "invalid stoi argument".
+// leading digits throws std::invalid_argument "invalid stoi argument"; a
+// gross weight past 32-bit grams throws std::out_of_range "Gross weight out
+// of range for article <number>: <kg> kg".
 bool readSavedArtRow(const Exl& book, int32_t row, const SavedArtColumns& cols, const WStr& artNo,
                      std::vector<Art>& arts);
 // Appends the saved articles of the workbook at the path (unit-load family
 // only; for gort only with savedArtFormatOk); true when any was added. A
 // workbook that does not open, has no "artnos" sheet or lacks a required
 // column (and is no legacy layout) adds nothing. A sheet without an article
-// number column is not read here.
+// number column is not read here. Throws as readSavedArtRow.
 bool readSavedArtSpecs(const WStr& path, std::vector<Art>& arts);
 // The manifest says "ShipmentDataFormatVersion" "3" or "4".
 bool savedArtFormatOk(const WStr& path);

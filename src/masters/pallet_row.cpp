@@ -34,8 +34,10 @@ std::vector<EySubUnit> gortSubUnits(const Exl& sheet, int32_t row, int32_t unit,
     const Len hm = sheet.readLen(row, s.split1HeightCol, unit, kRoleOccupiedExtent);
     const Len ho = sheet.readLen(row, s.split2HeightCol, unit, kRoleOccupiedExtent);
     const int32_t g = std::gcd(m, o);
+    // A sub-unit weighs its pieces + 1, in unsigned arithmetic: a count read
+    // as 2147483647 (an infinite or larger cell) weighs 2147483648.
     const auto sub = [](Len h, int32_t pieces, int32_t groups) {
-        return EySubUnit{h, static_cast<uint32_t>(pieces + 1), static_cast<uint8_t>(groups)};
+        return EySubUnit{h, static_cast<uint32_t>(pieces) + 1u, static_cast<uint8_t>(groups)};
     };
     std::vector<EySubUnit> out;
     if (m / g == o / g) {

@@ -22,8 +22,8 @@ struct OrderPackSummary {
     int32_t loadedQty = 0;        // pieces of CtrLoad::ncpByJa, summed
     int64_t netVolumePms = 0;     // mm3, loadedVolume mode 0
     int64_t netVolumeOms = 0;     // mm3, loadedVolume mode 1
-    int32_t weightPms = 0;        // g, loadedWeight mode 0
-    int32_t weightOms = 0;        // g, loadedWeight mode 1
+    int64_t weightPms = 0;        // g, loadedWeight mode 0
+    int64_t weightOms = 0;        // g, loadedWeight mode 1
     float frvPms = 0, frvOms = 0;    // volume fill rates, mode 0 and 1
     float frwtPms = 0, frwtOms = 0;  // weight fill rates, mode 0 and 1
     int32_t dayShipment = 0;      // the load's shipping day of its applied pack

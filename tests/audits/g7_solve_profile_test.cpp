@@ -274,6 +274,10 @@ TEST_F(G7Commands, FailuresEndWithTheGuardsLineAndCode2) {
     } cases[] = {
         {{u"--g7-qty", u"g7", u"10,x"}, "[VuziCli] invalid stoi argument\n"},
         {{u"--g7-hot-cache", u"g7", u"99999999999"}, "[VuziCli] stoi argument out of range\n"},
+        // An iteration count past 32 bits is refused before the boot, not
+        // held to 2147483647 runs.
+        {{u"--g7-hot-cache", u"g7", u"1", u"2147483648"}, "[VuziCli] stoi argument out of range\n"},
+        {{u"--g7-hot-cache", u"g7", u"1", u"-2147483649"}, "[VuziCli] stoi argument out of range\n"},
     };
     for (const auto& c : cases) {
         int code = -1;
@@ -286,6 +290,23 @@ TEST_F(G7Commands, FailuresEndWithTheGuardsLineAndCode2) {
     run({u"--g7-qty", u"g7", u"10", u"1", u"999"}, &code);
     EXPECT_EQ(code, 2);
     EXPECT_NE(err.find("[VuziCli] "), std::string::npos) << err;
+}
+
+TEST_F(G7Commands, TheRequestedQuantityIsSummedIn64Bits) {
+    int code = -1;
+    const std::string out = run({u"--g7-qty", u"g7", u"2147483647,2147483647"}, &code);
+    EXPECT_EQ(code, 0) << err;
+    // 2 x 2147483647.
+    EXPECT_EQ(value(out, "[G7QtyProfile]", "requestedQty"), "4294967294");
+    EXPECT_EQ(value(out, "[G7QtyProfile]", "fullQty"), "0");
+}
+
+TEST(G7SolveFigures, QuantitiesOfInt32MaxAddUpWithoutWrapping) {
+    const JnMap quantities{{0u, INT32_MAX}, {1u, INT32_MAX}, {2u, 1}};
+    const G7SolveResult r = g7SolveFigures({}, quantities, 0);
+    EXPECT_EQ(r.requestedQty, int64_t{4294967295});
+    EXPECT_EQ(r.loadedQty, 0);
+    EXPECT_FALSE(r.fullQty);
 }
 
 TEST(ReadRecipeCaches, AnArticleWithoutBoxTypeIsTriedAndNeverRead) {

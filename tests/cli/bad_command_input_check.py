@@ -262,8 +262,11 @@ def check_oversized_resave(program, scratch, failures):
     os.symlink(os.path.join(PROJECT, "data"), os.path.join(work, "data"))
 
     def one_grid(payloads):
+        # Two grids of 16 x 32 x 256 of the first unit (1650 x 1000 mm), each
+        # within the largest footprint, stacked: 262144 units in one block.
         block = json.loads(payloads[0])
-        block["root"] = {"kids": [{"lwh": True, "nh": 64, "nl": 64, "nw": 64, "t": "E8", "wlh": False}], "t": "Ep"}
+        grid = {"lwh": True, "nh": 256, "nl": 16, "nw": 32, "t": "E8", "wlh": False}
+        block["root"] = {"kids": [grid, dict(grid)], "t": "Ep"}
         block["uas"] = [block["uas"][0]] * 64 ** 3
         return [json.dumps(block, separators=(",", ":"), sort_keys=True)]
 
@@ -274,15 +277,15 @@ def check_oversized_resave(program, scratch, failures):
         done = run(program, ["--shipment-resave", "quav", source, os.path.join("out", "grid.mrwd.xlsx")], work,
                    timeout=150)
     except subprocess.TimeoutExpired:
-        failures.append("resave of one 64 x 64 x 64 block: still running after 150 s")
+        failures.append("resave of one block of 262144 units: still running after 150 s")
         return
     error = done.stderr.decode(errors="replace")
     if done.returncode != 4 or error != "[VuziCli] Block 1 of the load holds 262144 units; a resave draws at most " \
                                          "10000 units in one block.\n":
-        failures.append(f"resave of one 64 x 64 x 64 block: exit {done.returncode}, error {error[-300:]!r}")
+        failures.append(f"resave of one block of 262144 units: exit {done.returncode}, error {error[-300:]!r}")
     left = [f for _, _, files in os.walk(os.path.join(work, "out")) for f in files]
     if left:
-        failures.append(f"resave of one 64 x 64 x 64 block left {left}")
+        failures.append(f"resave of one block of 262144 units left {left}")
 
 
 def check_cp_receivers(program, scratch, failures):

@@ -229,6 +229,21 @@ TEST(CliArgs, IntegerAndListArguments) {
         int32_t value;
     } ints[] = {{u"12", 12}, {u" 7x", 7}, {u"-5", -5}, {u"+3", 3}, {u"abc", 0}, {u"", 0}, {u"99999999999", INT32_MAX}};
     for (const auto& c : ints) EXPECT_EQ(intArg(c.text), c.value) << wstrToUtf8(c.text);
+    // A count takes the same prefix but refuses what intArg holds to 32 bits.
+    for (const auto& c : ints) {
+        if (c.value == INT32_MAX) continue;
+        EXPECT_EQ(countArg(c.text), c.value) << wstrToUtf8(c.text);
+    }
+    EXPECT_EQ(countArg(u"2147483647"), INT32_MAX);
+    EXPECT_EQ(countArg(u"-2147483648"), INT32_MIN);
+    for (const WStr& text : {WStr(u"2147483648"), WStr(u"-2147483649"), WStr(u"99999999999999999999999")}) {
+        try {
+            countArg(text);
+            ADD_FAILURE() << wstrToUtf8(text);
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(std::string(e.what()), "stoi argument out of range") << wstrToUtf8(text);
+        }
+    }
 
     const WStr argv[] = {u"VuziCli", u"--x", u"0", u"-4", u"9", u"0,a,,85", u"0,-3", u"5,5,,2"};
     EXPECT_EQ(optionalIntArg(8, argv, 8, 400), 400) << "absent";

@@ -246,15 +246,21 @@ TEST_F(DamagedShipmentCommand, ALongShipmentNameKeepsTheDrawingsOfTheResave) {
     }
 }
 
-// A payload of the sample's first block whose units are one grid of
-// nl x nw x nh copies of its first unit.
-std::string gridPayload(const std::string& sample, int32_t nl, int32_t nw, int32_t nh) {
+using Grid = std::array<int32_t, 3>;  // nl, nw, nh
+
+// A payload of the sample's first block whose units are a stack of grids of
+// nl x nw x nh copies of its first unit (1650 x 1000 mm), each small enough
+// for a footprint (at most 19 along, 32 across).
+std::string gridPayload(const std::string& sample, const std::vector<Grid>& grids) {
     json payload = json::parse(sample);
     const json unit = payload["uas"][0];
-    payload["root"]["kids"] = json::array({json{{"lwh", true}, {"nh", nh}, {"nl", nl}, {"nw", nw}, {"t", "E8"},
-                                                {"wlh", false}}});
+    payload["root"]["kids"] = json::array();
     payload["uas"] = json::array();
-    for (int64_t i = 0; i < int64_t{nl} * nw * nh; ++i) payload["uas"].push_back(unit);
+    for (const Grid& g : grids) {
+        payload["root"]["kids"].push_back(
+            json{{"lwh", true}, {"nh", g[2]}, {"nl", g[0]}, {"nw", g[1]}, {"t", "E8"}, {"wlh", false}});
+        for (int64_t i = 0; i < int64_t{g[0]} * g[1] * g[2]; ++i) payload["uas"].push_back(unit);
+    }
     return payload.dump();
 }
 
@@ -283,30 +289,31 @@ TEST(ResaveUnitLimit, NamesTheFirstBlockOverItsLimitOrTheLoadOverItsOwn) {
 TEST_F(DamagedShipmentCommand, ALoadOfMoreUnitsThanTheDrawingsTakeIsRefusedBeforeTheSave) {
     std::string sample;
     withDataSheet("sample-read.mrwd.xlsx", [&](Exl& book) { sample = wstrToUtf8(book.getText(kFirstPayloadRow, 0)); });
-    // Blocks of units, each one grid: written as the data sheet's only blocks.
-    const auto withBlocks = [&](const std::string& name, const std::vector<std::array<int32_t, 3>>& grids) {
+    // Blocks of units, each a stack of grids: written as the data sheet's
+    // only blocks.
+    const auto withBlocks = [&](const std::string& name, const std::vector<std::vector<Grid>>& blocks) {
         return withDataSheet(name, [&](Exl& book) {
-            book.setInt(kFirstPayloadRow - 1, 0, static_cast<int32_t>(grids.size()));
-            for (size_t i = 0; i < grids.size(); ++i)
+            book.setInt(kFirstPayloadRow - 1, 0, static_cast<int32_t>(blocks.size()));
+            for (size_t i = 0; i < blocks.size(); ++i)
                 book.setText(kFirstPayloadRow + static_cast<int32_t>(i), 0,
-                             utf8ToWStr(gridPayload(sample, grids[i][0], grids[i][1], grids[i][2])));
+                             utf8ToWStr(gridPayload(sample, blocks[i])));
         });
     };
     const struct {
         const char* name;
-        std::vector<std::array<int32_t, 3>> grids;
+        std::vector<std::vector<Grid>> blocks;
         std::string err;
     } cases[] = {
-        {"one block of 64 x 64 x 64", {{64, 64, 64}},
+        {"one block of 2 x 16 x 32 x 256", {{{16, 32, 256}, {16, 32, 256}}},
          "[VuziCli] Block 1 of the load holds 262144 units; a resave draws at most 10000 units in one block.\n"},
-        {"one block of 10,001", {{137, 73, 1}},
+        {"one block of 10,001", {{{10, 10, 100}, {1, 1, 1}}},
          "[VuziCli] Block 1 of the load holds 10001 units; a resave draws at most 10000 units in one block.\n"},
-        {"six blocks of 9,000", std::vector<std::array<int32_t, 3>>(6, {100, 90, 1}),
+        {"six blocks of 9,000", std::vector<std::vector<Grid>>(6, {{10, 10, 90}}),
          "[VuziCli] The load holds 54000 units; a resave draws at most 50000 units in one load.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path source = withBlocks(std::string(c.name) + ".mrwd.xlsx", c.grids);
+        const fs::path source = withBlocks(std::string(c.name) + ".mrwd.xlsx", c.blocks);
         const fs::path target = folder_ / "resaved" / (std::string(c.name) + ".mrwd.xlsx");
         const CommandRun r = run({u"--shipment-resave", u"quav", w(source), w(target)});
         EXPECT_EQ(r.code, 4);

@@ -7,6 +7,7 @@
 
 #include "config/account_profile.h"
 #include "config/settings.h"
+#include "core/text.h"
 #include "load/load_world.h"
 #include "masters/ctr_spec_master.h"
 #include "solver/blocks/block_type.h"
@@ -140,6 +141,23 @@ TEST_F(LoadFiguresTest, LoadedVolumeAndWeightPerPieceWithOwnValuesInModeOne) {
         EXPECT_EQ(load.loadedWeight(0), c.weight0) << c.what;
         EXPECT_EQ(load.loadedWeight(1), c.weight1) << c.what;
     }
+}
+
+TEST_F(LoadFiguresTest, ALoadedWeightPast32BitsKeepsItsTrueFigure) {
+    // UTBASE, one piece a unit, with its own weight of 2147483647 g (mode 1).
+    theArtMaster.arts[0].qWtOwn = 1;
+    theArtMaster.arts[0].wtOwn = INT32_MAX;
+    CtrLoad one;
+    add(one, blockOf({base()}));
+    EXPECT_EQ(one.loadedWeight(1), INT32_MAX);
+    EXPECT_EQ(one.loadedWeight(0), 10);
+    // Two units with a top: 2 x 2147483647 + 5 = 4294967299 g.
+    CtrLoad two;
+    add(two, blockOf({base(), base(), topUnit()}));
+    EXPECT_EQ(two.loadedWeight(1), int64_t{4294967299});
+    EXPECT_EQ(tonText(two.loadedWeight(1)), u"4,294.97T");
+    EXPECT_EQ(two.loadedWeight(0), 25);
+    theArtMaster.arts[0].qWtOwn = 0;
 }
 
 TEST_F(LoadFiguresTest, ClearLeavesANewLoad) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,47 @@ TEST_F(SavedArtSpecsTest, SizesBelowOneMillimetreAreRefused) {
         EXPECT_EQ(internSavedArtUnit(book, row, cols, u"10230011") >= 0, c.accepted)
             << c.pieces << " " << c.l << " " << c.w << " " << c.h;
         ++row;
+    }
+}
+
+TEST_F(SavedArtSpecsTest, AGrossWeightPast32BitGramsIsRefusedNotWrapped) {
+    Art a = article(u"10230011", u"三人沙发");
+    a.wtOwn = 31500;
+    a.qWtOwn = 1;
+    struct Case {
+        double kg;
+        int32_t grams;      // read
+        std::string error;  // or refused
+    };
+    const Case cases[] = {
+        {2147483.647, INT32_MAX, ""},
+        // 99,999,999,000 g would wrap to 1,215,751,192 g.
+        {99999999, 0, "Gross weight out of range for article 10230011: 99999999 kg"},
+        {2147484, 0, "Gross weight out of range for article 10230011: 2147484 kg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kg);
+        writeSheet({a});
+        {
+            Exl book(ExlRef(path_, 0));
+            book.selectSheet(u"artnos");
+            const std::vector<WStr> headers = book.getTexts(0, 0);
+            const auto column = std::find(headers.begin(), headers.end(), WStr(u"毛重")) - headers.begin();
+            book.setNumber(1, static_cast<int32_t>(column), c.kg);
+            ASSERT_TRUE(book.save());
+        }
+        std::vector<Art> read;
+        if (c.error.empty()) {
+            ASSERT_TRUE(readSavedArtSpecs(path_, read));
+            EXPECT_EQ(read[0].wtOwn, c.grams);
+            continue;
+        }
+        try {
+            readSavedArtSpecs(path_, read);
+            ADD_FAILURE() << "read";
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
     }
 }
 

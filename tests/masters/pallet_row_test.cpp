@@ -113,6 +113,23 @@ TEST_F(PalletRowTest, GortSplitPallets) {
     EXPECT_EQ(whole.nq, 1);
 }
 
+TEST_F(PalletRowTest, AnInfiniteGortSplitCountWeighsItsPiecesPlusOneWithoutWrapping) {
+    useAccount(u"gort");
+    const std::vector<WStr> header = {u"货号",     u"标托件数",  u"标托长",    u"标托宽",  u"标托高",
+                                      u"托盘高",   u"是否拆托",  u"拆托1件数", u"拆托2件数", u"拆托1高",
+                                      u"拆托2高"};
+    const WStr path = sheetOf("gort.xlsx", header,
+                              {{u"1", u"12", u"1200", u"1000", u"1650", u"150", u"YES", u"inf", u"6", u"900", u"800"}});
+    const Exl sheet(ExlRef(path, 0));
+    readSplitPalletColumns(sheet.getTexts(0, 0));
+    // "inf" reads as 2147483647, a prime: gcd 1 with 6. The smaller count
+    // first: (800, 6 + 1, 6), then (900, 2147483647 + 1, the count as a
+    // byte: 255), then the full unit (1650, 12 + 1, 12).
+    const Ey& ey = gEEy(theEMaster.at(theEMaster.internPalletRow(sheet, 1, kUnitMm)));
+    EXPECT_EQ(ey.subUnits, (std::vector<EySubUnit>{{800, 7, 6}, {900, 2147483648u, 255}, {1650, 13, 12}}));
+    EXPECT_EQ(ey.weight, 13);
+}
+
 TEST_F(PalletRowTest, CentimetreSheetsAndTheThreeRowFlag) {
     useAccount(u"forp");
     const std::vector<WStr> header = {u"货号", u"标托件数", u"标托长cm", u"标托宽", u"标托高", u"标托重",

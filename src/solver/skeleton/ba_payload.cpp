@@ -1,5 +1,6 @@
 #include "solver/skeleton/ba_payload.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -206,7 +207,12 @@ Jje readBaNode(const json& node, const std::vector<Ua>& uas, size_t& cursor, int
         cursor += static_cast<size_t>(n.count());
         const bool lwh = node.at("lwh").get<bool>();
         const bool wlh = node.at("wlh").get<bool>();
-        return makeJje(kJjeE8, theE8Memo.intern(jue, n, static_cast<uint8_t>((lwh ? 1 : 0) + 2 * (wlh ? 1 : 0))));
+        try {
+            return makeJje(kJjeE8, theE8Memo.intern(jue, n, static_cast<uint8_t>((lwh ? 1 : 0) + 2 * (wlh ? 1 : 0))));
+        } catch (const std::out_of_range& e) {
+            // A grid larger than any floor (DMaster::gridOf) names its row.
+            refuse(e.what());
+        }
     }
     if (t == "Ep") {
         std::vector<Jje> elements;
@@ -297,14 +303,17 @@ BaMap readBaMapLegacy(const Exl& sheet, int32_t row, int32_t n, int32_t tab) {
         std::vector<Ua> uas;
         std::vector<std::vector<Jje>> stacks;
         for (int32_t s = 0; s < k; ++s, ++row) {
-            const int32_t m = sheet.getUInt(row, 1);
+            // The count as the file gives it (1e10 reads as 10000000000), so
+            // that the refusal below names it.
+            const int64_t m = sheet.getInt64(row, 1);
             if (m < 1) refuse(rowText(row) + "a stack of " + std::to_string(m) + " units");
             std::vector<Jje> elements;
-            for (int32_t j = 2; j < m + 2; ++j) {
-                if (sheet.isEnd(row, j))
+            for (int64_t j = 2; j < m + 2; ++j) {
+                const auto col = static_cast<int32_t>(j);
+                if (j > INT32_MAX || sheet.isEnd(row, col))
                     refuse(rowText(row) + "announces " + std::to_string(m) + " units and holds " +
                            std::to_string(j - 2));
-                uas.push_back(Ua::fromText(sheet.getText(row, j), tab));
+                uas.push_back(Ua::fromText(sheet.getText(row, col), tab));
                 elements.push_back(makeJje(kJjeUe, uas.back().jue));
             }
             stacks.push_back(std::move(elements));

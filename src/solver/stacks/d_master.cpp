@@ -1,6 +1,9 @@
 #include "solver/stacks/d_master.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
@@ -221,22 +224,33 @@ uint32_t DMaster::findOrAdd(const OrientedFootprint& fp) {
 
 uint32_t DMaster::findOrAddComposite(uint64_t key, uint32_t jdBase, uint32_t nlw, OrientSet orients) {
     if (auto it = compositeIndex_.find(key); it != compositeIndex_.end()) return it->second;
-    const uint32_t jd = addBlank();
     const D& base = get(jdBase);
-    const int16_t c = theSettings.clearance.xClearance.value;
-    const int nL = static_cast<int>(nlwos::nL(nlw));
-    const int nW = static_cast<int>(nlwos::nW(nlw));
-    const int16_t g = (base.qPitchException && nW == 3) ? int16_t{0} : static_cast<int16_t>(c * (nW - 1));
+    const int64_t c = theSettings.clearance.xClearance.value;
+    // In 64 bits: a grid may count up to 511 units each way, far past what
+    // the 16-bit extents and the 32-bit area of a footprint hold. Such a grid
+    // stands on no floor; it is refused before anything is added.
+    const int64_t nL = nlwos::nL(nlw);
+    const int64_t nW = nlwos::nW(nlw);
+    const int64_t g = (base.qPitchException && nW == 3) ? 0 : c * (nW - 1);
+    const int64_t along = nL * base.l + c * (nL - 1);
+    const int64_t across = nW * base.w;
+    const int64_t area = nL * nW * base.area;
+    const auto fits16 = [](int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
+    if (!fits16(along) || !fits16(across) || !fits16(across + g) || area > INT32_MAX)
+        throw std::out_of_range("footprint grid " + std::to_string(nL) + " x " + std::to_string(nW) + " of " +
+                                std::to_string(base.l) + " x " + std::to_string(base.w) +
+                                " mm passes the largest footprint (32767 mm each way)");
+    const uint32_t jd = addBlank();
     D& d = at(jd);
     d.composite = 1;
     d.keyOrients = OrientSet(3);
     d.jdBase = jdBase;
     d.nlw = nlw;
     d.orients = orients;
-    d.fp = {Xz(static_cast<int16_t>(nL * base.l + c * (nL - 1)), static_cast<int16_t>(nW * base.w)),
-            Xz(static_cast<int16_t>(nW * base.w + g), static_cast<int16_t>(nL * base.l))};
+    d.fp = {Xz(static_cast<int16_t>(along), static_cast<int16_t>(across)),
+            Xz(static_cast<int16_t>(across + g), static_cast<int16_t>(along))};
     d.fpList = itemsOf(d.fp, orients);
-    d.area = static_cast<int32_t>(nL * nW * base.area);
+    d.area = static_cast<int32_t>(area);
     d.jdd = base.jdd;
     compositeIndex_.emplace(key, jd);
     return jd;

@@ -229,7 +229,11 @@ public:
     // the grid of (jdBase, nlw) keyed with the set. Created when absent.
     uint32_t withOrientSet(const D& d, OrientSet set);
     // The composite of key.jdBase repeated nL x nW, lying as bits 18-19 say;
-    // the base itself for a 1 x 1 grid. Created when absent.
+    // the base itself for a 1 x 1 grid. Created when absent. A grid whose
+    // extent passes 32767 mm either way (its area then passes 32 bits too)
+    // throws std::out_of_range "footprint grid <nL> x <nW> of <l> x <w> mm
+    // passes the largest footprint (32767 mm each way)" and adds nothing;
+    // withOrientSet of a composite can throw the same.
     uint32_t gridOf(const CompositeKey& key);
     // findOrAdd, registering the jd as a footprint of article units.
     uint32_t internForE(const OrientedFootprint& fp);

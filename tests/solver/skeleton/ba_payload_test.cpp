@@ -117,6 +117,21 @@ TEST_F(BaPayloadTest, AGridTakesAllItsUnitTexts) {
     EXPECT_EQ(readBaNode(json{{"t", "Ue"}}, uas, cursor), ueOf(c));
 }
 
+TEST_F(BaPayloadTest, AGridLargerThanAnyFloorIsRefused) {
+    // 37 x 36 sofa pallets of 1,200 x 1,000 would cover 44 m by 36 m; its
+    // area, 1332 x 1,200,000 mm2, passes 32 bits.
+    const std::vector<Ua> uas(37 * 36, unit(sofa));
+    const json grid{{"t", "E8"}, {"nl", 37}, {"nw", 36}, {"nh", 1}, {"lwh", true}, {"wlh", true}};
+    size_t cursor = 0;
+    try {
+        readBaNode(grid, uas, cursor);
+        ADD_FAILURE() << "read";
+    } catch (const BaMapRowError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "footprint grid 37 x 36 of 1200 x 1000 mm passes the largest footprint (32767 mm each way)");
+    }
+}
+
 TEST_F(BaPayloadTest, MemberOffsetsOutsideTheirBitsComeBackChanged) {
     const std::vector<Ua> uas{unit(sofa)};
     const auto member = [&](int x) {
@@ -380,6 +395,22 @@ TEST_F(BaMapRowsTest, ALegacyStackCountOfFourIsRefused) {
                   s.setText(3, 2, unit(sofa).payloadText({}));
               }),
               "BaMap row 3: announces 3 units and holds 1");
+}
+
+// A stack count past 32 bits names itself, not the column bound it would
+// wrap.
+TEST_F(BaMapRowsTest, ALegacyStackOfBillionsOfUnitsIsRefusedWithItsCount) {
+    for (const double count : {1e10, 2147483647.0, 4294967296.0}) {
+        const std::string text = std::to_string(static_cast<int64_t>(count));
+        EXPECT_EQ(refusal([&](Exl& s) {
+                      s.setInt(1, 0, 1);
+                      BlockPos{0, 0, 1200, 1000, 0}.writeCells(s, 2, 0);
+                      s.setInt(2, 5, 1);
+                      s.setNumber(3, 1, count);
+                      s.setText(3, 2, unit(sofa).payloadText({}));
+                  }),
+                  "BaMap row 3: announces " + text + " units and holds 1");
+    }
 }
 
 // ---- Interop with openpyxl (run by ba_map_rows_check.py) ---------------------

@@ -98,6 +98,49 @@ TEST_F(DMasterTest, GridsOfOneUnitAreTheirBase) {
     EXPECT_EQ(CompositeKey::of(plain(600, 400, 1), 2, 2).word, nlwos::make(2, 2, OrientSet(1)));
 }
 
+TEST_F(DMasterTest, AGridLargerThanAnyFloorIsRefusedAndAddsNothing) {
+    // Grids of up to 511 units each way may be stored; the extents and area
+    // are worked out in 64 bits and a footprint holds 16-bit extents.
+    theSettings.clearance.xClearance.value = 10;
+    const uint32_t base = plain(1500, 1100);
+    struct Case {
+        uint32_t nL, nW;
+        std::string error;  // empty: made
+    };
+    const Case cases[] = {
+        // 37 x 1500 + 36 x 10 = 55860 along, 36 x 1100 = 39600 across; the
+        // area 1332 x 1650000 passes 32 bits as well.
+        {37, 36, "footprint grid 37 x 36 of 1500 x 1100 mm passes the largest footprint (32767 mm each way)"},
+        {511, 511, "footprint grid 511 x 511 of 1500 x 1100 mm passes the largest footprint (32767 mm each way)"},
+        // 22 x 1500 + 21 x 10 = 33210 along.
+        {22, 1, "footprint grid 22 x 1 of 1500 x 1100 mm passes the largest footprint (32767 mm each way)"},
+        // 30 x 1100 = 33000 across.
+        {1, 30, "footprint grid 1 x 30 of 1500 x 1100 mm passes the largest footprint (32767 mm each way)"},
+        {21, 29, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nL) + " x " + std::to_string(c.nW));
+        const uint64_t before = theDMaster.count();
+        if (c.error.empty()) {
+            const D& g = d(grid(base, c.nL, c.nW));
+            // 21 x 1500 + 20 x 10 = 31700 along, 29 x 1100 = 31900 across,
+            // and 31900 + 28 x 10 = 32180 across when turned.
+            EXPECT_EQ(g.fp[0], Xz(31700, 31900));
+            EXPECT_EQ(g.fp[1], Xz(32180, 31700));
+            EXPECT_EQ(g.area, 21 * 29 * 1650000);
+            EXPECT_EQ(theDMaster.count(), before + 1);
+            continue;
+        }
+        try {
+            grid(base, c.nL, c.nW);
+            ADD_FAILURE() << "made";
+        } catch (const std::out_of_range& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_EQ(theDMaster.count(), before);
+    }
+}
+
 TEST_F(DMasterTest, CompositeExtentsLeaveNoClearanceForThreeTurnedPitchUnits) {
     theSettings.clearance.xClearance.value = 10;
     const uint32_t base = plain(30, 25, 3, 1);
