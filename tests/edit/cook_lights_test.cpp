@@ -20,6 +20,7 @@
 #include "solver/stacks/ue_master.h"
 #include "support/debug_log_capture.h"
 #include "support/layout_checker.h"
+#include "support/time_limit_bound.h"
 
 namespace {
 
@@ -364,6 +365,8 @@ protected:
 
 private:
     std::optional<Ctr40HWorldGuard> world_;
+    // The edit-time search would make a budget of a second of its own.
+    const vuzi_test::LimitNoLoadReaches unhurried_;
 };
 
 TEST_F(CookLightsG7Test, TheCookAnswersTheEditTimeSearch) {

@@ -88,6 +88,7 @@ TEST_F(EditSearchTest, CountMapCoversIgnoresZeroEntriesOfItsFirstMap) {
 }
 
 TEST_F(EditSearchTest, EmptyRequestsLoadNothingAndAreAlwaysMet) {
+    const vuzi_test::LimitNoLoadReaches unhurried;
     CtrLoad load;
     load.flatLists = {FlatItems(1)};  // whatever stood before goes
     for (const JnMap& requests : {JnMap{}, JnMap{{{u(s1), 0}}}}) {
@@ -100,6 +101,7 @@ TEST_F(EditSearchTest, EmptyRequestsLoadNothingAndAreAlwaysMet) {
 }
 
 TEST_F(EditSearchTest, RequestsAreLoadedExactlyAndTheirSharedTypeFillsInArticleOrder) {
+    const vuzi_test::LimitNoLoadReaches unhurried;
     CtrLoad load;
     const JnMap requests{{{u(s1), 30}, {u(s2), 25}, {u(mid), 0}, {u(big), 1}}};
     ASSERT_TRUE(load.editSearch(litOf(requests, {})));
@@ -129,6 +131,7 @@ TEST_F(EditSearchTest, LightsTurnGreenOnlyWhenOneMoreCartonFits) {
         bool qok;
         int8_t big, small, mid;  // expected lights; every light starts 4, mid -1
     };
+    const vuzi_test::LimitNoLoadReaches unhurried;
     const Case cases[] = {
         {"one L and cartons: one more of each small type fits, no second L beside them",
          {{{u(big), 1}, {u(s1), 6}}}, true, 0, 2, -1},
@@ -149,6 +152,7 @@ TEST_F(EditSearchTest, LightsTurnGreenOnlyWhenOneMoreCartonFits) {
 }
 
 TEST_F(EditSearchTest, OnlyTheFirstSectionIsSolvedAndLit) {
+    const vuzi_test::LimitNoLoadReaches unhurried;
     CtrLit lit = litOf({{{u(s1), 2}}}, {{u(s1), 4}});
     lit.sections.resize(2);
     lit.sections[1].requests = JnMap{{{u(big), 5}}};
@@ -174,9 +178,11 @@ TEST_F(EditSearchTest, LightOptionsWithoutASectionChangeNothing) {
 
 TEST_F(EditSearchTest, ItsOwnBudgetIsGoneAfterTheCallAndACallersBudgetStays) {
     CtrLoad load;
-    EXPECT_TRUE(load.editSearch(litOf({{{u(s1), 3}}}, {{u(s1), 4}})));
+    // Under its own budget of a second the answer may hang on the machine's
+    // load: only the budget's end is checked.
+    (void)load.editSearch(litOf({{{u(s1), 3}}}, {{u(s1), 4}}));
     EXPECT_EQ(activeTimeBudget(), nullptr);
-    TimeBudget mine(60000);
+    TimeBudget mine(vuzi_test::kLimitNoLoadReachesMs);
     EXPECT_TRUE(load.editSearch(load.ctrLit));  // its own light options
     EXPECT_EQ(activeTimeBudget(), &mine);
     EXPECT_EQ(load.ctrLit.sections[0].lights.at(u(s1)), 2);

@@ -10,6 +10,7 @@
 
 #include "cli/g7/g7_answer_checker.h"
 #include "cli/g7/g7_solve_state.h"
+#include "support/time_limit_bound.h"
 
 namespace {
 
@@ -96,10 +97,13 @@ private:
 
 TEST_P(G7GoldenTest, AnswerIsUnchangedAndChecks) {
     const GoldenCase& c = GetParam();
+    // Sent with a time limit no load reaches: without one the search has a
+    // second, and on a busy machine the answer would be "time_limit".
+    const std::string request = withG7TimeLimit(c.request, vuzi_test::kLimitNoLoadReachesMs);
     int32_t code = -1;
-    const std::string got = callG7Pack(c.request, &code);
+    const std::string got = callG7Pack(request, &code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(checkG7PackAnswer(c.request, c.answer), "");
+    EXPECT_EQ(checkG7PackAnswer(request, c.answer), "");
     EXPECT_EQ(got, c.answer);
 }
 

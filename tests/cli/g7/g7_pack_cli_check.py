@@ -12,8 +12,10 @@ import os
 import subprocess
 import sys
 
+# With a time limit no load reaches (the largest a request takes): without one
+# the search has a second, and a busy machine would answer "time_limit".
 EXAMPLE = ('{"container":{"length":12032,"width":2352,"height":2698},"rows":[{"cargo":"A","length":600,'
-           '"width":400,"height":300,"upright_only":true,"quantity":100}]}')
+           '"width":400,"height":300,"upright_only":true,"quantity":100}],"time_limit_ms":1073741823}')
 
 
 def main():

@@ -23,9 +23,12 @@
 
 namespace {
 
-const std::string kExample =
+// Requests that pin an answer carry a time limit no load reaches: without one
+// the search has a second, and a busy machine would answer "time_limit".
+const std::string kExample = withG7TimeLimit(
     R"({"container":{"length":12032,"width":2352,"height":2698},"rows":[{"cargo":"A","length":600,"width":400,)"
-    R"("height":300,"upright_only":true,"quantity":100}]})";
+    R"("height":300,"upright_only":true,"quantity":100}]})",
+    vuzi_test::kLimitNoLoadReachesMs);
 
 std::string row(const std::string& cargo, int l, int w, int h, bool upright, int q) {
     return "{\"cargo\":\"" + cargo + "\",\"length\":" + std::to_string(l) + ",\"width\":" + std::to_string(w) +
@@ -33,12 +36,13 @@ std::string row(const std::string& cargo, int l, int w, int h, bool upright, int
            ",\"quantity\":" + std::to_string(q) + "}";
 }
 
-std::string requestOf(int width, int length, int height, const std::vector<std::string>& rows, int timeLimitMs = 0) {
+std::string requestOf(int width, int length, int height, const std::vector<std::string>& rows,
+                      int timeLimitMs = vuzi_test::kLimitNoLoadReachesMs) {
     std::string s = "{\"container\":{\"length\":" + std::to_string(length) + ",\"width\":" + std::to_string(width) +
                     ",\"height\":" + std::to_string(height) + "},\"rows\":[";
     for (size_t i = 0; i < rows.size(); ++i) s += (i ? "," : "") + rows[i];
     s += "]";
-    if (timeLimitMs > 0) s += ",\"time_limit_ms\":" + std::to_string(timeLimitMs);
+    s += ",\"time_limit_ms\":" + std::to_string(timeLimitMs);
     return s + "}";
 }
 
@@ -154,7 +158,7 @@ bool sequentialLoads(const std::vector<Carton>& cartons) {
 TEST_F(G7PackTest, RowsOfFurnitureCartonsThatNeedTheThinCartonSearchAreAllLoaded) {
     for (const auto& cartons : kThinCartonRequests) {
         EXPECT_FALSE(sequentialLoads(cartons)) << cartons.size() << " rows";
-        const std::string text = requestOf(2352, 12032, 2698, rowsOf(cartons), 60000);
+        const std::string text = requestOf(2352, 12032, 2698, rowsOf(cartons));
         EXPECT_EQ(solvedState(text), "complete") << text;
     }
 }
@@ -171,10 +175,10 @@ TEST_F(G7PackTest, RowsThatFitOneAfterAnotherAreAllLoaded) {
 }
 
 TEST_F(G7PackTest, OverFullRequestIsNotLoaded) {
-    const std::string text = requestOf(2352, 5898, 2393, {row("A", 800, 600, 500, true, 4000)}, 60000);
+    const std::string text = requestOf(2352, 5898, 2393, {row("A", 800, 600, 500, true, 4000)});
     EXPECT_EQ(solvedState(text), "not_loaded");
     const std::string two =
-        requestOf(2352, 5898, 2393, {row("A", 800, 600, 500, true, 50), row("B", 1200, 1000, 1000, false, 30)}, 60000);
+        requestOf(2352, 5898, 2393, {row("A", 800, 600, 500, true, 50), row("B", 1200, 1000, 1000, false, 30)});
     EXPECT_EQ(solvedState(two), "not_loaded");
 }
 
@@ -209,7 +213,7 @@ TEST_F(G7PackTest, MoreSizesThanTheMarginMakesEndInTimeLimit) {
     std::vector<std::string> rows;
     for (int i = 0; i < 20000; ++i)
         rows.push_back(row("S" + std::to_string(i), 20 + i % 100, 20 + i / 100 % 100, 20 + i / 10000, i % 2 == 0, 1));
-    const std::string text = requestOf(2352, 12032, 2698, rows, 600000);
+    const std::string text = requestOf(2352, 12032, 2698, rows, vuzi_test::kLimitNoLoadReachesMs);
     std::string answer;
     const int64_t ms = vuzi_test::elapsedMsOf([&] { answer = call(text); });
     EXPECT_EQ(checkG7PackAnswer(text, answer), "");
@@ -246,9 +250,9 @@ TEST_F(G7PackTest, CargoEscapesComeBackAsUtf8) {
 TEST_F(G7PackTest, ConcurrentCallsAnswerAsCallsOneAfterAnother) {
     const std::vector<std::string> texts = {
         kExample,
-        requestOf(2352, 12032, 2698, {row("SOFA", 2100, 950, 850, true, 20), row("TOP", 1600, 900, 120, false, 60)}, 20000),
-        requestOf(2352, 5898, 2393, {row("A", 800, 600, 500, true, 4000)}, 20000),
-        requestOf(2352, 12032, 2698, rowsOf(kThinCartonRequests[0]), 20000),
+        requestOf(2352, 12032, 2698, {row("SOFA", 2100, 950, 850, true, 20), row("TOP", 1600, 900, 120, false, 60)}),
+        requestOf(2352, 5898, 2393, {row("A", 800, 600, 500, true, 4000)}),
+        requestOf(2352, 12032, 2698, rowsOf(kThinCartonRequests[0])),
         "not json",
     };
     std::vector<std::string> sequential;

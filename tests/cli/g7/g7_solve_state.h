@@ -22,6 +22,13 @@ inline std::string callG7Pack(const std::string& text, int32_t* code = nullptr) 
     return out;
 }
 
+// The request text with "time_limit_ms" set to limitMs, appended as the
+// object's last member; the text must be one JSON object without that member.
+inline std::string withG7TimeLimit(const std::string& request, int32_t limitMs) {
+    const size_t end = request.find_last_of('}');
+    return request.substr(0, end) + ",\"time_limit_ms\":" + std::to_string(limitMs) + request.substr(end);
+}
+
 class G7SolveStateRestore {
 public:
     G7SolveStateRestore() = default;

@@ -57,10 +57,10 @@ TEST_F(ThinCartonSearchTest, PlansHoldEveryRequestInsideTheSpace) {
     const TRequests requests = {{type(1208, 412, 282, kUprightOrients).jt, 136},
                                 {type(1425, 406, 574, kUprightOrients).jt, 57},
                                 {type(1816, 655, 120, kUprightOrients).jt, 133}};
+    const vuzi_test::LimitNoLoadReaches unhurried;
     const std::vector<BorderRows> plans = thinCartonSearch(space, {BorderRows()}, requests);
     ASSERT_FALSE(plans.empty());
     EXPECT_LE(plans.size(), thinCartonBeam(3));
-    EXPECT_EQ(activeTimeBudget(), nullptr);
     for (const BorderRows& p : plans) {
         std::map<uint32_t, int32_t> counts;
         for (const KxBox& b : p.boxes) {
@@ -71,6 +71,14 @@ TEST_F(ThinCartonSearchTest, PlansHoldEveryRequestInsideTheSpace) {
             for (size_t j = i + 1; j < p.boxes.size(); ++j) EXPECT_FALSE(p.boxes[i].box.overlaps(p.boxes[j].box));
         for (const TRequest& r : requests) EXPECT_EQ(counts[r.first], r.second);
     }
+}
+
+// What the search answers here may hang on the machine's load (its own
+// budget is a second): only its budget's end is checked.
+TEST_F(ThinCartonSearchTest, WithoutABudgetItsOwnEndsWithTheCall) {
+    ASSERT_EQ(activeTimeBudget(), nullptr);
+    (void)thinCartonSearch(Cuboid(0, 0, 0, 1000, 1000, 1000), {BorderRows()}, {{type(100, 100, 100).jt, 5}});
+    EXPECT_EQ(activeTimeBudget(), nullptr);
 }
 
 TEST_F(ThinCartonSearchTest, ShortBudgetReturnsPromptlyAndKeepsTheThreadsBudget) {
