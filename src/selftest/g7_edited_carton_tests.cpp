@@ -7,10 +7,12 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/std_errors.h"
+#include "core/time_budget.h"
 #include "load/ctr.h"
 #include "load/ctr_load.h"
 #include "masterdata/boot.h"
 #include "masters/art_master.h"
+#include "selftest/search_time_limit.h"
 #include "selftest/unit_test_check.h"
 #include "shipment/ctr_lit.h"
 #include "solver/recipes/box_type.h"
@@ -69,6 +71,8 @@ void endEditSequence(const AccountProfile& profile, const Settings& settings) {
 }  // namespace
 
 void testG7CookCtrLitToleratesZeroLightEntries() {
+    // What the cook loads is checked here, not how fast.
+    const TimeBudget unhurried(kSelfTestSearchLimitMs);
     unitTestCheck(initSolver(kG7Account), "H1 test should initialize G7 solver");
     unitTestCheck(theArtMaster.arts.size() >= 2, "H1 test needs >= 2 G7 articles");
     const uint32_t a = 0, b = 1;

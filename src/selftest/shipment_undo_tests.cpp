@@ -1,14 +1,18 @@
 #include "selftest/shipment_undo_tests.h"
 
+#include "core/time_budget.h"
 #include "load/ctr.h"
 #include "masterdata/boot.h"
 #include "masters/art_master.h"
+#include "selftest/search_time_limit.h"
 #include "selftest/test_lights.h"
 #include "selftest/unit_test_check.h"
 #include "shipment/shipment.h"
 #include "solver/skeleton/flat_items.h"
 
 void testG7ShipmentUndoRestoresPreviousQuantity() {
+    // What the packs load is checked here, not how fast.
+    const TimeBudget unhurried(kSelfTestSearchLimitMs);
     unitTestCheck(initSolver(2), "G7 Undo test should initialize G7 solver");
     unitTestCheck(!theArtMaster.arts.empty(), "G7 Undo test needs at least one cargo row");
     const Ctr ctr(0, 26000000, 0);

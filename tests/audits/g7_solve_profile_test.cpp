@@ -21,6 +21,7 @@
 #include "platform/process_env.h"
 #include "support/boot_scope.h"
 #include "support/source_dir.h"
+#include "support/time_limit_bound.h"
 
 namespace {
 
@@ -173,6 +174,11 @@ protected:
 
     int32_t g7 = 0;
     std::string err;
+
+private:
+    // The commands' edit-time searches would make a budget of a second of
+    // their own: what they load is pinned here whatever the machine's load.
+    const vuzi_test::LimitNoLoadReaches unhurried_;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "support/boot_scope.h"
 #include "workbook/exl.h"
 #include "support/source_dir.h"
+#include "support/time_limit_bound.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,8 @@ TEST_F(ShipmentWorkbookInterop, G7) {
     Shipment s;
     s.setName(u"ut_g7");
     s.load.ctr = Ctr(0, 26000000, 0);
+    // The edit-time search would make a budget of a second of its own.
+    const vuzi_test::LimitNoLoadReaches unhurried;
     cook(s, {{0u, 8}, {1u, 4}});
     ASSERT_TRUE(s.qHasCtrLoad);
     const WStr path = utf8ToWStr(target("g7.mrwd.xlsx").string());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -8,10 +9,17 @@
 #include "platform/console.h"
 #include "support/fill_witness.h"
 #include "support/layout_checker.h"
+#include "support/time_limit_bound.h"
 
 namespace {
 
-std::string batch(const std::string& input) {
+// What the batch writes for the input. The groups are counted under a limit
+// no load reaches, so the counts pinned here are the search's whatever the
+// machine's load; with groupBudgets, under the batch's own budget of each
+// group instead.
+std::string batch(const std::string& input, bool groupBudgets = false) {
+    std::optional<vuzi_test::LimitNoLoadReaches> unhurried;
+    if (!groupBudgets) unhurried.emplace();
     std::istringstream in(input);
     testing::internal::CaptureStdout();
     EXPECT_EQ(g4Batch(in), 0);
@@ -70,7 +78,7 @@ TEST(G4Batch, SpacesNegativeAfterTheCutHoldNothing) {
 // Small boxes in a 40' space keep the two-cut search busy far past the line
 // budget: the group answers "time_limit" and the next group is answered.
 TEST(G4Batch, AGroupThatRunsOutOfTimeAnswersTimeLimit) {
-    EXPECT_EQ(batch("12032 2352 2698 7 11 13\n2400 1200 1000 400 300 200\n"),
+    EXPECT_EQ(batch("12032 2352 2698 7 11 13\n2400 1200 1000 400 300 200\n", true),
               "{\"error\":\"time_limit\",\"message\":\"G4 box counts ran past their time budget of 3000 ms for this "
               "group.\"}\n120 120 120 120\n");
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "solver/stacks/d_master.h"
 #include "support/scoped_state.h"
 #include "support/source_dir.h"
+#include "support/time_limit_bound.h"
 
 namespace {
 
@@ -33,6 +35,10 @@ protected:
     }
 
     Settings saved_ = theSettings;
+    // A line's own budget is three seconds: the answers pinned here are the
+    // search's, whatever the machine's load. Only the test of that budget
+    // ends this one.
+    std::optional<vuzi_test::LimitNoLoadReaches> unhurried_{std::in_place};
 };
 
 TEST_F(G4Pack, SixSizesOnlyTakeTheDefaults) {
@@ -235,6 +241,7 @@ TEST_F(G4Pack, WorstLinesTheLimitsAllowAnswerWithin64BitCounts) {
 TEST_F(G4Pack, ALineThatRunsOutOfTimeAnswersTimeLimit) {
     // Small odd boxes in a 40' space keep the deep search busy far past the
     // line's budget.
+    unhurried_.reset();
     g4PackSetUp(3);
     EXPECT_EQ(g4PackAnswer("12032 2352 2698 7 11 13"),
               "{\"error\":\"time_limit\",\"message\":\"G4 exact placed layout ran past its time budget of 3000 ms "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "core/time_budget.h"
 #include "solver/stacks/d_master_fixture.h"
 #include "support/layout_checker.h"
+#include "support/time_limit_bound.h"
 
 using namespace g4test;
 
@@ -63,6 +65,12 @@ G4FillResult fill(const G4EditDoc& doc, int32_t limit = kG4FillNoLimit, Idx jt =
 // Fills intern footprints of their own: the footprint master is emptied
 // after each test.
 class G4Fill : public testing::Test {
+protected:
+    // A fill's own budget is five seconds: the answers pinned here are the
+    // search's, whatever the machine's load. A test of that budget ends this
+    // one first.
+    std::optional<vuzi_test::LimitNoLoadReaches> unhurried_{std::in_place};
+
 private:
     DMasterResetScope dMaster_;
 };
@@ -285,6 +293,7 @@ TEST_F(G4Fill, StateIsRestoredWhenTheFillFailsMidway) {
 
     // A spent budget stops the space fill at its first count.
     const G4EditDoc doc = fillDoc(Xzy(2352, 12032, 2698), Xzy(600, 400, 350), kAllOrients);
+    unhurried_.reset();
     {
         TimeBudget spent(-1);
         const G4FillResult r = g4FillSolve(doc, 0, kG4FillNoLimit);

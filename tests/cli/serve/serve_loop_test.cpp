@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cli/serve/serve.h"
 #include "core/time_budget.h"
 #include "solver/stacks/d_master_fixture.h"
+#include "support/time_limit_bound.h"
 
 using nlohmann::json;
 
@@ -50,7 +52,13 @@ std::string request(const std::string& id, const std::string& method, const std:
 
 // Fills intern footprints of their own: the footprint master is emptied
 // after each test.
+// The handlers' own budgets are five seconds: the answers pinned here are
+// the engine's, whatever the machine's load. A test of those budgets ends
+// this one while it runs.
 class ServeLoop : public testing::Test {
+protected:
+    std::optional<vuzi_test::LimitNoLoadReaches> unhurried_{std::in_place};
+
 private:
     DMasterResetScope dMaster_;
 };
@@ -382,6 +390,7 @@ TEST_F(ServeLoop, SpentBudgetsAnswerTimeLimit) {
     const std::string assess = stripsRequest("g4.edit.assess", 100, R"(,"cmd":{"kind":"assess"})");
     const std::string served = g4EditAnchors(anchors);
     EXPECT_TRUE(json::parse(served).contains("pvs"));
+    unhurried_.reset();
     {
         // A caller's budget governs the handlers' own.
         TimeBudget spent(-1);
@@ -390,6 +399,7 @@ TEST_F(ServeLoop, SpentBudgetsAnswerTimeLimit) {
         EXPECT_EQ(g4EditFill(fill), timeLimit);
         EXPECT_EQ(g4EditAssess(assess), timeLimit);
     }
+    unhurried_.emplace();
     EXPECT_EQ(json::parse(g4EditAssess(assess))["status"], "legal");
     EXPECT_EQ(g4EditAnchors(anchors), served);
 }

@@ -9,6 +9,7 @@
 #include "solver/recipes/recipes_fixture.h"
 #include "solver/recipes/single_container.h"
 #include "support/layout_checker.h"
+#include "support/time_limit_bound.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ TEST_F(SingleContainerTest, SpentBudgetGivesNothingBeforeAnythingElse) {
 TEST_F(SingleContainerTest, NoBudgetIsNeverUp) { EXPECT_FALSE(qThreadTimeUp()); }
 
 TEST_F(SingleContainerTest, OneRequestFillsWhollyOrNotAtAll) {
+    // The thin-carton search would make a budget of a second of its own.
+    const vuzi_test::LimitNoLoadReaches unhurried;
     const Cuboid space(0, 0, 0, 2352, 5898, 2393);
     const uint32_t t = jt(800, 600, 500, kUprightOrients);
     const int32_t all = theTMaster.at(t).count(space.size());
@@ -152,6 +155,8 @@ TEST_F(SingleContainerTest, SlabsAlongTheLengthOnePerRequest) {
 }
 
 TEST_F(SingleContainerTest, BaseLayersGoOnTheFloorFirst) {
+    // The thin-carton search would make a budget of a second of its own.
+    const vuzi_test::LimitNoLoadReaches unhurried;
     const Cuboid space(0, 0, 0, 2000, 2500, 1800);
     const uint32_t base = jt(500, 500, 500, kUprightOrients);
     theTMaster.at(base).qBaseDorVek = 1;
@@ -169,12 +174,16 @@ TEST_F(SingleContainerTest, BaseLayersGoOnTheFloorFirst) {
 }
 
 TEST_F(SingleContainerTest, BaseTypeTallerThanTheSpaceAloneHasNoPlan) {
+    // The thin-carton search would make a budget of a second of its own.
+    const vuzi_test::LimitNoLoadReaches unhurried;
     const uint32_t tall = jt(500, 500, 2000, kUprightOrients);
     theTMaster.at(tall).qBaseDorVek = 1;
     EXPECT_TRUE(planBaseLayers(Cuboid(0, 0, 0, 2000, 2500, 1800), {{tall, 4}}).empty());
 }
 
 TEST_F(SingleContainerTest, PlannedStrategyForOtherEditionsLoadsEveryRequest) {
+    // The thin-carton search would make a budget of a second of its own.
+    const vuzi_test::LimitNoLoadReaches unhurried;
     theAccountProfile.isG7 = false;
     const Cuboid space(0, 0, 0, 2352, 12032, 2698);
     const TRequests requests = {{jt(1200, 800, 150), 40}, {jt(600, 400, 400, kUprightOrients), 60}};
