@@ -28,6 +28,10 @@ fs::path bundleDirOf(const fs::path& file) {
 }
 
 std::string readFileText(const fs::path& path) {
+    // Only a regular file is read: a named pipe would wait for a writer and a
+    // device might never end.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) throw std::runtime_error("Cannot open file");
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) throw std::runtime_error("Cannot open file");
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -18,7 +18,8 @@ std::filesystem::path normalizeReplayPath(const std::filesystem::path& path);
 std::filesystem::path bundleDirOf(const std::filesystem::path& file);
 
 // Every byte of the file, a leading UTF-8 byte-order mark removed. Throws
-// std::runtime_error "Cannot open file" when it cannot be opened.
+// std::runtime_error "Cannot open file" when it cannot be opened or is not a
+// regular file.
 std::string readFileText(const std::filesystem::path& path);
 
 // Reads and parses a JSON file (no comments). False, value unchanged, on any

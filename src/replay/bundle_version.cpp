@@ -100,6 +100,10 @@ bool checkRecoveryBundleVersion(const std::string& recorded, WStr& message) {
 }
 
 bool usesRetiredLattice(const fs::path& replayLog) {
+    // A log that is not a regular file is not read here (a named pipe would
+    // wait for a writer); the log loader refuses it.
+    std::error_code ec;
+    if (!fs::is_regular_file(replayLog, ec)) return false;
     std::ifstream in(replayLog, std::ios::binary);
     if (!in.is_open()) return false;
     std::string line;

@@ -58,5 +58,6 @@ bool checkReplayBundleManifest(const WStr& replayLog, WStr& message);
 // "DualIntegerLatticeV1". Reads line by line (a leading byte-order mark and
 // one "\r" per line dropped) and looks at no more than the first 64 lines
 // that begin with "{"; lines that do not parse are skipped. False for a file
-// that does not open. Never throws for a file's content.
+// that does not open or is not a regular file. Never throws for a file's
+// content.
 bool usesRetiredLattice(const std::filesystem::path& replayLog);

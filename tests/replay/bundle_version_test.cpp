@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -184,6 +186,25 @@ TEST_F(ReplayGateTest, ABundleNeedsAReadableManifestWithATextVersion) {
             : c.message;
         EXPECT_EQ(message, expected) << c.name;
     }
+}
+
+// A log or a manifest that is a named pipe is not read (a read would wait
+// for a writer that never comes): a loose log passes the gate for the loader
+// to refuse, a bundle's manifest fails as unreadable.
+TEST_F(ReplayGateTest, ANamedPipeInPlaceOfTheLogOrTheManifestIsNotWaitedFor) {
+    fs::create_directories(folder / "loose");
+    ASSERT_EQ(::mkfifo((folder / "loose" / "replay_log.txt").c_str(), 0600), 0);
+    WStr message = u"old";
+    EXPECT_TRUE(checkReplayBundleManifest(text(folder / "loose" / "replay_log.txt"), message));
+    EXPECT_EQ(message, u"");
+    EXPECT_FALSE(usesRetiredLattice(folder / "loose" / "replay_log.txt"));
+
+    fs::create_directories(folder / "piped");
+    ASSERT_EQ(::mkfifo((folder / "piped" / "manifest.json").c_str(), 0600), 0);
+    const WStr path = log("piped", {kMillimetreStart});
+    EXPECT_FALSE(checkReplayBundleManifest(path, message));
+    EXPECT_EQ(message, u"Replay bundle manifest parse failed: " +
+                           text(fs::weakly_canonical(folder / "piped" / "manifest.json")));
 }
 
 TEST(UsesRetiredLattice, OnlyTheFirstSessionStartAmongTheFirst64RecordLinesDecides) {

@@ -9,7 +9,6 @@
 
 #include "config/account_profile.h"
 #include "config/settings.h"
-#include "core/clock.h"
 #include "core/orientation.h"
 #include "core/time_budget.h"
 #include "solver/recipes/box_type.h"
@@ -42,10 +41,9 @@ std::string g7InvalidAnswer(const std::string& error) {
 
 namespace {
 
-// The request list of the rows, in order; false when the intern limit ran
-// out before every row had its type.
+// The request list of the rows, in order; false when the request's budget
+// ran out before every row had its type.
 bool internRows(const G7Request& request, TRequests& requests) {
-    const uint64_t start = steadyNowNs();
     // Rows of equal sizes and upright flag share a type: only a new size
     // makes one (and its stops).
     absl::flat_hash_map<uint64_t, uint32_t> bySize;
@@ -56,7 +54,7 @@ bool internRows(const G7Request& request, TRequests& requests) {
                              uint64_t{static_cast<uint16_t>(row.height)} << 32 | uint64_t{row.uprightOnly} << 48;
         auto it = bySize.find(key);
         if (it == bySize.end()) {
-            if (qTimeUp(start, kG7InternLimitMs)) return false;
+            if (timeBudgetSpent()) return false;
             const OrientSet set = orientSetFor(row.uprightOnly);
             it = bySize.emplace(key, theTMaster.internSize(row.length, row.width, row.height, set)).first;
         }
@@ -69,20 +67,22 @@ bool internRows(const G7Request& request, TRequests& requests) {
 
 std::string solveG7Request(const G7Request& request) {
     enterG7Configuration();
-    TRequests requests;
-    const bool interned = internRows(request, requests);
     const Cuboid space(0, 0, 0, request.width, request.length, request.height);
-
+    TRequests requests;
     std::vector<FillSection> sections;
-    bool timeUp = !interned;
-    if (interned) {
+    bool interned = false;
+    bool timeUp = false;
+    {
         TimeBudget budget(request.timeLimitMs);
-        try {
-            sections = packContainer(space, requests);
-        } catch (const G7SearchTimeLimitExpired&) {
-            sections.clear();
+        interned = internRows(request, requests);
+        if (interned) {
+            try {
+                sections = packContainer(space, requests);
+            } catch (const G7SearchTimeLimitExpired&) {
+                sections.clear();
+            }
         }
-        timeUp = timeBudgetSpent();
+        timeUp = !interned || timeBudgetSpent();
     }
 
     const G7AnswerCut cut = cutG7AnswerPieces(sections, requests);

@@ -17,12 +17,12 @@
 // theG7PackMutex; validation runs outside it. The time budget is the calling
 // thread's own.
 //
-// The budget covers the solve; the box types are interned before it starts,
-// within kG7InternLimitMs (rows of a size already interned cost one lookup).
-// A request whose types are not all interned by then is answered
-// "time_limit" without a solve. So an answer comes within the request's
-// limit plus that margin and the few milliseconds the search takes between
-// its budget checks.
+// The budget covers making the box types as well as the solve (rows of a
+// size already made cost one lookup): a request whose types are not all made
+// when its budget runs out is answered "time_limit" without a solve. So an
+// answer comes within the request's limit plus the few milliseconds the
+// search takes between its budget checks, and a request given time enough
+// is never cut short by the making of its types, however busy the machine.
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -33,9 +33,6 @@
 #include "cli/g7/g7_request.h"
 
 extern std::mutex theG7PackMutex;
-
-// Milliseconds the box types of one request may take to intern.
-inline constexpr int32_t kG7InternLimitMs = 50;
 
 inline constexpr const char* kG7SolverFailedAnswer =
     "{\"state\":\"error\",\"error\":\"The solver could not complete the request.\"}";

@@ -205,15 +205,14 @@ TEST_F(G7PackTest, OneMillisecondEndsInTimeLimitPromptly) {
     }
 }
 
-// Making the box types runs before the budget starts, within a fixed
-// margin: twenty thousand different sizes cannot all be made in it, so the
-// request ends in "time_limit" soon after the margin, however long its own
-// limit, with nothing loaded.
-TEST_F(G7PackTest, MoreSizesThanTheMarginMakesEndInTimeLimit) {
+// Making the box types counts against the request's own budget: twenty
+// thousand different sizes cannot all be made in 10 ms, so the request ends
+// in "time_limit" soon after its limit, with nothing loaded.
+TEST_F(G7PackTest, MoreSizesThanTheBudgetMakesEndInTimeLimit) {
     std::vector<std::string> rows;
     for (int i = 0; i < 20000; ++i)
         rows.push_back(row("S" + std::to_string(i), 20 + i % 100, 20 + i / 100 % 100, 20 + i / 10000, i % 2 == 0, 1));
-    const std::string text = requestOf(2352, 12032, 2698, rows, vuzi_test::kLimitNoLoadReachesMs);
+    const std::string text = requestOf(2352, 12032, 2698, rows, 10);
     std::string answer;
     const int64_t ms = vuzi_test::elapsedMsOf([&] { answer = call(text); });
     EXPECT_EQ(checkG7PackAnswer(text, answer), "");
@@ -222,9 +221,9 @@ TEST_F(G7PackTest, MoreSizesThanTheMarginMakesEndInTimeLimit) {
     EXPECT_EQ(a["rows"].size(), 20000u);
     EXPECT_EQ(a["rows"][19999], nlohmann::json::parse(R"({"cargo":"S19999","requested":1,"loaded":0})"));
     EXPECT_TRUE(a["blocks"].empty());
-    EXPECT_LT(theTMaster.size(), 20000u) << "the types past the margin are not made";
-    // The margin and reading the request, some fifty times over.
-    EXPECT_LT(ms, vuzi_test::timeLimitBoundMs(kG7InternLimitMs + 100));
+    EXPECT_LT(theTMaster.size(), 20000u) << "the types past the budget are not made";
+    // The limit and reading the request, some fifty times over.
+    EXPECT_LT(ms, vuzi_test::timeLimitBoundMs(10 + 100));
 }
 
 // A G7 solve counts directly and never reads the footprint table of an
