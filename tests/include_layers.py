@@ -24,11 +24,13 @@ import tempfile
 LAYERS = [
     ("ground", ["platform", "core"]),
     ("files", ["workbook"]),
-    # replay/ holds the session state, logs and bundle inputs.
-    ("state", ["config", "replay"]),
+    # session/ holds the running session's state: its logs, its replay
+    # bundle and manifest, the input trace and the edit-log doors.
+    ("state", ["config", "session"]),
     ("domain", ["masters", "solver", "load", "edit", "orders", "shipment", "masterdata", "shipfiles", "drawing"]),
-    # The replay engine and capture take a folder of their own here.
-    ("runs and reports", ["runs", "audits", "selftest", "replay_domain"]),
+    # replay/ holds the replay engine, the edit capture and the reading of
+    # bundles after the fact (recovery/).
+    ("runs and reports", ["runs", "audits", "selftest", "replay"]),
     ("command line", ["cli", "main.cpp"]),
 ]
 LAYER_OF = {folder: (number, name) for number, (name, folders) in enumerate(LAYERS, 1) for folder in folders}
@@ -127,9 +129,9 @@ def self_test():
         "src/solver/k7dpp/t.cpp": '#include "solver/stacks/d.h"\n#include "masters/m.h"\n#include "cli/run.h"\n',
         "src/cli/run.h": '#include "solver/k7dpp/t.h"\n',
         "src/main.cpp": '#include "cli/run.h"\n',
-        "src/config/c.cpp": '#include "gen_table.h"\n#include "solver/k7dpp/table.h"\n#include "replay/r.h"\n',
+        "src/config/c.cpp": '#include "gen_table.h"\n#include "solver/k7dpp/table.h"\n#include "session/r.h"\n',
         "src/newfolder/x.cpp": "int x;\n",
-        "src/replay/r.h": '#include "../core/a.h"\n#include "../runs/z.h"\n',
+        "src/session/r.h": '#include "../core/a.h"\n#include "../runs/z.h"\n',
         "src/runs/z.h": "#pragma once\n",
         "gen/gen_table.h": "#pragma once\n",
         "gen/solver/k7dpp/table.h": "#pragma once\n",
@@ -140,7 +142,7 @@ def self_test():
         "src/core/a.h:1 → config/settings.h (layer 1 ground → layer 3 state)",
         "src/core/b.cpp:3 → workbook/w.h (layer 1 ground → layer 2 files)",
         "src/newfolder/x.cpp: folder 'newfolder' has no layer",
-        "src/replay/r.h:2 → ../runs/z.h (layer 3 state → layer 5 runs and reports)",
+        "src/session/r.h:2 → ../runs/z.h (layer 3 state → layer 5 runs and reports)",
         "src/solver/k7dpp/t.cpp:3 → cli/run.h (layer 4 domain → layer 6 command line)",
     ]
     with tempfile.TemporaryDirectory() as root:

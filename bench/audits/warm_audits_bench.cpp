@@ -28,7 +28,7 @@
 #include "orders/order_sheet.h"
 #include "orders/stock_view.h"
 #include "platform/console_log.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "runs/order_summary.h"
 #include "runs/run_order.h"
 

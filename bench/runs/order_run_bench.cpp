@@ -17,7 +17,7 @@
 #include "masterdata/dunnage_master.h"
 #include "masterdata/honeycomb_master.h"
 #include "masterdata/milk_run_master.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "runs/run_order.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "masters/art_master.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "selftest/test_worlds.h"
 #include "shipment/shipment.h"
 #include "solver/k7dpp/k7_latch.h"

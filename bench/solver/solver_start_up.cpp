@@ -1,6 +1,6 @@
 // The benchmarks start the solver as the program does, before any benchmark
 // runs.
-#include "replay_domain/capture/capture.h"
+#include "replay/capture/capture.h"
 #include "solver/solver_start_up.h"
 
 namespace {

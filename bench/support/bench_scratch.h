@@ -22,7 +22,7 @@
 #include "masterdata/dunnage_master.h"
 #include "masterdata/honeycomb_master.h"
 #include "masterdata/milk_run_master.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 
 inline void inBenchScratch(const char* name, const std::function<void(const std::filesystem::path&)>& body) {
     namespace fs = std::filesystem;

@@ -49,7 +49,7 @@
 #include "cli/viz3d_demo.h"
 #include "core/text.h"
 #include "platform/console.h"
-#include "replay_domain/capture/capture.h"
+#include "replay/capture/capture.h"
 #include "solver/recipes/recipe_cache_file.h"
 #include "solver/solver_start_up.h"
 #include "selftest/selftest_services.h"

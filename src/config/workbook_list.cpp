@@ -7,7 +7,7 @@
 
 #include "platform/case_insensitive_path.h"
 #include "platform/path_text.h"
-#include "replay/replay_bundle_input.h"
+#include "session/replay_bundle_input.h"
 #include "workbook/builtin_workbooks.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include "config/account_profile.h"
 #include "core/text.h"
-#include "replay/replay_capture.h"
+#include "session/replay_capture.h"
 #include "workbook/exl.h"
 
 namespace {

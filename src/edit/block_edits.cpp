@@ -19,7 +19,7 @@
 #include "load/ctr_load.h"
 #include "masters/ctr_spec.h"
 #include "solver/stacks/ue_master.h"
-#include "replay/edit_log.h"
+#include "session/edit_log.h"
 
 namespace {
 

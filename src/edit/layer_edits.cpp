@@ -5,7 +5,7 @@
 #include "core/debug_log.h"
 #include "core/std_errors.h"
 #include "core/text.h"
-#include "replay/edit_log.h"
+#include "session/edit_log.h"
 #include "solver/blocks/b_layout.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/block_type.h"

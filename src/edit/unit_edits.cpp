@@ -7,7 +7,7 @@
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
 #include "orders/page_id.h"
-#include "replay/edit_log.h"
+#include "session/edit_log.h"
 #include "solver/blocks/b_layout.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/block_type.h"

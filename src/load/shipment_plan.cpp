@@ -13,7 +13,7 @@
 #include "masters/ctr_spec_master.h"
 #include "orders/inventory_ledger.h"
 #include "orders/stock_view.h"
-#include "replay/step_counters.h"
+#include "session/step_counters.h"
 #include "solver/k7dpp/k7_latch.h"
 
 ShipmentPlan theShipmentPlan;

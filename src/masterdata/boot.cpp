@@ -25,9 +25,9 @@
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "platform/path_text.h"
-#include "replay/replay_capture.h"
-#include "replay/replay_record_log.h"
-#include "replay/replay_session.h"
+#include "session/replay_capture.h"
+#include "session/replay_record_log.h"
+#include "session/replay_session.h"
 #include "solver/skeleton/global_resets.h"
 #include "workbook/exl.h"
 

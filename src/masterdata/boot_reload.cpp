@@ -13,9 +13,9 @@
 #include "masterdata/milk_run_master.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
-#include "replay/replay_capture.h"
-#include "replay/replay_record_log.h"
-#include "replay/replay_session.h"
+#include "session/replay_capture.h"
+#include "session/replay_record_log.h"
+#include "session/replay_session.h"
 #include "solver/skeleton/global_resets.h"
 #include "workbook/exl.h"
 

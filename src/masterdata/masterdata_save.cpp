@@ -23,7 +23,7 @@
 #include "masters/e_master.h"
 #include "masters/pallet_columns.h"
 #include "platform/path_text.h"
-#include "replay/replay_record_log.h"
+#include "session/replay_record_log.h"
 #include "workbook/exl.h"
 #include "workbook/zip/atomic_save.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/text.h"
-#include "replay/memory_status.h"
+#include "session/memory_status.h"
 #include "selftest/unit_test_check.h"
 #include "shipment/compute_telemetry.h"
 

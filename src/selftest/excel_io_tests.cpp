@@ -24,7 +24,7 @@
 #include "masters/ey.h"
 #include "masters/e_master.h"
 #include "masters/pallet_columns.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "selftest/edit_fixtures.h"
 #include "selftest/masterdata_checks.h"
 #include "selftest/masterdata_fixtures.h"

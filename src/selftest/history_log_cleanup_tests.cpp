@@ -8,7 +8,7 @@
 
 #include "core/clock.h"
 #include "core/wstr.h"
-#include "replay/history_log_cleanup.h"
+#include "replay/recovery/history_log_cleanup.h"
 #include "selftest/unit_test_check.h"
 #include "workbook/zip/zip_archive.h"
 

@@ -9,8 +9,8 @@
 #include "config/settings.h"
 #include "core/clock.h"
 #include "platform/path_text.h"
-#include "replay/replay_session_close.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_close.h"
+#include "session/replay_session_state.h"
 #include "selftest/test_files.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 // snapshot made by hand; main thread only.
 #include <cstdint>
 
-#include "replay/memory_status.h"
+#include "session/memory_status.h"
 
 struct MemoryPressureCleanupResult {
     MemoryStatus before;             // the snapshot the cleanup judged

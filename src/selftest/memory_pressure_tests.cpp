@@ -5,7 +5,7 @@
 
 #include "core/id_count.h"
 #include "load/ctr.h"
-#include "replay/memory_status.h"
+#include "session/memory_status.h"
 #include "selftest/memory_pressure_cleanup.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"

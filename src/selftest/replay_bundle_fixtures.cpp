@@ -4,7 +4,7 @@
 
 #include "core/sha256.h"
 #include "platform/path_text.h"
-#include "replay/replay_manifest.h"
+#include "session/replay_manifest.h"
 #include "selftest/test_files.h"
 
 namespace fs = std::filesystem;

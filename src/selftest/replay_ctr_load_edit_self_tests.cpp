@@ -13,7 +13,7 @@
 #include "core/geometry.h"
 #include "edit/edit_records.h"
 #include "load/shipment_plan.h"
-#include "replay_domain/capture/capture.h"
+#include "replay/capture/capture.h"
 #include "selftest/edit_test_support.h"
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/replay_edit_frame.h"

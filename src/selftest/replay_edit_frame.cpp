@@ -1,7 +1,7 @@
 #include "selftest/replay_edit_frame.h"
 
 #include "core/std_errors.h"
-#include "replay_domain/capture/capture.h"
+#include "replay/capture/capture.h"
 #include "selftest/b_topology_checks.h"
 #include "solver/skeleton/ba_map.h"
 #include "solver/stacks/ep_memo.h"

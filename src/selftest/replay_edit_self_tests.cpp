@@ -7,7 +7,7 @@
 
 #include "edit/edit_records.h"
 #include "load/shipment_plan.h"
-#include "replay_domain/capture/capture.h"
+#include "replay/capture/capture.h"
 #include "selftest/edit_test_support.h"
 #include "selftest/replay_edit_frame.h"
 #include "selftest/replay_test_support.h"

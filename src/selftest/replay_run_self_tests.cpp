@@ -9,7 +9,7 @@
 #include "core/file_functions.h"
 #include "core/text.h"
 #include "platform/path_text.h"
-#include "replay_domain/engine/engine.h"
+#include "replay/engine/engine.h"
 #include "selftest/test_files.h"
 #include "workbook/exl.h"
 

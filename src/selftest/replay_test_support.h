@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/wstr.h"
-#include "replay_domain/engine/engine.h"
+#include "replay/engine/engine.h"
 
 struct CtrLoad;
 

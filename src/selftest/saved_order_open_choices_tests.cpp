@@ -26,7 +26,7 @@
 #include "orders/order_reader.h"
 #include "orders/order_sheet.h"
 #include "platform/path_text.h"
-#include "replay_domain/engine/engine.h"
+#include "replay/engine/engine.h"
 #include "selftest/masterdata_fixtures.h"
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/saved_order_fixtures.h"

@@ -14,7 +14,7 @@
 #include "masters/art_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
-#include "replay_domain/capture/capture.h"
+#include "replay/capture/capture.h"
 #include "selftest/edit_fixtures.h"
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/saved_order_fixtures.h"

@@ -25,7 +25,7 @@
 #include "orders/order_report.h"
 #include "orders/order_sheet.h"
 #include "platform/path_text.h"
-#include "replay/replay_capture.h"
+#include "session/replay_capture.h"
 #include "shipfiles/file_manifest.h"
 #include "shipfiles/g7_workbook.h"
 #include "shipfiles/load_plan_sheet.h"

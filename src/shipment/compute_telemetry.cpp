@@ -8,7 +8,7 @@
 #include "core/text.h"
 #include "load/ctr_load.h"
 #include "orders/order_pack.h"
-#include "replay/input_trace.h"
+#include "session/input_trace.h"
 #include "solver/rows/row_plan.h"
 #include "solver/skeleton/ba.h"
 

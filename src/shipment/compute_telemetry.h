@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "core/wstr.h"
-#include "replay/memory_status.h"
+#include "session/memory_status.h"
 
 struct BlockPos;
 struct CtrLoad;

@@ -11,7 +11,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/debug_log.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 

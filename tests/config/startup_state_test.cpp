@@ -17,7 +17,7 @@
 #include "masters/art_master.h"
 #include "orders/order_sheet.h"
 #include "platform/console_log.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "solver/stacks/d_master.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"

@@ -14,7 +14,7 @@
 #include "config/workbook_list.h"
 #include "core/text.h"
 #include "platform/path_text.h"
-#include "replay/replay_bundle_input.h"
+#include "session/replay_bundle_input.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"
 #include "support/scoped_state.h"

@@ -15,7 +15,7 @@
 #include "load/ctr_load.h"
 #include "masters/ctr_spec.h"
 #include "masters/ctr_spec_master.h"
-#include "replay/edit_log.h"
+#include "session/edit_log.h"
 #include "solver/blocks/block_type.h"
 #include "solver/skeleton/ba_map.h"
 #include "solver/stacks/ep_memo.h"

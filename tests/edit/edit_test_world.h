@@ -12,7 +12,7 @@
 #include "core/text.h"
 #include "edit/edit_records.h"
 #include "load/ctr_load.h"
-#include "replay/edit_log.h"
+#include "session/edit_log.h"
 #include "selftest/test_worlds.h"
 #include "support/debug_log_capture.h"
 #include "support/layout_checker.h"

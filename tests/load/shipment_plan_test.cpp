@@ -19,7 +19,7 @@
 #include "masters/masters_fixture.h"
 #include "orders/inventory_ledger.h"
 #include "orders/stock_view.h"
-#include "replay/step_counters.h"
+#include "session/step_counters.h"
 #include "selftest/shipment_pages_guard.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "support/debug_log_capture.h"

@@ -19,7 +19,7 @@
 #include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "masters/ey.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "solver/skeleton/global_resets.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"

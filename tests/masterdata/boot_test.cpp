@@ -22,7 +22,7 @@
 #include "masters/e_master.h"
 #include "masters/ey.h"
 #include "platform/path_text.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "selftest/masterdata_fixtures.h"
 #include "solver/skeleton/global_resets.h"
 #include "support/scoped_state.h"

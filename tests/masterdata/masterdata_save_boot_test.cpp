@@ -24,7 +24,7 @@
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "platform/path_text.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "solver/skeleton/global_resets.h"
 #include "support/scoped_state.h"
 #include "workbook/exl.h"

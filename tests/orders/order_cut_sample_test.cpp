@@ -19,7 +19,7 @@
 #include "orders/day_seq_fill.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "solver/skeleton/global_resets.h"
 #include "solver/skeleton/ska.h"
 #include "support/scoped_state.h"

@@ -19,7 +19,7 @@
 #include "masters/ctr_spec_master.h"
 #include "orders/order_reader.h"
 #include "orders/order_sheet.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "solver/skeleton/global_resets.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"

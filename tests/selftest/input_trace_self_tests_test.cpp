@@ -14,7 +14,7 @@
 
 #include "config/account_profile.h"
 #include "config/settings.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "selftest/input_trace_session.h"
 #include "support/scoped_state.h"
 #include "support/self_test_run.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/sha256.h"
-#include "replay/replay_manifest.h"
+#include "session/replay_manifest.h"
 #include "selftest/replay_bundle_fixtures.h"
 #include "selftest/test_files.h"
 #include "workbook/test_folder.h"

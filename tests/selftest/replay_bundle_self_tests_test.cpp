@@ -9,8 +9,8 @@
 
 #include "config/account_profile.h"
 #include "config/settings.h"
-#include "replay/replay_session_close.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_close.h"
+#include "session/replay_session_state.h"
 #include "selftest/replay_bundle_tests.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"

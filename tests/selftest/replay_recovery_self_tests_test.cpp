@@ -10,9 +10,9 @@
 
 #include "config/account_profile.h"
 #include "config/settings.h"
-#include "replay/replay_bundle_input.h"
-#include "replay/replay_session_close.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_bundle_input.h"
+#include "session/replay_session_close.h"
+#include "session/replay_session_state.h"
 #include "selftest/replay_recovery_tests.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/text.h"
-#include "replay/debug_log_file.h"
-#include "replay/input_trace.h"
-#include "replay/replay_session_fixture.h"
+#include "session/debug_log_file.h"
+#include "session/input_trace.h"
+#include "session/replay_session_fixture.h"
 #include "support/debug_log_capture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "masters/art_master.h"
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "shipment/rcv_select.h"
 #include "shipment/shipment.h"
 #include "support/boot_scope.h"

@@ -14,7 +14,7 @@
 #include "masterdata/milk_run_master.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
-#include "replay/replay_session_state.h"
+#include "session/replay_session_state.h"
 #include "solver/skeleton/global_resets.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"

@@ -17,7 +17,7 @@
 #include "config/account_profile.h"
 #include "core/text.h"
 #include "platform/console.h"
-#include "replay_domain/capture/capture.h"
+#include "replay/capture/capture.h"
 #include "runs/human_sample.h"
 #include "solver/solver_start_up.h"
 

@@ -12,12 +12,12 @@
 #include "core/text.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
-#include "replay/bundle_files.h"
-#include "replay/replay_record_log.h"
-#include "replay/replay_session.h"
-#include "replay/replay_session_close.h"
-#include "replay/replay_session_state.h"
-#include "replay/ui_op_record.h"
+#include "session/bundle_files.h"
+#include "session/replay_record_log.h"
+#include "session/replay_session.h"
+#include "session/replay_session_close.h"
+#include "session/replay_session_state.h"
+#include "session/ui_op_record.h"
 #include "workbook/zip/zip_archive.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include "orders/inventory_ledger.h"
 #include "orders/order_sheet.h"
 #include "orders/stock_view.h"
-#include "replay/replay_capture.h"
+#include "session/replay_capture.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/run_cli.h"
-#include "replay/replay_session_fixture.h"
+#include "session/replay_session_fixture.h"
 #include "support/scoped_state.h"
 #include "workbook/zip/zip_archive.h"
 
