@@ -12,51 +12,13 @@ Usage: python3 emf3d_check.py <vuzi_tests> <scratch folder>
 """
 import os
 import shutil
-import struct
-import subprocess
 import sys
-import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
 from gtest_run import run_one_gtest  # noqa: E402
+from emf_file_check import SVG, header_faults, to_svg  # noqa: E402
 
-SVG = "{http://www.w3.org/2000/svg}"
 FILES = ["scene.emf", "plan_3d_group_p1.emf", "plan_3d_group_p2.emf", "whole.emf"]
-
-
-def header_faults(data):
-    faults = []
-    # Frame of 800 x 600: 800 * 50800 / 1920 = 21166, 600 * 28600 / 1080 = 15888.
-    frame = struct.unpack_from("<4i", data, 24)
-    if frame != (0, 0, 21166, 15888):
-        faults.append(f"frame {frame}")
-    n_bytes, n_records = struct.unpack_from("<II", data, 48)
-    n_desc, off_desc = struct.unpack_from("<II", data, 60)
-    desc = data[off_desc:off_desc + 2 * n_desc].decode("utf-16-le")
-    if desc != "QX2D\0V7.3\0\0":
-        faults.append(f"description {desc!r}")
-    if n_bytes != len(data):
-        faults.append("byte count")
-    at, count, last = 0, 0, None
-    while at < len(data):
-        rtype, size = struct.unpack_from("<II", data, at)
-        if size % 4 or size < 8:
-            faults.append(f"record at {at} has size {size}")
-            break
-        at, count, last = at + size, count + 1, rtype
-    if count != n_records or last != 14:
-        faults.append(f"records {count} of {n_records}, last {last}")
-    return faults
-
-
-def svg_of(emf, failures):
-    svg = emf[:-4] + ".svg"
-    run = subprocess.run(["emf2svg-conv", "-i", emf, "-o", svg], capture_output=True, text=True)
-    if run.returncode != 0 or not os.path.exists(svg):
-        print(run.stdout, run.stderr)
-        failures.append(f"emf2svg-conv failed on {os.path.basename(emf)}")
-        return None
-    return ET.parse(svg).getroot()
 
 
 def main():
@@ -71,7 +33,7 @@ def main():
         path = os.path.join(scratch, name)
         data = open(path, "rb").read()
         failures += [f"{name}: {f}" for f in header_faults(data)]
-        roots[name] = svg_of(path, failures)
+        roots[name] = to_svg(path, failures, name)
 
     scene = roots["scene.emf"]
     if scene is not None:

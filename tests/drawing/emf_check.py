@@ -29,7 +29,7 @@ def main():
     failures = []
 
     header_and_records(data, failures)
-    root = to_svg(emf, os.path.join(scratch, "plan_page.svg"), failures)
+    root = to_svg(emf, failures)
     if root is not None:
         rects = list(root.iter(SVG + "rect"))
         paths = [p.get("d", "") for p in root.iter(SVG + "path")]

@@ -15,47 +15,15 @@ import glob
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
-import xml.etree.ElementTree as ET
 
-SVG = "{http://www.w3.org/2000/svg}"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from emf_file_check import SVG, record_faults, to_svg, walk_records  # noqa: E402
+
+EMR_EXTTEXTOUTW = 84
 SUITES = ("PlanLabelRuns.*:ArticleCodesTest.*:TextInBoxTest.*:RichLabelTest.*:LayeredLabelsTest.*:"
           "DrawGroupTest.*:PlanFillTest.*:BridgeTest.*:LoadPlanTest.*:LoadPlanLeaderTest.*")
-
-
-def walk(data):
-    """The structural faults of one metafile (empty when sound)."""
-    faults = []
-    if len(data) < 88 or struct.unpack_from("<I", data, 0)[0] != 1:
-        return ["no header"]
-    n_bytes, n_records = struct.unpack_from("<II", data, 48)
-    if n_bytes != len(data):
-        faults.append("byte count")
-    at, count, last = 0, 0, None
-    while at < len(data):
-        rtype, size = struct.unpack_from("<II", data, at)
-        if size % 4 or size < 8 or at + size > len(data):
-            faults.append(f"record at {at} has size {size}")
-            break
-        at, count, last = at + size, count + 1, rtype
-    if count != n_records or last != 14:
-        faults.append(f"records {count} of {n_records}, last {last}")
-    return faults
-
-
-def svg_of(emf, failures):
-    svg = emf[:-4] + ".svg"
-    run = subprocess.run(["emf2svg-conv", "-i", emf, "-o", svg], capture_output=True, text=True)
-    if run.returncode != 0 or not os.path.exists(svg):
-        failures.append(f"{os.path.basename(emf)}: emf2svg-conv failed {run.stderr.strip()}")
-        return None
-    try:
-        return ET.parse(svg).getroot()
-    except ET.ParseError as e:
-        failures.append(f"{os.path.basename(emf)}: SVG does not parse: {e}")
-        return None
 
 
 def texts(root):
@@ -91,18 +59,13 @@ def main():
     roots = {}
     for emf in pages:
         data = open(emf, "rb").read()
-        for f in walk(data):
+        for f in record_faults(data):
             failures.append(f"{os.path.basename(emf)}: {f}")
-        root = svg_of(emf, failures)
+        root = to_svg(emf, failures, os.path.basename(emf))
         if root is None:
             continue
         roots[os.path.basename(emf)] = root
-        n_text_records = 0
-        at = 0
-        while at < len(data):
-            rtype, size = struct.unpack_from("<II", data, at)
-            n_text_records += rtype == 84
-            at += size
+        n_text_records = sum(rtype == EMR_EXTTEXTOUTW for _, rtype, _ in walk_records(data)[0])
         if n_text_records and not texts(root):
             failures.append(f"{os.path.basename(emf)}: {n_text_records} text records but no SVG text")
 

@@ -30,7 +30,7 @@ def main():
     failures = []
 
     header_and_records(data, failures)
-    root = to_svg(emf, os.path.join(scratch, "viz3d_view.svg"), failures)
+    root = to_svg(emf, failures)
     if root is not None:
         paths = list(root.iter(SVG + "path"))
         lines = [p for p in paths if p.get("d", "").count("L") == 1 and "Z" not in p.get("d", "")]

@@ -14,12 +14,12 @@ import glob
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
-import xml.etree.ElementTree as ET
 
-SVG = "{http://www.w3.org/2000/svg}"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from emf_file_check import SVG, record_faults, to_svg  # noqa: E402
+
 SUITE = "MakeEmfsTest.*"
 
 # file name -> (page width, page height, grey scale labels expected)
@@ -29,26 +29,6 @@ PAGES = {
     "MakeEmfsTest.TheGapFilledPlanNeedsGapFillAndBothMasters.gapsfilled.emf": (1015, 2500, True),
     "MakeEmfsTest.TheOtherPageIsWideAndLow.plan.emf": (2800, 800, False),
 }
-
-
-def walk(data):
-    """The structural faults of one metafile (empty when sound)."""
-    faults = []
-    if len(data) < 88 or struct.unpack_from("<I", data, 0)[0] != 1:
-        return ["no header"]
-    n_bytes, n_records = struct.unpack_from("<II", data, 48)
-    if n_bytes != len(data):
-        faults.append("byte count")
-    at, count, last = 0, 0, None
-    while at < len(data):
-        rtype, size = struct.unpack_from("<II", data, at)
-        if size % 4 or size < 8 or at + size > len(data):
-            faults.append(f"record at {at} has size {size}")
-            break
-        at, count, last = at + size, count + 1, rtype
-    if count != n_records or last != 14:
-        faults.append(f"records {count} of {n_records}, last {last}")
-    return faults
 
 
 def number(text):
@@ -75,16 +55,9 @@ def main():
             continue
         emf = os.path.join(scratch, name)
         data = open(emf, "rb").read()
-        failures += [f"{name}: {f}" for f in walk(data)]
-        svg = emf[:-4] + ".svg"
-        conv = subprocess.run(["emf2svg-conv", "-i", emf, "-o", svg], capture_output=True, text=True)
-        if conv.returncode != 0 or not os.path.exists(svg):
-            failures.append(f"{name}: emf2svg-conv failed {conv.stderr.strip()}")
-            continue
-        try:
-            root = ET.parse(svg).getroot()
-        except ET.ParseError as e:
-            failures.append(f"{name}: SVG does not parse: {e}")
+        failures += [f"{name}: {f}" for f in record_faults(data)]
+        root = to_svg(emf, failures, name)
+        if root is None:
             continue
         w, h = number(root.get("width")), number(root.get("height"))
         if not w or not h:
