@@ -1,6 +1,7 @@
 #pragma once
 // The manifest of a workbook: the key/value rows of its "_mrwd_meta" sheet.
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -8,10 +9,27 @@
 
 class Exl;
 
+// Key/value pairs of a manifest, in row order.
+using ManifestPairs = std::vector<std::pair<WStr, WStr>>;
+
+// The pairs that open every manifest the program writes, in
+// this order: "SchemaVersion" "1", "FileKind", "CargoKind", "PackingModel",
+// "SourceEdition" (the cargo kind again) and, where the family names its
+// account, "SourceAccount".
+struct ManifestHead {
+    WStr fileKind;
+    WStr cargoKind;
+    WStr packingModel;
+    std::optional<WStr> sourceAccount;  // none: the key is left out
+};
+
+// The head's pairs followed by the rest, in order.
+ManifestPairs manifestPairs(const ManifestHead& head, const ManifestPairs& rest);
+
 struct WorkbookManifest {
     bool found = false;  // the workbook has a manifest sheet
     WStr sheetName;      // the manifest sheet read; empty when none
-    std::vector<std::pair<WStr, WStr>> pairs;  // in row order
+    ManifestPairs pairs;  // in row order
 
     // The first pair whose key equals the key exactly (case counts).
     const WStr* find(const WStr& key) const {
@@ -65,7 +83,7 @@ struct WorkbookManifest {
 // order from row 2 (key in column A, value in column B, as text), and saves
 // the workbook to its own path. The manifest sheet stays selected. Returns
 // the save's result.
-bool writeFileManifest(Exl& book, const std::vector<std::pair<WStr, WStr>>& pairs);
+bool writeFileManifest(Exl& book, const ManifestPairs& pairs);
 
 // Selects the first sheet whose name contains "_mrwd_meta", else the first
 // containing "_qx5_meta"; false, selection unchanged, when there is none.

@@ -45,39 +45,42 @@ void appendCanonicalLengthPairs(ManifestPairs& pairs) {
 
 ManifestPairs vamoMasterdataManifestPairs(const WStr& workbookPath) {
     const AccountProfile& p = theAccountProfile;
-    return {
-        {u"SchemaVersion", u"1"},
-        {u"FileKind", u"Masterdata"},
-        {u"CargoKind", u"VAMO"},
-        {u"PackingModel", u"UnitLoad"},
-        {u"SourceEdition", u"VAMO"},
-        {u"SourceAccount", p.code},
+    const ManifestHead head{.fileKind = u"Masterdata", .cargoKind = u"VAMO", .packingModel = u"UnitLoad",
+                            .sourceAccount = p.code};
+    return manifestPairs(head, {
         {u"ArticlesSheet", sheetNameAt(workbookPath, p.articleSheet.sheet)},
         {u"ContainersSheet", sheetNameAt(workbookPath, p.containerSheet.sheet)},
         {u"ReceiversSheet", sheetNameAt(workbookPath, p.receiverSheet.sheet)},
         {u"ArticleIdentity", u"Art.id"},
         {u"ContainerIdentity", u"Ctr.id"},
         {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
-    };
+    });
 }
 
 ManifestPairs g7MasterdataManifestPairs() {
-    ManifestPairs pairs = {
-        {u"SchemaVersion", u"1"},      {u"FileKind", u"Masterdata"},     {u"CargoKind", u"G7"},
-        {u"PackingModel", u"LooseCargo"}, {u"SourceEdition", u"G7"},     {u"CargosSheet", u"货物Cargo"},
-        {u"ContainersSheet", u"集装箱Container"}, {u"ArticleIdentity", u"Art.id"}, {u"ContainerIdentity", u"Ctr.id"},
-        {u"CargoSpec", u"LwhWtQu"},    {u"WeightPolicy", u"Optional"},
-    };
+    const ManifestHead head{.fileKind = u"Masterdata", .cargoKind = u"G7", .packingModel = u"LooseCargo",
+                            .sourceAccount = std::nullopt};
+    ManifestPairs pairs = manifestPairs(head, {
+        {u"CargosSheet", u"货物Cargo"},
+        {u"ContainersSheet", u"集装箱Container"},
+        {u"ArticleIdentity", u"Art.id"},
+        {u"ContainerIdentity", u"Ctr.id"},
+        {u"CargoSpec", u"LwhWtQu"},
+        {u"WeightPolicy", u"Optional"},
+    });
     appendCanonicalLengthPairs(pairs);
     return pairs;
 }
 
 ManifestPairs h7MasterdataManifestPairs() {
-    ManifestPairs pairs = {
-        {u"SchemaVersion", u"1"},   {u"FileKind", u"Masterdata"},        {u"CargoKind", u"H7"},
-        {u"PackingModel", u"UnitLoad"}, {u"SourceEdition", u"H7"},      {u"CargosSheet", u"cargos"},
-        {u"ContainersSheet", u"containers"}, {u"ArticleIdentity", u"Art.id"}, {u"ContainerIdentity", u"Ctr.id"},
-    };
+    const ManifestHead head{.fileKind = u"Masterdata", .cargoKind = u"H7", .packingModel = u"UnitLoad",
+                            .sourceAccount = std::nullopt};
+    ManifestPairs pairs = manifestPairs(head, {
+        {u"CargosSheet", u"cargos"},
+        {u"ContainersSheet", u"containers"},
+        {u"ArticleIdentity", u"Art.id"},
+        {u"ContainerIdentity", u"Ctr.id"},
+    });
     appendCanonicalLengthPairs(pairs);
     return pairs;
 }

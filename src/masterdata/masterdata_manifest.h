@@ -13,11 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/workbook_manifest.h"
 #include "core/wstr.h"
 
 class Exl;
-
-using ManifestPairs = std::vector<std::pair<WStr, WStr>>;
 
 // Appends ("LengthUnit", "mm") and ("LengthQuantization", "CanonicalMmV1").
 void appendCanonicalLengthPairs(ManifestPairs& pairs);

@@ -74,14 +74,9 @@ WStr manifestDataSheetName(const Exl& book) { return book.sheetCount() < 2 ? WSt
 ManifestPairs vamoShipmentManifestPairs(const Exl& book, const Shipment& shipment, const WStr& articlesSheetName) {
     const CtrLoad& load = shipment.load;
     const bool savedContext = load.qOrderCut() && !load.rpLists.empty();
-    return {
-        {u"SchemaVersion", u"1"},
-        {u"ShipmentDataFormatVersion", u"4"},
-        {u"FileKind", u"Shipment"},
-        {u"CargoKind", u"VAMO"},
-        {u"PackingModel", u"UnitLoad"},
-        {u"SourceEdition", u"VAMO"},
-        {u"SourceAccount", theAccountProfile.code},
+    const ManifestHead head{.fileKind = u"Shipment", .cargoKind = u"VAMO", .packingModel = u"UnitLoad",
+                            .sourceAccount = theAccountProfile.code};
+    ManifestPairs pairs = manifestPairs(head, {
         {u"ShipmentId", manifestShipmentId(shipment.name())},
         {u"DataSheet", manifestDataSheetName(book)},
         {u"ArticlesSheet", articlesSheetName},
@@ -93,16 +88,16 @@ ManifestPairs vamoShipmentManifestPairs(const Exl& book, const Shipment& shipmen
         {u"SavedCargoSpecs", u"1"},
         {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
         {u"SavedEffectiveContainerSpec", u"0"},
-    };
+    });
+    // The unit-load shipment names its data format right after the schema.
+    pairs.insert(pairs.begin() + 1, {u"ShipmentDataFormatVersion", u"4"});
+    return pairs;
 }
 
 ManifestPairs h7ShipmentManifestPairs(const Exl& book, const WStr& shipmentName, const WStr& containersSheetName) {
-    return {
-        {u"SchemaVersion", u"1"},
-        {u"FileKind", u"Shipment"},
-        {u"CargoKind", u"H7"},
-        {u"PackingModel", u"UnitLoad"},
-        {u"SourceEdition", u"H7"},
+    const ManifestHead head{.fileKind = u"Shipment", .cargoKind = u"H7", .packingModel = u"UnitLoad",
+                            .sourceAccount = std::nullopt};
+    return manifestPairs(head, {
         {u"ShipmentId", manifestShipmentId(shipmentName)},
         {u"DataSheet", manifestDataSheetName(book)},
         {u"ArticlesSheet", pick(u"货物规格", u"artnos")},
@@ -111,17 +106,13 @@ ManifestPairs h7ShipmentManifestPairs(const Exl& book, const WStr& shipmentName,
         {u"ContainerIdentity", u"Ctr.id"},
         {u"SavedEffectiveCargoSpecs", u"1"},
         {u"SavedEffectiveContainerSpec", containersSheetName.empty() ? u"0" : u"1"},
-    };
+    });
 }
 
 ManifestPairs g7ShipmentManifestPairs(const Shipment& shipment) {
-    return {
-        {u"SchemaVersion", u"1"},
-        {u"FileKind", u"Shipment"},
-        {u"CargoKind", u"G7"},
-        {u"PackingModel", u"LooseCargo"},
-        {u"SourceEdition", u"G7"},
-        {u"SourceAccount", theAccountProfile.code},
+    const ManifestHead head{.fileKind = u"Shipment", .cargoKind = u"G7", .packingModel = u"LooseCargo",
+                            .sourceAccount = theAccountProfile.code};
+    return manifestPairs(head, {
         {u"ShipmentId", manifestShipmentId(shipment.name())},
         {u"DataSheet", pick(u"数据", u"data")},
         {u"ArticlesSheet", pick(u"货物规格", u"artnos")},
@@ -134,24 +125,20 @@ ManifestPairs g7ShipmentManifestPairs(const Shipment& shipment) {
         {u"ReopenCargoSpecMode", u"SavedTabLocalOnDiff"},
         {u"ContainerIdentity", u"Ctr.id"},
         {u"SavedEffectiveContainerSpec", u"1"},
-    };
+    });
 }
 
 ManifestPairs j7PltLoadPlanManifestPairs(const Shipment& shipment) {
-    return {
-        {u"SchemaVersion", u"1"},
-        {u"FileKind", u"PltLoadPlan"},
-        {u"CargoKind", u"J7"},
-        {u"PackingModel", u"PalletLayerSeq"},
-        {u"SourceEdition", u"J7"},
-        {u"SourceAccount", theAccountProfile.code},
+    const ManifestHead head{.fileKind = u"PltLoadPlan", .cargoKind = u"J7", .packingModel = u"PalletLayerSeq",
+                            .sourceAccount = theAccountProfile.code};
+    return manifestPairs(head, {
         {u"PlanId", manifestShipmentId(shipment.name())},
         {u"DataSheet", pick(u"数据", u"data")},
         {u"PltLoadPlanDataFormatVersion", u"1"},
         {u"PlacementPayload", u"J7PltLoadPlanRowsV1"},
         {u"SavedPalletSpecs", u"1"},
         {u"SavedPlacementCargoSpecs", u"1"},
-    };
+    });
 }
 
 void writeVamoShipmentManifest(Exl& book, const Shipment& shipment, const WStr& articlesSheetName) {

@@ -42,13 +42,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/workbook_manifest.h"
 #include "core/wstr.h"
 #include "load/rcv_unit_key.h"
 
 class Exl;
 struct Shipment;
-
-using ManifestPairs = std::vector<std::pair<WStr, WStr>>;
 
 // The current sheet is an order worksheet: its header row has an exact
 // article-number header ("Art_No", "ART_NO", "art_no", "货号"), quantity

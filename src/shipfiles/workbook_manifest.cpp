@@ -30,7 +30,20 @@ WorkbookManifest WorkbookManifest::read(Exl& book) {
     return manifest;
 }
 
-bool writeFileManifest(Exl& book, const std::vector<std::pair<WStr, WStr>>& pairs) {
+ManifestPairs manifestPairs(const ManifestHead& head, const ManifestPairs& rest) {
+    ManifestPairs pairs = {
+        {u"SchemaVersion", u"1"},
+        {u"FileKind", head.fileKind},
+        {u"CargoKind", head.cargoKind},
+        {u"PackingModel", head.packingModel},
+        {u"SourceEdition", head.cargoKind},
+    };
+    if (head.sourceAccount) pairs.emplace_back(u"SourceAccount", *head.sourceAccount);
+    pairs.insert(pairs.end(), rest.begin(), rest.end());
+    return pairs;
+}
+
+bool writeFileManifest(Exl& book, const ManifestPairs& pairs) {
     book.selectSheet(u"_mrwd_meta");
     book.clearSheet();
     book.setText(0, 0, u"Mrwd File Manifest");
