@@ -1,6 +1,8 @@
 #pragma once
-// The first two steps every audit over a saved shipment shares: boot the
-// account, then open the shipment workbook with the default open options.
+// The steps every audit over a saved shipment shares: boot the account,
+// open the shipment workbook with the default open options and, for the
+// audits that write one JSON report, write it and print their console line.
+// The boot of the benchmarks is here too.
 // The shipment lives in the AuditShipment, so the load an audit reads stays
 // valid until the audit returns.
 //
@@ -14,8 +16,11 @@
 //
 // Main thread only (the boot rewrites the process-wide masters).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/wstr.h"
 #include "load/load_sheet.h"
@@ -26,6 +31,13 @@ struct Shipment;
 // Boots the account and reports a failed boot under the tag ("[ZTest]",
 // "[FloorPlanJson]", ...): true when booted.
 bool bootAuditAccount(int32_t accountId, const char* tag);
+
+// Boots the account for a benchmark or profile, which carries on after a
+// failed boot: a boot that throws is reported as "[VuziCli] " and its text
+// ("[VuziCli] initSolver failed" for anything but a std::exception) and
+// counts as failed; the error stream is flushed after any failure. True
+// when booted.
+bool bootBenchAccount(int32_t accountId);
 
 class AuditShipment {
 public:
@@ -46,6 +58,21 @@ public:
 private:
     std::unique_ptr<Shipment> shipment_;
 };
+
+// What an audit that writes one JSON report makes of the opened load (its
+// open warning given, empty when there is none): the report, and the
+// figures its console line shows after the shipment's path (" nBa=3 ...").
+using AuditReportMaker = std::function<nlohmann::json(const CtrLoad& load, const WStr& openWarning)>;
+using AuditLineFigures = std::function<WStr(const CtrLoad& load, const nlohmann::json& report)>;
+
+// The whole run of such an audit: boot and open (AuditShipment::bootAndOpen
+// under bootTag), make the report, write it as a JSON file at reportPath
+// (writeJsonFile, whose failures throw), then print
+// "<lineTag> <shipmentPath><figures>" on standard output and flush. False
+// after a failed boot or open, which writes and prints nothing more.
+bool writeShipmentAuditReport(int32_t accountId, const WStr& shipmentPath, const WStr& reportPath,
+                              const char* bootTag, const AuditReportMaker& makeReport, const char16_t* lineTag,
+                              const AuditLineFigures& figures);
 
 // Sections an audit sizes a list by: -1 (none) and 0 to 4095, the sections a
 // load may hold. A section past them is refused with throwSectionOutOfRange

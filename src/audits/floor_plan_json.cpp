@@ -10,7 +10,6 @@
 #include "core/text.h"
 #include "load/ctr_load.h"
 #include "masters/ctr_spec.h"
-#include "platform/console.h"
 #include "runs/json_file.h"
 
 using nlohmann::json;
@@ -89,15 +88,15 @@ json floorPlanDocument(const CtrLoad& load, const WStr& file, const WStr& openWa
 }
 
 bool FloorPlanJson(int32_t accountId, const WStr& shipmentPath, const WStr& outPath) {
-    AuditShipment audit;
-    if (!audit.bootAndOpen(accountId, shipmentPath, "[FloorPlanJson]")) return false;
-    const CtrLoad& load = audit.load();
-    const json doc = floorPlanDocument(load, shipmentPath, audit.openWarning());
-    writeJsonFile(outPath, doc);
-    const CtrSpec& spec = load.ctrSpec();
-    console::outLine(u"[FloorPlanJson] " + shipmentPath + u" lx=" + utf8ToWStr(std::to_string(spec.lx)) + u" lz=" +
-                     utf8ToWStr(std::to_string(spec.lz)) + u" nBa=" +
-                     utf8ToWStr(std::to_string(load.baMap.size())));
-    console::flush();
-    return true;
+    return writeShipmentAuditReport(
+        accountId, shipmentPath, outPath, "[FloorPlanJson]",
+        [&](const CtrLoad& load, const WStr& openWarning) {
+            return floorPlanDocument(load, shipmentPath, openWarning);
+        },
+        u"[FloorPlanJson]",
+        [](const CtrLoad& load, const json&) {
+            const CtrSpec& spec = load.ctrSpec();
+            return u" lx=" + utf8ToWStr(std::to_string(spec.lx)) + u" lz=" + utf8ToWStr(std::to_string(spec.lz)) +
+                   u" nBa=" + utf8ToWStr(std::to_string(load.baMap.size()));
+        });
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 
+#include "audits/audit_shipment.h"
 #include "audits/boot_profile.h"
 #include "config/account_profile.h"
 #include "config/settings.h"
@@ -38,17 +38,15 @@ std::string num(N n) {
     return std::to_string(n);
 }
 
-// initSolver; a boot that throws is reported and counts as failed.
-bool bootReported(int32_t accountId) {
-    try {
-        return initSolver(static_cast<uint32_t>(accountId));
-    } catch (const std::exception& e) {
-        console::errLine("[VuziCli] " + std::string(e.what()));
-    } catch (...) {
-        console::errLine(std::string("[VuziCli] initSolver failed"));
-    }
-    console::flush();
-    return false;
+// " workingSetMb=… peakWorkingSetMb=… privateMb=… z33Count=… z33Mb=…",
+// the memory figures both lines end with.
+std::string memoryTail(const ProcessMemoryBytes& memory, const RecipeCacheCensus& census) {
+    std::string tail = " workingSetMb=" + num(memory.workingSet / kMegabyte);
+    tail += " peakWorkingSetMb=" + num(memory.peakWorkingSet / kMegabyte);
+    tail += " privateMb=" + num(memory.privateBytes / kMegabyte);
+    tail += " z33Count=" + num(census.count);
+    tail += " z33Mb=" + num(census.bytes / kMegabyte);
+    return tail;
 }
 
 // The phase's best, sum and last figures over the given solves.
@@ -193,11 +191,7 @@ std::string g7QtyProfileLine(const G7QtyProfileFigures& f) {
     line += " initMs=" + num(f.initNs / 1000000);
     line += " computeMs=" + num(s.computeMs);
     line += " totalMs=" + num(f.totalNs / 1000000);
-    line += " workingSetMb=" + num(f.workingSetBytes / kMegabyte);
-    line += " peakWorkingSetMb=" + num(f.peakWorkingSetBytes / kMegabyte);
-    line += " privateMb=" + num(f.privateBytes / kMegabyte);
-    line += " z33Count=" + num(f.censusCount);
-    line += " z33Mb=" + num(f.censusBytes / kMegabyte);
+    line += memoryTail(f.memory, f.census);
     line += "\n";
     return line;
 }
@@ -238,11 +232,7 @@ std::string g7HotCacheLine(const G7HotCacheFigures& f) {
     line += " hotLoadedQty=" + num(ready ? f.hot.last.loadedQty : 0);
     line += " hotVolRatePermille=" + num(ready ? f.hot.last.volRatePermille : 0);
     line += " totalMs=" + num(f.totalNs / 1000000);
-    line += " workingSetMb=" + num(f.workingSetBytes / kMegabyte);
-    line += " peakWorkingSetMb=" + num(f.peakWorkingSetBytes / kMegabyte);
-    line += " privateMb=" + num(f.privateBytes / kMegabyte);
-    line += " z33Count=" + num(f.censusCount);
-    line += " z33Mb=" + num(f.censusBytes / kMegabyte);
+    line += memoryTail(f.memory, f.census);
     line += "\n";
     return line;
 }
@@ -250,26 +240,21 @@ std::string g7HotCacheLine(const G7HotCacheFigures& f) {
 void G7QtyProfile(int32_t accountId, const WStr& qtyCsv, uint8_t depth, int32_t jCtrSpec, bool depthManual) {
     G7QtyProfileFigures f;
     const Clock::time_point m0 = Clock::now();
-    f.bootOk = bootReported(accountId);
+    f.bootOk = bootBenchAccount(accountId);
     f.initNs = nanosSince(m0);
     theSettings.spaceFillDepth = depth;
     theSettings.spaceFillDepthPinned = depthManual;
     const JnMap quantities = parseQtyCsv(qtyCsv, theArtMaster.arts.size());
     f.solve = solveG7Direct(quantities, jCtrSpec);
     f.totalNs = nanosSince(m0);
-    const ProcessMemoryBytes memory = readProcessMemoryBytes();
-    const RecipeCacheCensus census = recipeCacheCensus(theAccountProfile.tmpDir);
+    f.memory = readProcessMemoryBytes();
+    f.census = recipeCacheCensus(theAccountProfile.tmpDir);
     f.account = theAccountProfile.code;
     f.tMode = TSettings::computeModeText(theSettings.t.computeMode);
     f.depth = static_cast<int8_t>(theSettings.spaceFillDepth);
     f.depthManual = depthManual;
     f.jCtrSpec = jCtrSpec;
     f.nTypes = quantities.size();
-    f.workingSetBytes = memory.workingSet;
-    f.peakWorkingSetBytes = memory.peakWorkingSet;
-    f.privateBytes = memory.privateBytes;
-    f.censusCount = census.count;
-    f.censusBytes = census.bytes;
     console::out(g7QtyProfileLine(f));
     console::flush();
     if (!g7DumpS8On()) return;
@@ -283,7 +268,7 @@ void G7QtyProfile(int32_t accountId, const WStr& qtyCsv, uint8_t depth, int32_t 
 void G7HotCacheBench(int32_t accountId, const WStr& qtyCsv, int32_t iterations, int32_t jCtrSpec) {
     G7HotCacheFigures f;
     const Clock::time_point m0 = Clock::now();
-    f.bootOk = bootReported(accountId);
+    f.bootOk = bootBenchAccount(accountId);
     f.iterations = g7BenchIterations(iterations);
     const JnMap quantities = parseQtyCsv(qtyCsv, theArtMaster.arts.size());
     const std::vector<int32_t> jts = qtyJtList(quantities);
@@ -298,17 +283,12 @@ void G7HotCacheBench(int32_t accountId, const WStr& qtyCsv, int32_t iterations, 
     if (f.read.ready()) {
         for (int32_t i = 0; i < f.iterations; ++i) addToPhase(f.hot, solveG7Direct(quantities, jCtrSpec), i == 0);
     }
-    const ProcessMemoryBytes memory = readProcessMemoryBytes();
-    const RecipeCacheCensus census = recipeCacheCensus(theAccountProfile.tmpDir);
+    f.memory = readProcessMemoryBytes();
+    f.census = recipeCacheCensus(theAccountProfile.tmpDir);
     f.account = theAccountProfile.code;
     f.qtyCsv = qtyCsv;
     f.jCtrSpec = jCtrSpec;
     f.nTypes = quantities.size();
-    f.workingSetBytes = memory.workingSet;
-    f.peakWorkingSetBytes = memory.peakWorkingSet;
-    f.privateBytes = memory.privateBytes;
-    f.censusCount = census.count;
-    f.censusBytes = census.bytes;
     f.totalNs = nanosSince(m0);
     console::out(g7HotCacheLine(f));
     console::flush();

@@ -36,8 +36,10 @@
 #include <string>
 #include <vector>
 
+#include "audits/boot_profile.h"
 #include "core/id_count.h"
 #include "core/wstr.h"
+#include "platform/process_memory.h"
 #include "solver/skeleton/flat_items.h"
 
 // The numbers of a comma-separated text: split at ",", empty pieces dropped
@@ -118,9 +120,8 @@ struct G7QtyProfileFigures {
     size_t nTypes = 0;
     G7SolveResult solve;
     int64_t initNs = 0, totalNs = 0;
-    int64_t workingSetBytes = 0, peakWorkingSetBytes = 0, privateBytes = 0;
-    int32_t censusCount = 0;
-    int64_t censusBytes = 0;
+    ProcessMemoryBytes memory;  // after the solves
+    RecipeCacheCensus census;   // of the recipe cache folder, after the solves
 };
 
 // "\n[G7QtyProfile] ok=... z33Mb=...\n".
@@ -144,9 +145,8 @@ struct G7HotCacheFigures {
     RecipeCacheRead read;
     G7PhaseFigures hot;  // all zero when the cache was not ready
     int64_t totalNs = 0;
-    int64_t workingSetBytes = 0, peakWorkingSetBytes = 0, privateBytes = 0;
-    int32_t censusCount = 0;
-    int64_t censusBytes = 0;
+    ProcessMemoryBytes memory;  // after the solves
+    RecipeCacheCensus census;   // of the recipe cache folder, after the solves
 };
 
 // "\n[G7HotCacheBench] ok=... z33Mb=...\n"; averages are the sums over the

@@ -10,7 +10,6 @@
 #include "load/ctr_load.h"
 #include "load/ua.h"
 #include "masters/art_master.h"
-#include "platform/console.h"
 #include "runs/json_file.h"
 
 using nlohmann::json;
@@ -133,15 +132,19 @@ MixedBaOutcome mixedBaAuditOf(const CtrLoad& load, const WStr& shipmentPath, con
 }
 
 bool MixedBaAudit(int32_t accountId, const WStr& shipmentPath, const WStr& reportPath) {
-    AuditShipment audit;
-    if (!audit.bootAndOpen(accountId, shipmentPath, "[MixedBaAudit]")) return false;
-    const bool eligible = theAccountProfile.isUnitLoad || theAccountProfile.isH7;
-    const MixedBaOutcome out = mixedBaAuditOf(audit.load(), shipmentPath, audit.openWarning(), eligible);
-    writeJsonFile(reportPath, out.report);
-    console::outLine(u"[MixedBaAudit] " + shipmentPath + u" nMixedBlocks=" +
-                     utf8ToWStr(std::to_string(out.nMixedBlocks)) + u" nForks=" +
-                     utf8ToWStr(std::to_string(out.nForks)) + u" firstWinner=" +
-                     utf8ToWStr(std::to_string(out.firstWinner)));
-    console::flush();
-    return true;
+    MixedBaOutcome out;
+    return writeShipmentAuditReport(
+        accountId, shipmentPath, reportPath, "[MixedBaAudit]",
+        [&](const CtrLoad& load, const WStr& openWarning) {
+            // The family is the booted account's.
+            const bool eligible = theAccountProfile.isUnitLoad || theAccountProfile.isH7;
+            out = mixedBaAuditOf(load, shipmentPath, openWarning, eligible);
+            return out.report;
+        },
+        u"[MixedBaAudit]",
+        [&](const CtrLoad&, const json&) {
+            return u" nMixedBlocks=" + utf8ToWStr(std::to_string(out.nMixedBlocks)) + u" nForks=" +
+                   utf8ToWStr(std::to_string(out.nForks)) + u" firstWinner=" +
+                   utf8ToWStr(std::to_string(out.firstWinner));
+        });
 }

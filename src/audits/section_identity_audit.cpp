@@ -10,7 +10,6 @@
 #include "core/workbook_manifest.h"
 #include "load/ctr_load.h"
 #include "masterdata/boot.h"
-#include "platform/console.h"
 #include "runs/json_file.h"
 
 using nlohmann::json;
@@ -145,15 +144,16 @@ json sectionIdentityReport(const CtrLoad& load, const WStr& file, const WStr& op
 }
 
 bool SectionIdentityAudit(int32_t accountId, const WStr& shipmentPath, const WStr& reportPath) {
-    AuditShipment audit;
-    if (!audit.bootAndOpen(accountId, shipmentPath, "[ZTest]")) return false;
-    const int64_t version = auditFormatVersion(readWorkbookManifest(shipmentPath));
-    const json report = sectionIdentityReport(audit.load(), shipmentPath, audit.openWarning(), version);
-    writeJsonFile(reportPath, report);
-    console::outLine(u"[SectionIdentityAudit] " + shipmentPath + u" sectionCount=" +
-                     utf8ToWStr(std::to_string(report["sectionCount"].get<uint32_t>())) + u" nUa=" +
-                     utf8ToWStr(std::to_string(report["nUa"].get<int32_t>())) + u" nExtras=" +
-                     utf8ToWStr(std::to_string(report["extrasBucket"]["all"]["nUa"].get<int32_t>())));
-    console::flush();
-    return true;
+    return writeShipmentAuditReport(
+        accountId, shipmentPath, reportPath, "[ZTest]",
+        [&](const CtrLoad& load, const WStr& openWarning) {
+            const int64_t version = auditFormatVersion(readWorkbookManifest(shipmentPath));
+            return sectionIdentityReport(load, shipmentPath, openWarning, version);
+        },
+        u"[SectionIdentityAudit]",
+        [](const CtrLoad&, const json& report) {
+            return u" sectionCount=" + utf8ToWStr(std::to_string(report["sectionCount"].get<uint32_t>())) +
+                   u" nUa=" + utf8ToWStr(std::to_string(report["nUa"].get<int32_t>())) + u" nExtras=" +
+                   utf8ToWStr(std::to_string(report["extrasBucket"]["all"]["nUa"].get<int32_t>()));
+        });
 }

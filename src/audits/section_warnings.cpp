@@ -6,7 +6,6 @@
 #include "audits/audit_shipment.h"
 #include "core/text.h"
 #include "load/ctr_load.h"
-#include "platform/console.h"
 #include "runs/json_file.h"
 
 using nlohmann::json;
@@ -52,13 +51,14 @@ json sectionWarningsReport(const CtrLoad& load, const WStr& shipmentPath, const 
 }
 
 bool SectionWarnings(int32_t accountId, const WStr& shipmentPath, const WStr& reportPath) {
-    AuditShipment audit;
-    if (!audit.bootAndOpen(accountId, shipmentPath, "[ZTest]")) return false;
-    const json report = sectionWarningsReport(audit.load(), shipmentPath, audit.openWarning());
-    writeJsonFile(reportPath, report);
-    console::outLine(u"[SectionWarnings] " + shipmentPath + u" nBa=" +
-                     utf8ToWStr(std::to_string(report["nBa"].get<int32_t>())) + u" nBaWarned=" +
-                     utf8ToWStr(std::to_string(report["nBaWarned"].get<int32_t>())));
-    console::flush();
-    return true;
+    return writeShipmentAuditReport(
+        accountId, shipmentPath, reportPath, "[ZTest]",
+        [&](const CtrLoad& load, const WStr& openWarning) {
+            return sectionWarningsReport(load, shipmentPath, openWarning);
+        },
+        u"[SectionWarnings]",
+        [](const CtrLoad&, const json& report) {
+            return u" nBa=" + utf8ToWStr(std::to_string(report["nBa"].get<int32_t>())) + u" nBaWarned=" +
+                   utf8ToWStr(std::to_string(report["nBaWarned"].get<int32_t>()));
+        });
 }

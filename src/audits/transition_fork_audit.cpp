@@ -8,7 +8,6 @@
 #include "load/ctr_load.h"
 #include "masters/e_master.h"
 #include "orders/transitions/transition_fork.h"
-#include "platform/console.h"
 #include "runs/json_file.h"
 
 using nlohmann::json;
@@ -83,14 +82,15 @@ json transitionForkAuditReport(const CtrLoad& load, const WStr& shipmentPath, co
 }
 
 bool TransitionForkAudit(int32_t accountId, const WStr& shipmentPath, const WStr& reportPath) {
-    AuditShipment audit;
-    if (!audit.bootAndOpen(accountId, shipmentPath, "[ZTest]")) return false;
-    const json report = transitionForkAuditReport(audit.load(), shipmentPath, audit.openWarning());
-    writeJsonFile(reportPath, report);
-    console::outLine(u"[TransitionForkAudit] " + shipmentPath + u" nSections=" +
-                     utf8ToWStr(std::to_string(report["nSections"].get<int32_t>())) + u" nForks=" +
-                     utf8ToWStr(std::to_string(report["nForks"].get<int32_t>())) + u" qCapHit=" +
-                     (report["qCapHit"].get<bool>() ? u"yes" : u"no"));
-    console::flush();
-    return true;
+    return writeShipmentAuditReport(
+        accountId, shipmentPath, reportPath, "[ZTest]",
+        [&](const CtrLoad& load, const WStr& openWarning) {
+            return transitionForkAuditReport(load, shipmentPath, openWarning);
+        },
+        u"[TransitionForkAudit]",
+        [](const CtrLoad&, const json& report) {
+            return u" nSections=" + utf8ToWStr(std::to_string(report["nSections"].get<int32_t>())) + u" nForks=" +
+                   utf8ToWStr(std::to_string(report["nForks"].get<int32_t>())) + u" qCapHit=" +
+                   (report["qCapHit"].get<bool>() ? u"yes" : u"no");
+        });
 }

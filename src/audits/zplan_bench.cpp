@@ -1,8 +1,8 @@
 #include "audits/zplan_bench.h"
 
 #include <cstdlib>
-#include <exception>
 
+#include "audits/audit_shipment.h"
 #include "config/account_profile.h"
 #include "core/clock.h"
 #include "core/date.h"
@@ -35,18 +35,6 @@ struct TodayReset {
     ~TodayReset() { resetToday(); }
 };
 
-bool bootReported() {
-    try {
-        return initSolver(kQuav);
-    } catch (const std::exception& e) {
-        console::errLine("[VuziCli] " + std::string(e.what()));
-    } catch (...) {
-        console::errLine(std::string("[VuziCli] initSolver failed"));
-    }
-    console::flush();
-    return false;
-}
-
 }  // namespace
 
 std::string zplanBenchLine(const ZPlanBenchFigures& f) {
@@ -71,7 +59,7 @@ std::string zplanSpentText(int64_t ms) {
 bool zplanMTrackOn() { return std::getenv("QX5_ZPLAN_MTRACK") != nullptr; }
 
 void ZPlanQUAV(const WStr& outputFolder, bool forceInventoryConstraint) {
-    const bool booted = bootReported();
+    const bool booted = bootBenchAccount(kQuav);
     const TodayReset todayReset;
     setToday(kPlanningDate);
     if (forceInventoryConstraint) {

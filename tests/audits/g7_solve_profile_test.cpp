@@ -100,7 +100,7 @@ TEST(G7HotCacheLine, AMissingCacheZeroesEveryHotFigure) {
     f.hot.last.loadedQty = 10;
     f.hot.last.volRatePermille = 239;
     f.totalNs = 2999999;
-    f.workingSetBytes = 24999999;
+    f.memory.workingSet = 24999999;
     EXPECT_EQ(g7HotCacheLine(f),
               "\n[G7HotCacheBench] ok=0 bootOk=1 account=g7 qtyCsv=10 iterations=2 jCtrSpec=0 nTypes=1 "
               "requestedQty=10 directDepth=1 directOk=1 directBestMs=3 directAvgMs=3 directBestUs=3100 "
@@ -128,8 +128,8 @@ TEST(G7QtyProfileLine, PiecesInOrder) {
     f.solve.computeMs = 4;
     f.initNs = 103999999;
     f.totalNs = 108000000;
-    f.censusCount = 6;
-    f.censusBytes = 2500000;
+    f.census.count = 6;
+    f.census.bytes = 2500000;
     EXPECT_EQ(g7QtyProfileLine(f),
               "\n[G7QtyProfile] ok=0 bootOk=1 loadOk=1 account=g7 tMode=auto depth=1 depthManual=0 "
               "jCtrSpec=4294967295 nTypes=3 requestedQty=60 loadedQty=59 fullQty=0 packCount=3 s8Count=6 "
