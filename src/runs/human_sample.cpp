@@ -1,5 +1,6 @@
 #include "runs/human_sample.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,31 @@
 namespace {
 
 [[noreturn]] void fail(const std::string& what) { throw std::runtime_error("Human sample: " + what); }
+
+// The quick run both samples start from, opened again for editing.
+struct QuickRun {
+    WStr path;                           // the workbook the run saved
+    std::unique_ptr<Shipment> shipment;  // opened from it
+};
+
+// Runs the order with a boot into workFolder and opens the shipment it
+// saved; the shipment is made after the boot, so its load takes the booted
+// masters.
+QuickRun openQuickRun(int32_t accountId, const WStr& orderFile, const WStr& workFolder) {
+    OrderFileRun run;
+    zOrderFile(run, accountId, orderFile, workFolder, 0);
+    if (!run.qSaved) fail("the quick run saved no shipment");
+    QuickRun quick{run.savedPath, std::make_unique<Shipment>()};
+    if (!quick.shipment->open(run.savedPath, ShipmentOpenOptions())) fail("the quick run's shipment does not open");
+    return quick;
+}
+
+// Saves the edited shipment at targetPath; returns the written path.
+WStr saveEdited(Shipment& s, const WStr& targetPath) {
+    WStr saved = s.saveFileTo(targetPath);
+    if (saved.empty()) fail("the edited shipment was not saved");
+    return saved;
+}
 
 // Turns the first offered single-unit layer into another article.
 bool changeOneArticle(CtrLoad& load, HumanSample& out) {
@@ -63,13 +89,9 @@ bool changeOneArticle(CtrLoad& load, HumanSample& out) {
 HumanSample writeHumanSample(int32_t accountId, const WStr& orderFile, const WStr& workFolder,
                              const WStr& targetPath) {
     HumanSample out;
-    OrderFileRun run;
-    zOrderFile(run, accountId, orderFile, workFolder, 0);
-    if (!run.qSaved) fail("the quick run saved no shipment");
-    out.quickPath = run.savedPath;
-
-    Shipment s;
-    if (!s.open(run.savedPath, ShipmentOpenOptions())) fail("the quick run's shipment does not open");
+    QuickRun quick = openQuickRun(accountId, orderFile, workFolder);
+    out.quickPath = quick.path;
+    Shipment& s = *quick.shipment;
     CtrLoad& load = s.load;
     out.quickPieces = load.ncpByJa();
     if (load.baMap.size() < 2) fail("the quick load has fewer than two blocks");
@@ -85,8 +107,7 @@ HumanSample writeHumanSample(int32_t accountId, const WStr& orderFile, const WSt
 
     if (!changeOneArticle(load, out)) fail("no layer is offered another article");
 
-    out.savedPath = s.saveFileTo(targetPath);
-    if (out.savedPath.empty()) fail("the edited shipment was not saved");
+    out.savedPath = saveEdited(s, targetPath);
     return out;
 }
 
@@ -135,13 +156,9 @@ std::vector<uint32_t> blocksOf(const CtrLoad& load, const std::vector<int32_t>& 
 TwoStopHumanSample writeTwoStopHumanSample(int32_t accountId, const WStr& orderFile, const WStr& workFolder,
                                            const WStr& targetPath) {
     TwoStopHumanSample out;
-    OrderFileRun run;
-    zOrderFile(run, accountId, orderFile, workFolder, 0);
-    if (!run.qSaved) fail("the quick run saved no shipment");
-    out.quickPath = run.savedPath;
-
-    Shipment s;
-    if (!s.open(run.savedPath, ShipmentOpenOptions())) fail("the quick run's shipment does not open");
+    QuickRun quick = openQuickRun(accountId, orderFile, workFolder);
+    out.quickPath = quick.path;
+    Shipment& s = *quick.shipment;
     CtrLoad& load = s.load;
     if (load.sectionCount() != 2) fail("the quick run did not give two sections");
     const int32_t bed = jaOfArtNo(kBedFrameArtNo);
@@ -164,7 +181,6 @@ TwoStopHumanSample writeTwoStopHumanSample(int32_t accountId, const WStr& orderF
     baMapInsert(load.baMap, twoUnitStack(bedCoffee.layout.uas[0], twoBeds.layout.uas[1], bedCoffee));
     baMapRelink(load.baMap);
 
-    out.savedPath = s.saveFileTo(targetPath);
-    if (out.savedPath.empty()) fail("the edited shipment was not saved");
+    out.savedPath = saveEdited(s, targetPath);
     return out;
 }
