@@ -71,34 +71,18 @@ uint32_t ShareBitReader::get(uint32_t width) {
 }
 
 std::string shareLabelToUtf8(const WStr& text) {
-    std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t cp = text[i];
-        if (cp == 0) fail("LoadPlanShare label contains an embedded NUL");
-        if (cp >= 0xDC00 && cp <= 0xDFFF) fail("LoadPlanShare label has an unpaired surrogate");
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
+        const char16_t c = text[i];
+        if (c == 0) fail("LoadPlanShare label contains an embedded NUL");
+        if (c >= 0xDC00 && c <= 0xDFFF) fail("LoadPlanShare label has an unpaired surrogate");
+        if (c >= 0xD800 && c <= 0xDBFF) {
             if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
                 fail("LoadPlanShare label has an unpaired surrogate");
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
             ++i;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp <= 0xFFFF) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
     }
-    return out;
+    // Well formed, so the codec replaces nothing.
+    return wstrToUtf8(text);
 }
 
 WStr shareLabelFromUtf8(const std::string& bytes) {

@@ -86,6 +86,17 @@ int32_t firstHeaderContaining(const std::vector<WStr>& headers, const std::vecto
     return -1;
 }
 
+// The first row from row 1 whose cell in the column, read as cellText reads
+// it, is the key; the search ends at the column's end or kLastSearchRow. -1
+// without a column or a match.
+int32_t rowWithKey(const Exl& book, int32_t col, const WStr& key,
+                   WStr (Exl::*cellText)(int32_t, int32_t) const) {
+    if (col < 0) return -1;
+    for (int32_t r = 1; r <= kLastSearchRow && !book.isEnd(r, col); ++r)
+        if ((book.*cellText)(r, col) == key) return r;
+    return -1;
+}
+
 }  // namespace
 
 WStr g7CargoSheetName() { return u"货物Cargo"; }
@@ -98,15 +109,7 @@ void writeArticleRowsInPlace(Exl& book, const WStr& target) {
     for (int32_t ja = 0; ja < static_cast<int32_t>(theArtMaster.arts.size()); ++ja) {
         if (!theArtMaster.isCurrentCatalogRow(ja)) continue;
         const Art& art = theArtMaster.at(ja);
-        int32_t found = -1;
-        if (keyCol >= 0) {
-            for (int32_t r = 1; r <= kLastSearchRow && !book.isEnd(r, keyCol); ++r) {
-                if (book.getIntText(r, keyCol) == art.codeText) {
-                    found = r;
-                    break;
-                }
-            }
-        }
+        const int32_t found = rowWithKey(book, keyCol, art.codeText, &Exl::getIntText);
         if (found < 0)
             throwRuntimeRowError(target, u"产品表", u"article master", art.codeText, u"Art_No",
                                  u"existing workbook row required for copy-preserving save");
@@ -122,15 +125,7 @@ void writeContainerRowsInPlace(Exl& book, const WStr& target) {
     const int32_t idCol = scratch.cols[kCtrColId];
     for (const CtrRow& row : theCtrMaster.rows) {
         if (!row.isActive()) continue;
-        int32_t found = -1;
-        if (idCol >= 0) {
-            for (int32_t r = 1; r <= kLastSearchRow && !book.isEnd(r, idCol); ++r) {
-                if (book.getText(r, idCol) == row.id) {
-                    found = r;
-                    break;
-                }
-            }
-        }
+        const int32_t found = rowWithKey(book, idCol, row.id, &Exl::getText);
         if (found < 0)
             throwRuntimeRowError(target, u"集装箱表", u"container master", row.id, u"ID",
                                  u"existing workbook row required for copy-preserving save");

@@ -39,6 +39,19 @@ G4EditBlock cartonAt(int x, int z, int y, uint8_t orient = 0) {
     return makeG4TestBlock(Xzy(x, z, y), 1, 1, 1, orient, 0);
 }
 
+// Appends a block of counts cartons of the doc's type jt, turned by orient,
+// whose low corner is origin.
+void addG4TestBlock(G4EditDoc& doc, Xzy origin, Xzy counts, uint8_t orient, Idx jt) {
+    const Xzy e = orientedSize(doc.types[jt], orient);
+    G4EditBlock b;
+    b.spc = Cuboid(origin.x, origin.z, origin.y, origin.x + e.x * counts.x, origin.z + e.z * counts.z,
+                   origin.y + e.y * counts.y);
+    b.jt = jt;
+    b.orient = orient;
+    b.n = counts;
+    doc.blocks.push_back(b);
+}
+
 Xzy times(Xzy unit, Xzy n) { return Xzy(unit.x * n.x, unit.z * n.z, unit.y * n.y); }
 
 Xzy extentOf(const Cuboid& c) { return Xzy(c.x1 - c.x0, c.z1 - c.z0, c.y1 - c.y0); }
@@ -221,12 +234,8 @@ void s8EditCapabilitiesStepLimitAndRepair() {
     G4EditDoc line;
     line.space = Cuboid(0, 0, 0, 32767, 4, 4);
     line.types.push_back(G4EditType{1, 1, 1, kAllOrients});
-    G4EditBlock row;
-    row.spc = Cuboid(0, 0, 0, 2001, 1, 1);
-    row.jt = 0;
-    row.orient = 0;
-    row.n = Xzy(2001, 1, 1);
-    line.blocks.push_back(row);
+    addG4TestBlock(line, Xzy(0, 0, 0), Xzy(2001, 1, 1), 0, 0);
+    const G4EditBlock row = line.blocks[0];
     const G4Capabilities l = g4EditCapabilitiesOf(line, 0, row, BlockRange::whole(row));
     check(l.faces[1].grow.rows == 1000 && l.faces[0].shrink.rows == 1000 && l.faces[1].shrink.rows == 1000,
           "capacities respect the existing one-command 1000-step input boundary");
@@ -353,12 +362,7 @@ void s8EditPvsEdgePointAndSliver() {
 
     G4EditDoc sliver = makeG4TestDoc(kAllOrients);
     sliver.types.push_back(G4EditType{2350, 400, 350, kAllOrients});
-    G4EditBlock wide;
-    wide.spc = Cuboid(0, 0, 0, 2350, 400, 350);
-    wide.jt = 1;
-    wide.orient = 0;
-    wide.n = Xzy(1, 1, 1);
-    sliver.blocks.push_back(wide);
+    addG4TestBlock(sliver, Xzy(0, 0, 0), Xzy(1, 1, 1), 0, 1);
     const std::vector<G4Guidance> spvs = g4EditGuidance(sliver, 0);
     const G4Guidance* narrow = pvAt(spvs, 2350, 0, 0);
     check(narrow != nullptr && narrow->status == kG4Refused, "a corner with 2 mm of room is listed and refused");
@@ -443,12 +447,7 @@ void s8EditPvRowCountsSupportedAndWarning() {
 
     G4EditDoc small = makeG4TestDoc(kAllOrients);
     small.types.push_back(G4EditType{100, 100, 100, kAllOrients});
-    G4EditBlock cube;
-    cube.spc = Cuboid(0, 0, 0, 100, 100, 100);
-    cube.jt = 1;
-    cube.orient = 0;
-    cube.n = Xzy(1, 1, 1);
-    small.blocks.push_back(cube);
+    addG4TestBlock(small, Xzy(0, 0, 0), Xzy(1, 1, 1), 0, 1);
     const std::vector<G4Guidance> spvs = g4EditGuidance(small, 0);
     const G4Guidance* onCube = pvAt(spvs, 0, 0, 100);
     check(onCube != nullptr && onCube->status == kG4Warnings && onCube->rows == Xzy(3, 30, 7),
@@ -824,17 +823,6 @@ G4EditDoc makeG4FillTestDoc(const Cuboid& space, int16_t l, int16_t w, int16_t h
     doc.space = space;
     doc.types.push_back(G4EditType{l, w, h, orients});
     return doc;
-}
-
-void addG4TestBlock(G4EditDoc& doc, Xzy origin, Xzy counts, uint8_t orient, Idx jt) {
-    const Xzy e = orientedSize(doc.types[jt], orient);
-    G4EditBlock b;
-    b.spc = Cuboid(origin.x, origin.z, origin.y, origin.x + e.x * counts.x, origin.z + e.z * counts.z,
-                   origin.y + e.y * counts.y);
-    b.jt = jt;
-    b.orient = orient;
-    b.n = counts;
-    doc.blocks.push_back(b);
 }
 
 void expectFillKeepsOriginal(const G4EditDoc& doc, const G4FillResult& r) {

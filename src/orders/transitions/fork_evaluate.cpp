@@ -21,15 +21,6 @@ std::vector<const JnList*> forkInternLists(const SectionLists& eLists, size_t n)
     return out;
 }
 
-int16_t forkFrontierDepth(const Profile& p) {
-    const int runs = Profile::runCount(p);
-    int16_t d = 0;
-    if (runs >= 1) d = std::max(d, p.d0);
-    if (runs >= 2) d = std::max(d, p.d1);
-    if (runs >= 3) d = std::max(d, p.d2);
-    return d;
-}
-
 FloorScore forkFloorScore(const std::vector<Ske>& skes) {
     FloorScore s;
     for (const Ske& ske : skes) {

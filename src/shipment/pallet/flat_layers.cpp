@@ -61,15 +61,6 @@ DeckMemo& deckMemo() {
     return memo;
 }
 
-// jT of the first box when every box shares its geometry key, else -1.
-int32_t commonType(const TBoxes& boxes) {
-    if (boxes.empty()) return -1;
-    const uint64_t key = tGeomKey(static_cast<int32_t>(boxes.front().placement.jt));
-    for (const TBox& b : boxes)
-        if (tGeomKey(static_cast<int32_t>(b.placement.jt)) != key) return -1;
-    return static_cast<int32_t>(boxes.front().placement.jt);
-}
-
 }  // namespace
 
 void clearPalletDeckMemo() { deckMemo().clear(); }
@@ -201,7 +192,7 @@ PltLayer makeDeckLayer(const PltSpec& spec, const std::vector<LayerCand>& cands,
     const int64_t units = layer.unitCount();
     if (units != r.n) return {};
     layer.count = static_cast<int32_t>(units);
-    layer.jT = commonType(layer.boxes);
+    layer.jT = commonBoxType(layer.boxes);
     const std::vector<Cuboid> cuboids = layer.boxCuboids();
     if (Cuboid::anyOverlap(cuboids) || !spec.toSpcSpec().fits(cuboids)) return {};
     layer.recomputeExtent();

@@ -88,14 +88,7 @@ void matchLayerSkus(PltLayer& layer, JnMap& demand) {
             only = static_cast<int32_t>(jSku);
         }
     layer.jSku = positives == 1 ? only : -1;
-    layer.jT = -1;
-    if (!layer.boxes.empty()) {
-        const uint64_t key = tGeomKey(static_cast<int32_t>(layer.boxes.front().placement.jt));
-        const bool one = std::all_of(layer.boxes.begin(), layer.boxes.end(), [&](const TBox& b) {
-            return tGeomKey(static_cast<int32_t>(b.placement.jt)) == key;
-        });
-        if (one) layer.jT = static_cast<int32_t>(layer.boxes.front().placement.jt);
-    }
+    layer.jT = commonBoxType(layer.boxes);
 }
 
 std::vector<double> flatLayerScores(const std::vector<PltLayer>& flat) {

@@ -34,6 +34,14 @@ uint64_t skuGeomKey(int32_t jSku) {
     return tGeomKey(theSkuMaster.at(jSku).jT);
 }
 
+int32_t commonBoxType(const TBoxes& boxes) {
+    if (boxes.empty()) return -1;
+    const uint64_t key = tGeomKey(static_cast<int32_t>(boxes.front().placement.jt));
+    for (const TBox& b : boxes)
+        if (tGeomKey(static_cast<int32_t>(b.placement.jt)) != key) return -1;
+    return static_cast<int32_t>(boxes.front().placement.jt);
+}
+
 // ---- PltLayer ------------------------------------------------------------------
 
 int16_t PltLayer::height() const { return boxes.empty() ? int16_t{0} : bounds().dy(); }

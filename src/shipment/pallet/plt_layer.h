@@ -33,6 +33,9 @@
 uint64_t tGeomKey(int32_t jT);
 // Geometry key of a SKU's box type; 0 for an index outside theSkuMaster.
 uint64_t skuGeomKey(int32_t jSku);
+// The box type of the first box when every box shares its geometry key,
+// else -1 (also without boxes): what a layer keeps as its jT.
+int32_t commonBoxType(const TBoxes& boxes);
 
 // Carton counts per geometry key, ascending keys.
 using GeomCounts = std::map<uint64_t, int32_t>;

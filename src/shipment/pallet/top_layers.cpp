@@ -17,14 +17,6 @@ namespace {
 // A selection holds at most this many footprint types.
 constexpr size_t kMaxTopLayerJds = 4;
 
-int32_t commonType(const TBoxes& boxes) {
-    if (boxes.empty()) return -1;
-    const uint64_t key = tGeomKey(static_cast<int32_t>(boxes.front().placement.jt));
-    for (const TBox& b : boxes)
-        if (tGeomKey(static_cast<int32_t>(b.placement.jt)) != key) return -1;
-    return static_cast<int32_t>(boxes.front().placement.jt);
-}
-
 // Higher first, then larger footprint first; ties keep their order.
 bool tallerThenLarger(const LayerCand& a, const LayerCand& b) {
     if (a.height != b.height) return a.height > b.height;
@@ -144,7 +136,7 @@ PltLayer makeDppLayer(const PltSpec& spec, const GeomCounts& selected, const Rep
     const int64_t units = layer.unitCount();
     if (units < 1 || units != wanted) return {};
     layer.count = static_cast<int32_t>(units);
-    layer.jT = commonType(layer.boxes);
+    layer.jT = commonBoxType(layer.boxes);
     const std::vector<Cuboid> cuboids = layer.boxCuboids();
     if (Cuboid::anyOverlap(cuboids) || !spec.toSpcSpec().fits(cuboids)) return {};
     layer.recomputeExtent();
