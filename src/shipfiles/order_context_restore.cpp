@@ -143,9 +143,7 @@ bool WorkbookManifest::readOrderRPs(std::vector<std::vector<uint32_t>>& routePoi
 }
 
 bool Shipment::restoreOrderContext(const WStr& path, const ShipmentOpenOptions& options) {
-    Restore r{*this, options};
-    r.replace = options.orderChoice == 1;
-    r.strict = options.qStrict();
+    Restore r{*this, options, options.orderChoice == 1, options.qStrict(), 1, ExlRef(), OrderImportCounts()};
 
     WorkbookManifest manifest;
     {

@@ -118,7 +118,7 @@ TEST_F(CliTableTest, EachCommandLineReachesItsRowOrNone) {
         ASSERT_GE(seen.row, 0) << name;
         EXPECT_EQ(table[seen.row].option, c.option) << name;
         EXPECT_EQ(seen.argc, argc) << name;
-        if (!c.option.empty()) EXPECT_EQ(seen.row, rowOf(c.option, argc)) << name;
+        if (!c.option.empty()) { EXPECT_EQ(seen.row, rowOf(c.option, argc)) << name; }
     }
 }
 

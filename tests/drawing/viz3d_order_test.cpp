@@ -139,8 +139,8 @@ TEST(Viz3dSort, StackedGridGivesEveryIndexOnceBelowFirst) {
     for (size_t i = 0; i < items.size(); ++i)
         for (size_t j = i + 1; j < items.size(); ++j) {
             const int r = viz3dPairOrder(items[i], items[j], v);
-            if (r == 0) EXPECT_LT(pos[i], pos[j]) << i << " " << j;
-            if (r == 1) EXPECT_LT(pos[j], pos[i]) << i << " " << j;
+            if (r == 0) { EXPECT_LT(pos[i], pos[j]) << i << " " << j; }
+            if (r == 1) { EXPECT_LT(pos[j], pos[i]) << i << " " << j; }
         }
     // The lowest box of the far corner column is first, the top front one last.
     EXPECT_EQ(order.front(), 0u);

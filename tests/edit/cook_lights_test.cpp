@@ -251,7 +251,7 @@ TEST_F(CookLightsTest, OrderCutAddsTheOneMissingUnitToTheCurrentLayout) {
         const std::set<uint32_t> after = ids(load);
         const bool kept = std::includes(after.begin(), after.end(), before.begin(), before.end());
         EXPECT_EQ(kept, c.keepsBlocks) << c.what;
-        if (c.keepsBlocks) EXPECT_EQ(load.allUas().size(), unitsBefore + c.extraUnits) << c.what;
+        if (c.keepsBlocks) { EXPECT_EQ(load.allUas().size(), unitsBefore + c.extraUnits) << c.what; }
         std::map<int32_t, int32_t> want;
         for (const auto& [ja, n] : c.second) want[static_cast<int32_t>(ja)] = n - n % gArtNcp(theArtMaster.at(static_cast<int32_t>(ja)));
         EXPECT_EQ(load.requestsFromLayout(), Maps{want}) << c.what;

@@ -106,7 +106,7 @@ TEST_F(LayerEditTest, DeletingALayerErasesMovesOrSplitsTheBlock) {
         load.doBaEdit(e);
 
         EXPECT_EQ(positionsByX(), c.after);
-        if (c.checkLayout) EXPECT_TRUE(layout::checkBaMap(space(), load.baMap));
+        if (c.checkLayout) { EXPECT_TRUE(layout::checkBaMap(space(), load.baMap)); }
         EXPECT_TRUE(load.uiState.selectedPaths.empty());
         EXPECT_EQ(load.uiState.qAddUnit, 0);
         EXPECT_EQ(load.uiState.qPvSelected, 0);

@@ -220,7 +220,7 @@ TEST_F(PlannedAddsTest, TheAddedUnitTakesTheRowAndSectionAndTheLevelsAreRebuilt)
         const Ua& ua = mapAt(load.baMap, b).cUaAt(ep(1));
         EXPECT_EQ(ua.ja, t);
         EXPECT_EQ(ua.jo(), c.boundRow);
-        if (c.boundRow == -1) EXPECT_EQ(ua.rememberedRow, c.remembered);
+        if (c.boundRow == -1) { EXPECT_EQ(ua.rememberedRow, c.remembered); }
         EXPECT_EQ(ua.mSectionRqe, c.keyIndex == -1 ? kNoRcvUnitKey : keys[static_cast<size_t>(c.keyIndex)]);
         EXPECT_EQ(ua.iSection, c.section);
         EXPECT_EQ(sheet.bal[0], c.balanceOfRow0);
@@ -319,7 +319,7 @@ TEST_F(FloorPvForTest, ASectionedLoadServesOnlyItsLastSectionWhereTheUnitFallsTo
                 first = id;
                 break;
             }
-        if (c.minZ0 == 0) EXPECT_EQ(static_cast<uint32_t>(p), first);
+        if (c.minZ0 == 0) { EXPECT_EQ(static_cast<uint32_t>(p), first); }
         const std::optional<RectTag> placed =
             floor.unitFootprintAt(static_cast<uint32_t>(p), static_cast<uint32_t>(f.jueBase));
         ASSERT_TRUE(placed.has_value());

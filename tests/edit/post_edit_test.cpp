@@ -244,7 +244,7 @@ TEST_F(PostEditTest, SelectedBlocksFollowTheirLayoutAndRefitOnlyAMismatchingExte
             load.refitBlockFootprint(theBMemo.at(layoutJb).jdBase, ba.iib);
         // A mismatching extent on the floor has a placement; at a height
         // without a level it has none.
-        if (c.expectRefit || c.y != 0) EXPECT_EQ(want.has_value(), c.expectRefit) << c.what;
+        if (c.expectRefit || c.y != 0) { EXPECT_EQ(want.has_value(), c.expectRefit) << c.what; }
         ASSERT_NO_THROW(load.postEdit(false)) << c.what;
         const Ba& got = load.baMap.at(ba.iib);
         EXPECT_EQ(got.jb, layoutJb) << c.what;

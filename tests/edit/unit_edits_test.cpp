@@ -106,9 +106,9 @@ TEST_F(UnitEditTest, EachOutcomeCarriesItsReason) {
         EXPECT_EQ(out.status, c.status);
         EXPECT_EQ(wstrToUtf8(out.reason), c.reason);
         EXPECT_EQ(kept.size(), c.recorded ? 1u : 0u);
-        if (c.recorded && !kept.empty()) EXPECT_EQ(kept[0].outcome, out);
+        if (c.recorded && !kept.empty()) { EXPECT_EQ(kept[0].outcome, out); }
         EXPECT_EQ(snapshot() != before, c.changed);
-        if (c.status == kEditBlocked) EXPECT_TRUE(logged("UaEdit blocked: " + std::string(c.reason)));
+        if (c.status == kEditBlocked) { EXPECT_TRUE(logged("UaEdit blocked: " + std::string(c.reason))); }
         EXPECT_TRUE(layout::checkBaMap(space(), load.baMap));
         TearDown();
     }

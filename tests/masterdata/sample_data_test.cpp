@@ -107,10 +107,10 @@ TEST_F(SampleDataTest, H7MasterdataInBothLanguages) {
         ASSERT_EQ(rows.size(), kH7Cargos.size()) << file;
         std::set<WStr> names;
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (!english) EXPECT_EQ(rows[i].name, kH7Cargos[i].name) << i;
+            if (!english) { EXPECT_EQ(rows[i].name, kH7Cargos[i].name) << i; }
             names.insert(rows[i].name);
             for (char16_t c : rows[i].name) {
-                if (english) EXPECT_LT(c, 0x80) << file << " row " << i;
+                if (english) { EXPECT_LT(c, 0x80) << file << " row " << i; }
             }
             const E& e = theEMaster.at(rows[i].je);
             const Ey& ey = theEyMaster.at(e.jey);

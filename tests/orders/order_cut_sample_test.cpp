@@ -58,7 +58,7 @@ TEST_F(SampleOrderCut, CookGivesAtMostFivePacksThatCanStart) {
     for (size_t i = 0; i < cut.packSet.size(); ++i) {
         const OrderPack& p = cut.packSet.packs[i];
         SCOPED_TRACE(wstrToUtf8(p.text()));
-        if (i > 0) EXPECT_FALSE(orderPackBefore(p, cut.packSet.packs[i - 1]));
+        if (i > 0) { EXPECT_FALSE(orderPackBefore(p, cut.packSet.packs[i - 1])); }
         EXPECT_GT(p.vfr(), 0);
         EXPECT_FALSE(p.orderList.empty());
         DaySeqFill probe(cut.ctr, p.rpSeq);

@@ -117,7 +117,7 @@ TEST_F(OrderPackTest, CheckIn) {
         EXPECT_EQ(r.countBefore, k.kept.size()) << k.name;
         EXPECT_EQ(r.countAfter, k.after.size()) << k.name;
         EXPECT_EQ(vfrs(set), k.after) << k.name;
-        if (r.accepted) EXPECT_EQ(set.packs.back().otd, k.candidate.second) << k.name;
+        if (r.accepted) { EXPECT_EQ(set.packs.back().otd, k.candidate.second) << k.name; }
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(OrderPackTest, IndexPolicies) {
         // A falling otd with a rising vfr keeps them all on the front.
         for (int64_t v : k.vfr) set.packs.push_back(pk(v, 1.0f - static_cast<float>(v) / 1e12f));
         EXPECT_EQ(set.indexFor(k.policy), k.index) << k.name;
-        if (!k.vfr.empty()) EXPECT_TRUE(set.qSorted) << k.name;
+        if (!k.vfr.empty()) { EXPECT_TRUE(set.qSorted) << k.name; }
     }
 }
 

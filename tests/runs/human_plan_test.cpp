@@ -198,7 +198,7 @@ TEST_F(HumanPlanTest, ADemandOverTheWeightLimitCannotStart) {
         const Json j = humanPlanAnalysisJson(shipment);
         EXPECT_EQ(j["loadedQty"], c.bases);
         EXPECT_EQ(j["qvaK7WholeUnitProjection"], c.starts) << c.bases;
-        if (!c.starts) EXPECT_EQ(j["cookCtrLitWholeUnitProjection"], false) << c.bases;
+        if (!c.starts) { EXPECT_EQ(j["cookCtrLitWholeUnitProjection"], false) << c.bases; }
     }
 }
 

@@ -82,7 +82,7 @@ TEST_F(HumanSampleTest, TheTwoStopPlanStacksTwoStopsBothWays) {
         const int32_t upper = s.load.sectionOfUa(ba.layout.uas[1]);
         if (lower == 0 && upper == 1) ++forward;
         if (lower == 1 && upper == 0) ++reversed;
-        if (lower != upper) EXPECT_TRUE(ba.layout.uas[0].qWhole() && ba.layout.uas[1].qWhole()) << iib;
+        if (lower != upper) { EXPECT_TRUE(ba.layout.uas[0].qWhole() && ba.layout.uas[1].qWhole()) << iib; }
     }
     EXPECT_EQ(forward, 1);
     EXPECT_EQ(reversed, 1);

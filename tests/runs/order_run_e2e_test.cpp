@@ -112,7 +112,7 @@ protected:
         for (const auto& [artNo, pieces] : loaded) {
             const auto it = ordered.find(artNo);
             EXPECT_NE(it, ordered.end()) << "article " << artNo << " was not ordered";
-            if (it != ordered.end()) EXPECT_LE(pieces, it->second) << "article " << artNo;
+            if (it != ordered.end()) { EXPECT_LE(pieces, it->second) << "article " << artNo; }
         }
         EXPECT_EQ(total, run.loadedQty);
         return loaded;

@@ -201,7 +201,7 @@ TEST_F(EditionManifestTest, H7TableFollowsTheContainersSheetAndLanguage) {
     useAccount(u"h7");
     for (bool chinese : {true, false}) {
         setLanguage(chinese);
-        for (const WStr containers : {WStr(), WStr(u"containers")}) {
+        for (const WStr& containers : {WStr(), WStr(u"containers")}) {
             const WStr path = newBook({u"装箱图", u"数据"});
             {
                 Exl book(ExlRef(path, 0));

@@ -267,7 +267,7 @@ TEST_F(ShipmentApply, ApplyFk4InputsClearsTheK7OverrideOnEveryWayOut) {
         EXPECT_EQ(theK7Override.mode, 0) << c.name;
         EXPECT_EQ(theK7Override.beam, 0) << c.name;
         EXPECT_EQ(k7LatchedMode(), 2) << c.name;
-        if (!thrown) EXPECT_EQ(s.qHasCtrLoad, c.loaded) << c.name;
+        if (!thrown) { EXPECT_EQ(s.qHasCtrLoad, c.loaded) << c.name; }
         EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << c.name;
     }
 }

@@ -309,7 +309,7 @@ TEST_F(ShipmentCompute, TheK7OverrideIsClearedOnEveryWayOut) {
         EXPECT_EQ(theK7Override.mode, 0) << c.name;
         EXPECT_EQ(theK7Override.beam, 0) << c.name;
         EXPECT_EQ(k7LatchedMode(), 2) << c.name;
-        if (c.faultAt == 2) EXPECT_EQ(s.attempts.size(), 1u) << "only the first pass was recorded";
+        if (c.faultAt == 2) { EXPECT_EQ(s.attempts.size(), 1u) << "only the first pass was recorded"; }
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(ShipmentDocument, SetNameNamesTheLedgerEntryOnlyOnDayShipmentPages) {
         const auto& day = theInventoryLedger.movements[static_cast<size_t>(c.kind)];
         const bool present = day.count(20600) != 0 && day.at(20600).count(id) != 0;
         EXPECT_EQ(present, c.named) << "kind " << c.kind;
-        if (present) EXPECT_EQ(day.at(20600).at(id).name, u"SO-7") << "kind " << c.kind;
+        if (present) { EXPECT_EQ(day.at(20600).at(id).name, u"SO-7") << "kind " << c.kind; }
     }
 }
 

@@ -80,7 +80,8 @@ bool readLine(std::streambuf& sb, std::string& line, bool& tooLong) {
         if (tooLong) continue;
         if (line.size() >= kServeMaxLineBytes) {
             tooLong = true;
-            std::string().swap(line);
+            line.clear();
+            line.shrink_to_fit();
             continue;
         }
         line.push_back(static_cast<char>(c));

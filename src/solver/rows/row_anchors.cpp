@@ -64,12 +64,20 @@ int rowAnchors(const Profile& p, const RowExtent& row, const LkNFloor& f, RowAnc
         }
     }
     for (int i = 0; i < n; ++i) c[i].rest = Profile::maxDepthOver(p, c[i].a.x, row.rowWidth);
-    std::sort(c, c + n, [](const Candidate& l, const Candidate& r) {
+    // At most twelve candidates: an insertion sort. Candidates equal in every
+    // key are the same anchor, so the order is that of any sort.
+    const auto before = [](const Candidate& l, const Candidate& r) {
         if (l.rest != r.rest) return l.rest < r.rest;
         if (l.a.x != r.a.x) return l.a.x < r.a.x;
         if (l.a.right != r.a.right) return l.a.right > r.a.right;
         return l.a.kind < r.a.kind;
-    });
+    };
+    for (int i = 1; i < n; ++i) {
+        const Candidate x = c[i];
+        int j = i;
+        for (; j > 0 && before(x, c[j - 1]); --j) c[j] = c[j - 1];
+        c[j] = x;
+    }
     int written = 0;
     for (int i = 0; i < n && written < kMaxRowAnchors; ++i) {
         bool seen = false;

@@ -429,8 +429,8 @@ TEST(G4PlacementCheck, ListsTheFirstThousandOverlapsAndCountsThemAll) {
         ASSERT_EQ(r.violations.size(), std::min<uint64_t>(pairs, 1000));
         // Twin j overlaps the 45 - j after it: twins 0 to 36 make 999
         // pairs, so the thousandth is (37, 38) when 46 twins overlap.
-        if (twins == 46) EXPECT_EQ(r.violations.back(), (G4Violation{"overlap", 37, 38, 1.0}));
-        if (twins == 45) EXPECT_EQ(r.violations.back(), (G4Violation{"overlap", 43, 44, 1.0}));
+        if (twins == 46) { EXPECT_EQ(r.violations.back(), (G4Violation{"overlap", 37, 38, 1.0})); }
+        if (twins == 45) { EXPECT_EQ(r.violations.back(), (G4Violation{"overlap", 43, 44, 1.0})); }
     }
 }
 

@@ -400,7 +400,7 @@ TEST(RecoveryCapabilities, DeclaredCapabilitiesAgainstTheRuntimes) {
         checkRecoveryCapabilities(manifest, report);
         EXPECT_EQ(report.at("capabilitiesDeclared"), c.declared) << c.manifest;
         EXPECT_EQ(report.at("errors"), json(c.errors)) << c.manifest;
-        if (c.declared) EXPECT_EQ(report.at("declaredRecoveryCapabilities"), manifest.at("recoveryCapabilities"));
+        if (c.declared) { EXPECT_EQ(report.at("declaredRecoveryCapabilities"), manifest.at("recoveryCapabilities")); }
     }
 }
 

@@ -151,7 +151,7 @@ TEST_F(SideAvoidGeomTest, PushChains) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DjLayout layout{Profile{}, 0, Profile{}, 0, c.dvs, {}};
+        const DjLayout layout{Profile{}, 0, Profile{}, 0, c.dvs, {}, {}};
         const ShiftResult r = plainShift(spec, layout, c.reqs);
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(r.shifts, c.shifts);
@@ -163,7 +163,7 @@ TEST_F(SideAvoidGeomTest, PushChains) {
 // obstacles: a DV may be pushed over one.
 TEST_F(SideAvoidGeomTest, SideGapsOfTheSectionRefuseNoShift) {
     const CtrSpec spec = sideSpec();
-    DjLayout layout{Profile{}, 0, Profile{}, 0, {dvAt(1, 200, 300, 400, 500), dvAt(1, 600, 300, 800, 500)}, {1, 1}};
+    DjLayout layout{Profile{}, 0, Profile{}, 0, {dvAt(1, 200, 300, 400, 500), dvAt(1, 600, 300, 800, 500)}, {1, 1}, {}};
     layout.sideGaps = {Rect4(400, 300, 600, 500), Rect4(800, 300, 1000, 500)};
     const ShiftResult r = SideAvoidGeom::skdShiftOne(layout, DvShiftReq{0, 0, 150}, spec);
     EXPECT_TRUE(r.ok);
@@ -198,7 +198,7 @@ TEST_F(SideAvoidGeomTest, ShiftedFloorValidity) {
         SCOPED_TRACE(c.name);
         theK7Latch.mode = c.mode;
         theSettings.clearance.xClearance.value = c.gap;
-        const DjLayout layout{Profile{}, 0, Profile{}, 0, c.dvs, c.rows};
+        const DjLayout layout{Profile{}, 0, Profile{}, 0, c.dvs, c.rows, {}};
         EXPECT_EQ(qShiftedDvsValid(spec, layout, c.dvs), c.valid);
     }
 }
@@ -216,7 +216,7 @@ TEST_F(SideAvoidGeomTest, CloseRowPairsCountsRowsByTheirBounds) {
 TEST_F(SideAvoidGeomTest, AStartLineDeeperThanADvIsRefusedOutsideTheTwoBandMode) {
     const CtrSpec spec = sideSpec();
     // The previous section reaches 400 deep over x 0..500.
-    const DjLayout layout{Profile{500, 400, 500, 100, 0, 0}, 0, Profile{}, 0, {dvAt(1, 200, 300, 400, 500)}, {1}};
+    const DjLayout layout{Profile{500, 400, 500, 100, 0, 0}, 0, Profile{}, 0, {dvAt(1, 200, 300, 400, 500)}, {1}, {}};
     EXPECT_FALSE(qRowClearance(spec, layout, layout.dvs));
     // Read from the right wall the DV spans 600..800, over the shallow band.
     DjLayout mirrored = layout;
@@ -231,7 +231,7 @@ TEST_F(SideAvoidGeomTest, FloorShiftRequestsAndCandidates) {
     // DV 0 under the left casting, DV 1 (another jd) beside it, DV 2 under
     // the right casting.
     const DjLayout layout{Profile{}, 0, Profile{}, 0,
-                          {dvAt(7, 0, 0, 200, 150), dvAt(8, 200, 0, 400, 150), dvAt(7, 850, 0, 1000, 180)}, {3}};
+                          {dvAt(7, 0, 0, 200, 150), dvAt(8, 200, 0, 400, 150), dvAt(7, 850, 0, 1000, 180)}, {3}, {}};
     const std::vector<DvShiftReq> reqs = SideAvoid::floorShiftReqs(spec, 7, layout);
     const std::vector<DvShiftReq> expected = {{0, 0, 150}, {0, 2, 200}, {2, 1, 150}, {2, 2, 200}};
     EXPECT_EQ(reqs, expected);
@@ -283,7 +283,7 @@ TEST_F(SideAvoidGeomTest, SectionEnds) {
         theK7Latch.mode = c.mode;
         // In the two-band frame the protruding step is read first: end dent
         // flag set puts it at x 0..400.
-        const DjLayout layout{Profile{}, 0, end, static_cast<uint8_t>(c.mode == 2 ? 1 : 0), dvs, {2}};
+        const DjLayout layout{Profile{}, 0, end, static_cast<uint8_t>(c.mode == 2 ? 1 : 0), dvs, {2}, {}};
         const SectionEnd e = SideAvoid::sectionEnd(layout, c.shifts, 1000);
         EXPECT_EQ(e.flip, c.flip);
         if (c.mode == 3) {

@@ -89,7 +89,7 @@ protected:
     }
     static DjLayout floorOf(std::vector<DvFootprint> dvs) {
         const uint8_t n = static_cast<uint8_t>(dvs.size());
-        return DjLayout{Profile{}, 0, Profile{}, 0, std::move(dvs), {n}};
+        return DjLayout{Profile{}, 0, Profile{}, 0, std::move(dvs), {n}, {}};
     }
 
     B pair;

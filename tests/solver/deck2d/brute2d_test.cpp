@@ -44,10 +44,10 @@ class Brute2dSearch : public testing::TestWithParam<SearchCase> {};
 TEST_P(Brute2dSearch, FindsTheLargestCover) {
     const SearchCase& c = GetParam();
     const Brute2dResult r = Brute2d::solve(c.deck, c.types, Brute2dOptions{c.mode, c.nodeCap, 0});
-    if (c.area >= 0) EXPECT_EQ(r.area, c.area);
-    if (c.env >= 0) EXPECT_EQ(r.env, c.env);
+    if (c.area >= 0) { EXPECT_EQ(r.area, c.area); }
+    if (c.env >= 0) { EXPECT_EQ(r.env, c.env); }
     EXPECT_EQ(r.complete, c.complete);
-    if (c.nodes >= 0) EXPECT_EQ(r.nodes, c.nodes);
+    if (c.nodes >= 0) { EXPECT_EQ(r.nodes, c.nodes); }
     EXPECT_TRUE(deckLayoutOk(c.deck, r));
     // Never worse than the greedy it starts from.
     EXPECT_GE(r.area, Brute2d::greedy(c.deck, c.types, c.mode, 0).area);

@@ -102,9 +102,9 @@ TEST_P(TwoDentBeam, FillsTheDeckFromOneEnd) {
         EXPECT_EQ(r.n, c.n);
     else
         EXPECT_LE(r.n, 1);
-    if (c.env >= 0) EXPECT_EQ(r.env, c.env);
+    if (c.env >= 0) { EXPECT_EQ(r.env, c.env); }
     EXPECT_EQ(r.capHit, c.capHit);
-    if (c.combos >= 0) EXPECT_EQ(r.combos, static_cast<uint32_t>(c.combos));
+    if (c.combos >= 0) { EXPECT_EQ(r.combos, static_cast<uint32_t>(c.combos)); }
     EXPECT_GT(r.nodes, 0u);
     EXPECT_GE(r.combos, 1u);
     EXPECT_TRUE(deckLayoutOk(r));

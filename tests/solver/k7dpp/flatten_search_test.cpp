@@ -124,8 +124,9 @@ TEST_F(FlattenSearchTest, PickTakesTheUsableLengthExactly) {
     EXPECT_TRUE(checkPlacements(at, 6));
     c.usableLength = static_cast<int16_t>(deepest - 1);
     const Ske below = flattenPick(c, list, cands, 2, FlattenContext{});
-    if (!below.placements.empty())
+    if (!below.placements.empty()) {
         EXPECT_LE(SideAvoid::deepestRun(below.frame.to), c.usableLength) << "only the deeper solutions drop out";
+    }
 }
 
 // Of equal mean heights and base units the first met wins: here every

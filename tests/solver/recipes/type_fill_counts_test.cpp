@@ -149,7 +149,7 @@ TEST(TypeFillCounts, LengthForNBoxes) {
         typeFillCounts t(c.space, c.box.x, c.box.z, c.box.y);
         const auto [length, found] = t.lengthFor(c.axis, c.n);
         EXPECT_EQ(found, c.found) << int(c.axis) << " " << c.n;
-        if (c.axis < 3) EXPECT_EQ(length, c.length) << int(c.axis) << " " << c.n;
+        if (c.axis < 3) { EXPECT_EQ(length, c.length) << int(c.axis) << " " << c.n; }
         if (found && c.n > 0) {
             Xzy room = c.space;
             room.component(c.axis) = length;

@@ -133,7 +133,7 @@ TEST_F(EqGenTest, MixedRowsOnlyJoinArticlesOfEqualUnitHeight) {
     for (uint32_t jeq : list) {
         const auto arts = articlesOf(jeq);
         EXPECT_EQ(arts.count(lower) && arts.size() > 1, false) << jeq;
-        if (arts.size() > 1) EXPECT_TRUE(arts.count(wide) && arts.count(narrow)) << jeq;
+        if (arts.size() > 1) { EXPECT_TRUE(arts.count(wide) && arts.count(narrow)) << jeq; }
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(EqGenTest, EveryMixedLayerSupportsTheTopAtBothEnds) {
     for (uint32_t jeq : theEqGen.cands(top)) {
         const std::vector<Rect4> rects = theEqMemo.at(jeq).memberRects();
         EXPECT_FALSE(Rect4::anyOverlap(rects)) << jeq;
-        if (articlesOf(jeq).size() > 1) EXPECT_TRUE(eqSupportsTop(rects, eqRowOrder(rects), topJue)) << jeq;
+        if (articlesOf(jeq).size() > 1) { EXPECT_TRUE(eqSupportsTop(rects, eqRowOrder(rects), topJue)) << jeq; }
         EXPECT_GE(gJjeTopLoad(makeJje(kJjeEq, jeq)), 100000) << jeq;
     }
 }
