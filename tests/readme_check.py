@@ -9,12 +9,16 @@ Checks, reading the sources and the README as text:
 - every environment variable the program reads (getenv in src/, and the
   solver overrides read by name) appears in the "Environment" section;
 - every project file or folder it names in backticks (below data/, input/,
-  tests/, tools/, scripts/, bench/, src/) exists.
+  tests/, tools/, scripts/, bench/, src/) exists;
+- "The build now has <n> steps and CTest <m> entries": n is the number of
+  commands of a cold build of the build tree's default targets (ninja's step
+  count) and m the number of CTest entries.
 
 Usage: python3 readme_check.py <vuzi_tests> <scratch folder>
 """
 import os
 import re
+import subprocess
 import sys
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -33,6 +37,24 @@ def source_texts():
             if name.endswith((".cpp", ".h")):
                 with open(os.path.join(folder, name), encoding="utf-8") as f:
                     yield f.read()
+
+
+def count_failures(readme, build):
+    """The build's step count and the CTest entry count that the README gives."""
+    said = re.search(r"The build now has ([\d,]+) steps\s+and CTest ([\d,]+) entries\.", readme)
+    if not said:
+        return ["the README does not say how many steps the build has and how many CTest entries"]
+    if not os.path.isfile(os.path.join(build, "build.ninja")):
+        return []  # steps are counted in a Ninja build tree only
+    steps = len(subprocess.run(["ninja", "-C", build, "-t", "commands"], capture_output=True, text=True,
+                               check=True).stdout.splitlines())
+    listed = subprocess.run(["ctest", "-N"], cwd=build, capture_output=True, text=True, check=True).stdout
+    entries = int(re.search(r"Total Tests: (\d+)", listed).group(1))
+    failures = []
+    for what, written, counted in (("build steps", said.group(1), steps), ("CTest entries", said.group(2), entries)):
+        if int(written.replace(",", "")) != counted:
+            failures.append(f"the README gives {written} {what}; there are {counted:,}")
+    return failures
 
 
 def main():
@@ -71,6 +93,8 @@ def main():
         if name.startswith(PROJECT_FOLDERS) and "<" not in name and "*" not in name:
             if not os.path.exists(os.path.join(PROJECT, name)):
                 failures.append(f"the README names {name}, which does not exist")
+
+    failures += count_failures(readme, os.path.dirname(os.path.abspath(sys.argv[1])))
 
     for f in failures:
         print("FAIL:", f)
