@@ -9,11 +9,15 @@
 #include "config/settings.h"
 #include "core/text.h"
 #include "load/ctr_load.h"
+#include "load/shipment_plan.h"
+#include "masters/art_master.h"
 #include "orders/order_cut.h"
 #include "platform/path_text.h"
+#include "selftest/shipment_pages_guard.h"
 #include "selftest/test_account.h"
 #include "selftest/test_files.h"
 #include "selftest/unit_test_check.h"
+#include "shipment/ctr_lit.h"
 #include "shipment/shipment.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/k7dpp/solver_thread_state.h"
@@ -146,6 +150,63 @@ const char16_t* const kQuavFixture = u"b_model/quav_simple_stack_add_20260626";
 
 WStr keptOrder(const WStr& fixture) { return fixture + u"/orders/4500260627.xlsx"; }
 
+int32_t loadedUnits(const Shipment& s) {
+    int32_t units = 0;
+    for (const auto& [ja, pieces] : s.load.ncpByJa()) units += pieces;
+    return units;
+}
+
+// Inside the booted account, on a plan page of its own: the fixture order
+// computed with the second attempt on (kSteps 3's 661 units kept), then the
+// board's -1 on the first requested article (one pallet less), re-cooked
+// once with the switch off, which makes no plan at kSteps 2, and once with
+// it on, which plans the rest at kSteps 3 and returns to the account's mode.
+void checkSecondAttemptBoard(const WStr& fixture) {
+    const ShipmentPagesGuard pages;
+    theShipmentPlan.clear();
+    DppSettings& dpp = theSettings.dpp;
+
+    const WStr order = keptOrder(fixture);
+    const std::string orderNumber = pathFromText(order).stem().string();
+    dpp.qLkNSecondAttempt.value = true;
+    newPlanPage();
+    Shipment& s = currentShipment();
+    runOrderLoadOnCurrentPage(ExlRef(order, 0));
+    s.pushHistory();
+
+    // The first request (lowest article index) of the first section, and
+    // the pieces of one pallet of that row.
+    CtrLit lit = s.load.ctrLit;
+    const std::string kept = orderNumber + "'s order load should keep kSteps 3's 661 units";
+    unitTestCheck(!lit.sections.empty() && !lit.sections[0].requests.empty(), kept.c_str());
+    const auto h = lit.sections[0].requests.begin();
+    const int32_t l = gArtNcp(theArtMaster.arts.at(h->first));
+    unitTestCheck(s.keptMode == 3 && loadedUnits(s) == 661 && h->second >= l, kept.c_str());
+
+    // The board's -1: one pallet of that row less.
+    h->second -= l;
+    lit.relightAll();
+
+    dpp.qLkNSecondAttempt.value = false;
+    const int32_t c = k7ResetCount();
+    s.ApplyFk4Inputs(std::nullopt, lit, false, true, true);
+    unitTestCheck(!s.qHasCtrLoad && k7ResetCount() == c,
+                  "With the setting off the -1 should cook once at kSteps 2 and, as today, make no plan");
+
+    s.pushHistory();
+    s.undo();
+
+    dpp.qLkNSecondAttempt.value = true;
+    const int32_t u = k7ResetCount();
+    s.ApplyFk4Inputs(std::nullopt, lit, false, true, true);
+    unitTestCheck(s.qHasCtrLoad && loadedUnits(s) + l == 661,
+                  "The board's -1 should make a plan of 661 units less that row's pallet");
+
+    const int32_t r = k7ResetCount();
+    unitTestCheck(r == u + 2 && k7ModeLatch() == 2 && k7ResetCount() == r,
+                  "After it the override should be clear and the process in the account's mode");
+}
+
 }  // namespace
 
 void testLkNSecondAttemptKept() {
@@ -162,4 +223,9 @@ void testLkNSecondAttemptRejected() {
     const WStr order = findTestFixturesDir(u"debug/benk/4600251212.xlsx");
     SecondAttemptOutcome outcome;
     withTestAccount(9, dataRoot, "qx5_second_attempt_", [&] { checkSecondAttemptPolicy(order, outcome, 2); });
+}
+
+void testLkNSecondAttemptBoard() {
+    const WStr fixture = findTestFixturesDir(kQuavFixture);
+    withTestAccount(7, fixture + u"/data", "qx5_second_attempt_board_", [&] { checkSecondAttemptBoard(fixture); });
 }

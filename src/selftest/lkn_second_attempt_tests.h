@@ -19,3 +19,11 @@ void testLkNSecondAttemptRejected();
 // which kSteps 2 loads with 649 pieces and kSteps 3 with 661: the compute
 // keeps mode 3 with two attempt records equal to their reference solves.
 void testLkNSecondAttemptKept();
+
+// The board's -1 on the quav fixture's order: with the switch on the order
+// keeps kSteps 3's 661 pieces; one pallet less of its first article makes
+// no plan when re-cooked at kSteps 2 with the switch off (and resets no K7
+// cache), and with the switch on the re-cook retries at kSteps 3, plans the
+// rest and returns to the account's mode with two resets. The plan pages
+// are left as they were found.
+void testLkNSecondAttemptBoard();

@@ -415,7 +415,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNSecondAttemptRule", unitTestNoRunTimeWork},
             {"LkNSecondAttemptKept", testLkNSecondAttemptKept},
             {"LkNSecondAttemptRejected", testLkNSecondAttemptRejected},
-            {"LkNSecondAttemptBoard", nullptr},
+            {"LkNSecondAttemptBoard", testLkNSecondAttemptBoard},
         }},
         // 15. J7, run positions 256 to 277.
         {"J7", false, {

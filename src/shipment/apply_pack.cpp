@@ -128,19 +128,24 @@ void Shipment::ApplyFk4Inputs(const std::optional<Ctr>& ctr, const CtrLit& input
                 load.uiState = *keptUi;
                 load.ctrLit = *keptLit;
                 load.clearStopWarnings();
+                // Each latch that changes the mode empties the K7 tables, so
+                // the container's seed handle is interned anew after it.
                 try {
                     setK7Override(kDeepK7Mode, kDeepK7Beam);
                     k7ModeLatch();
+                    load.ctr.refreshK7Seed();
                     shipmentFaultPoint();
                     ok = load.CookCtrLit(in);
                 } catch (...) {
                     setK7Override(0, 0);
                     k7ModeLatch();
+                    load.ctr.refreshK7Seed();
                     throw;
                 }
                 setK7Override(0, 0);
                 const GeometryTotals kept = tlsSolverState.geometryTotals;
                 k7ModeLatch();
+                load.ctr.refreshK7Seed();
                 tlsSolverState.geometryTotals = kept;
                 qHasCtrLoad = ok;
             }

@@ -9,6 +9,8 @@
 #include "core/text.h"
 #include "load/ctr_load.h"
 #include "masterdata/boot.h"
+#include "masters/art_master.h"
+#include "shipment/ctr_lit.h"
 #include "shipment/shipment.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "support/boot_scope.h"
@@ -79,16 +81,18 @@ TEST_F(CustomerOrderFixtures, QuavSecondAttemptOrderLoadsTwelvePiecesMoreAtTheDe
     const WStr order = sourceFile("tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260627.xlsx");
     const uint8_t accountBeam = effectiveBeamWidth();
     theSettings.dpp.qLkNSecondAttempt.value = false;
-    // 30 bed-frame pallets of 4, 30 desk pallets of 8 and one tile pallet of
-    // 473: at kSteps 2 six bed frames, 19 desks and the tiles (24 + 152 +
-    // 473 = 649 pieces), at kSteps 3 with beam width 8 five bed frames and 21
-    // desks with the tiles (20 + 168 + 473 = 661).
+    // For 610-STO's short box (2600 mm wide): two pallets of A (300 pieces,
+    // 640 mm wide), one of B (12, 620) and one of C (49, 660), 1500 mm high,
+    // so none stands on another; the four side by side take 2560 mm. At
+    // kSteps 2 the two of A and C (600 + 49 = 649 pieces), B's pallet left
+    // over; at kSteps 3 with beam width 8 all four (661), nothing left.
     struct Case {
         int32_t kSteps;
         uint8_t beam;
         int32_t pieces;
+        int32_t palletsLeft;
     };
-    for (const Case& c : {Case{2, accountBeam, 649}, Case{3, 8, 661}}) {
+    for (const Case& c : {Case{2, accountBeam, 649, 1}, Case{3, 8, 661, 0}}) {
         SCOPED_TRACE(c.kSteps);
         theSettings.dpp.kSteps.value = c.kSteps;
         theSettings.dpp.beamWidth.value = static_cast<int8_t>(c.beam);
@@ -98,7 +102,51 @@ TEST_F(CustomerOrderFixtures, QuavSecondAttemptOrderLoadsTwelvePiecesMoreAtTheDe
         int32_t pieces = 0;
         for (const auto& [ja, n] : s.load.ncpByJa()) pieces += n;
         EXPECT_EQ(pieces, c.pieces);
-        EXPECT_GT(s.orderQtyToLoad(), 0);
+        EXPECT_EQ(s.orderQtyToLoad(), c.palletsLeft);
+        EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
+    }
+}
+
+// The board's -1 on that order: one pallet of A less leaves A 300, B 12 and
+// C 49 pieces, which lie side by side in the short box. The search of
+// kSteps 2 finds no plan for that request; the one of kSteps 3 with beam
+// width 8 does. (The unit-load floor search runs without a time limit.)
+TEST_F(CustomerOrderFixtures, QuavBoardRequestPlansOnlyAtTheDeeperSearchInARealLayout) {
+    boot(7, "tests/fixtures/b_model/quav_simple_stack_add_20260626/data");
+    const WStr order = sourceFile("tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260627.xlsx");
+    const uint8_t accountBeam = effectiveBeamWidth();
+    theSettings.dpp.qLkNSecondAttempt.value = false;
+    auto jaOf = [](int artNo) {
+        for (const Art& a : theArtMaster.arts)
+            if (a.nArtNo == artNo) return static_cast<uint32_t>(a.ja);
+        ADD_FAILURE() << "no article " << artNo;
+        return uint32_t{0};
+    };
+    const JnMap board{{jaOf(70499518), 300}, {jaOf(70499525), 12}, {jaOf(70499532), 49}};
+    struct Case {
+        int32_t kSteps;
+        uint8_t beam;
+        bool plans;
+    };
+    for (const Case& c : {Case{2, accountBeam, false}, Case{3, 8, true}}) {
+        SCOPED_TRACE(c.kSteps);
+        theSettings.dpp.kSteps.value = c.kSteps;
+        theSettings.dpp.beamWidth.value = static_cast<int8_t>(c.beam);
+        Shipment s;
+        s.compute(ExlRef(order, 0));
+        ASSERT_TRUE(s.qHasCtrLoad);
+        // 610-STO's short box: 2600 mm across, 1200 along.
+        ASSERT_EQ(s.load.ctrSpec().lx, 2600);
+        ASSERT_EQ(s.load.ctrSpec().lz, 1200);
+        CtrLit lit = s.load.ctrLit;
+        ASSERT_FALSE(lit.sections.empty());
+        lit.sections[0].setRequests(board);
+        lit.relightAll();
+        // With the memory emptied no remembered layout stands in for the cook.
+        s.ApplyFk4Inputs(std::nullopt, lit, true, false, false);
+        EXPECT_EQ(s.qHasCtrLoad, c.plans);
+        if (!c.plans) continue;
+        EXPECT_EQ(s.load.ncpByJa(), board);
         EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
     }
 }

@@ -26,10 +26,11 @@ const std::string kFixture = std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/b_m
 
 class EditOrderFixtures : public BootScopeTest {};
 
-TEST_F(EditOrderFixtures, TheQuavOrderPlansMoreThanTwentyTonnesInTheFirstOfFourContainerTypes) {
+TEST_F(EditOrderFixtures, TheQuavOrderPlansMoreThanTwentyTonnesInTheFirstOfFiveContainerTypes) {
     setDataRootOverride(utf8ToWStr(kFixture + "/data"));
     ASSERT_TRUE(initSolver(7));
-    EXPECT_EQ(theCtrSpecMaster.specs.size(), 4u);
+    // 40HQ, 40GP, the box trailer, the 20' box and 610-STO's short box.
+    EXPECT_EQ(theCtrSpecMaster.specs.size(), 5u);
     Shipment ship;
     ship.compute(ExlRef(utf8ToWStr(kFixture + "/orders/4500260626.xlsx"), 0));
     ASSERT_TRUE(ship.qHasCtrLoad);

@@ -114,12 +114,9 @@ TEST(UnitTestRegistry, TheBuiltCoreLowLevelAndLengthTestsHaveBodies) {
 }
 
 TEST(UnitTestRegistry, TheTestsStillWithoutBodyAreExactlyTheseInRunOrder) {
-    // The one registered self-test without a body: the board of the solver's
-    // second attempt, for which no order of the bounded fixture search shows
-    // the figures it checks (tools/fixture_search/second_attempt.cpp).
-    const std::vector<std::string> expected = {
-        "LkNSecondAttemptBoard",
-    };
+    // Every registered self-test has its body now; the runner still counts
+    // one without a body as skipped (UnitTestRunner's stand-in registry).
+    const std::vector<std::string> expected = {};
     std::vector<std::string> without;
     for (const UnitTestBlock& block : unitTestRegistry()) {
         for (const UnitTestEntry& test : block.tests) {

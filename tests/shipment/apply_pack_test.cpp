@@ -272,6 +272,33 @@ TEST_F(ShipmentApply, ApplyFk4InputsClearsTheK7OverrideOnEveryWayOut) {
     }
 }
 
+// The deep attempt's latches empty the K7 tables twice; the container's seed
+// handle must name a seed of the tables in force afterwards, or every later
+// cook of the load starts from a dead floor.
+TEST_F(ShipmentApply, ARecookAfterAFailedDeepAttemptStillPlansInputsThatFit) {
+    theSettings.dpp.qLkNSecondAttempt.value = true;
+    Shipment s;
+    s.compute(orderPath);
+    ASSERT_TRUE(s.qHasCtrLoad);
+    const CtrLit fits = s.load.ctrLit;
+    const JnMap want = s.load.ncpByJa();
+    CtrLit tooMany = fits;
+    // 200 pallets of one article: far more than a container holds.
+    const int32_t ja = jaOf(70412244);
+    ASSERT_GE(ja, 0);
+    tooMany.sections.resize(1);
+    tooMany.sections[0].setRequests(JnMap{{static_cast<uint32_t>(ja), 2000}});
+    const int32_t resets = k7ResetCount();
+    s.ApplyFk4Inputs(std::nullopt, tooMany, false, false, true);
+    ASSERT_FALSE(s.qHasCtrLoad);
+    ASSERT_EQ(k7ResetCount(), resets + 2) << "the deep attempt ran";
+    // With the memory emptied only the cook itself can plan the inputs.
+    s.ApplyFk4Inputs(std::nullopt, fits, true, false, false);
+    EXPECT_TRUE(s.qHasCtrLoad);
+    EXPECT_EQ(s.load.ncpByJa(), want);
+    EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap));
+}
+
 TEST_F(ShipmentApply, ReapplyingMasterDataReportsRequestsBeyondTheStopsAndDropsThem) {
     Shipment s;
     s.compute(orderPath);

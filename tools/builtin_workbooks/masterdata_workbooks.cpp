@@ -649,6 +649,30 @@ std::vector<std::pair<Furniture, int>> quavSimpleStackRows() {
     return rows;
 }
 
+// The pallets of the second-attempt order: 1500 mm high with their base,
+// so two never stand on each other in the short box, and they carry nothing.
+// Lying side by side across its 2600 mm width, the four of the order take
+// 2560 mm. The order system declares a large net volume for their pieces.
+Furniture secondAttemptPallet(const WStr& cn, const WStr& en, int pieces, int width) {
+    constexpr int kLength = 1150, kHeight = 1500, kBase = 150;
+    constexpr double kUnitWeight = 400, kBaseWeight = 22, kPieceNetVolume = 0.074;
+    const WStr count = intText(pieces, false, 1);
+    const WStr sizes = intText(kLength, false, 1) + u" x " + intText(width, false, 1) + u" x " + intText(kHeight, false, 1);
+    return Furniture{cn + count + u"件托", cn + u"（整托" + count + u"件）", en + u", pallet of " + count + u", " + sizes,
+                     pieces, kLength, width, kHeight, kUnitWeight, 0, kBase, kBaseWeight, u"1",
+                     std::round((kUnitWeight - kBaseWeight) / pieces * 100) / 100, kPieceNetVolume, 0, 0, 0, 0, false};
+}
+
+// The articles of the second-attempt order, after the carton pallet: A (300
+// pieces, 640 mm wide), B (12, 620) and C (49, 660).
+std::vector<std::pair<Furniture, int>> quavSecondAttemptPallets() {
+    return {
+        {secondAttemptPallet(u"搁板支架", u"Shelf bracket", 300, 640), 70499518},
+        {secondAttemptPallet(u"衣柜侧板", u"Wardrobe side panel", 12, 620), 70499525},
+        {secondAttemptPallet(u"抽屉滑轨", u"Drawer runner set", 49, 660), 70499532},
+    };
+}
+
 }  // namespace
 
 const std::vector<CartonPallet>& quavCartonPallets() {
@@ -674,6 +698,7 @@ WorkbookSpec quavSimpleStackMasterdataWith(const std::vector<CartonPallet>& pall
                                     0, false},
                           p.artNo);
     }
+    for (const auto& [f, artNo] : quavSecondAttemptPallets()) rows.emplace_back(f, artNo);
     return quavSimpleStackMasterdataOfRows(rows);
 }
 
@@ -699,11 +724,16 @@ WorkbookSpec quavSimpleStackMasterdataOfRows(const std::vector<std::pair<Furnitu
     const std::vector<Receiver>& stores = unitLoadAccount(u"quav").receivers;
     WorkbookSpec book;
     book.sheets.push_back(articleSheetOf(u"quav", rows));
-    // 40HQ first (it serves every store), then 40GP, the trailer and the 20'
-    // box, which does not take the fixture order.
+    // 40HQ first (it serves every store but 610-STO), then 40GP, the trailer
+    // and the 20' box, which does not take the fixture order, and last the
+    // short box of 610-STO: 1200 mm long, 2600 wide and 2000 high, with no
+    // corner castings, margins or door frame and a door of its full section.
     const std::vector<Container> standard = standardContainers();
     std::vector<Container> containers = {standard[2], standard[1], standard[3], standard[0]};
-    for (const Receiver& store : stores) containers[0].receivers.push_back(store.code);
+    for (const Receiver& store : stores)
+        if (WStr(store.code) != u"610-STO") containers[0].receivers.push_back(store.code);
+    containers.push_back({u"SB", u"短箱", u"short box", 1200, 2600, 2000, 6.24, 2000, 26500, {u"610-STO"},
+                          2600, 0, 0, 0, 0, 0, 0, 0});
     book.sheets.push_back(containerSheet(containers, true));
     book.sheets.push_back(receiverSheet(stores));
     book.sheets.push_back(milkrunSheet());

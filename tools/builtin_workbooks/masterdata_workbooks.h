@@ -32,11 +32,12 @@ struct CartonPallet {
 // 4500260628.
 const std::vector<CartonPallet>& quavCartonPallets();
 // The quav master data of the masterdata-reapply, container-change and
-// stacking-regression fixture: a heavy low pallet that stands two high, the
-// pallets of the second-attempt order, 244 rows of loose cartons and pallets
-// that make 248 unit types on 213 footprints (the pallet stacks of the
-// stacking regression among them), the carton pallets, and the containers
-// 40HQ (every store's), 40GP, the box trailer and the 20' box, in that order.
+// stacking-regression fixture: a heavy low pallet that stands two high, three
+// more catalogue pallets, 244 rows of loose cartons and pallets that make 248
+// unit types on 213 footprints (the pallet stacks of the stacking regression
+// among them), the carton pallets, the three pallets of the second-attempt
+// order, and the containers 40HQ (every store's but 610-STO), 40GP, the box
+// trailer, the 20' box and the short box of 610-STO, in that order.
 WorkbookSpec quavSimpleStackMasterdata();
 // The same workbook with other carton pallets.
 WorkbookSpec quavSimpleStackMasterdataWith(const std::vector<CartonPallet>& pallets);

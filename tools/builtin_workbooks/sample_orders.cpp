@@ -43,10 +43,10 @@ const std::vector<SampleArticle>& sampleArticles() {
         {11560063, 12, 129.00},
         // The quav article of the simple-stack fixture.
         {70499013, 6, 329.00},
-        // The articles of its second-attempt order.
-        {70499020, 4, 229.00},  {70499037, 8, 79.00},  {70499044, 473, 0.89},
         // The carton pallet of its carton order.
         {70499501, 64, 12.90},
+        // The articles of its second-attempt order.
+        {70499518, 300, 1.49},  {70499525, 12, 59.00},  {70499532, 49, 8.90},
         // The gort box pallet of the order-worksheet replacement fixture.
         {60200183, 174, 6.50},
     };
@@ -505,18 +505,15 @@ WorkbookSpec gortReceiverScrollOrder() {
 }
 
 // The second-attempt order of the quav simple-stack fixture
-// ("4500260627.xlsx"): 30 pallets each of bed frames and desks and one of
-// stone mosaic tiles for one store, one line per pallet, more than a 40HQ
-// takes.
+// ("4500260627.xlsx"): for 610-STO, whose short box takes one row of
+// pallets across its width, two pallets of A (300 pieces each), one of B
+// (12) and one of C (49), one line per pallet. The four fit side by side
+// with 40 mm to spare; kSteps 2 loads A's two and C (649 pieces), kSteps 3
+// all four (661).
 const std::vector<SampleOrder>& quavSecondAttemptOrders() {
-    static const std::vector<SampleOrder> orders = [] {
-        SampleOrder order{4500260627, u"603-STO", 0, {}};
-        for (const int artNo : {70499020, 70499037}) {
-            for (int p = 0; p < 30; ++p) order.lines.push_back({artNo, 1, 0, 0});
-        }
-        order.lines.push_back({70499044, 1, 0, 0});
-        return std::vector<SampleOrder>{order};
-    }();
+    static const std::vector<SampleOrder> orders = {
+        {4500260627, u"610-STO", 0, {{70499518, 1, 0, 0}, {70499518, 1, 0, 0}, {70499525, 1, 0, 0}, {70499532, 1, 0, 0}}},
+    };
     return orders;
 }
 

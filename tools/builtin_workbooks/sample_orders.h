@@ -65,8 +65,8 @@ WorkbookSpec gortReceiverScrollOrder();
 WorkbookSpec benkSecondAttemptOrder();
 // The second-attempt order of the quav simple-stack fixture
 // ("tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260627.xlsx"):
-// 61 one-pallet lines of one store, which kSteps 2 loads with 649 pieces
-// and kSteps 3 with 661.
+// four one-pallet lines of the store served in the short box, which kSteps 2
+// loads with 649 pieces and kSteps 3 with all 661.
 WorkbookSpec quavSecondAttemptOrder();
 // The carton order of the quav simple-stack fixture
 // ("tests/fixtures/b_model/quav_simple_stack_add_20260626/orders/4500260628.xlsx"):
