@@ -26,9 +26,9 @@
 // without such a sheet, or a row that does not read, keeps the default
 // container (specification 0, 26 t) and writes a debug-log line.
 //
-// Fails: a boot of steps 1 to 3 that throws prints "[VuziCli] " and its text
-// on the error stream and throws std::runtime_error "LkN warm switch could
-// not initialize the account"; a whole-order run that throws, and a summary
+// Fails: a boot (before cold2, cold3 or warm2) that throws prints "[VuziCli] "
+// and its text on the error stream and throws std::runtime_error "LkN warm
+// switch could not initialize the account"; a whole-order run that throws, and a summary
 // without the expected members (see comparableOrderSummary), pass their
 // exception on. No report is written then. Process state left changed:
 // kSteps 2, and the boot and caches of the last run. Main thread only.

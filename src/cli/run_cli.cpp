@@ -244,11 +244,9 @@ int lineProtocol(const std::function<void()>& run) {
     return 0;
 }
 
-}  // namespace
-
-std::vector<CliRow> cliTable() {
-    std::vector<CliRow> rows;
-    // Step 1: exactly one argument.
+// The commands of exactly one argument, and --test with or without its
+// filter.
+void addStandaloneRows(std::vector<CliRow>& rows) {
     rows.push_back(fixed(u"--simd", u"-simd", [](const CliCall&) {
         simdSelfTest();
         return 0;
@@ -288,8 +286,11 @@ std::vector<CliRow> cliTable() {
             });
         });
     }));
-    // The benchmarks: their defaults alone, their counts after them; a count
-    // below 1 runs once.
+}
+
+// The benchmarks: their defaults alone, their counts after them; a count
+// below 1 runs once.
+void addBenchmarkRows(std::vector<CliRow>& rows) {
     rows.push_back(counted(u"--bhr-candidate-bench", 2, kAnyArgc, [](const CliCall& c) {
         const int32_t iterations = c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 100000;
         const int32_t nBase = c.argc >= 4 ? std::max(intArg(c.argv[3]), 1) : 120;
@@ -318,10 +319,17 @@ std::vector<CliRow> cliTable() {
         const int32_t payloadBytes = c.argc >= 4 ? std::max(intArg(c.argv[3]), 0) : 512;
         return ReplayLogBench(iterations, payloadBytes);
     }));
+}
+
+// The health answers and the 3-D drawing demo, each alone.
+void addHealthRows(std::vector<CliRow>& rows) {
     rows.push_back(fixed(u"--health", u"-health", [](const CliCall&) { return writeReport("OK"); }));
     rows.push_back(fixed(u"--health-json", u"--api-test", [](const CliCall&) { return writeReport(healthJson()); }));
     rows.push_back(fixed(u"--viz3d", u"-viz3d", [](const CliCall&) { return runViz3dDemo(); }));
-    // Step 2: the EMF, PNG and want-base family, with any arguments.
+}
+
+// The EMF, PNG and want-base family, with any arguments.
+void addDrawingFamilyRows(std::vector<CliRow>& rows) {
     for (const auto& [option, twin] : std::vector<std::pair<const char16_t*, const char16_t*>>{
              {u"--emf3d", u"-emf3d"},
              {u"--emf3dsteps", u"-emf3dsteps"},
@@ -333,10 +341,10 @@ std::vector<CliRow> cliTable() {
         if (twin != nullptr) row.twin = twin;
         rows.push_back(row);
     }
-    // Step 3: the 2-D algorithm benchmark, with up to ten arguments.
-    rows.push_back(counted(u"--2d-algo-bench", 2, 12,
-                           [](const CliCall& c) { return runTwoDAlgoBenchCommand(c.argc, c.argv); }));
-    // Step 4: an option and one argument.
+}
+
+// The commands of an option and one argument, the account.
+void addAccountRows(std::vector<CliRow>& rows) {
     CliRow boot = counted(u"--boot", 3, 3, [](const CliCall& c) {
         // A failed boot prints ok=0 and still ends with 0; only a failure of
         // the cache census ends with 1.
@@ -350,7 +358,11 @@ std::vector<CliRow> cliTable() {
     CliRow recipes = counted(u"--g7-cook-recipes", 3, 3, [](const CliCall& c) { return G7RecipeCacheWorker(c.account); });
     recipes.accountIndex = 2;
     rows.push_back(recipes);
-    // Step 5: an option and two or more arguments.
+}
+
+// The G7 profiles and the freeze audit: an option and two or more
+// arguments.
+void addProfileRows(std::vector<CliRow>& rows) {
     // --g7-qty: the depth argument's low byte (1 without it, which leaves the
     // depth to the adaptive search), then the container specification.
     rows.push_back(guardedRow(u"--g7-qty", 4, kAnyArgc, -1, "G7 quantity profile failed", 2, [](const CliCall& c) {
@@ -369,7 +381,11 @@ std::vector<CliRow> cliTable() {
                               }));
     rows.push_back(guardedRow(u"--freeze-audit", 5, 5, -1, "Freeze audit failed", 2,
                               [](const CliCall& c) { return freezeAudit(c.account, c.argv[3], c.argv[4]); }));
-    // Steps 6 and 7: the search-more and human-anchor reports.
+}
+
+// The search-more and human-anchor reports, plain and in their data-root
+// form.
+void addOrderAnalysisRows(std::vector<CliRow>& rows) {
     rows.push_back(guardedRow(u"--order-searchmore-json", 6, 10, -1, "Order SearchMore benchmark failed", 2,
                               [](const CliCall& c) { return runSearchMoreCommand(c, 4); }));
     rows.push_back(guardedRow(u"--order-human-anchor-json", 7, 8, -1, "Order human anchor analysis failed", 2,
@@ -387,7 +403,10 @@ std::vector<CliRow> cliTable() {
                                                     optionalAnchorListArg(c.argc, c.argv, 8));
                        return 0;
                    }));
-    // Step 8: the reports and audits.
+}
+
+// The order reports and the audits.
+void addReportAndAuditRows(std::vector<CliRow>& rows) {
     rows.push_back(guardedRow(u"--lkn-warm-switch-data-root", 7, 7, 4, "LkN warm switch failed", 2,
                               [](const CliCall& c) {
                                   return runLkNWarmSwitch(c.account, c.argv[3], c.argv[5], c.argv[6], LkNWarmSwitch);
@@ -431,8 +450,12 @@ std::vector<CliRow> cliTable() {
     // The transition audit reads an order, not a shipment; same shape.
     auditRows(rows, u"--transition-audit", u"--transition-audit-data-root", "Transition audit failed",
               TransitionAudit);
-    // Step 9: the default order run <acct> <order.xlsx> <outputFolder>;
-    // whatever stands first is taken as the account code.
+}
+
+// The default order run <acct> <order.xlsx> <outputFolder>, where whatever
+// stands first is taken as the account code; with no argument, the debug
+// order run under the same guard.
+void addOrderRunRows(std::vector<CliRow>& rows) {
     CliRow run;
     run.minArgc = run.maxArgc = 4;
     run.accountIndex = 1;
@@ -455,6 +478,24 @@ std::vector<CliRow> cliTable() {
         return 0;
     };
     rows.push_back(debug);
+}
+
+}  // namespace
+
+std::vector<CliRow> cliTable() {
+    std::vector<CliRow> rows;
+    addStandaloneRows(rows);
+    addBenchmarkRows(rows);
+    addHealthRows(rows);
+    addDrawingFamilyRows(rows);
+    // The 2-D algorithm benchmark, with up to ten arguments.
+    rows.push_back(counted(u"--2d-algo-bench", 2, 12,
+                           [](const CliCall& c) { return runTwoDAlgoBenchCommand(c.argc, c.argv); }));
+    addAccountRows(rows);
+    addProfileRows(rows);
+    addOrderAnalysisRows(rows);
+    addReportAndAuditRows(rows);
+    addOrderRunRows(rows);
     return rows;
 }
 

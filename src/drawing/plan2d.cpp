@@ -126,6 +126,76 @@ void drawLengthScale(PlanCanvas& canvas, const std::vector<int16_t>& stops, int1
     }
 }
 
+namespace {
+
+// Every block group; a bridge's blocks once, by their callout. Returns the
+// bridges drawn (by their middle label's block).
+std::set<uint32_t> drawBlocks(PlanCanvas& canvas, const std::vector<ZxtGroup>& groups,
+                              const std::vector<Callout>& callouts, bool wide, int32_t fs, bool quietTexts) {
+    std::set<uint32_t> drawnBridges;
+    for (const ZxtGroup& group : groups) {
+        if (group.empty()) continue;
+        const Callout* callout = nullptr;
+        if (isCalloutBlock(callouts, group.front(), &callout)) {
+            if (drawnBridges.insert(callout->labels[2].block).second) canvas.drawBridgeBlocks(*callout);
+            continue;
+        }
+        canvas.drawGroup(group, wide, fs, quietTexts ? 1 : 0);
+    }
+    return drawnBridges;
+}
+
+// The block texts and the upper outlines drawn again, clipped off the fill
+// materials' protected rectangles.
+void drawTextsOffFill(PlanCanvas& canvas, CtrLoad& load, const std::vector<ZxtGroup>& groups,
+                      const std::vector<Callout>& callouts, bool wide, int32_t fs,
+                      const std::set<uint32_t>& drawnBridges) {
+    for (const ZxtGroup& group : groups)
+        if (!group.empty() && !isCalloutBlock(callouts, group.front())) canvas.drawGroup(group, wide, fs, 2);
+    if (canvas.dc) {
+        canvas.dc->saveDc();
+        for (const PageRect& r : canvas.protectedRects) canvas.dc->excludeClipRect(r);
+    }
+    canvas.drawUpperOutlines(load, drawnBridges);
+    if (canvas.dc) canvas.dc->restoreDc(-1);
+}
+
+// Corner fittings and door recesses over the cargo.
+void drawCornerZones(PlanCanvas& canvas, const CtrSpec& spec) {
+    if (!canvas.dc) return;
+    for (const Rect4& zone : {spec.noseRect(0), spec.noseRect(1), spec.doorRecessRect(0), spec.doorRecessRect(1)})
+        if (zone.x0 < zone.x1 && zone.z0 < zone.z1)
+            canvas.drawRect(zone, -1.0f, kFloorFill, kFloorOutline, false, false);
+}
+
+// The length scale along both side walls, a margin outside them.
+void drawLengthScales(PlanCanvas& canvas, const CtrLoad& load, const CtrSpec& spec, int32_t fs) {
+    const ZxtEmfSettings& z = theSettings.zxtEmf;
+    const int16_t lz = static_cast<int16_t>(spec.innerBox.z1 - spec.innerBox.z0);
+    const int16_t lx = static_cast<int16_t>(spec.innerBox.x1 - spec.innerBox.x0);
+    const float ppm = lz > 0 ? (canvas.transform.pointOf(Xz(0, lz)).y - canvas.transform.pointOf(Xz(0, 0)).y) /
+                                   static_cast<float>(lz)
+                             : 1.0f;
+    const ScaleFigures figures = scaleFigures(fs, static_cast<int32_t>(z.zStopFontSize.value), ppm, lz);
+    const int16_t m = z.zStopSideMargin.value;
+    drawLengthScale(canvas, load.wallEdges0, static_cast<int16_t>(-m), 0, figures);
+    drawLengthScale(canvas, load.wallEdges1, lx, static_cast<int16_t>(lx + m), figures);
+}
+
+// The rows along each side wall numbered from the nose, outside the walls.
+void drawRowNumbers(PlanCanvas& canvas, CtrLoad& load, const CtrSpec& spec, int32_t fs) {
+    load.recomputeRows();
+    const int16_t lx = static_cast<int16_t>(spec.innerBox.x1 - spec.innerBox.x0);
+    int32_t number = 1;
+    for (const LRange& row : load.wallMarks0)
+        canvas.drawTextAt(Xz(-120, LRange::mid(row)), intText(number++, false, 1), kRowNumber, fs + 5);
+    number = 1;
+    for (const LRange& row : load.wallMarks1)
+        canvas.drawTextAt(Xz(lx + 120, LRange::mid(row)), intText(number++, false, 1), kRowNumber, fs + 5);
+}
+
+}  // namespace
+
 void drawLoadPlan2d(PlanCanvas& canvas, CtrLoad& load, bool wide, bool lossMarks, bool filled) {
     drawLoadPlan2d(canvas, load, wide, lossMarks, filled, nullptr);
 }
@@ -162,77 +232,26 @@ void drawLoadPlan2d(PlanCanvas& canvas, CtrLoad& load, bool wide, bool lossMarks
         canvas.dc = createPlanEmf(canvas.width, canvas.height);
     }
 
-    // 1. The container floor.
+    // The container floor, then the blocks.
     canvas.drawRect(Rect4(spec.innerBox.x0, spec.innerBox.z0, spec.innerBox.x1, spec.innerBox.z1), 1.0f, kFloorFill,
                     kFloorOutline, false, false);
-    // 2. Blocks.
-    std::set<uint32_t> drawnBridges;
-    for (const ZxtGroup& group : groups) {
-        if (group.empty()) continue;
-        const Callout* callout = nullptr;
-        if (isCalloutBlock(callouts, group.front(), &callout)) {
-            if (drawnBridges.insert(callout->labels[2].block).second) canvas.drawBridgeBlocks(*callout);
-            continue;
-        }
-        canvas.drawGroup(group, wide, fs, quietTexts ? 1 : 0);
-    }
-    // 3. Space-loss marks.
+    const std::set<uint32_t> drawnBridges = drawBlocks(canvas, groups, callouts, wide, fs, quietTexts);
     if (lossMarks) drawLossMarks(canvas, load.spaceLossMarks());
-    // 4. Fill materials.
+    // The fill materials, over the blocks' upper outlines.
     if (filled) {
         if (!quietTexts) canvas.drawUpperOutlines(load, drawnBridges);
         if (!view) view = takeView();
         canvas.drawDunnage(*view);
         canvas.drawHoneycomb(*view);
     }
-    // 5. Texts and outlines kept off the fill materials.
-    if (quietTexts) {
-        for (const ZxtGroup& group : groups)
-            if (!group.empty() && !isCalloutBlock(callouts, group.front())) canvas.drawGroup(group, wide, fs, 2);
-        if (canvas.dc) {
-            canvas.dc->saveDc();
-            for (const PageRect& r : canvas.protectedRects) canvas.dc->excludeClipRect(r);
-        }
-        canvas.drawUpperOutlines(load, drawnBridges);
-        if (canvas.dc) canvas.dc->restoreDc(-1);
-    }
-    // 6.
+    if (quietTexts) drawTextsOffFill(canvas, load, groups, callouts, wide, fs, drawnBridges);
+    // What follows may cover the fill materials.
     canvas.protectedRects.clear();
-    // 7. Bridge callouts.
     for (const Callout& c : callouts) canvas.drawCallout(c);
-    // 8. Fill-material labels.
     if (filled) drawFillLabels(canvas, *view, fs);
-    // 9. Flat items.
     for (const FlatItems& items : load.flatLists) canvas.drawFlatItem(items, fs);
-    // 10. Corner fittings and door recesses over the cargo.
-    if (canvas.dc) {
-        for (const Rect4& zone : {spec.noseRect(0), spec.noseRect(1), spec.doorRecessRect(0), spec.doorRecessRect(1)})
-            if (zone.x0 < zone.x1 && zone.z0 < zone.z1)
-                canvas.drawRect(zone, -1.0f, kFloorFill, kFloorOutline, false, false);
-    }
-    // 11. The length scale.
-    if (profile.isUnitLoad || profile.isH7 || profile.isJ7) {
-        const int16_t lz = static_cast<int16_t>(spec.innerBox.z1 - spec.innerBox.z0);
-        const int16_t lx = static_cast<int16_t>(spec.innerBox.x1 - spec.innerBox.x0);
-        const float ppm = lz > 0 ? (canvas.transform.pointOf(Xz(0, lz)).y - canvas.transform.pointOf(Xz(0, 0)).y) /
-                                       static_cast<float>(lz)
-                                 : 1.0f;
-        const ScaleFigures figures = scaleFigures(fs, static_cast<int32_t>(z.zStopFontSize.value), ppm, lz);
-        const int16_t m = z.zStopSideMargin.value;
-        drawLengthScale(canvas, load.wallEdges0, static_cast<int16_t>(-m), 0, figures);
-        drawLengthScale(canvas, load.wallEdges1, lx, static_cast<int16_t>(lx + m), figures);
-    }
-    // 12. Row numbers.
-    if (profile.plan2dSequenceNumbers) {
-        load.recomputeRows();
-        const int16_t lx = static_cast<int16_t>(spec.innerBox.x1 - spec.innerBox.x0);
-        int32_t number = 1;
-        for (const LRange& row : load.wallMarks0)
-            canvas.drawTextAt(Xz(-120, LRange::mid(row)), intText(number++, false, 1), kRowNumber, fs + 5);
-        number = 1;
-        for (const LRange& row : load.wallMarks1)
-            canvas.drawTextAt(Xz(lx + 120, LRange::mid(row)), intText(number++, false, 1), kRowNumber, fs + 5);
-    }
-    // 13. The footer.
+    drawCornerZones(canvas, spec);
+    if (profile.isUnitLoad || profile.isH7 || profile.isJ7) drawLengthScales(canvas, load, spec, fs);
+    if (profile.plan2dSequenceNumbers) drawRowNumbers(canvas, load, spec, fs);
     drawFooter(canvas);
 }

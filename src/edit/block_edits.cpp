@@ -37,6 +37,235 @@ void sectionAndUnbind(CtrLoad& load, Ba& ba) {
     ba.setSections([&load](const Ua& ua) { return load.sectionOfUa(ua); });
 }
 
+// Deletes the selected blocks; under an order cut their units first take
+// their sections and give their rows the pieces back.
+Ending deleteBlocks(CtrLoad& load, const BaIdSet& s) {
+    for (uint32_t iib : s) {
+        const auto it = load.baMap.find(iib);
+        if (it == load.baMap.end()) continue;
+        if (load.qOrderCut()) sectionAndUnbind(load, it->second);
+        load.baMap.erase(it);
+    }
+    load.uiState.clear();
+    return Ending::kPostEdit;
+}
+
+// Copies the selection beside itself on the side, one selection extent
+// away, else the nearest free step further; the copies become the
+// selection.
+Ending copyToSide(CtrLoad& load, const BaIdSet& s, int side) {
+    if (s.empty()) return Ending::kAtOnce;
+    if (load.qOrderCut())
+        for (uint32_t iib : s)
+            for (Ua* ua : load.baMap.at(iib).uaPtrs()) ua->iSection = load.sectionOfUa(*ua);
+    const Rect4 b = load.selectionBounds(s);
+    const int32_t ex = int32_t{b.x1} - b.x0;
+    const int32_t ez = int32_t{b.z1} - b.z0;
+    const int32_t dx = side == 0 ? -ex : side == 1 ? ex : 0;
+    const int32_t dz = side == 2 ? -ez : side == 3 ? ez : 0;
+    const BaIdSet copies = baMapCloneUnder(load.baMap, s);
+    int moved = CtrLoad::kSideMoved;
+    if (!load.tryMoveNoCollision(copies, dx, dz)) moved = load.stepToSide(copies, side);
+    if (moved != CtrLoad::kSideMoved) {
+        // A copy left on its source would fill the same space twice.
+        for (uint32_t iib : copies) load.baMap.erase(iib);
+        load.rebuildPvs();  // the jump search built the levels with the copies in place
+        debugLog(moved == CtrLoad::kSideMoveOutOfRange ? WStr(kOutOfRange)
+                                                       : WStr(u"CtrLoadEdit CopyToSide failed: no free position"));
+        return Ending::kAtOnce;
+    }
+    for (uint32_t iib : copies) sectionAndUnbind(load, load.baMap.at(iib));
+    load.uiState.selectedIibs = copies;
+    return Ending::kPostEdit;
+}
+
+// Creates a block of the edit's one unit: at the position the record gives,
+// else at the placement point; the new block becomes the selection and
+// `created`.
+Ending createBlock(CtrLoad& load, const CtrLoadEdit& edit, std::optional<uint32_t>& created) {
+    const Ua& ua = *edit.uaToInsert;
+    uint32_t id = 0;
+    if (edit.blockPosCreated) {
+        const uint32_t jd = static_cast<uint32_t>(theUeMaster.get(ua.jue).u.jd);
+        id = baMapInsert(load.baMap, Ba::fromUa(ua, DvFootprint::fromTaggedRect(jd, *edit.blockPosCreated)));
+    } else {
+        const int32_t p = *edit.placementPoint;
+        if (p < 0 || !load.uiState.findPvSet(static_cast<uint32_t>(p))) {
+            debugLog(u"CtrLoadEdit CreateBa failed: placement point not found");
+            return Ending::kAtOnce;
+        }
+        const int32_t made = load.createBaAtPv(static_cast<uint32_t>(p), ua);
+        if (made < 0) {
+            debugLog(u"CtrLoadEdit CreateBa failed: unit does not fit at placement point");
+            return Ending::kAtOnce;
+        }
+        id = static_cast<uint32_t>(made);
+    }
+    load.selectBlocks({id});
+    created = id;
+    return Ending::kPostEdit;
+}
+
+// Moves the selection to the side: slid while nothing is in the way, else
+// stepped past what is.
+Ending moveToSide(CtrLoad& load, const BaIdSet& s, int side) {
+    if (s.empty()) return Ending::kAtOnce;
+    if (load.canNudgeToSide(s, side)) {
+        load.slideToSide(s, side);
+    } else if (load.stepToSide(s, side) == CtrLoad::kSideMoveOutOfRange) {
+        debugLog(kOutOfRange);
+        return Ending::kAtOnce;
+    }
+    load.rebuildPvs();
+    return Ending::kPostEdit;
+}
+
+// Moves the selection so that its bounds lie the distance from the wall.
+Ending moveToDistance(CtrLoad& load, const BaIdSet& s, const MoveDistance& move) {
+    if (s.empty()) return Ending::kAtOnce;
+    const Rect4 b = load.selectionBounds(s);
+    const CtrSpec& spec = load.ctrSpec();
+    const int32_t d = move.distance;
+    int32_t dx = 0, dz = 0;
+    switch (move.side) {
+        case 0: dx = d - b.x0; break;
+        case 1: dx = int32_t{spec.lx} - b.x1 - d; break;
+        case 2: dz = d - b.z0; break;
+        case 3: dz = int32_t{spec.lz} - b.z1 - d; break;
+        default: break;
+    }
+    if (!load.qShiftInRange(s, dx, dz)) {
+        debugLog(kOutOfRange);
+        return Ending::kAtOnce;
+    }
+    load.moveBlocks(s, Xz(dx, dz));
+    load.rebuildPvs();
+    return Ending::kPostEdit;
+}
+
+// Puts the one selected block at the position.
+Ending moveToPosition(CtrLoad& load, const BaIdSet& s, const BlockPos& pos) {
+    if (s.size() != 1) return Ending::kPostEdit;
+    load.baMap.at(*s.begin()).setPos(pos);
+    load.rebuildPvs();
+    load.selectBlocks(s);
+    return Ending::kPostEdit;
+}
+
+// Turns the selection by the corner (code 0 to 3).
+Ending turnByCorner(CtrLoad& load, const BaIdSet& s, int32_t k) {
+    if (s.empty()) return Ending::kAtOnce;
+    if (k < 0 || k > 3) {
+        debugLog(u"CtrLoadEdit rotate failed: corner code out of range");
+        return Ending::kAtOnce;
+    }
+    const std::optional<std::vector<BlockPos>> turned = load.rotatedPositions(s, k);
+    if (!turned) {
+        debugLog(kOutOfRange);
+        return Ending::kAtOnce;
+    }
+    size_t i = 0;
+    for (uint32_t iib : s) load.baMap.at(iib).setPos((*turned)[i++]);
+    load.rebuildPvs();
+    load.selectBlocks(s);
+    return Ending::kPostEdit;
+}
+
+// Several selected blocks at the point: their bounds go onto the point and
+// every block shifts by the same offset.
+Ending placeSelectionAtPoint(CtrLoad& load, const BaIdSet& s, const PlacementPoint& pv) {
+    std::vector<Rect4> rects;
+    for (uint32_t iib : load.uiState.selectedIibs) {
+        const auto it = load.baMap.find(iib);
+        if (it != load.baMap.end()) rects.push_back(it->second.cPos().rect());
+    }
+    if (rects.empty()) return Ending::kPostEdit;
+    const Rect4 bounds = Rect4::bounds(rects);
+    const int32_t sx = int32_t{bounds.x1} - bounds.x0;
+    const int32_t sz = int32_t{bounds.z1} - bounds.z0;
+    const int32_t tx = pv.xSide == 1 ? int32_t{pv.x} : int32_t{pv.x} - sx;
+    const int32_t tz = pv.zSide == 3 ? int32_t{pv.z} : int32_t{pv.z} - sz;
+    const int32_t dx = tx - bounds.x0;
+    const int32_t dz = tz - bounds.z0;
+    if (!load.qShiftInRange(s, dx, dz)) {
+        debugLog(kOutOfRange);
+        return Ending::kAtOnce;
+    }
+    for (uint32_t iib : s) {
+        Ba& ba = load.baMap.at(iib);
+        Rect4 r = ba.cPos().rect();
+        r.shiftBy(Xz(dx, dz));
+        ba.pos() = BlockPos::fromRect(r, ba.cPos().y);
+    }
+    load.rebuildPvs();
+    return Ending::kPostEdit;
+}
+
+// The selected layers of one block at the point: the block is cut in two,
+// the rest stays, the selected part goes onto the point and becomes the
+// selection.
+Ending placeLayersAtPoint(CtrLoad& load, uint32_t iib, uint32_t iipv, const std::vector<SlotPath>& paths) {
+    const auto [rest, moved] = load.baMap.at(iib).layout.splitByPaths(paths);
+    if (moved.empty()) {
+        debugLog(u"CtrLoadEdit PlacePv split skipped: selected layer set is not splittable in current strike");
+        return Ending::kAtOnce;
+    }
+    const std::vector<PartBoxOption> restOptions = load.restPartBoxOptions(iib, rest);
+    const auto pair = load.splitPlacementAtPv(restOptions, moved, iib, iipv);
+    // Every part's block is built before the source goes, so that a
+    // part that fits no box keeps the block whole.
+    std::vector<Ba> restBlocks, movedBlocks;
+    if (pair) {
+        if (!rest.empty()) restBlocks = CtrLoad::buildSplitBlocks(rest, pair->first);
+        movedBlocks = CtrLoad::buildSplitBlocks(moved, pair->second);
+    }
+    if (!pair || (!rest.empty() && restBlocks.empty()) || movedBlocks.empty()) {
+        debugLog(u"CtrLoadEdit PlacePv split failed: no fit");
+        return Ending::kAtOnce;
+    }
+    load.baMap.erase(iib);
+    for (const Ba& ba : restBlocks) baMapInsert(load.baMap, ba);
+    BaIdSet movedIds;
+    for (const Ba& ba : movedBlocks) movedIds.insert(baMapInsert(load.baMap, ba));
+    load.uiState.selectedIibs = movedIds;
+    load.uiState.selectedPaths.clear();
+    load.rebuildPvs();
+    return Ending::kPostEdit;
+}
+
+// Places the selection at the placement point: several blocks together, one
+// whole block, or the selected layers of one block.
+Ending placeAtPoint(CtrLoad& load, const BaIdSet& s, int32_t p) {
+    if (p < 0 || !load.uiState.findPvSet(static_cast<uint32_t>(p))) {
+        debugLog(u"CtrLoadEdit PlacePv failed: placement point not found");
+        return Ending::kAtOnce;
+    }
+    const uint32_t iipv = static_cast<uint32_t>(p);
+    const PlacementPoint pv = load.uiState.pv(iipv).pv;
+    if (s.size() != 1) return placeSelectionAtPoint(load, s, pv);
+    const uint32_t iib = *s.begin();
+    std::vector<SlotPath> paths;
+    if (load.qWholeBlockSelected(load.baMap.at(iib).b(), paths)) {
+        load.placeBlockAtPv(iib, iipv);
+        load.rebuildPvs();
+        return Ending::kPostEdit;
+    }
+    return placeLayersAtPoint(load, iib, iipv, paths);
+}
+
+// Exactly one kind of change, the first the edit names in this order.
+Ending applyBlockEdit(CtrLoad& load, const CtrLoadEdit& edit, const BaIdSet& s, std::optional<uint32_t>& created) {
+    if (edit.deleteMark) return deleteBlocks(load, s);
+    if (edit.copyToSide) return copyToSide(load, s, *edit.copyToSide);
+    if (edit.placementPoint && edit.uaToInsert) return createBlock(load, edit, created);
+    if (edit.moveToSide) return moveToSide(load, s, *edit.moveToSide);
+    if (edit.moveDistance) return moveToDistance(load, s, *edit.moveDistance);
+    if (edit.moveToPosition) return moveToPosition(load, s, *edit.moveToPosition);
+    if (edit.rotateCorner) return turnByCorner(load, s, *edit.rotateCorner);
+    if (edit.placementPoint) return placeAtPoint(load, s, *edit.placementPoint);
+    return Ending::kPostEdit;
+}
+
 }  // namespace
 
 void CtrLoad::doCtrLoadEdit(const CtrLoadEdit& edit) {
@@ -63,207 +292,7 @@ void CtrLoad::doCtrLoadEdit(const CtrLoadEdit& edit) {
     if (!edit.jpathsSelect.empty() && s.size() == 1) uiState.select(s, edit.jpathsSelect);
 
     std::optional<uint32_t> created;
-    const auto apply = [&]() -> Ending {
-        // 1 Delete.
-        if (edit.deleteMark) {
-            for (uint32_t iib : s) {
-                const auto it = baMap.find(iib);
-                if (it == baMap.end()) continue;
-                if (qOrderCut()) sectionAndUnbind(*this, it->second);
-                baMap.erase(it);
-            }
-            uiState.clear();
-            return Ending::kPostEdit;
-        }
-        // 2 Copy to a side.
-        if (edit.copyToSide) {
-            if (s.empty()) return Ending::kAtOnce;
-            const int side = *edit.copyToSide;
-            if (qOrderCut())
-                for (uint32_t iib : s)
-                    for (Ua* ua : baMap.at(iib).uaPtrs()) ua->iSection = sectionOfUa(*ua);
-            const Rect4 b = selectionBounds(s);
-            const int32_t ex = int32_t{b.x1} - b.x0;
-            const int32_t ez = int32_t{b.z1} - b.z0;
-            const int32_t dx = side == 0 ? -ex : side == 1 ? ex : 0;
-            const int32_t dz = side == 2 ? -ez : side == 3 ? ez : 0;
-            const BaIdSet copies = baMapCloneUnder(baMap, s);
-            int moved = kSideMoved;
-            if (!tryMoveNoCollision(copies, dx, dz)) moved = stepToSide(copies, side);
-            if (moved != kSideMoved) {
-                // A copy left on its source would fill the same space twice.
-                for (uint32_t iib : copies) baMap.erase(iib);
-                rebuildPvs();  // the jump search built the levels with the copies in place
-                debugLog(moved == kSideMoveOutOfRange ? WStr(kOutOfRange)
-                                                      : WStr(u"CtrLoadEdit CopyToSide failed: no free position"));
-                return Ending::kAtOnce;
-            }
-            for (uint32_t iib : copies) sectionAndUnbind(*this, baMap.at(iib));
-            uiState.selectedIibs = copies;
-            return Ending::kPostEdit;
-        }
-        // 3 Create a block of one unit.
-        if (edit.placementPoint && edit.uaToInsert) {
-            const Ua& ua = *edit.uaToInsert;
-            uint32_t id = 0;
-            if (edit.blockPosCreated) {
-                const uint32_t jd = static_cast<uint32_t>(theUeMaster.get(ua.jue).u.jd);
-                id = baMapInsert(baMap, Ba::fromUa(ua, DvFootprint::fromTaggedRect(jd, *edit.blockPosCreated)));
-            } else {
-                const int32_t p = *edit.placementPoint;
-                if (p < 0 || !uiState.findPvSet(static_cast<uint32_t>(p))) {
-                    debugLog(u"CtrLoadEdit CreateBa failed: placement point not found");
-                    return Ending::kAtOnce;
-                }
-                const int32_t made = createBaAtPv(static_cast<uint32_t>(p), ua);
-                if (made < 0) {
-                    debugLog(u"CtrLoadEdit CreateBa failed: unit does not fit at placement point");
-                    return Ending::kAtOnce;
-                }
-                id = static_cast<uint32_t>(made);
-            }
-            selectBlocks({id});
-            created = id;
-            return Ending::kPostEdit;
-        }
-        // 4 Move to a side.
-        if (edit.moveToSide) {
-            if (s.empty()) return Ending::kAtOnce;
-            const int side = *edit.moveToSide;
-            if (canNudgeToSide(s, side)) {
-                slideToSide(s, side);
-            } else if (stepToSide(s, side) == kSideMoveOutOfRange) {
-                debugLog(kOutOfRange);
-                return Ending::kAtOnce;
-            }
-            rebuildPvs();
-            return Ending::kPostEdit;
-        }
-        // 5 Move to a distance from a wall.
-        if (edit.moveDistance) {
-            if (s.empty()) return Ending::kAtOnce;
-            const Rect4 b = selectionBounds(s);
-            const CtrSpec& spec = ctrSpec();
-            const int32_t d = edit.moveDistance->distance;
-            int32_t dx = 0, dz = 0;
-            switch (edit.moveDistance->side) {
-                case 0: dx = d - b.x0; break;
-                case 1: dx = int32_t{spec.lx} - b.x1 - d; break;
-                case 2: dz = d - b.z0; break;
-                case 3: dz = int32_t{spec.lz} - b.z1 - d; break;
-                default: break;
-            }
-            if (!qShiftInRange(s, dx, dz)) {
-                debugLog(kOutOfRange);
-                return Ending::kAtOnce;
-            }
-            moveBlocks(s, Xz(dx, dz));
-            rebuildPvs();
-            return Ending::kPostEdit;
-        }
-        // 6 Move to a position.
-        if (edit.moveToPosition) {
-            if (s.size() != 1) return Ending::kPostEdit;
-            baMap.at(*s.begin()).setPos(*edit.moveToPosition);
-            rebuildPvs();
-            selectBlocks(s);
-            return Ending::kPostEdit;
-        }
-        // 7 Turn by a corner.
-        if (edit.rotateCorner) {
-            if (s.empty()) return Ending::kAtOnce;
-            const int32_t k = *edit.rotateCorner;
-            if (k < 0 || k > 3) {
-                debugLog(u"CtrLoadEdit rotate failed: corner code out of range");
-                return Ending::kAtOnce;
-            }
-            const std::optional<std::vector<BlockPos>> turned = rotatedPositions(s, k);
-            if (!turned) {
-                debugLog(kOutOfRange);
-                return Ending::kAtOnce;
-            }
-            size_t i = 0;
-            for (uint32_t iib : s) baMap.at(iib).setPos((*turned)[i++]);
-            rebuildPvs();
-            selectBlocks(s);
-            return Ending::kPostEdit;
-        }
-        // 8 Place at a placement point.
-        if (edit.placementPoint) {
-            const int32_t p = *edit.placementPoint;
-            if (p < 0 || !uiState.findPvSet(static_cast<uint32_t>(p))) {
-                debugLog(u"CtrLoadEdit PlacePv failed: placement point not found");
-                return Ending::kAtOnce;
-            }
-            const uint32_t iipv = static_cast<uint32_t>(p);
-            const PlacementPoint pv = uiState.pv(iipv).pv;
-            if (s.size() != 1) {
-                // The bounds of the selected blocks go onto the point; every
-                // block of S shifts by the same offset.
-                std::vector<Rect4> rects;
-                for (uint32_t iib : uiState.selectedIibs) {
-                    const auto it = baMap.find(iib);
-                    if (it != baMap.end()) rects.push_back(it->second.cPos().rect());
-                }
-                if (rects.empty()) return Ending::kPostEdit;
-                const Rect4 bounds = Rect4::bounds(rects);
-                const int32_t sx = int32_t{bounds.x1} - bounds.x0;
-                const int32_t sz = int32_t{bounds.z1} - bounds.z0;
-                const int32_t tx = pv.xSide == 1 ? int32_t{pv.x} : int32_t{pv.x} - sx;
-                const int32_t tz = pv.zSide == 3 ? int32_t{pv.z} : int32_t{pv.z} - sz;
-                const int32_t dx = tx - bounds.x0;
-                const int32_t dz = tz - bounds.z0;
-                if (!qShiftInRange(s, dx, dz)) {
-                    debugLog(kOutOfRange);
-                    return Ending::kAtOnce;
-                }
-                for (uint32_t iib : s) {
-                    Ba& ba = baMap.at(iib);
-                    Rect4 r = ba.cPos().rect();
-                    r.shiftBy(Xz(dx, dz));
-                    ba.pos() = BlockPos::fromRect(r, ba.cPos().y);
-                }
-                rebuildPvs();
-                return Ending::kPostEdit;
-            }
-            const uint32_t iib = *s.begin();
-            std::vector<SlotPath> paths;
-            if (qWholeBlockSelected(baMap.at(iib).b(), paths)) {
-                placeBlockAtPv(iib, iipv);
-                rebuildPvs();
-                return Ending::kPostEdit;
-            }
-            const auto [rest, moved] = baMap.at(iib).layout.splitByPaths(paths);
-            if (moved.empty()) {
-                debugLog(u"CtrLoadEdit PlacePv split skipped: selected layer set is not splittable in current strike");
-                return Ending::kAtOnce;
-            }
-            const std::vector<PartBoxOption> restOptions = restPartBoxOptions(iib, rest);
-            const auto pair = splitPlacementAtPv(restOptions, moved, iib, iipv);
-            // Every part's block is built before the source goes, so that a
-            // part that fits no box keeps the block whole.
-            std::vector<Ba> restBlocks, movedBlocks;
-            if (pair) {
-                if (!rest.empty()) restBlocks = buildSplitBlocks(rest, pair->first);
-                movedBlocks = buildSplitBlocks(moved, pair->second);
-            }
-            if (!pair || (!rest.empty() && restBlocks.empty()) || movedBlocks.empty()) {
-                debugLog(u"CtrLoadEdit PlacePv split failed: no fit");
-                return Ending::kAtOnce;
-            }
-            baMap.erase(iib);
-            for (const Ba& ba : restBlocks) baMapInsert(baMap, ba);
-            BaIdSet movedIds;
-            for (const Ba& ba : movedBlocks) movedIds.insert(baMapInsert(baMap, ba));
-            uiState.selectedIibs = movedIds;
-            uiState.selectedPaths.clear();
-            rebuildPvs();
-            return Ending::kPostEdit;
-        }
-        return Ending::kPostEdit;
-    };
-
-    if (apply() == Ending::kAtOnce) return;
+    if (applyBlockEdit(*this, edit, s, created) == Ending::kAtOnce) return;
     postEdit(false);
 
     if (edit.uaToInsert) {

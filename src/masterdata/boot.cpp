@@ -99,66 +99,91 @@ std::vector<BootCapture> bootCaptures(const AccountProfile& p) {
     return captures;
 }
 
-bool initSolver(uint32_t accountId) {
-    // 1. Run stamp.
+namespace {
+
+// A fresh profile for the id, stamped with the run's time and its UI
+// language; the user's masterdata selection is the one thing an earlier
+// profile hands on.
+void setUpFreshProfile(uint32_t accountId) {
     const WStr runStamp = utf8ToWStr(nowCompactStamp());
-    // 2. English switch.
     const bool english = englishSwitchFor(accountId, executableFileName());
-    // 3. A fresh profile for the id; the user's masterdata selection is the
-    //    one thing an earlier profile hands on.
     AccountProfile profile;
     profile.selectedMasterdataFile = theAccountProfile.selectedMasterdataFile;
     profile.runStamp = runStamp;
     profile.setUp(static_cast<int32_t>(accountId), english);
     theAccountProfile = std::move(profile);
-    AccountProfile& p = theAccountProfile;
-    // 4. Working folders.
+}
+
+// The working folders, the settings, then the replay session; debug.log
+// writes from here on.
+void openWorkingSession(AccountProfile& p) {
     makeFolderAndTerminate(p.outputDir);
     makeFolderAndTerminate(p.tmpDir);
-    // 5. Settings.
     theSettings.load(p.dataDir);
-    // 6. Replay session; debug.log writes from here on.
     beginReplaySession(p.tmpDir + p.runStamp);
-    // 7.-11.
+}
+
+// The workbook list, its readiness, the manifest routing, the reader mode
+// and the output templates, each logged or thrown by its Boot step.
+void checkWorkbooks() {
     Boot::ExcelFiles();
     Boot::requireWorkbooksReady();
     Boot::applyMasterdataManifest();
     Boot::MasterdataReader();
     Boot::checkOutputTemplates();
-    // 12. Inputs into the bundle.
+}
+
+// The boot's inputs copied into the bundle; the masterdata copy is the
+// SessionStart record's source.
+void captureBootInputs(const AccountProfile& p) {
     const std::vector<BootCapture> captures = bootCaptures(p);
     const WStr source = captureReplayInput(captures[0].path, captures[0].kind);
     logSessionStart(u"Boot", source);
     for (size_t i = 1; i < captures.size(); ++i) captureReplayInput(captures[i].path, captures[i].kind);
-    // 13. Version note.
+}
+
+void noteVersion(const AccountProfile& p) {
     replayNote(u"Boot", p.chineseUi ? u"版本：" + p.title + u", 产品表：" + p.articleSheet.path + u", 集装箱表：" +
                                  p.containerSheet.path
                            : u"Version: " + p.title + u", Article Master: " + p.articleSheet.path +
                                  u", Container Master: " + p.containerSheet.path);
-    // 14. Every master, memo and generator cleared at once.
-    resetAllMasters();
-    // 15. Receivers and milk-run routes.
+}
+
+// Receivers and milk-run routes (unit-load family), containers, articles,
+// then the gap-fill masters while gap fill is on; each sheet is checked
+// before it is read.
+void loadMasters(const AccountProfile& p) {
     if (p.isUnitLoad) {
         Boot::ReceiverMaster(p.receiverSheet);
         theRcvMaster.load(p.receiverSheet);
         theMilkRunMaster.load();
     }
-    // 16. Containers.
     Boot::ContainerMaster(p.containerSheet);
     theCtrMaster.import(p.containerSheet);
     noteDuplicateContainerIds();
     theCtrSpecMaster.rebuild();
-    // 17. Articles.
     Boot::ArticleMaster(p.articleSheet);
     loadArticlesAndCook(p.articleSheet);
-    // 18. Gap-fill masters.
     if (theSettings.gapFill.enabled) {
         theDunnageMaster.import(ExlRef::fromSheetName(p.masterdataPath, u"充气袋"));
         theHoneycombMaster.import(ExlRef::fromSheetName(p.masterdataPath, u"蜂窝块"));
         const WStr warning = Boot::gapFillWarning();
         if (!warning.empty()) debugLog(warning);
     }
-    // 19.-21.
+}
+
+}  // namespace
+
+bool initSolver(uint32_t accountId) {
+    setUpFreshProfile(accountId);
+    AccountProfile& p = theAccountProfile;
+    openWorkingSession(p);
+    checkWorkbooks();
+    captureBootInputs(p);
+    noteVersion(p);
+    // Every master, memo and generator cleared at once.
+    resetAllMasters();
+    loadMasters(p);
     Boot::flagPlanShipmentLoads();
     Boot::snapshotMasterdataFile();
     return true;

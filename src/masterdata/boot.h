@@ -31,26 +31,27 @@ struct AccountProfile;
 
 // Boots the account; true once every step ran (never false: every failure
 // throws). The steps, in this order:
-//   1  run stamp (local time "%04d%02d%02d_%02d%02d%02d")
-//   2  English switch: id 1 with program "quillstackh7"/"halvoranh7", or id 2
-//      with "quillstackg7"/"halvorang7"
-//   3  a fresh AccountProfile set up for the id (only the user's selected
-//      masterdata file is carried over from the profile before)
-//   4  output and tmp folders created, "/" appended to each
-//   5  Settings::load from the data folder
-//   6  replay session begun below the tmp folder (debug.log from here on)
-//   7  Boot::ExcelFiles            8  Boot::requireWorkbooksReady
-//   9  Boot::applyMasterdataManifest   10 Boot::MasterdataReader
-//   11 Boot::checkOutputTemplates
-//   12 inputs captured into the bundle (masterdata, article, container and,
-//      for the unit-load family, receiver master), SessionStart logged
-//   13 version note    14 resetAllMasters
-//   15 unit-load family: receiver check and load, milk-run routes
-//   16 container check, import, duplicate-ID note, specifications
-//   17 article check, article masters filled
-//   18 gap fill on: dunnage ("充气袋") and honeycomb ("蜂窝块") sheets, and
-//      the gap-fill warning when either stays empty
-//   19 Boot::flagPlanShipmentLoads   20 Boot::snapshotMasterdataFile
+//   a fresh profile   the run stamp (local time "%04d%02d%02d_%02d%02d%02d"),
+//                     the English switch (englishSwitchFor), an AccountProfile
+//                     set up for the id (only the user's selected masterdata
+//                     file is carried over from the profile before)
+//   the session       output and tmp folders created, "/" appended to each;
+//                     Settings::load from the data folder; the replay
+//                     session begun below the tmp folder (debug.log from here
+//                     on)
+//   the workbooks     Boot::ExcelFiles, Boot::requireWorkbooksReady,
+//                     Boot::applyMasterdataManifest, Boot::MasterdataReader,
+//                     Boot::checkOutputTemplates
+//   the inputs        captured into the bundle (masterdata, article,
+//                     container and, for the unit-load family, receiver
+//                     master), SessionStart logged; then the version note
+//   the masters       resetAllMasters; unit-load family: receiver check and
+//                     load, milk-run routes; container check, import,
+//                     duplicate-ID note, specifications; article check,
+//                     article masters filled; gap fill on: dunnage ("充气袋")
+//                     and honeycomb ("蜂窝块") sheets, and the gap-fill warning
+//                     when either stays empty
+//   at the end        Boot::flagPlanShipmentLoads, Boot::snapshotMasterdataFile
 bool initSolver(uint32_t accountId);
 
 // One input the boot captures into the replay bundle.
@@ -70,7 +71,7 @@ WStr executableFileName();
 // The file name of a program path: the text after the last "/" or "\" (the
 // whole text without one), A-Z lower-cased, nothing else changed.
 WStr programFileName(const WStr& fullPath);
-// The English switch of step 2 for a program file name (already lower-cased,
+// The boot's English switch for a program file name (already lower-cased,
 // without ".exe" on this system; a trailing ".exe" is ignored all the same).
 bool englishSwitchFor(uint32_t accountId, const WStr& programName);
 

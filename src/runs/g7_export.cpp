@@ -192,8 +192,10 @@ std::vector<std::vector<size_t>> groupG7ExportBlocks(const std::vector<G7ExportB
     return groups;
 }
 
-json buildG7ExportWorkbook(const G7ExportRequest& request) {
-    // 1. The profile of the G7 desktop edition, in the request's language.
+namespace {
+
+// The profile of the G7 desktop edition, in the request's language.
+void useDesktopProfile(const G7ExportRequest& request) {
     AccountProfile& profile = theAccountProfile;
     profile.code = u"g7desktop";
     profile.editionFamily = G7;
@@ -202,8 +204,11 @@ json buildG7ExportWorkbook(const G7ExportRequest& request) {
     profile.chineseUi = request.qChinese;
     profile.title = request.qChinese ? WStr(u"Halvoran装箱 G7") : WStr(u"Halvoran G7");
     profile.tmpDir = folderOfPath(request.path);
+}
 
-    // 2. The one container row and its specification (index 0).
+// The one container row of the request's size and its specification
+// (index 0).
+void useRequestContainer(const G7ExportRequest& request) {
     CtrRow ctrRow;
     ctrRow.jRow = 0;
     ctrRow.id = intText(request.length, false, 1) + u"x" + intText(request.width, false, 1) + u"x" +
@@ -216,8 +221,11 @@ json buildG7ExportWorkbook(const G7ExportRequest& request) {
     theCtrMaster.rows.assign(1, ctrRow);
     theCtrMaster.count = 1;
     theCtrSpecMaster.rebuild();
+}
 
-    // 3. One article per row that a block uses, numbered in order of first use.
+// One article per row that a block uses, numbered in order of first use.
+// Returns each row's article (-1 for a row no block uses).
+std::vector<int32_t> appendRowArticles(const G7ExportRequest& request) {
     std::vector<int32_t> rowArticle(request.rows.size(), -1);
     for (const G7ExportBlock& block : request.blocks) {
         const G7ExportRow& row = request.rows[static_cast<size_t>(block.row)];
@@ -232,15 +240,12 @@ json buildG7ExportWorkbook(const G7ExportRequest& request) {
         theArtMaster.append(art);
     }
     theArtMaster.refresh();
+    return rowArticle;
+}
 
-    // 4. The shipment on that container, named after the file.
-    const Ctr ctr(0, kExportWeightLimit, 0);
-    Shipment shipment(ctr);
-    shipment.setName(shipmentNameOfPath(request.path));
-
-    // 5. Groups along the length, 6. one item per block, its article
-    // holding all its cartons.
-    FlatLists& lists = shipment.load.flatLists;
+// One flat list per group along the length, one item per block, its
+// article holding all its cartons. Returns the cartons placed.
+int64_t fillBlockGroups(FlatLists& lists, const G7ExportRequest& request, const std::vector<int32_t>& rowArticle) {
     lists.clear();
     int64_t cartons = 0;
     for (const std::vector<size_t>& group : groupG7ExportBlocks(request.blocks)) {
@@ -261,11 +266,24 @@ json buildG7ExportWorkbook(const G7ExportRequest& request) {
             cartons += block.cartons();
         }
     }
-    shipment.qHasCtrLoad = true;
+    return cartons;
+}
 
-    // 7. The G7 workbook at exactly the request's path.
+}  // namespace
+
+json buildG7ExportWorkbook(const G7ExportRequest& request) {
+    useDesktopProfile(request);
+    useRequestContainer(request);
+    const std::vector<int32_t> rowArticle = appendRowArticles(request);
+    // The shipment on that container, named after the file.
+    const Ctr ctr(0, kExportWeightLimit, 0);
+    Shipment shipment(ctr);
+    shipment.setName(shipmentNameOfPath(request.path));
+    const int64_t cartons = fillBlockGroups(shipment.load.flatLists, request, rowArticle);
+    shipment.qHasCtrLoad = true;
+    // The G7 workbook at exactly the request's path.
     if (shipment.saveFileTo(request.path).empty()) return answerError("The workbook could not be written.", "error");
-    return json{{"cartons", cartons}, {"groups", lists.size()}, {"state", "written"}};
+    return json{{"cartons", cartons}, {"groups", shipment.load.flatLists.size()}, {"state", "written"}};
 }
 
 std::string runG7Export(const std::string& requestText) {

@@ -47,17 +47,9 @@ int64_t quantitiesVolume(const RpQtyMap& q) { return volWtOfLists(rpQtyValueList
 
 WStr labelOf(const char16_t* stem, int64_t n) { return stem + intText64(n, false, 1); }
 
-}  // namespace
-
-Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& humanFile, const WStr& outputFolder,
-                       const std::vector<int32_t>& percents, WStr* importWarning) {
-    // 1-3: the start, the boot, the output folder.
-    theConsoleLog << u"\n[zOrderHumanAnchor] Start: order=" << orderFile << u", human=" << humanFile << u"\n";
-    if (!initSolver(static_cast<uint32_t>(accountId)))
-        throw std::runtime_error("Human anchor analysis failed to boot account.");
-    useOutputFolder(outputFolder);
-
-    // 4: what was run.
+// What was run: the account, the files, the inputs and the percentages.
+Json runRecordJson(const WStr& orderFile, const WStr& humanFile, const WStr& outputFolder,
+                   const std::vector<int32_t>& percents) {
     Json report = Json::object();
     report["schemaVersion"] = 1;
     report["account"] = toUtf8Text(theAccountProfile.code);
@@ -69,36 +61,13 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
     Json percentList = Json::array();
     for (int32_t p : percents) percentList.push_back(p);
     report["anchorPercents"] = std::move(percentList);
+    return report;
+}
 
-    // 5-7: the quick run, its cut and its selected pack.
-    Shipment quick;
-    quick.compute(ExlRef(orderFile, 0));
-    if (!quick.qHasCtrLoad) throw std::runtime_error("Human anchor analysis quick CsmMake failed.");
-    if (importWarning != nullptr) *importWarning = quick.importWarning;
-    OrderCut* cut = quick.load.orderCut;
-    if (cut == nullptr || !cut->qValid())
-        throw std::runtime_error("Human anchor analysis requires a valid OrderCut.");
-    const int32_t selected = quick.load.orderPackIndex;
-    report["quick"] = selectedPackJson(summarizeOrderPack(quick, selected));
-
-    // 8-10: the human plan, its article map and its analysis.
-    Shipment human;
-    if (!human.open(humanFile, ShipmentOpenOptions()))
-        throw std::runtime_error("Human anchor analysis could not open human shipment: " +
-                                 toUtf8Text(human.openError));
-    const JnMap humanMap = mergeByBaseJa(human.load.ncpByJa());
-    Json analysis = humanPlanAnalysisJson(human);
-    analysis["openWarning"] = toUtf8Text(human.openWarning);
-    analysis["openIssue"] = toUtf8Text(human.openError);
-    report["human"] = std::move(analysis);
-
-    // 11: the order's full balances until the run ends.
-    OrderSheet& sheet = *cut->sheet;
-    OrderSheetBalanceScope balances(sheet);
-
-    // 12: one anchor per kept pack.
+// One anchor per kept pack of the cut, against the human plan's articles.
+Json quickPackAnchorsJson(OrderCut& cut, const JnMap& humanMap, int32_t selected) {
     Json quickPacks = Json::array();
-    const std::vector<OrderPack>& packs = cut->packs();
+    const std::vector<OrderPack>& packs = cut.packs();
     for (size_t i = 0; i < packs.size(); ++i) {
         const OrderPack& pack = packs[i];
         const auto index = static_cast<int32_t>(i);
@@ -112,13 +81,15 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
         e["packTelemetry"] = toUtf8Text(pack.text());
         quickPacks.push_back(std::move(e));
     }
+    return quickPacks;
+}
 
-    // 13-14: per route-point sequence the open order, and its days in
-    // origin-date order, whole and up to each percentage.
-    const std::vector<RpSequence> sequences = cut->routePoints.sequences;
-    const std::vector<int32_t> dates = sheet.origDaysOpen(cut->routePoints.rps, 0);
-    Json orderTotals = Json::array();
-    Json dateOrig = Json::array();
+// Per route-point sequence the open order (into orderTotals), and its days
+// in origin-date order, whole and up to each percentage (into dateOrig).
+void sequenceAnchors(OrderSheet& sheet, const OrderCut& cut, const JnMap& humanMap,
+                     const std::vector<int32_t>& percents, Json& orderTotals, Json& dateOrig) {
+    const std::vector<RpSequence> sequences = cut.routePoints.sequences;
+    const std::vector<int32_t> dates = sheet.origDaysOpen(cut.routePoints.rps, 0);
     for (size_t r = 0; r < sequences.size(); ++r) {
         const RpSequence& seq = sequences[r];
         const auto rpsIndex = static_cast<int32_t>(r);
@@ -129,7 +100,7 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
         orderTotals.push_back(std::move(t));
 
         const RpQtyByDay byDate = sheet.rpManulByDay(seq, 0);
-        const RpQtyMap all = dateOrigQuantities(cut->ctr, seq, byDate, dates, 0, cut->startTest);
+        const RpQtyMap all = dateOrigQuantities(cut.ctr, seq, byDate, dates, 0, cut.startTest);
         const int64_t referenceVfr = quantitiesVolume(all);
         Json ref = anchorCompareJson(labelOf(u"dateOrigReference:", rpsIndex), humanMap,
                                      mergeByBaseJa(rpQtyPieces(all)), -1);
@@ -138,7 +109,7 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
         dateOrig.push_back(std::move(ref));
         for (int32_t p : percents) {
             const int64_t target = anchorTargetVfr(referenceVfr, p);
-            const RpQtyMap part = dateOrigQuantities(cut->ctr, seq, byDate, dates, target, cut->startTest);
+            const RpQtyMap part = dateOrigQuantities(cut.ctr, seq, byDate, dates, target, cut.startTest);
             Json e = anchorCompareJson(labelOf(u"dateOrig:", p), humanMap, mergeByBaseJa(rpQtyPieces(part)), p);
             e["rpsIndex"] = rpsIndex;
             e["targetVfr"] = target;
@@ -146,8 +117,56 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
             dateOrig.push_back(std::move(e));
         }
     }
+}
 
-    // 15-17: the arrays, the attribution, the end line.
+}  // namespace
+
+Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& humanFile, const WStr& outputFolder,
+                       const std::vector<int32_t>& percents, WStr* importWarning) {
+    // The start, the boot, the output folder.
+    theConsoleLog << u"\n[zOrderHumanAnchor] Start: order=" << orderFile << u", human=" << humanFile << u"\n";
+    if (!initSolver(static_cast<uint32_t>(accountId)))
+        throw std::runtime_error("Human anchor analysis failed to boot account.");
+    useOutputFolder(outputFolder);
+
+    Json report = runRecordJson(orderFile, humanFile, outputFolder, percents);
+
+    // The quick run, its cut and its selected pack.
+    Shipment quick;
+    quick.compute(ExlRef(orderFile, 0));
+    if (!quick.qHasCtrLoad) throw std::runtime_error("Human anchor analysis quick CsmMake failed.");
+    if (importWarning != nullptr) *importWarning = quick.importWarning;
+    OrderCut* cut = quick.load.orderCut;
+    if (cut == nullptr || !cut->qValid())
+        throw std::runtime_error("Human anchor analysis requires a valid OrderCut.");
+    const int32_t selected = quick.load.orderPackIndex;
+    report["quick"] = selectedPackJson(summarizeOrderPack(quick, selected));
+
+    // The human plan, its article map and its analysis.
+    Shipment human;
+    if (!human.open(humanFile, ShipmentOpenOptions()))
+        throw std::runtime_error("Human anchor analysis could not open human shipment: " +
+                                 toUtf8Text(human.openError));
+    const JnMap humanMap = mergeByBaseJa(human.load.ncpByJa());
+    Json analysis = humanPlanAnalysisJson(human);
+    analysis["openWarning"] = toUtf8Text(human.openWarning);
+    analysis["openIssue"] = toUtf8Text(human.openError);
+    report["human"] = std::move(analysis);
+
+    // The order's full balances until the run ends.
+    OrderSheet& sheet = *cut->sheet;
+    OrderSheetBalanceScope balances(sheet);
+
+    // One anchor per kept pack.
+    Json quickPacks = quickPackAnchorsJson(*cut, humanMap, selected);
+
+    // Per route-point sequence, the open order and its days in origin-date
+    // order.
+    Json orderTotals = Json::array();
+    Json dateOrig = Json::array();
+    sequenceAnchors(sheet, *cut, humanMap, percents, orderTotals, dateOrig);
+
+    // The arrays, the attribution, the end line.
     report["quickPackAnchors"] = std::move(quickPacks);
     report["orderTotalAnchors"] = std::move(orderTotals);
     report["dateOrigAnchors"] = std::move(dateOrig);

@@ -61,6 +61,117 @@ void copySolverCounters(OrderFileRun& run) {
                           g.ejCapacity};
 }
 
+// The boot (skipped when the caller booted already), then the run's memo
+// peak and the thread's solver counters start from zero. Returns the K7
+// reset count at that point.
+int32_t bootAndRestartCounters(OrderFileRun& run, int32_t accountId, int32_t skipBoot) {
+    run.qBootOk = skipBoot == 1 ? true : initSolver(static_cast<uint32_t>(accountId));
+    restartCachePeak();
+    tlsSolverState.geometryTotals = GeometryTotals{};
+    tlsSolverState.oracleTotals = OracleTotals{};
+    return k7ResetCount();
+}
+
+// What the boot found, and the output folder once the boot succeeded.
+void recordBoot(OrderFileRun& run, const WStr& outputFolder, bool cacheDiag) {
+    recordBootedInputs(run);
+    theConsoleLog.freshLine() << u"[zOrderFile] initSolver: " << (run.qBootOk ? u"OK" : u"FAIL") << u"\n";
+    if (run.qBootOk) useOutputFolder(outputFolder);
+    if (cacheDiag) CacheTrack(u"after initSolver");
+}
+
+// The shipment's compute of the order, side-avoid counters from zero.
+void computeOrder(Shipment& shipment, const ExlRef& order) {
+    theSideAvoidStats.clear();
+    theConsoleLog.freshLine() << u"[zOrderFile] CsmMake...\n";
+    shipment.compute(order);
+}
+
+// What the compute left: the container's size, the side-avoid counters,
+// the import warning, the compute's telemetry and the run statistics.
+void recordCompute(OrderFileRun& run, const Shipment& shipment) {
+    const CtrLoad& load = shipment.load;
+    copyContainerSize(load, run);
+    const SideAvoidStats& sa = theSideAvoidStats;
+    run.sideAvoidStats = {sa.qBr(SideAvoidStats::None), sa.qBr(SideAvoidStats::PoolProbe),
+                          sa.qBr(SideAvoidStats::E8PostUse), sa.qBr(SideAvoidStats::BhrFill),
+                          sa.plus1, sa.attempt, sa.pass};
+    run.qHasCtrLoad = shipment.qHasCtrLoad;
+    run.importWarning = shipment.importWarning;
+    const ShipmentMetrics& m = shipment.metrics;
+    run.orderSheetMs = m.orderSheet;
+    run.orderCutMakeMs = m.orderCutMake;
+    run.orderCutCookMs = m.orderCutCook;
+    run.floorPlanMs = m.floorPlan;
+    run.secondAttempts = shipment.attempts;
+    run.keptMode = static_cast<int8_t>(shipment.keptMode);
+    run.floorPlanTailWorkerMs = m.floorPlanTailWorker;
+    run.realizeSelectedMs = m.realizeSelected;
+    run.rcvIterationsMs = nlohmann::json::array();
+    for (int64_t ms : m.rcvIterationMs) run.rcvIterationsMs.push_back(ms);
+    run.lightsMs = microsToWholeMs(load.usRelight);
+    run.lightProbesMs = microsToWholeMs(load.usLightSlow);
+    run.runStats = buildRunStatsJson(shipment);
+}
+
+// The load's summary rows, counts, volumes, weights, fill rates and block
+// structure, and the shipment's sheet texts before the save.
+void recordLoadFigures(OrderFileRun& run, const Shipment& shipment) {
+    const CtrLoad& load = shipment.load;
+    run.summaryRows.clear();
+    for (const SummaryRow& row : load.summaryRows()) run.summaryRows.emplace_back(row.label, row.value);
+    run.mdotdBeforeSave = shipment.gxxsMdotd();
+    run.baCount = static_cast<int32_t>(load.baMap.size());
+    run.s8Count = static_cast<int32_t>(load.flatLists.size());
+    int64_t loaded = 0;
+    for (const auto& [ja, n] : load.ncpByJa()) loaded += n;
+    run.loadedQty = static_cast<int32_t>(loaded);
+    run.cutRemainingNul = shipment.orderQtyToLoad();
+    run.netVolumePms = load.loadedVolume(0);
+    run.netVolumeOms = load.loadedVolume(1);
+    run.weightPms = load.loadedWeight(0);
+    run.weightOms = load.loadedWeight(1);
+    run.frvPms = load.volumeFillRate(false);
+    run.frvOms = load.volumeFillRate(true);
+    run.frwtPms = load.weightFillRate(0);
+    run.frwtOms = load.weightFillRate(1);
+    run.bModel = ctrLoadStructureJson(load);
+}
+
+// Gap fill and gap marks under their switches; the results are only timed.
+// The fill may push door-end blocks, so it works on a copy and the saved
+// load stays the computed one.
+void timeGapSwitches(const CtrLoad& load) {
+    if (theSettings.gapFill.enabled) {
+        CtrLoad scratch = load;
+        scratch.gapFill();
+    }
+    if (theSettings.gapMark.enabled) load.spaceLossMarks();
+}
+
+// What the run counted from the boot to the save.
+void recordCounters(OrderFileRun& run, int32_t k7ResetsAtStart) {
+    run.memoPeakBytes = cachePeakBytes();
+    copySolverCounters(run);
+    run.oracleChecks = buildOracleChecksJson();
+    run.memoResets = k7ResetCount() - k7ResetsAtStart;
+}
+
+// The run's marks on the steady clock, in nanoseconds: start, booted,
+// computed, gap switches done, drawings made, saved.
+struct RunMarks {
+    int64_t start = 0, booted = 0, computed = 0, gapDone = 0, drawn = 0, saved = 0;
+};
+
+void recordTimes(OrderFileRun& run, const RunMarks& t) {
+    run.initSolverMs = wholeMs(t.booted - t.start);
+    run.csmMakeMs = wholeMs(t.computed - t.booted);
+    run.gapFillMs = wholeMs(t.gapDone - t.computed);
+    run.makeEmfsMs = wholeMs(t.drawn - t.gapDone);
+    run.saveFileMs = wholeMs(t.saved - t.drawn);
+    run.totalMs = wholeMs(t.saved - t.start);
+}
+
 }  // namespace
 
 bool cacheDiagOn(const char* value) { return value != nullptr && value[0] != '\0' && value[0] != '0'; }
@@ -103,120 +214,45 @@ WStr zOrderFileTimingLine(const OrderFileRun& run) {
 
 OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& orderFile, const WStr& outputFolder,
                          int32_t skipBoot) {
-    // 1-2: the switch, the arguments, the start.
     const bool cacheDiag = cacheDiagOn(std::getenv("QX5_CACHE_DIAG"));
     run.orderFile = orderFile;
     run.outputArg = outputFolder;
-    const int64_t s0 = nowNs();
+    RunMarks t;
+    t.start = nowNs();
     theConsoleLog << u"\n[zOrderFile] Start: " << orderFile << u"\n";
     debugLog(u"zOrderFile Start");
 
-    // 3-4: the boot, then the run's counters start from zero.
-    run.qBootOk = skipBoot == 1 ? true : initSolver(static_cast<uint32_t>(accountId));
-    restartCachePeak();
-    tlsSolverState.geometryTotals = GeometryTotals{};
-    tlsSolverState.oracleTotals = OracleTotals{};
-    const int32_t k7ResetsAtStart = k7ResetCount();
-    const int64_t s1 = nowNs();
+    const int32_t k7ResetsAtStart = bootAndRestartCounters(run, accountId, skipBoot);
+    t.booted = nowNs();
+    recordBoot(run, outputFolder, cacheDiag);
 
-    // 5-7: what the boot found, the output folder.
-    recordBootedInputs(run);
-    theConsoleLog.freshLine() << u"[zOrderFile] initSolver: " << (run.qBootOk ? u"OK" : u"FAIL") << u"\n";
-    if (run.qBootOk) useOutputFolder(outputFolder);
-    if (cacheDiag) CacheTrack(u"after initSolver");
-
-    // 8-9: the compute.
     const ExlRef order(orderFile, 0);
     Shipment shipment;
-    theSideAvoidStats.clear();
-    theConsoleLog.freshLine() << u"[zOrderFile] CsmMake...\n";
-    shipment.compute(order);
-    const int64_t s2 = nowNs();
-
-    // 10-11: what the compute left.
-    const CtrLoad& load = shipment.load;
-    copyContainerSize(load, run);
-    const SideAvoidStats& sa = theSideAvoidStats;
-    run.sideAvoidStats = {sa.qBr(SideAvoidStats::None), sa.qBr(SideAvoidStats::PoolProbe),
-                          sa.qBr(SideAvoidStats::E8PostUse), sa.qBr(SideAvoidStats::BhrFill),
-                          sa.plus1, sa.attempt, sa.pass};
-    run.qHasCtrLoad = shipment.qHasCtrLoad;
-    run.importWarning = shipment.importWarning;
-    const ShipmentMetrics& m = shipment.metrics;
-    run.orderSheetMs = m.orderSheet;
-    run.orderCutMakeMs = m.orderCutMake;
-    run.orderCutCookMs = m.orderCutCook;
-    run.floorPlanMs = m.floorPlan;
-    run.secondAttempts = shipment.attempts;
-    run.keptMode = static_cast<int8_t>(shipment.keptMode);
-    run.floorPlanTailWorkerMs = m.floorPlanTailWorker;
-    run.realizeSelectedMs = m.realizeSelected;
-    run.rcvIterationsMs = nlohmann::json::array();
-    for (int64_t ms : m.rcvIterationMs) run.rcvIterationsMs.push_back(ms);
-    run.lightsMs = microsToWholeMs(load.usRelight);
-    run.lightProbesMs = microsToWholeMs(load.usLightSlow);
-    run.runStats = buildRunStatsJson(shipment);
-
-    // 12-15: the load's figures and structure.
+    computeOrder(shipment, order);
+    t.computed = nowNs();
+    recordCompute(run, shipment);
     theConsoleLog.freshLine() << u"[zOrderFile] CsmMake done\n";
     if (cacheDiag) CacheTrack(u"after CsmMake");
-    run.summaryRows.clear();
-    for (const SummaryRow& row : load.summaryRows()) run.summaryRows.emplace_back(row.label, row.value);
-    run.mdotdBeforeSave = shipment.gxxsMdotd();
-    run.baCount = static_cast<int32_t>(load.baMap.size());
-    run.s8Count = static_cast<int32_t>(load.flatLists.size());
-    int64_t loaded = 0;
-    for (const auto& [ja, n] : load.ncpByJa()) loaded += n;
-    run.loadedQty = static_cast<int32_t>(loaded);
-    run.cutRemainingNul = shipment.orderQtyToLoad();
-    run.netVolumePms = load.loadedVolume(0);
-    run.netVolumeOms = load.loadedVolume(1);
-    run.weightPms = load.loadedWeight(0);
-    run.weightOms = load.loadedWeight(1);
-    run.frvPms = load.volumeFillRate(false);
-    run.frvOms = load.volumeFillRate(true);
-    run.frwtPms = load.weightFillRate(0);
-    run.frwtOms = load.weightFillRate(1);
-    run.bModel = ctrLoadStructureJson(load);
+    recordLoadFigures(run, shipment);
 
-    // 16: gap fill and gap marks under their switches; the results are only
-    // timed. The fill may push door-end blocks, so it works on a copy and the
-    // saved load stays the computed one.
-    if (theSettings.gapFill.enabled) {
-        CtrLoad scratch = load;
-        scratch.gapFill();
-    }
-    if (theSettings.gapMark.enabled) load.spaceLossMarks();
-    const int64_t s3 = nowNs();
-
-    // 17-18: drawings and the workbook.
+    timeGapSwitches(shipment.load);
+    t.gapDone = nowNs();
     if (cacheDiag) CacheTrack(u"after gap fill");
     shipment.makeEmfs();
-    const int64_t s4 = nowNs();
+    t.drawn = nowNs();
     if (cacheDiag) CacheTrack(u"after makeEmfs");
     run.savedPath = shipment.saveFile();
-    const int64_t s5 = nowNs();
+    t.saved = nowNs();
 
-    // 19-22: what the run counted, the save line, the timing.
-    run.memoPeakBytes = cachePeakBytes();
-    copySolverCounters(run);
-    run.oracleChecks = buildOracleChecksJson();
-    run.memoResets = k7ResetCount() - k7ResetsAtStart;
+    recordCounters(run, k7ResetsAtStart);
     run.qSaved = !run.savedPath.empty();
     theConsoleLog.freshLine() << u"[zOrderFile] saveFile() -> " << run.savedPath << u"\n";
-    run.initSolverMs = wholeMs(s1 - s0);
-    run.csmMakeMs = wholeMs(s2 - s1);
-    run.gapFillMs = wholeMs(s3 - s2);
-    run.makeEmfsMs = wholeMs(s4 - s3);
-    run.saveFileMs = wholeMs(s5 - s4);
-    run.totalMs = wholeMs(s5 - s0);
+    recordTimes(run, t);
     if (cacheDiag) {
         CacheTrack(u"after saveFile");
         theConsoleLog << zOrderFileTimingLine(run);
     }
     run.mdotdAfterSave = shipment.gxxsMdotd();
-
-    // 24.
     debugLog(u"zOrderFile End");
     theConsoleLog.flush();
     return run;

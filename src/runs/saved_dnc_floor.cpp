@@ -47,7 +47,7 @@ bool qFloorDncK7(const Ctr& ctr, const std::vector<const JnList*>& lists) {
 }
 
 nlohmann::json savedDncFloorJson(const CtrLoad& load) {
-    // 1: one walk over the blocks in ascending id.
+    // One walk over the blocks in ascending id.
     std::map<int32_t, JnMap> groups;        // section -> jd -> blocks
     std::map<int32_t, int32_t> blocksIn;    // section -> blocks grouped there
     int32_t missingJd = 0, missingSection = 0;
@@ -68,7 +68,7 @@ nlohmann::json savedDncFloorJson(const CtrLoad& load) {
         ++blocksIn[section];
     }
 
-    // 2: the sections and their lists, ascending.
+    // The sections and their lists, ascending.
     nlohmann::json sections = nlohmann::json::array();
     std::vector<const JnList*> lists;
     for (const auto& [section, jds] : groups) {
@@ -85,7 +85,7 @@ nlohmann::json savedDncFloorJson(const CtrLoad& load) {
         sections.push_back(std::move(entry));
     }
 
-    // 3: the flags, then the object.
+    // The flags, then the object.
     const bool available = !lists.empty() && missingJd == 0;
     nlohmann::json j = nlohmann::json::object();
     j["baCount"] = static_cast<int64_t>(load.baMap.size());

@@ -66,7 +66,7 @@ Json deltaJson(const OrderPackSummary& quick, const OrderPackSummary& after) {
 SearchMoreRun zOrderSearchMore(int32_t accountId, const WStr& orderFile, const WStr& outputFolder,
                                const std::vector<int32_t>& anchorPercents, int32_t beamSize, int32_t maxCandidates,
                                int32_t maxProbes) {
-    // 1-2: the record, the start.
+    // The record, the start.
     SearchMoreRun run;
     run.orderFile = orderFile;
     run.outputArg = outputFolder;
@@ -78,14 +78,14 @@ SearchMoreRun zOrderSearchMore(int32_t accountId, const WStr& orderFile, const W
     theConsoleLog << u"\n[zOrderSearchMore] Start: " << orderFile << u"\n";
     debugLog(u"zOrderSearchMore Start");
 
-    // 3-5: the boot (a failed one is recorded, the run goes on), what it found.
+    // The boot (a failed one is recorded, the run goes on), what it found.
     run.qBootOk = initSolver(static_cast<uint32_t>(accountId));
     const int64_t m1 = nowNs();
     recordBootedInputs(run);
     theConsoleLog.freshLine() << u"[zOrderSearchMore] initSolver: " << (run.qBootOk ? u"OK" : u"FAIL") << u"\n";
     if (run.qBootOk) useOutputFolder(outputFolder);
 
-    // 6: the quick compute.
+    // The quick compute.
     const ExlRef order(orderFile, 0);
     Shipment shipment;
     theConsoleLog.freshLine() << u"[zOrderSearchMore] quick CsmMake...\n";
@@ -94,7 +94,7 @@ SearchMoreRun zOrderSearchMore(int32_t accountId, const WStr& orderFile, const W
     run.qQuickHasCtrLoad = shipment.qHasCtrLoad;
     run.importWarning = shipment.importWarning;
 
-    // 7-9: the cut, the quick selection, the search-more step.
+    // The cut, the quick selection, the search-more step.
     OrderCut* cut = shipment.load.orderCut;
     if (cut == nullptr || !cut->qValid())
         throw std::runtime_error("Order SearchMore benchmark requires a valid OrderCut.");
@@ -103,7 +103,7 @@ SearchMoreRun zOrderSearchMore(int32_t accountId, const WStr& orderFile, const W
     run.searchMore = cut->SearchMore(run.anchorPercents, run.beamSize, run.maxCandidates, run.maxProbes);
     const int64_t m3 = nowNs();
 
-    // 10-11: the pack of the largest loaded volume, applied.
+    // The pack of the largest loaded volume, applied.
     const int32_t index = cut->packIndex(1);
     if (index == -1) throw std::runtime_error("Order SearchMore benchmark produced no selectable OrderPack.");
     shipment.UseOrderPackIndex(index);
@@ -111,7 +111,7 @@ SearchMoreRun zOrderSearchMore(int32_t accountId, const WStr& orderFile, const W
     run.qAfterHasCtrLoad = shipment.qHasCtrLoad;
     run.after = summarizeOrderPack(shipment, index);
 
-    // 12-13: the durations, the end.
+    // The durations, the end.
     run.initSolverMs = wholeMs(m1 - m0);
     run.quickComputeMs = wholeMs(m2 - m1);
     run.searchMoreMs = wholeMs(m3 - m2);

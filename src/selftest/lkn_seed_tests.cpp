@@ -44,7 +44,7 @@ const Profile& firstSolution(Jjk7 h) {
     return s.front();
 }
 
-// Steps 2 to 7 on the 100 x 200 floor.
+// The human seed's keys on a 100 x 200 floor.
 void checkHumanSeedKeys() {
     makeDppTestWorld(100, 200, 100, 0, 0, 0, 0, 4);
     theSettings.clearance.xClearance.value = 10;
@@ -109,7 +109,7 @@ void checkHumanSeedKeys() {
     }
 }
 
-// Steps 8 to 10: the nose library's seed on a 2400 x 6000 floor.
+// The nose library's seed on a 2400 x 6000 floor.
 void checkNoseLibrarySeed() {
     makeDppTestWorld(2400, 6000, 2400, 0, 0, 0, 0, 4);
     const uint32_t jd = theDMaster.findOrAdd(OrientedFootprint(600, 1200, OrientSet(3)));

@@ -4,8 +4,9 @@
 // that declares no length unit makes millimetres explicit and changes no
 // cell token; an H7 article sheet save writes only the current catalog rows;
 // G7 blank, zero and given weights stay apart through reading, writing and
-// an in-place save, which keeps the sheet's own columns. Each puts back what
-// its Part says it restores and removes its files.
+// an in-place save, which keeps the sheet's own columns. Each puts back the
+// profile, settings or masters it changes (or empties the masters it filled)
+// and removes its files.
 void testH7EnglishMasterdataReadsLikeChinese();
 void testH7LegacyMmGoldenParity();
 void testH7MasterdataSaveE6SkipsWhatIfRows();

@@ -120,7 +120,7 @@ void unitTestNoRunTimeWork() {}
 const std::vector<UnitTestBlock>& unitTestRegistry() {
     // A null body: the test's subsystem is not built into the program yet.
     static const std::vector<UnitTestBlock> blocks = {
-        // 1. Core, run positions 1 to 21.
+        // Core, run positions 1 to 21.
         {"Core", false, {
             {"Base32", testBase32},
             {"Serialize", testSerialize},
@@ -144,7 +144,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"JJvhPacking", unitTestNoRunTimeWork},
             {"ShipmentRuntimeTabId", testShipmentRuntimeTabId},
         }},
-        // 2. LowLevel, run positions 22 to 46.
+        // LowLevel, run positions 22 to 46.
         {"LowLevel", false, {
             {"QuantBasicInit", testQuantBasicInit},
             {"QuantToLAndToJ", testQuantToLAndToJ},
@@ -172,7 +172,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"NcpStepToWholePallets", testNcpStepToWholePallets},
             {"FreeNotInMapErasesAbsentKeys", testFreeNotInMapErasesAbsentKeys},
         }},
-        // 3. Length, run positions 47 to 53.
+        // Length, run positions 47 to 53.
         {"Length", false, {
             {"ExactLengthBoundaryConversions", testExactLengthBoundaryConversions},
             {"LengthBoundarySignedAndInvalidInput", testLengthBoundarySignedAndInvalidInput},
@@ -182,7 +182,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"WorkbookLengthBoundary", testWorkbookLengthBoundary},
             {"ContainerLengthFieldClassifications", testContainerLengthFieldClassifications},
         }},
-        // 4. LoadPlanShare, run positions 54 to 70.
+        // LoadPlanShare, run positions 54 to 70.
         {"LoadPlanShare", false, {
             {"HandVector", testShareHandVector},
             {"IndependentFixtures", testShareIndependentFixtures},
@@ -202,7 +202,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"QrPngCapacity", testShareQrPngCapacity},
             {"QrSaveSettingGate", testShareQrSaveSettingGate},
         }},
-        // 5. Replay, run positions 71 to 109 (a group).
+        // Replay, run positions 71 to 109 (a group).
         {"Replay", true, {
             {"ReplayBuildVersionMismatchIsDiagnostic", testReplayBuildVersionMismatchIsDiagnostic},
             {"ReplayLogReadableBeforeClose", testReplayLogReadableBeforeClose},
@@ -244,7 +244,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"InputTraceForkMark", testInputTraceForkMark},
             {"InputTraceStatesAcrossOpens", testInputTraceStatesAcrossOpens},
         }},
-        // 6. Viz3d, run positions 110 to 115.
+        // Viz3d, run positions 110 to 115.
         {"Viz3d", false, {
             {"DrawCommandFactories", testDrawCommandFactories},
             {"DrawCommandSpcStructure", testDrawCommandSpcStructure},
@@ -253,7 +253,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CtrLoad3dSpaceLossSimpleStack", testCtrLoad3dSpaceLossSimpleStack},
             {"CtrLoad3dSpaceLossBridgedGap", testCtrLoad3dSpaceLossBridgedGap},
         }},
-        // 7. S8Edit, run positions 116 to 145.
+        // S8Edit, run positions 116 to 145.
         {"S8Edit", false, {
             {"S8EditSplitMiddleCell", s8EditSplitMiddleCell},
             {"S8EditUnitMatchesSolverL36", s8EditUnitMatchesSolverL36},
@@ -286,7 +286,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"S8EditCapabilitiesStepLimitAndRepair", s8EditCapabilitiesStepLimitAndRepair},
             {"S8EditCapabilitiesJsonAndServe", s8EditCapabilitiesJsonAndServe},
         }},
-        // 8. S8EditFill, run positions 146 to 156.
+        // S8EditFill, run positions 146 to 156.
         {"S8EditFill", false, {
             {"S8EditFillFixedPrefixAndComplete", s8EditFillFixedPrefixAndComplete},
             {"S8EditFillTopAcrossSupportSeams", s8EditFillTopAcrossSupportSeams},
@@ -300,7 +300,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"S8EditFillJsonContract", s8EditFillJsonContract},
             {"S8EditFillServeParity", s8EditFillServeParity},
         }},
-        // 9. AutoColor, run positions 157 to 163.
+        // AutoColor, run positions 157 to 163.
         {"AutoColor", false, {
             {"AutoColorClassifier", testAutoColorClassifier},
             {"AutoColorVectors", testAutoColorVectors},
@@ -310,11 +310,11 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AutoColorStampGuards", testAutoColorStampGuards},
             {"AutoColorSettingsRoundTrip", testAutoColorSettingsRoundTrip},
         }},
-        // 10. Core, run positions 164 to 164.
+        // Core, run positions 164 to 164.
         {"Core", false, {
             {"SIMD", testSimd},
         }},
-        // 11. Geometry, run positions 165 to 174.
+        // Geometry, run positions 165 to 174.
         {"Geometry", false, {
             {"DppSingleRowExactPlacement", testDppSingleRowExactPlacement},
             {"CtrSpecSideObstacleGeometry", testCtrSpecSideObstacleGeometry},
@@ -327,7 +327,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"L2kBorderOperations", testL2kBorderOperations},
             {"Spc2sOffersBothOrders", testSpc2sOffersBothOrders},
         }},
-        // 12. SideAvoid, run positions 175 to 185.
+        // SideAvoid, run positions 175 to 185.
         {"SideAvoid", false, {
             {"SideAvoidGeomDvsShifted", testSideAvoidGeomDvsShifted},
             {"SideAvoidSectionEnd", testSideAvoidSectionEnd},
@@ -341,7 +341,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SideAvoidBShapeFixFromFailedBr", testSideAvoidBShapeFixFromFailedBr},
             {"SkdShiftFeasibleFinalGeometry", testSkdShiftFeasibleFinalGeometry},
         }},
-        // 13. Dpp, run positions 186 to 215.
+        // Dpp, run positions 186 to 215.
         {"Dpp", false, {
             {"Jjk7UpdatedBitAllocation", testJjk7UpdatedBitAllocation},
             {"CtrSpecMasterRejectsK7CapacityOverflow", testCtrSpecMasterRejectsK7CapacityOverflow},
@@ -374,7 +374,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"Brute2dCornerFirstOrder", testBrute2dCornerFirstOrder},
             {"Brute2dEnvelopeTieBreak", testBrute2dEnvelopeTieBreak},
         }},
-        // 14. LkN, run positions 216 to 255 (a group).
+        // LkN, run positions 216 to 255 (a group).
         {"LkN", true, {
             {"LkNEmbeddingRoundTrip", testLkNEmbeddingRoundTrip},
             {"LkNComparatorsDispatchAtK2", testLkNComparatorsDispatchAtK2},
@@ -417,7 +417,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"LkNSecondAttemptRejected", testLkNSecondAttemptRejected},
             {"LkNSecondAttemptBoard", testLkNSecondAttemptBoard},
         }},
-        // 15. J7, run positions 256 to 277.
+        // J7, run positions 256 to 277.
         {"J7", false, {
             {"SkuMasterContracts", testSkuMasterContracts},
             {"J7PltLoadPlanSaveOpenRoundTrip", testJ7PltLoadPlanSaveOpenRoundTrip},
@@ -442,7 +442,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"PltLoadPlanLayerSeqsFillsTopLayerLoadsWithFlatBases", testPltLoadPlanLayerSeqsFillsTopLayerLoadsWithFlatBases},
             {"TeqlJ7LayerPlanUsesAnbQuantity", testTeqlJ7LayerPlanUsesAnbQuantity},
         }},
-        // 16. BModel, run positions 278 to 297.
+        // BModel, run positions 278 to 297.
         {"BModel", false, {
             {"NestedEqEpValueLayer", testNestedEqEpValueLayer},
             {"StackedUeYwtAbsoluteY0", testStackedUeYwtAbsoluteY0},
@@ -465,12 +465,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"EtoBBQbrDiagBhrFill", testEtoBBQbrDiagBhrFill},
             {"EtoBBQbrDiagE8PostUse", testEtoBBQbrDiagE8PostUse},
         }},
-        // 17. EtoBCensus, run positions 298 to 299.
+        // EtoBCensus, run positions 298 to 299.
         {"EtoBCensus", false, {
             {"Disabled", testEtoBCensusDisabled},
             {"RequestsAndJson", testEtoBCensusRequestsAndJson},
         }},
-        // 18. TransitionFork, run positions 300 to 345 (a group).
+        // TransitionFork, run positions 300 to 345 (a group).
         {"TransitionFork", true, {
             {"CandidatePredicateAtomicAndD6", testTransitionForkCandidatePredicateAtomicAndD6},
             {"BaseHeightOrderAndTieBreak", testTransitionForkBaseHeightOrderAndTieBreak},
@@ -519,7 +519,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"DeepHalfSameArticleKeepsUpperWhole", testTransitionForkDeepHalfSameArticleKeepsUpperWhole},
             {"CurrentMixedBaLightsAndAdd", testTransitionForkCurrentMixedBaLightsAndAdd},
         }},
-        // 19. SideAvoid, run positions 346 to 356.
+        // SideAvoid, run positions 346 to 356.
         {"SideAvoid", false, {
             {"SideAvoidFixDirectQbrProbe", testSideAvoidFixDirectQbrProbe},
             {"SideAvoidProducerBeforePlus1", testSideAvoidProducerBeforePlus1},
@@ -533,7 +533,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SideAvoidStatsCounters", testSideAvoidStatsCounters},
             {"SideAvoidRealLoadMoreMasterdataCases", testSideAvoidRealLoadMoreMasterdataCases},
         }},
-        // 20. BModel, run positions 357 to 391 (a group).
+        // BModel, run positions 357 to 391 (a group).
         {"BModel", true, {
             {"BhrFlattenBottomUpSeedsBasesBeforeStacking", testBhrFlattenBottomUpSeedsBasesBeforeStacking},
             {"BhrFlattenBottomUpRejectsOverHeightNoseBase", testBhrFlattenBottomUpRejectsOverHeightNoseBase},
@@ -571,13 +571,13 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BTopologyCookedAddOrderMatchesIv", testBTopologyCookedAddOrderMatchesIv},
             {"BaMapClashDetectsOverlappingBlocks", testBaMapClashDetectsOverlappingBlocks},
         }},
-        // 21. J7, run positions 392 to 394.
+        // J7, run positions 392 to 394.
         {"J7", false, {
             {"PackageLoadContracts", testPackageLoadContracts},
             {"PltLoadPlanMixedSpecCells", testPltLoadPlanMixedSpecCells},
             {"J7CookUsesLayerPlanWithoutCtrBaMap", testJ7CookUsesLayerPlanWithoutCtrBaMap},
         }},
-        // 22. Edit, run positions 395 to 428 (a group).
+        // Edit, run positions 395 to 428 (a group).
         {"Edit", true, {
             {"FlattenRequiresWholePalletsPerOwner", testFlattenRequiresWholePalletsPerOwner},
             {"FlattenReservesLaterSections", testFlattenReservesLaterSections},
@@ -614,7 +614,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AnbViewSwitchFamiliesAndView", testAnbViewSwitchFamiliesAndView},
             {"AnbViewSwitchUndoRedoKeepRow", testAnbViewSwitchUndoRedoKeepRow},
         }},
-        // 23. Viz2d, run positions 429 to 442.
+        // Viz2d, run positions 429 to 442.
         {"Viz2d", false, {
             {"BaZxtUsesLayerRowsAndE8Summaries", testBaZxtUsesLayerRowsAndE8Summaries},
             {"BaZxtGroupsOnlyLinearContainedRaisedB", testBaZxtGroupsOnlyLinearContainedRaisedB},
@@ -631,7 +631,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"Emf2dQuavFillSheetKeepsTextReadable", testEmf2dQuavFillSheetKeepsTextReadable},
             {"Emf2dWorkbookSaveCooksZStops", testEmf2dWorkbookSaveCooksZStops},
         }},
-        // 24. Edit, run positions 443 to 520 (a group).
+        // Edit, run positions 443 to 520 (a group).
         {"Edit", true, {
             {"GapFillBackdoorRowSettingControlsMoveAndDoorFill", testGapFillBackdoorRowSettingControlsMoveAndDoorFill},
             {"BaFlatSplitEqOnlyTripleMembers", testBaFlatSplitEqOnlyTripleMembers},
@@ -712,7 +712,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"SectionModelP1bBC1bTB3SingleReceiverStampKept", testSectionModelP1bBC1bTB3SingleReceiverStampKept},
             {"SectionModelP1bBC1bTB4PickComposesWithStoredStopLadder", testSectionModelP1bBC1bTB4PickComposesWithStoredStopLadder},
         }},
-        // 25. ReplayEdit, run positions 521 to 544.
+        // ReplayEdit, run positions 521 to 544.
         {"ReplayEdit", false, {
             {"ReplayBaEditResolvesEqMemberAnchors", testReplayBaEditResolvesEqMemberAnchors},
             {"ReplayBaEditAddIntoTopEqMemberPath", testReplayBaEditAddIntoTopEqMemberPath},
@@ -739,7 +739,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor", testReplayCtrLoadEditUsesCurrentSelectionForDuplicateAnchor},
             {"ReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor", testReplayCtrLoadEditRejectsAmbiguousBlockSigAnchor},
         }},
-        // 26. Edit, run positions 545 to 558.
+        // Edit, run positions 545 to 558.
         {"Edit", false, {
             {"SectionDropWarningIsAdvisoryAndOffByDefault", testSectionDropWarningIsAdvisoryAndOffByDefault},
             {"SectionDropFollowsRealSupportChains", testSectionDropFollowsRealSupportChains},
@@ -756,7 +756,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"BaEqMemberStackPathLookup", testBaEqMemberStackPathLookup},
             {"BaEraseEqMemberStackLayerRebuildsFlatRefs", testBaEraseEqMemberStackLayerRebuildsFlatRefs},
         }},
-        // 27. Masterdata, run positions 559 to 587.
+        // Masterdata, run positions 559 to 587.
         {"Masterdata", false, {
             {"ExcelFileLegacyChoice", testExcelFileLegacyChoice},
             {"H7MasterdataSourceOverride", testH7MasterdataSourceOverride},
@@ -788,7 +788,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ArtCatalogE6Mutation", testArtCatalogE6Mutation},
             {"ArtCatalogE6AddDelete", testArtCatalogE6AddDelete},
         }},
-        // 28. G7, run positions 588 to 592.
+        // G7, run positions 588 to 592.
         {"G7", false, {
             {"ArtCatalogG7Mutation", testArtCatalogG7Mutation},
             {"ArtWhatIfG7Mutation", testArtWhatIfG7Mutation},
@@ -796,7 +796,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7WeightFlagScansAllRows", testG7WeightFlagScansAllRows},
             {"G7CatalogSavePreservesWeightColumnShape", testG7CatalogSavePreservesWeightColumnShape},
         }},
-        // 29. Masterdata, run positions 593 to 603.
+        // Masterdata, run positions 593 to 603.
         {"Masterdata", false, {
             {"ArtPromoteWhatIfE6ToCatalog", testArtPromoteWhatIfE6ToCatalog},
             {"UaReadUsesTabScope", testUaReadUsesTabScope},
@@ -810,7 +810,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"ArtWhatIfCompactionCheck", testArtWhatIfCompactionCheck},
             {"ArtRuntimeKeys", testArtRuntimeKeys},
         }},
-        // 30. OrderCut, run positions 604 to 616.
+        // OrderCut, run positions 604 to 616.
         {"OrderCut", false, {
             {"OrderSheetGroupsRpManulByDay", testOrderSheetGroupsRpManulByDay},
             {"OrderPackMatchesLoadedRpByDate", testOrderPackMatchesLoadedRpByDate},
@@ -826,7 +826,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"AutoPlannedShipmentShipsOnBestOtdDay", testAutoPlannedShipmentShipsOnBestOtdDay},
             {"QuavPlannerResetDropsFloorPlansWithStackMemo", testQuavPlannerResetDropsFloorPlansWithStackMemo},
         }},
-        // 31. CpRcvSelect, run positions 617 to 625.
+        // CpRcvSelect, run positions 617 to 625.
         {"CpRcvSelect", false, {
             {"RcvSelectFoldsErcvIntoOneReceiverUnit", testRcvSelectFoldsErcvIntoOneReceiverUnit},
             {"RcvSelectMissingOmsDisablesAutoSkip", testRcvSelectMissingOmsDisablesAutoSkip},
@@ -838,7 +838,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"CpRcvLoopFullSetMatchesLegacy", testCpRcvLoopFullSetMatchesLegacy},
             {"CpRcvSettingOffAndNonCpUseLegacyPath", testCpRcvSettingOffAndNonCpUseLegacyPath},
         }},
-        // 32. ExcelIO, run positions 626 to 642.
+        // ExcelIO, run positions 626 to 642.
         {"ExcelIO", false, {
             {"XlsxProbeReadNative", testXlsxProbeReadNative},
             {"XlsxPatchTemplateSave", testXlsxPatchTemplateSave},
@@ -858,12 +858,12 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"L2kLegacyColumnRoundTrip", testL2kLegacyColumnRoundTrip},
             {"SkuQtySheetRINDOReader", testSkuQtySheetRINDOReader},
         }},
-        // 33. Shipment, run positions 643 to 644.
+        // Shipment, run positions 643 to 644.
         {"Shipment", false, {
             {"ShipmentArtFieldDiffE", testShipmentArtFieldDiffE},
             {"H7SavedArtsE6RoundTrip", testH7SavedArtsE6RoundTrip},
         }},
-        // 34. Masterdata, run positions 645 to 651.
+        // Masterdata, run positions 645 to 651.
         {"Masterdata", false, {
             {"H7MasterdataSaveE6SkipsWhatIfRows", testH7MasterdataSaveE6SkipsWhatIfRows},
             {"H7SaveActiveMasterdataUsesSelectedWorkbook", testH7SaveActiveMasterdataUsesSelectedWorkbook},
@@ -873,7 +873,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"H7SaveMasterdataAsFreshWorkbook", testH7SaveMasterdataAsFreshWorkbook},
             {"H7SaveMasterdataAsRejectsInvalidRuntimeData", testH7SaveMasterdataAsRejectsInvalidRuntimeData},
         }},
-        // 35. G7, run positions 652 to 684.
+        // G7, run positions 652 to 684.
         {"G7", false, {
             {"G7ReloadSelectedMasterdataCopy", testG7ReloadSelectedMasterdataCopy},
             {"G7MasterdataRejectsNonPositiveDimension", testG7MasterdataRejectsNonPositiveDimension},
@@ -909,7 +909,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"G7SaveActiveMasterdataPreservesSelectedWorkbookShape", testG7SaveActiveMasterdataPreservesSelectedWorkbookShape},
             {"G7SaveMasterdataAsFreshWorkbook", testG7SaveMasterdataAsFreshWorkbook},
         }},
-        // 36. Shipment, run positions 685 to 701.
+        // Shipment, run positions 685 to 701.
         {"Shipment", false, {
             {"H7ShipmentContainerSpecRoundTrip", testH7ShipmentContainerSpecRoundTrip},
             {"H7ShipmentManifestDoesNotBlockSavedSpecs", testH7ShipmentManifestDoesNotBlockSavedSpecs},
@@ -929,7 +929,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"VamoOrderReadUsesSavedArtTabScope", testVamoOrderReadUsesSavedArtTabScope},
             {"MilkRunWorksheetRequiredOnlyForQuav", testMilkRunWorksheetRequiredOnlyForQuav},
         }},
-        // 37. SavedOrderSnapshot, run positions 702 to 719.
+        // SavedOrderSnapshot, run positions 702 to 719.
         {"SavedOrderSnapshot", false, {
             {"OrderLoadedSettings", testOrderLoadedSettings},
             {"OrderLoadedReport", testOrderLoadedReport},
@@ -950,7 +950,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"OrderLoadReportsSkippedRows", testOrderLoadReportsSkippedRows},
             {"OrderWorksheetReplacementRetiresHistory", testOrderWorksheetReplacementRetiresHistory},
         }},
-        // 38. Shipment, run positions 720 to 726.
+        // Shipment, run positions 720 to 726.
         {"Shipment", false, {
             {"G7ShipmentSaveRoundTrip", testG7ShipmentSaveRoundTrip},
             {"G7ShipmentOpenUsesSavedArtTabScope", testG7ShipmentOpenUsesSavedArtTabScope},
@@ -960,7 +960,7 @@ const std::vector<UnitTestBlock>& unitTestRegistry() {
             {"QuavMilkRunMasterdataValidation", testQuavMilkRunMasterdataValidation},
             {"QuavChineseReceiverShipsTwoWorkdaysAhead", testQuavChineseReceiverShipsTwoWorkdaysAhead},
         }},
-        // 39. Masterdata, run positions 727 to 728.
+        // Masterdata, run positions 727 to 728.
         {"Masterdata", false, {
             {"H7ReloadSelectedMasterdataCopy", testH7ReloadSelectedMasterdataCopy},
             {"RcvMasterReloadKeepsCountryPerReceiver", testRcvMasterReloadKeepsCountryPerReceiver},

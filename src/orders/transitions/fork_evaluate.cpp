@@ -63,24 +63,24 @@ TransitionForkEval TransitionFork::evaluate(const Ctr& c, const SectionLists& eL
     const int32_t nE = theEMaster.count();
     const bool known = cand.jeBase >= 0 && cand.jeBase < nE && cand.jeTopper >= 0 && cand.jeTopper < nE;
 
-    // 1. The pre-checks of a two-level fork, before any stack is built.
+    // The pre-checks of a two-level fork, before any stack is built.
     if (!cand.hasTop() && known) {
         const E& base = theEMaster.at(cand.jeBase);
         const E& topper = theEMaster.at(cand.jeTopper);
         if (!gED(base).qCovers(gED(topper))) return finish(TransitionEvalReason::TopperFootprintNotCovered);
         if (gECapacity(base) < gEWeight(topper)) return finish(TransitionEvalReason::TopperTooHeavy);
     }
-    // 2. The sections hold the units and the stack builds.
+    // The sections hold the units and the stack builds.
     const TransitionEvalReason noStack =
         cand.hasTop() ? TransitionEvalReason::DeepStackInvalid : TransitionEvalReason::StackNotTwoLayers;
     if (!known || !TransitionForkCand::qSectionsHold(eLists, cand)) return finish(noStack);
     TransitionStack stack;
     if (!TransitionForkCand::buildStack(cand, stack)) return finish(noStack);
-    // 3. The whole stack under the usable height.
+    // The whole stack under the usable height.
     const CtrSpec& spec = c.spec();
     ev.hStack = theBMemo.at(static_cast<uint32_t>(stack.jb)).baseHeight;
     if (ev.hStack > spec.ly) return finish(TransitionEvalReason::TallerThanAnyCap);
-    // 4. The fork lists have a floor within the usable length.
+    // The fork lists have a floor within the usable length.
     const SectionLists fl = forkLists(eLists, cand);
     const std::vector<const JnList*> lists = forkInternLists(fl, fl.size());
     const int32_t plus1Before = theSideAvoidStats.plus1;
@@ -88,7 +88,7 @@ TransitionForkEval TransitionFork::evaluate(const Ctr& c, const SectionLists& eL
         ev.plus1 = theSideAvoidStats.plus1 - plus1Before;
         return finish(TransitionEvalReason::NoFloorSolution);
     }
-    // 5. The fork plan's score.
+    // The fork plan's score.
     const std::vector<Ske> skes = flattenSections(c, lists);
     const FloorScore fork = forkFloorScore(skes);
     ev.lzFork = fork.lz;
@@ -96,14 +96,14 @@ TransitionForkEval TransitionFork::evaluate(const Ctr& c, const SectionLists& eL
     ev.nBaFork = fork.nBa;
     ev.lzSectionIFork = Ctr::floorLength(c, fl, cand.border + 2);
     ev.plus1 = theSideAvoidStats.plus1 - plus1Before;
-    // 6. The placeholder section is one block with a base. A floor that
+    // The placeholder section is one block with a base. A floor that
     // laid one unit more (a side-avoid plus-one round) has a second floor
     // footprint without a block of its own: widened as well.
     const Ske& ph = skes.at(static_cast<size_t>(cand.border) + 1);
     if (ph.placements.size() != 1 || ph.footprints.size() > 1) return finish(TransitionEvalReason::PlaceholderWidened);
     const BaHead& head = ph.placements.begin()->second;
     if (!theBMemo.at(head.jb).hasBase()) return finish(TransitionEvalReason::PlaceholderWidened);
-    // 7. The front section's face and the placeholder's footprint.
+    // The front section's face and the placeholder's footprint.
     const Ske& front = skes.at(static_cast<size_t>(cand.border));
     if (front.placements.empty()) {
         ev.noFace = true;
@@ -111,13 +111,13 @@ TransitionForkEval TransitionFork::evaluate(const Ctr& c, const SectionLists& eL
         for (const auto& [iib, h] : front.placements) ev.frontFace = std::max(ev.frontFace, h.footprint.pos.z1);
     }
     ev.placeholder = head.footprint.pos.rect();
-    // 8. The placeholder's orientation is one the stack allows, at the base's size.
+    // The placeholder's orientation is one the stack allows, at the base's size.
     const D& dBase = B::dBase(theBMemo.at(static_cast<uint32_t>(stack.jb)));
     const uint8_t o = head.footprint.orient;
     const Xz size(ev.placeholder.x1 - ev.placeholder.x0, ev.placeholder.z1 - ev.placeholder.z0);
     if (o > 1 || !dBase.orients.has(o) || !stack.orientSet.has(o) || !(dBase.fp[o] == size))
         return finish(TransitionEvalReason::SlotOrientationNarrowed);
-    // 9. The height at the placeholder's position.
+    // The height at the placeholder's position.
     if (static_cast<int32_t>(spec.sideValueAt(ev.placeholder)) < head.footprint.pos.y + ev.hStack)
         return finish(TransitionEvalReason::OverHeightAtPosition);
     return finish(TransitionEvalReason::None);

@@ -8,14 +8,14 @@
 
 bool TransitionForkCand::fromMixedBa(const Ba& ba, TransitionForkCand& out) {
     const std::vector<Ua>& uas = ba.layout.uas;
-    // 1.
+    // Two or three units, unit i on the path {element, i}, each in a section.
     if (uas.size() != 2 && uas.size() != 3) return false;
     if (ba.layout.places.size() != uas.size()) return false;
     for (size_t i = 0; i < uas.size(); ++i) {
         const SlotPath& p = ba.layout.places[i].jpath;
         if (!p.qValid() || !(p == SlotPath::of(2, static_cast<int32_t>(i))) || uas[i].iSection < 0) return false;
     }
-    // 2.
+    // A whole base and a whole topper in neighbouring sections: the direction and the border.
     if (!uas[0].qWhole() || !uas[1].qWhole()) return false;
     TransitionForkCand c;
     c.jeBase = static_cast<int32_t>(uas[0].je());
@@ -30,13 +30,13 @@ bool TransitionForkCand::fromMixedBa(const Ba& ba, TransitionForkCand& out) {
     } else {
         return false;
     }
-    // 3.
+    // A third unit is a top on a HouYaQian base, in the topper's section.
     if (uas.size() == 3) {
         if (c.direction != kHouYaQian || uas[2].iSection != b) return false;
         c.jeTop = static_cast<int32_t>(uas[2].je());
         c.topKind = uas[2].qWhole() ? 1 : 2;
     }
-    // 4.
+    // The stack those units build is the block's own.
     TransitionStack stack;
     if (!buildStack(c, stack)) return false;
     if (stack.jb != static_cast<int32_t>(ba.jb) || stack.jb != static_cast<int32_t>(ba.layout.jb)) return false;

@@ -106,7 +106,7 @@ private:
     void tryThreeBlocks();
     void tryTwoBlocks();
     void search();
-    // Steps 1-4 of a node: counts it, updates the best, bounds and finds its
+    // The entry of a node: counts it, updates the best, bounds and finds its
     // anchor; nothing when the node ends there.
     std::optional<AnchorPick> enterNode();
     int32_t envOfStack() const;

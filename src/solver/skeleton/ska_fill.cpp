@@ -1,18 +1,20 @@
 // The article fill of an assembled skeleton: which article stands at each
 // unit position. Articles that share one unit type compete for the same
 // positions, so the fill works one unit type (je) at a time:
-//   1. the free units of the type split into whole and partial units; each
-//      partial unit notes its nearest whole unit;
-//   2. the complementary partial pairs the skeleton can form (K) are shared
-//      among the requests in proportion to their units, the rest of each
-//      request is owed as whole units;
-//   3. whole units go one by one to the request that owes most, each to the
-//      unit whose block holds the fewest other articles;
-//   4. partial units are paired and each pair goes to the cheapest request
-//      (near its article's whole units, among few other articles);
-//   5. the leftover pass hands out whatever free units remain;
-//   6. exchanges of whole, then of partial units between blocks lower the
-//      number of unlike article neighbours within blocks.
+//   - the free units of the type split into whole and partial units; each
+//     partial unit notes its nearest whole unit (fillGroup, nearestWholes);
+//   - the complementary partial pairs the skeleton can form (K) are shared
+//     among the requests in proportion to their units, the rest of each
+//     request is owed as whole units (shareOut);
+//   - whole units go one by one to the request that owes most, each to the
+//     unit whose block holds the fewest other articles (placeWholes);
+//   - partial units are paired and each pair goes to the cheapest request
+//     (near its article's whole units, among few other articles)
+//     (pairPartials, assignPairs);
+//   - the leftover pass hands out whatever free units remain (leftovers);
+//   - exchanges of whole, then of partial units between blocks lower the
+//     number of unlike article neighbours within blocks (exchangeWholes,
+//     exchangePartials).
 // Units are visited in the order of baMapUnitCenters (block by block in id
 // order, units in list order); every tie falls to the earlier unit or record.
 #include <absl/container/flat_hash_map.h>
