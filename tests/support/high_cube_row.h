@@ -6,7 +6,7 @@
 
 inline CtrRow highCubeRow() {
     CtrRow row;
-    row.id = u"40HQ";
+    row.id = WStr(u"40HQ");
     row.lz = 12032;
     row.lx = 2352;
     row.ly = 2698;
