@@ -67,19 +67,27 @@ int dispatchCli(const std::vector<CliRow>& table, int argc, const WStr* argv) {
     return -1;
 }
 
-int32_t intArg(const WStr& text) {
+namespace {
+
+// The argument's leading integer as strtoll reads it; errno is ERANGE when it
+// passes the 64-bit range.
+long long leadingInteger(const WStr& text) {
     const std::string bytes = wstrToUtf8(text);
     errno = 0;
-    const long long v = std::strtoll(bytes.c_str(), nullptr, 10);
+    return std::strtoll(bytes.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+int32_t intArg(const WStr& text) {
+    const long long v = leadingInteger(text);
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(v);
 }
 
 int32_t countArg(const WStr& text) {
-    const std::string bytes = wstrToUtf8(text);
-    errno = 0;
-    const long long v = std::strtoll(bytes.c_str(), nullptr, 10);
+    const long long v = leadingInteger(text);
     if (errno == ERANGE || v > INT32_MAX || v < INT32_MIN) throwStoiOutOfRange();
     return static_cast<int32_t>(v);
 }

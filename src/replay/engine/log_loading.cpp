@@ -227,17 +227,6 @@ bool readWholeFile(const WStr& path, std::string& buffer) {
     return ok;
 }
 
-// The bundle version from the manifest beside the log. The manifest is read
-// only when it is a regular file (or there is none): a named pipe in its
-// place would wait for a writer, a device might never end.
-WStr bundleVersionBeside(const WStr& logPath) {
-    std::error_code ec;
-    const std::filesystem::path manifest = normalizeReplayPath(pathFromText(logPath)).parent_path() / "manifest.json";
-    const std::filesystem::file_status status = std::filesystem::status(manifest, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return WStr();
-    return manifestBundleVersion(logPath);
-}
-
 }  // namespace
 
 json parseReplayRecord(const std::string& text) {
@@ -330,7 +319,8 @@ bool UiOpReplay::load(const WStr& path) {
     skuQtySheetIndex = 0;
     recordedBuild.clear();
     try {
-        bundleVersion = bundleVersionBeside(logPath);
+        // The manifest is read only when it is a regular file.
+        bundleVersion = manifestBundleVersion(logPath);
     } catch (const std::exception&) {
         bundleVersion.clear();
     }
