@@ -1,6 +1,6 @@
 // The summary figures of a load of 2,000 units in 200 blocks, whole UTTOP
-// units and halves of UTTOPSPLIT mixed: CtrLoad::loadedVolume (which walks
-// the pieces per article) and CtrLoad::extrasByJa (pieces and units).
+// units and halves of UTTOPSPLIT mixed: loadedVolume (which walks
+// the pieces per article) and extrasByJa (pieces and units).
 #include <benchmark/benchmark.h>
 
 #include "config/account_profile.h"
@@ -43,12 +43,12 @@ void runOnLoad(benchmark::State& state, Figure figure) {
 }
 
 void BM_LoadedVolume(benchmark::State& state) {
-    runOnLoad(state, [](const CtrLoad& load) { return load.loadedVolume(0); });
+    runOnLoad(state, [](const CtrLoad& load) { return loadedVolume(load, 0); });
 }
 BENCHMARK(BM_LoadedVolume);
 
 void BM_ExtrasByJa(benchmark::State& state) {
-    runOnLoad(state, [](const CtrLoad& load) { return load.extrasByJa().size(); });
+    runOnLoad(state, [](const CtrLoad& load) { return extrasByJa(load).size(); });
 }
 BENCHMARK(BM_ExtrasByJa);
 

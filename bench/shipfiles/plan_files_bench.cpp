@@ -1,4 +1,4 @@
-// The drawing files of a shipment: Shipment::makeEmfs on a 40' load of 60
+// The drawing files of a shipment: makeEmfs on a 40' load of 60
 // blocks, the plan alone (Arg 0) and the plan with the wider page (Arg 1,
 // ZxtEmf qFullPage), with the bytes of each file written.
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "selftest/test_worlds.h"
+#include "shipfiles/plan_files.h"
 #include "shipment/shipment.h"
 #include "solver/skeleton/global_resets.h"
 
@@ -53,14 +54,14 @@ void BM_MakeEmfs(benchmark::State& state) {
         ba.moveBy(Xz(300 * (i % 6) + 200, 1100 * (i / 6)));
         s->load.baMap.emplace(ba.iib, ba);
     }
-    for (auto _ : state) benchmark::DoNotOptimize(s->makeEmfs());
+    for (auto _ : state) benchmark::DoNotOptimize(makeEmfs(*s));
     const auto bytes = [](const WStr& path) {
         std::error_code ec;
         const auto n = std::filesystem::file_size(std::filesystem::path(wstrToUtf8(path)), ec);
         return ec ? 0.0 : static_cast<double>(n);
     };
-    state.counters["plan_bytes"] = bytes(s->planEmfPath());
-    state.counters["wider_bytes"] = bytes(s->widerEmfPath());
+    state.counters["plan_bytes"] = bytes(planEmfPath(*s));
+    state.counters["wider_bytes"] = bytes(widerEmfPath(*s));
     s.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

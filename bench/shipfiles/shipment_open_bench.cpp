@@ -1,4 +1,4 @@
-// Reopening saved shipment workbooks with Shipment::open.
+// Reopening saved shipment workbooks with openShipment.
 //
 // Unit-load: the block-model world's unit-load profile, one column of one
 // pallet realised by the load and copied to 60 places on the floor of its
@@ -25,9 +25,12 @@
 #include "config/settings.h"
 #include "core/debug_log.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masterdata/boot.h"
 #include "masters/art_master.h"
 #include "selftest/test_worlds.h"
+#include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/recipes/box_type.h"
 #include "solver/skeleton/ba_head.h"
@@ -80,7 +83,7 @@ void BM_ShipmentOpenUnitLoad60Blocks(benchmark::State& state) {
     s.qHasCtrLoad = true;
     WStr path;
     try {
-        path = s.saveFileTo(scratch.folder() + u"open-bench.mrwd.xlsx");
+        path = saveFileTo(s, scratch.folder() + u"open-bench.mrwd.xlsx");
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -88,7 +91,7 @@ void BM_ShipmentOpenUnitLoad60Blocks(benchmark::State& state) {
     size_t blocks = 0;
     for (auto _ : state) {
         Shipment opened;
-        if (!opened.open(path)) {
+        if (!openShipment(opened, path)) {
             state.SkipWithError(wstrToUtf8(opened.openError).c_str());
             break;
         }
@@ -130,9 +133,9 @@ void BM_ShipmentOpenG7500Items(benchmark::State& state) {
         s.load.flatLists.push_back(std::move(items));
     }
     s.load.refreshArticleScope(0);
-    s.load.ctrLit.setRequests(std::vector<JnMap>{s.load.ncpByJa()});
+    s.load.ctrLit.setRequests(std::vector<JnMap>{ncpByJa(s.load)});
     s.qHasCtrLoad = true;
-    const WStr path = s.saveFile();
+    const WStr path = saveFile(s);
     if (path.empty()) {
         state.SkipWithError("the G7 workbook was not saved");
         return;
@@ -140,7 +143,7 @@ void BM_ShipmentOpenG7500Items(benchmark::State& state) {
     size_t items = 0;
     for (auto _ : state) {
         Shipment opened;
-        if (!opened.open(path)) {
+        if (!openShipment(opened, path)) {
             state.SkipWithError(wstrToUtf8(opened.openError).c_str());
             break;
         }
@@ -167,7 +170,7 @@ void BM_ShipmentOpenLegacyBinaryForp(benchmark::State& state) {
     size_t blocks = 0;
     for (auto _ : state) {
         Shipment opened;
-        if (!opened.open(path)) {
+        if (!openShipment(opened, path)) {
             state.SkipWithError(wstrToUtf8(opened.openError).c_str());
             break;
         }

@@ -25,6 +25,8 @@
 #include "shipment/ctr_lit.h"
 #include "shipment/shipment.h"
 #include "../support/bench_world_restore.h"
+#include "drawing/load_figures.h"
+#include "shipfiles/shipment_save.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +70,7 @@ void BM_ShipmentSaveUnitLoad60Blocks(benchmark::State& state) {
     ship.qHasCtrLoad = true;
     const WStr path = scratch.file("unit_load.mrwd.xlsx");
     for (auto _ : state) {
-        const WStr saved = ship.saveFileTo(path);
+        const WStr saved = saveFileTo(ship, path);
         if (saved.empty()) state.SkipWithError("the save wrote nothing");
         benchmark::DoNotOptimize(saved);
     }
@@ -101,10 +103,10 @@ void BM_ShipmentSaveG7FiveHundredCartons(benchmark::State& state) {
     lights.syncArticles(scope);
     ship.ApplyFk4Inputs(std::nullopt, lights, true, false, true);
     int64_t cartons = 0;
-    for (const auto& [ja, n] : ship.load.ncpByJa()) cartons += n;
+    for (const auto& [ja, n] : ncpByJa(ship.load)) cartons += n;
     const WStr path = scratch.file("g7.mrwd.xlsx");
     for (auto _ : state) {
-        const WStr saved = ship.saveFileTo(path);
+        const WStr saved = saveFileTo(ship, path);
         if (saved.empty()) state.SkipWithError("the save wrote nothing");
         benchmark::DoNotOptimize(saved);
     }

@@ -7,6 +7,7 @@
 
 #include "config/account_profile.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masterdata/boot.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
@@ -47,7 +48,7 @@ Json freezeRunSummary(const Shipment& shipment) {
     const CtrLoad& load = shipment.load;
     Json summary = Json::object();
     summary["orderPackIndex"] = static_cast<uint32_t>(load.orderPackIndex);
-    summary["m3"] = toUtf8Text(m3Text(load.loadedVolume(1), 2));
+    summary["m3"] = toUtf8Text(m3Text(loadedVolume(load, 1), 2));
     summary["dayShipment"] = load.packShipDay;
     return summary;
 }

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/path_text.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 
 WStr outputFolderOf(const WStr& outputPath) {
@@ -56,7 +57,7 @@ int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outp
     Shipment shipment;
     bool opened = false;
     try {
-        opened = shipment.open(shipmentPath, ShipmentOpenOptions());
+        opened = openShipment(shipment, shipmentPath, ShipmentOpenOptions());
     } catch (const std::exception& e) {
         // A saved plan that cannot be read is the input's fault, as a
         // blocked open is; the save never starts.
@@ -81,7 +82,7 @@ int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outp
         console::errLine(shipment.openWarning);
         console::flush();
     }
-    const WStr saved = shipment.saveFileTo(outputPath);
+    const WStr saved = saveFileTo(shipment, outputPath);
     if (saved.empty()) {
         console::errLine(u"[VuziCli] Shipment resave failed");
         console::flush();

@@ -7,11 +7,13 @@
 #include "config/account_profile.h"
 #include "core/date.h"
 #include "core/text.h"
+#include "drawing/summary_texts.h"
 #include "load/rcv_unit_key.h"
 #include "load/section_cargo_lists.h"
 #include "masters/art_master.h"
 #include "orders/page_id.h"
 #include "platform/path_text.h"
+#include "shipfiles/plan_files.h"
 #include "shipment/shipment.h"
 
 namespace {
@@ -92,7 +94,7 @@ void writeLoadPlanSheet(Shipment& s, Exl& exl) {
     exl.setText(4, 2, weekText(d));
     exl.setText(5, 2, chinese() ? dayTextMDWeek(d) : dayTextDMY(d, u"/"));
     exl.setText(6, 2, destinationText(s));
-    exl.setText(7, 2, load.loadedCbmText());
+    exl.setText(7, 2, loadedCbmText(load));
     int32_t g = 11;
     const WStr& issuer = s.headerBlock[4];
     if (!issuer.empty()) {
@@ -117,7 +119,7 @@ void writeLoadPlanSheet(Shipment& s, Exl& exl) {
             }
         }
     } else {
-        const JnMap totals = load.ncpByJa();
+        const JnMap totals = ncpByJa(load);
         const int32_t m = static_cast<int32_t>(totals.size());
         if (m > kDapeTableRows) exl.insertRows(kDapeTableRows, m - 1);
         int32_t u = 1;
@@ -152,7 +154,7 @@ void writeLoadPlanSheet(Shipment& s, Exl& exl) {
         exl.setNumber(t, 5, cubicMetres3(volumeSum));
         exl.applyStyle(t, 5, s5);
 
-        const JnMap extras = load.extrasByJa();
+        const JnMap extras = extrasByJa(load);
         int32_t clearFrom = g + 3;
         if (!extras.empty()) {
             int32_t row = g + 3;
@@ -175,7 +177,7 @@ void writeLoadPlanSheet(Shipment& s, Exl& exl) {
         for (int32_t k = 0; k < 10; ++k) exl.clearRow(clearFrom + k);
     }
 
-    const WStr png = s.planPngPath();
+    const WStr png = planPngPath(s);
     exl.insertPicture(1, 6, png, 0.39f, 1.0);
     removeFile(png);
 }

@@ -45,34 +45,36 @@ int64_t weightExcess(int64_t weightG, int32_t offsetMm, int32_t divisorMm) {
     return static_cast<int64_t>(std::trunc(2.0 * static_cast<double>(weightG) * offsetMm / divisorMm));
 }
 
-SummaryRow CtrLoad::volumeRow(int32_t mode) const {
-    return SummaryRow{labelOf(u"净体积", u"Net Volume", u"货体积", u"Volume"), m3Text(loadedVolume(mode), 2) + u" m3"};
+SummaryRow volumeRow(const CtrLoad& load, int32_t mode) {
+    return SummaryRow{labelOf(u"净体积", u"Net Volume", u"货体积", u"Volume"),
+                      m3Text(loadedVolume(load, mode), 2) + u" m3"};
 }
 
-SummaryRow CtrLoad::cubicFillRateRow(int32_t mode) const {
-    const float f = fillFraction(static_cast<float>(loadedVolume(mode)), static_cast<float>(ctr.volume));
+SummaryRow cubicFillRateRow(const CtrLoad& load, int32_t mode) {
+    const float f = fillFraction(static_cast<float>(loadedVolume(load, mode)), static_cast<float>(load.ctr.volume));
     return SummaryRow{labelOf(u"净体EQU", u"Net Cubic Fill Rate", u"体积率", u"Cubic Fill Rate"), pctText(f, 1, 1)};
 }
 
-std::vector<SummaryRow> CtrLoad::spaceLossRows() const {
-    const SpaceLoss loss = spaceLoss();
+std::vector<SummaryRow> spaceLossRows(const CtrLoad& load) {
+    const SpaceLoss loss = load.spaceLoss();
     return {SummaryRow{zh() ? u"水平损失：" : u"Horizontal Loss：", m3Text(loss.horizontalLoss, 2) + u" m3"},
             SummaryRow{zh() ? u"垂直损失：" : u"Vertical Loss：", m3Text(loss.verticalLoss, 2) + u" m3"}};
 }
 
-SummaryRow CtrLoad::weightRow(int32_t mode) const {
-    return SummaryRow{labelOf(u"货重", u"Weight", u"货物重", u"Weight"), tonText(loadedWeight(mode))};
+SummaryRow weightRow(const CtrLoad& load, int32_t mode) {
+    return SummaryRow{labelOf(u"货重", u"Weight", u"货物重", u"Weight"), tonText(loadedWeight(load, mode))};
 }
 
-SummaryRow CtrLoad::weightFillRateRow(int32_t mode) const {
-    const float f = fillFraction(static_cast<float>(loadedWeight(mode)), static_cast<float>(ctr.effectiveWeightLimit()));
+SummaryRow weightFillRateRow(const CtrLoad& load, int32_t mode) {
+    const float f =
+        fillFraction(static_cast<float>(loadedWeight(load, mode)), static_cast<float>(load.ctr.effectiveWeightLimit()));
     return SummaryRow{labelOf(u"货重EQU", u"Weight FR", u"货重装载率", u"Weight FR"), pctText(f, 1, 1)};
 }
 
-SummaryRow CtrLoad::qtySummaryRow() const {
+SummaryRow qtySummaryRow(const CtrLoad& load) {
     int32_t pieces = 0;
     int32_t units = 0;
-    for (const auto& [ja, n] : ncpByJa()) {
+    for (const auto& [ja, n] : ncpByJa(load)) {
         pieces += n;
         if (ja < theArtMaster.arts.size()) {
             const int32_t perUnit = gArtNcp(theArtMaster.arts[ja]);
@@ -84,16 +86,16 @@ SummaryRow CtrLoad::qtySummaryRow() const {
     return SummaryRow{zh() ? u"数量：" : u"Qty：", zh() ? u + u"托=" + p + u"件" : u + u"uls=" + p + u"pcs"};
 }
 
-std::vector<SummaryRow> CtrLoad::weightCentreRows() const {
+std::vector<SummaryRow> weightCentreRows(const CtrLoad& load) {
     int32_t dx = 0;
     int32_t dz = 0;
-    if (loadedWeight(0) != 0) {
-        const WeightCentre c = weightCentre();
-        const Xz m = ctrSpec().floorCentre();
+    if (loadedWeight(load, 0) != 0) {
+        const WeightCentre c = weightCentre(load);
+        const Xz m = load.ctrSpec().floorCentre();
         dx = static_cast<int16_t>(c.x - m.x);
         dz = static_cast<int16_t>(c.z - m.z);
     }
-    const int64_t w = loadedWeight(1);
+    const int64_t w = loadedWeight(load, 1);
     const int64_t a = weightExcess(w, dx, theSettings.railway.trackGauge.value);
     const int64_t b = weightExcess(w, dz, theSettings.railway.bogieSpacing.value);
     return {SummaryRow{zh() ? u"货物重心：" : u"WeightCenter：",
@@ -103,27 +105,27 @@ std::vector<SummaryRow> CtrLoad::weightCentreRows() const {
                                           u"无前后偏重", u"at center front-back")}};
 }
 
-SummaryRow CtrLoad::rcvWeightCapRow() const {
-    return SummaryRow{zh() ? u"收货港限重：" : u"Rcv Weight Cap：", tonText(ctr.effectiveWeightLimit())};
+SummaryRow rcvWeightCapRow(const CtrLoad& load) {
+    return SummaryRow{zh() ? u"收货港限重：" : u"Rcv Weight Cap：", tonText(load.ctr.effectiveWeightLimit())};
 }
 
-std::vector<SummaryRow> CtrLoad::summaryRows() const {
+std::vector<SummaryRow> summaryRows(const CtrLoad& load) {
     const int32_t volumeMode = theAccountProfile.artVolumeMode;
     const int32_t weightMode = theAccountProfile.artWeightMode;
-    std::vector<SummaryRow> rows{volumeRow(volumeMode), cubicFillRateRow(volumeMode)};
+    std::vector<SummaryRow> rows{volumeRow(load, volumeMode), cubicFillRateRow(load, volumeMode)};
     if (theSettings.summary.qSpaceLossReport.value)
-        for (SummaryRow& r : spaceLossRows()) rows.push_back(std::move(r));
-    rows.push_back(weightRow(weightMode));
-    rows.push_back(weightFillRateRow(weightMode));
-    rows.push_back(qtySummaryRow());
-    for (SummaryRow& r : weightCentreRows()) rows.push_back(std::move(r));
+        for (SummaryRow& r : spaceLossRows(load)) rows.push_back(std::move(r));
+    rows.push_back(weightRow(load, weightMode));
+    rows.push_back(weightFillRateRow(load, weightMode));
+    rows.push_back(qtySummaryRow(load));
+    for (SummaryRow& r : weightCentreRows(load)) rows.push_back(std::move(r));
     return rows;
 }
 
-WStr CtrLoad::loadedWeightText() const { return tonText(loadedWeight(0)); }
+WStr loadedWeightText(const CtrLoad& load) { return tonText(loadedWeight(load, 0)); }
 
-WStr CtrLoad::loadedCbmText() const {
-    const int64_t v = loadedVolume(1);
+WStr loadedCbmText(const CtrLoad& load) {
+    const int64_t v = loadedVolume(load, 1);
     const int64_t whole = v / 1000000000;
     const int64_t tenths = v / 100000000 - 10 * whole;
     return intText64(whole, false, 0) + u"." + intText64(tenths, false, 0) + u" CBM";

@@ -9,6 +9,7 @@
 #include "config/account_profile.h"
 #include "core/debug_log.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "edit/sections.h"
 #include "load/load_checks.h"
 #include "masters/art_master.h"
@@ -121,7 +122,7 @@ bool addTheMissingUnit(CtrLoad& load, size_t m, const PieceMaps& pieceReq, const
     if (section == -1) return false;
     if (load.qOrderCut() && static_cast<size_t>(section) >= load.rpLists.size()) return false;
     const int32_t mode = weightMode();
-    if (load.ctr.effectiveWeightLimit() - load.loadedWeight(mode) < unitWeight(ja)) return false;
+    if (load.ctr.effectiveWeightLimit() - loadedWeight(load, mode) < unitWeight(ja)) return false;
 
     bool added = false;
     if (load.qCanAdd1ul(theArtMaster.jeOf(ja), section))
@@ -259,7 +260,7 @@ void CtrLoad::relightCtrLit(const std::vector<JnMap>& unitRequests) {
     const bool cooked = ctrLit.qOk;
     const MixedBaTransition transition = cooked && match ? findMixedBaTransition(*this) : MixedBaTransition();
     const int32_t mode = weightMode();
-    const int64_t room = ctr.effectiveWeightLimit() - loadedWeight(mode);
+    const int64_t room = ctr.effectiveWeightLimit() - loadedWeight(*this, mode);
     const bool orderCutMode = qOrderCut();
     std::map<std::pair<size_t, int32_t>, bool> forkVerdicts;
 

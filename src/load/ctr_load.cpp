@@ -38,6 +38,21 @@ CtrLoad::CtrLoad() {
     clearOrderContext();
 }
 
+void CtrLoad::clear() {
+    // A new load's scope and container; the selection, saved articles, wall
+    // marks and relight statistics stay.
+    const CtrLoad fresh;
+    articleScope = fresh.articleScope;
+    ctr = fresh.ctr;
+    baMap = BaMap();
+    FlatLists().swap(flatLists);
+    stopWarnings.clear();
+    if (!theAccountProfile.isG7 && !theAccountProfile.isJ7) rebuildPvs();
+    viewCache.reset();
+    ctrLit.reset();
+    clearOrderContext();
+}
+
 const CtrSpec& CtrLoad::ctrSpec() const { return ctr.spec(); }
 
 std::set<int32_t> CtrLoad::loadedJaSet() const {

@@ -54,8 +54,6 @@ struct SharePlanDoc;
 struct PltLoadPlan;
 struct SpaceLoss;
 struct SpaceModel;
-struct SummaryRow;
-struct WeightCentre;
 struct HoneycombPlacement;
 using HoneycombMap = std::map<uint32_t, std::vector<std::vector<HoneycombPlacement>>>;
 using AirBagMap = std::map<uint32_t, std::vector<DunnagePlacement>>;
@@ -105,6 +103,11 @@ struct CtrLoad {
     CtrLoad();
     CtrLoad(const CtrLoad&) = default;
     CtrLoad& operator=(const CtrLoad&) = default;
+    // Back to a new load: all-article scope, the default container, no
+    // blocks, flat lists, warnings or order context, placement levels rebuilt
+    // outside G7 and J7, view cache and lights reset. The selection and the
+    // relight statistics stay.
+    void clear();
 
     // ---- Queries over the blocks --------------------------------------------
 
@@ -154,87 +157,10 @@ struct CtrLoad {
     // width, else 0; zSide 3 for a door-end block, else 2.
     Corner blockSideFlags(const Ba& ba) const;
 
-    // ---- Summary figures (drawing/load_figures.cpp) -------------------------
-
-    // Pieces per article: the blocks' units plus the flat lists' counts.
-    JnMap ncpByJa() const;
-    // Units per article over the blocks (a unit counts 1 whatever its
-    // pieces); the flat lists are not counted.
-    JnMap uaCountByJa() const;
-    // Surplus units per article caused by split units: units less the whole
-    // units its pieces make (pieces / the article's pieces per unit); only
-    // articles with a surplus above 0. Two halves of one article give 1.
-    JnMap extrasByJa() const;
-    // mm3. Per article, pieces x the value of one unit / pieces per unit
-    // (truncated per article). Mode 1 takes the article's own volume where
-    // set; otherwise the box type's (no unit entry) or the unit entry's net
-    // volume. The G7 family divides by 1. Units of no article (placeholders)
-    // count nothing.
-    int64_t loadedVolume(int32_t mode) const;
-    // Grams, the same rule with the own weight and the unit weight, summed
-    // in 64 bits: a saved load of many heavy units keeps its true figure.
-    int64_t loadedWeight(int32_t mode) const;
-    // The articles of uaCountByJa, ascending.
-    std::vector<int32_t> blockArticles() const;
-    // The articles of ncpByJa, ascending.
-    std::vector<int32_t> loadedArticles() const;
-    // Pieces of every unit of the blocks under the receiver unit key and the
-    // article of its order row (an unbound unit under the empty row's key
-    // and article, -1 and kNoRcvUnitKey).
-    std::map<RcvUnitKey, JnMap> ncpByRcvKey() const;
-    // Total weight (g) and weighted centre (mm) of the blocks' units: each
-    // block's units as placed with its side flags, blocks combined by weight
-    // (rounded half away from zero); one block is taken as it stands, no
-    // block or no weight gives 0 and (0, 0, 0).
-    WeightCentre weightCentre() const;
-
-    // Summary texts (drawing/summary_texts.cpp): label and value lines in the
-    // profile's language; H7 and G7 take the carton-container wording.
-
-    // Volume, fill rate, optional space loss, weight, weight fill rate,
-    // quantity and the two weight-centre rows (7 rows, 9 with the space-loss
-    // report), with the profile's summary volume and weight modes.
-    std::vector<SummaryRow> summaryRows() const;
-    SummaryRow volumeRow(int32_t mode) const;
-    SummaryRow cubicFillRateRow(int32_t mode) const;
-    // Horizontal, then vertical loss.
-    std::vector<SummaryRow> spaceLossRows() const;
-    SummaryRow weightRow(int32_t mode) const;
-    SummaryRow weightFillRateRow(int32_t mode) const;
-    // "3托=45件" / "3uls=45pcs".
-    SummaryRow qtySummaryRow() const;
-    // Left-right excess, then (empty label) front-back excess, in tonnes.
-    std::vector<SummaryRow> weightCentreRows() const;
-    SummaryRow rcvWeightCapRow() const;
-    // "1.23T" of loadedWeight(0).
-    WStr loadedWeightText() const;
-    // "12.4 CBM" of loadedVolume(1): tenths truncated, a zero part empty.
-    WStr loadedCbmText() const;
-    // Back to a new load: all-article scope, the default container, no
-    // blocks, flat lists, warnings or order context, placement levels rebuilt
-    // outside G7 and J7, view cache and lights reset. The selection and the
-    // relight statistics stay.
-    void clear();
-    // Under the reverse-fallback setting: a block of exactly two whole units
-    // in a base of two plain unit elements, two flat layers (the base and the
-    // single slot 0), whose lower unit's section is exactly one above the
-    // upper one's (both known).
-    bool qReverseFallbackPair(const Ba& ba) const;
-    // The block's top (y + its B's base height) is within the height limit
-    // where it stands; past it, it fails above the usable height or when it
-    // reaches the door zone, and otherwise passes only when its units clear
-    // every top corner fitting its footprint lies under.
-    bool qBaHeightOk(const Ba& ba) const;
-    // The check texts of one block: base width, " Stack over height"
-    // (" 托栋超高"), then under the section check setting the stop texts. An
-    // absent id raises std::out_of_range "invalid map<K, T> key".
-    std::vector<WStr> checkStacks(uint32_t iib) const;
-    // " Stops fall back going up" unless the block is the allowed reverse
-    // pair, then " Mixed stops in one layer" (Chinese texts under a Chinese
-    // interface).
-    std::vector<WStr> checkStops(const Ba& ba) const;
-    // checkStacks(iib) is empty; the same error for an absent id.
-    bool qBaStacksOk(uint32_t iib) const;
+    // ---- Summary figures and texts ------------------------------------------
+    // The figures (pieces per article, loaded volume and weight, weight
+    // centre, ...) and the summary texts of a load are free functions of a
+    // const CtrLoad&: drawing/load_figures.h and drawing/summary_texts.h.
 
     // ---- Moving the selected blocks (edit/block_moves.cpp) ------------------
     // Sides: 0 low x, 1 high x, 2 low z (nose), 3 high z (door). Boxes collide
@@ -284,6 +210,27 @@ struct CtrLoad {
     std::vector<std::array<WStr, 3>> splitUnitNotes() const;
     // The pieces of all blocks' units with "," every three digits, then " 件".
     WStr totalPiecesText() const;
+
+    // Under the reverse-fallback setting: a block of exactly two whole units
+    // in a base of two plain unit elements, two flat layers (the base and the
+    // single slot 0), whose lower unit's section is exactly one above the
+    // upper one's (both known).
+    bool qReverseFallbackPair(const Ba& ba) const;
+    // The block's top (y + its B's base height) is within the height limit
+    // where it stands; past it, it fails above the usable height or when it
+    // reaches the door zone, and otherwise passes only when its units clear
+    // every top corner fitting its footprint lies under.
+    bool qBaHeightOk(const Ba& ba) const;
+    // The check texts of one block: base width, " Stack over height"
+    // (" 托栋超高"), then under the section check setting the stop texts. An
+    // absent id raises std::out_of_range "invalid map<K, T> key".
+    std::vector<WStr> checkStacks(uint32_t iib) const;
+    // " Stops fall back going up" unless the block is the allowed reverse
+    // pair, then " Mixed stops in one layer" (Chinese texts under a Chinese
+    // interface).
+    std::vector<WStr> checkStops(const Ba& ba) const;
+    // checkStacks(iib) is empty; the same error for an absent id.
+    bool qBaStacksOk(uint32_t iib) const;
 
     // ---- Placement levels ---------------------------------------------------
 

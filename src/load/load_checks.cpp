@@ -1,17 +1,23 @@
 #include "load/load_checks.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "config/account_profile.h"
 #include "config/settings.h"
+#include "core/std_errors.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masters/art_master.h"
+#include "masters/ctr_spec.h"
 #include "masters/e_master.h"
 #include "solver/recipes/box_type.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/blocks/block_paths.h"
+#include "solver/blocks/block_type.h"
+#include "solver/blocks/side_avoid_geom.h"
 #include "solver/stacks/ep_memo.h"
 #include "solver/stacks/stack_element.h"
 
@@ -76,13 +82,13 @@ std::map<int32_t, int32_t> sumSectionsFrom(const std::vector<std::map<int32_t, i
 float CtrLoad::volumeFillRate(bool net) const {
     // An unrated container has no fill rate to show.
     if (ctr.ratedVolume <= 0) return 0.0f;
-    return static_cast<float>(loadedVolume(net ? 1 : 0)) / static_cast<float>(ctr.ratedVolume);
+    return static_cast<float>(loadedVolume(*this, net ? 1 : 0)) / static_cast<float>(ctr.ratedVolume);
 }
 
 float CtrLoad::weightFillRate(int32_t mode) const {
     const int32_t limit = ctr.effectiveWeightLimit();
     if (limit <= 0) return 0.0f;
-    return static_cast<float>(loadedWeight(mode)) / static_cast<float>(limit);
+    return static_cast<float>(loadedWeight(*this, mode)) / static_cast<float>(limit);
 }
 
 // ---- Sheet texts ------------------------------------------------------------------
@@ -147,3 +153,87 @@ WStr CtrLoad::totalPiecesText() const {
         for (const Ua& ua : ba.layout.uas) pieces += ua.ncp();
     return intText64(pieces, true, 1) + u" 件";
 }
+
+// ---- Block checks -------------------------------------------------------------
+
+bool CtrLoad::qReverseFallbackPair(const Ba& ba) const {
+    if (!theSettings.qTransitionSectionReverseFallback) return false;
+    const std::vector<Ua>& uas = ba.layout.uas;
+    if (uas.size() != 2) return false;
+    const B& b = ba.b();
+    if (!b.hasBase()) return false;
+    const Ep& ep = B::baseEp(b);
+    if (ep.size() != 2) return false;
+    for (Jje e : ep.elements)
+        if (jjeKind(e) != kJjeUe) return false;
+    if (!uas[0].qWhole() || !uas[1].qWhole()) return false;
+    // Two unit layers: the lower resting on nothing, the upper on exactly
+    // the lower.
+    const std::vector<std::vector<uint32_t>> below = B::layerFlatSupports(b);
+    if (below.size() != 2 || !below[0].empty() || below[1] != std::vector<uint32_t>{0}) return false;
+    const int32_t lower = sectionOfUa(uas[0]);
+    const int32_t upper = sectionOfUa(uas[1]);
+    return lower != -1 && upper != -1 && lower == upper + 1;
+}
+
+bool CtrLoad::qBaHeightOk(const Ba& ba) const {
+    const CtrSpec& spec = ctrSpec();
+    const BlockPos& p = ba.cPos();
+    const Rect4 r = p.rect();
+    const B& b = ba.b();
+    const int32_t top = int32_t{p.y} + b.baseHeight;
+    if (top <= static_cast<int16_t>(spec.sideValueAt(r))) return true;
+    if (top > spec.ly || spec.reachesDoorZone(r)) return false;
+    const Corner flags = blockSideFlags(ba);
+    for (int side : spec.noseSidesHit(r))
+        if (!qBClearsCorner(spec, b, DvPlace{r, p.y}, flags, side)) return false;
+    return true;
+}
+
+std::vector<WStr> CtrLoad::checkStops(const Ba& ba) const {
+    const B& b = ba.b();
+    const std::vector<SlotPath> paths = B::layerFlatJpaths(b);
+    const std::vector<std::vector<uint32_t>> below = B::layerFlatSupports(b);
+    const size_t n = paths.size();
+    if (n == 0) return {};
+    std::vector<std::optional<int32_t>> lo(n), hi(n), under(n);
+    for (size_t i = 0; i < n; ++i)
+        for (int32_t k : gJpathLayerFlats(ba.layout, paths[i])) {
+            if (k < 0 || static_cast<size_t>(k) >= ba.layout.uas.size()) continue;
+            const int32_t s = sectionOfUa(ba.layout.uas[static_cast<size_t>(k)]);
+            if (s == -1) continue;
+            lo[i] = lo[i] ? std::min(*lo[i], s) : s;
+            hi[i] = hi[i] ? std::max(*hi[i], s) : s;
+        }
+    bool mixed = false;
+    for (size_t i = 0; i < n; ++i)
+        if (lo[i] && hi[i] && *lo[i] != *hi[i]) mixed = true;
+    bool fallback = false;
+    for (size_t k = 0; k < n; ++k) {
+        if (k < below.size())
+            for (uint32_t j : below[k]) {
+                if (j >= n) continue;
+                for (const auto& v : {hi[j], under[j]})
+                    if (v) under[k] = under[k] ? std::max(*under[k], *v) : *v;
+            }
+        if (lo[k] && under[k] && *lo[k] < *under[k]) fallback = true;
+    }
+    const bool zh = theAccountProfile.chineseUi;
+    std::vector<WStr> texts;
+    if (fallback && !qReverseFallbackPair(ba)) texts.push_back(zh ? u" 箱段自下而上回落" : u" Stops fall back going up");
+    if (mixed) texts.push_back(zh ? u" 同层内箱段不一" : u" Mixed stops in one layer");
+    return texts;
+}
+
+std::vector<WStr> CtrLoad::checkStacks(uint32_t iib) const {
+    const auto it = baMap.find(iib);
+    if (it == baMap.end()) throwInvalidMapKey();
+    const Ba& ba = it->second;
+    std::vector<WStr> texts = ba.checkBaseWidth();
+    if (!qBaHeightOk(ba)) texts.push_back(theAccountProfile.chineseUi ? u" 托栋超高" : u" Stack over height");
+    if (theSettings.qTransitionSectionCheck)
+        for (WStr& t : checkStops(ba)) texts.push_back(std::move(t));
+    return texts;
+}
+
+bool CtrLoad::qBaStacksOk(uint32_t iib) const { return checkStacks(iib).empty(); }

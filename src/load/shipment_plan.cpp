@@ -14,6 +14,7 @@
 #include "orders/inventory_ledger.h"
 #include "orders/stock_view.h"
 #include "session/step_counters.h"
+#include "shipfiles/shipment_save.h"
 #include "solver/k7dpp/k7_latch.h"
 
 ShipmentPlan theShipmentPlan;
@@ -92,7 +93,7 @@ WStr newShipmentName() {
         ++theShipmentNameCounter;
         const WStr name = day + u"-" + counterText(theShipmentNameCounter);
         probe.setName(name);
-        if (pathIsFree(probe.defaultSavePath())) return name;
+        if (pathIsFree(defaultSavePath(probe))) return name;
     }
     throw std::runtime_error("no free shipment name: " + std::to_string(kNameAttempts) + " names from " +
                              wstrToUtf8(day) + "-" + wstrToUtf8(counterText(theShipmentNameCounter - kNameAttempts + 1)) +
@@ -118,7 +119,7 @@ PageId publishToNewPage(Shipment&& shipment, int32_t kind) {
     s.newTabId();
     s.setShipmentPage(id);
     s.postAlt();
-    s.saveFile();
+    saveFile(s);
     return id;
 }
 
@@ -144,7 +145,7 @@ void saveDayShipments() {
     for (auto& [day, pages] : kindMap(2))
         for (auto& [id, s] : pages) {
             theCurrentPageId = id;
-            if (!s.load.baMap.empty()) s.saveFile();
+            if (!s.load.baMap.empty()) saveFile(s);
             s.pageFlags[0][1] = 1;
         }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Article maps of the human-anchor reports and their comparison. An article
 // map is a JnMap from article index (ja) to pieces; a load counts its pieces
-// per article (CtrLoad::ncpByJa), and order quantities in whole units become
+// per article (ncpByJa of the load), and order quantities in whole units become
 // pieces through rpQtyPieces. The maps built here hold no zero counts.
 //
 // The volume of a map, V, is ArtMaster::volumeOf in the profile's volume mode

@@ -236,7 +236,7 @@ bool optionalBoolArg(const WStr* argv, int argc, int index, bool fallback) {
 std::unique_ptr<Shipment> openShipmentForCommand(const WStr& account, const WStr& shipmentPath, int& code) {
     if (!bootAccount(account, code)) return nullptr;
     auto shipment = std::make_unique<Shipment>();
-    if (shipment->open(shipmentPath, ShipmentOpenOptions{})) {
+    if (openShipment(*shipment, shipmentPath, ShipmentOpenOptions{})) {
         if (!shipment->openWarning.empty()) {
             console::err(shipment->openWarning + u"\n");
             console::flush();

@@ -14,6 +14,7 @@
 #include "masters/art_master.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/recipes/box_type.h"
 #include "solver/skeleton/flat_items.h"
@@ -282,7 +283,7 @@ json buildG7ExportWorkbook(const G7ExportRequest& request) {
     const int64_t cartons = fillBlockGroups(shipment.load.flatLists, request, rowArticle);
     shipment.qHasCtrLoad = true;
     // The G7 workbook at exactly the request's path.
-    if (shipment.saveFileTo(request.path).empty()) return answerError("The workbook could not be written.", "error");
+    if (saveFileTo(shipment, request.path).empty()) return answerError("The workbook could not be written.", "error");
     return json{{"cartons", cartons}, {"groups", shipment.load.flatLists.size()}, {"state", "written"}};
 }
 

@@ -18,6 +18,7 @@
 #include "shipment/shipment.h"
 #include "workbook/exl_ref.h"
 
+#include "drawing/load_figures.h"
 #include "masters/art_quantities.h"
 #include "platform/console_log.h"
 #include "runs/json_file.h"
@@ -144,10 +145,10 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
 
     // The human plan, its article map and its analysis.
     Shipment human;
-    if (!human.open(humanFile, ShipmentOpenOptions()))
+    if (!openShipment(human, humanFile, ShipmentOpenOptions()))
         throw std::runtime_error("Human anchor analysis could not open human shipment: " +
                                  toUtf8Text(human.openError));
-    const JnMap humanMap = mergeByBaseJa(human.load.ncpByJa());
+    const JnMap humanMap = mergeByBaseJa(ncpByJa(human.load));
     Json analysis = humanPlanAnalysisJson(human);
     analysis["openWarning"] = toUtf8Text(human.openWarning);
     analysis["openIssue"] = toUtf8Text(human.openError);
@@ -172,7 +173,7 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
     report["dateOrigAnchors"] = std::move(dateOrig);
     report["attribution"] = gainAttributionJson(report);
     const Json& projection = report["human"]["qvaK7WholeUnitProjection"];
-    theConsoleLog.freshLine() << u"[zOrderHumanAnchor] done: human=" << m3Text(human.load.loadedVolume(1), 2)
+    theConsoleLog.freshLine() << u"[zOrderHumanAnchor] done: human=" << m3Text(loadedVolume(human.load, 1), 2)
                               << u" m3, qvaK7WholeUnitProjection="
                               << (projection.is_boolean() && projection.get<bool>() ? u"true" : u"false") << u"\n";
     return report;

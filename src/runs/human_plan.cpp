@@ -1,5 +1,6 @@
 #include "runs/human_plan.h"
 
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "masters/art_master.h"
 #include "runs/anchor_compare.h"
@@ -59,7 +60,7 @@ JnMap sectionUnitRemainders(const std::vector<JnMap>& sections) {
 nlohmann::json humanPlanAnalysisJson(Shipment& shipment) {
     const CtrLoad& load = shipment.load;
     // T, W, S, P, R, Rt.
-    const JnMap total = load.ncpByJa();
+    const JnMap total = ncpByJa(load);
     std::vector<JnMap> bySection;
     for (const auto& section : load.ncpByJaPerSection()) {
         JnMap m;
@@ -94,8 +95,8 @@ nlohmann::json humanPlanAnalysisJson(Shipment& shipment) {
     j["baCount"] = static_cast<int64_t>(load.baMap.size());
     j["cookCtrLitWholeUnitProjection"] = cooked;
     j["loadedQty"] = countSum(total);
-    j["netVolumeOms"] = load.loadedVolume(1);
-    j["netVolumePms"] = load.loadedVolume(0);
+    j["netVolumeOms"] = loadedVolume(load, 1);
+    j["netVolumePms"] = loadedVolume(load, 0);
     j["qWholeUnitRepresentableBySection"] = JnMap::allZero(sectionRemainders);
     j["qWholeUnitRepresentableInTotal"] = JnMap::allZero(totalRemainders);
     j["qvaK7WholeUnitProjection"] = k7Start;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "drawing/load_figures.h"
 #include "edit/edit_records.h"
 #include "load/ctr_load.h"
 #include "runs/json_file.h"
@@ -13,6 +14,7 @@
 #include "solver/blocks/block_paths.h"
 #include "solver/blocks/block_type.h"
 #include "masters/art_master.h"
+#include "shipfiles/shipment_save.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/skeleton/ba.h"
 #include "solver/skeleton/ba_map.h"
@@ -37,13 +39,14 @@ QuickRun openQuickRun(int32_t accountId, const WStr& orderFile, const WStr& work
     zOrderFile(run, accountId, orderFile, workFolder, 0);
     if (!run.qSaved) fail("the quick run saved no shipment");
     QuickRun quick{run.savedPath, std::make_unique<Shipment>()};
-    if (!quick.shipment->open(run.savedPath, ShipmentOpenOptions())) fail("the quick run's shipment does not open");
+    if (!openShipment(*quick.shipment, run.savedPath, ShipmentOpenOptions()))
+        fail("the quick run's shipment does not open");
     return quick;
 }
 
 // Saves the edited shipment at targetPath; returns the written path.
 WStr saveEdited(Shipment& s, const WStr& targetPath) {
-    WStr saved = s.saveFileTo(targetPath);
+    WStr saved = saveFileTo(s, targetPath);
     if (saved.empty()) fail("the edited shipment was not saved");
     return saved;
 }
@@ -93,7 +96,7 @@ HumanSample writeHumanSample(int32_t accountId, const WStr& orderFile, const WSt
     out.quickPath = quick.path;
     Shipment& s = *quick.shipment;
     CtrLoad& load = s.load;
-    out.quickPieces = load.ncpByJa();
+    out.quickPieces = ncpByJa(load);
     if (load.baMap.size() < 2) fail("the quick load has fewer than two blocks");
 
     // The block of the highest id goes.

@@ -1,5 +1,6 @@
 #include "runs/order_pack_summary.h"
 
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "orders/order_cut.h"
 #include "runs/json_file.h"
@@ -24,12 +25,12 @@ OrderPackSummary summarizeOrderPack(Shipment& shipment, int32_t packIndex) {
     s.otd = load.packOtd;
     s.s8Count = static_cast<int32_t>(load.flatLists.size());
     int64_t pieces = 0;
-    for (const auto& [ja, n] : load.ncpByJa()) pieces += n;
+    for (const auto& [ja, n] : ncpByJa(load)) pieces += n;
     s.loadedQty = static_cast<int32_t>(pieces);
-    s.netVolumePms = load.loadedVolume(0);
-    s.netVolumeOms = load.loadedVolume(1);
-    s.weightPms = load.loadedWeight(0);
-    s.weightOms = load.loadedWeight(1);
+    s.netVolumePms = loadedVolume(load, 0);
+    s.netVolumeOms = loadedVolume(load, 1);
+    s.weightPms = loadedWeight(load, 0);
+    s.weightOms = loadedWeight(load, 1);
     s.frvPms = load.volumeFillRate(false);
     s.frvOms = load.volumeFillRate(true);
     s.frwtPms = load.weightFillRate(0);

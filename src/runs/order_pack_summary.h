@@ -19,7 +19,7 @@ struct OrderPackSummary {
     int32_t orderPackCount = 0;   // packs of the load's order cut; 0 without a cut
     int32_t baCount = 0;          // blocks of the load
     int32_t s8Count = 0;          // entries of the load's flat-list vector
-    int32_t loadedQty = 0;        // pieces of CtrLoad::ncpByJa, summed
+    int32_t loadedQty = 0;        // pieces of ncpByJa of the load, summed
     int64_t netVolumePms = 0;     // mm3, loadedVolume mode 0
     int64_t netVolumeOms = 0;     // mm3, loadedVolume mode 1
     int64_t weightPms = 0;        // g, loadedWeight mode 0

@@ -22,6 +22,8 @@
 #include "runs/load_structure.h"
 #include "runs/memory_report.h"
 #include "runs/run_stats.h"
+#include "shipfiles/plan_files.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/k7dpp/cache_telemetry.h"
 #include "solver/k7dpp/k7_latch.h"
@@ -119,18 +121,18 @@ void recordCompute(OrderFileRun& run, const Shipment& shipment) {
 void recordLoadFigures(OrderFileRun& run, const Shipment& shipment) {
     const CtrLoad& load = shipment.load;
     run.summaryRows.clear();
-    for (const SummaryRow& row : load.summaryRows()) run.summaryRows.emplace_back(row.label, row.value);
+    for (const SummaryRow& row : summaryRows(load)) run.summaryRows.emplace_back(row.label, row.value);
     run.mdotdBeforeSave = shipment.gxxsMdotd();
     run.baCount = static_cast<int32_t>(load.baMap.size());
     run.s8Count = static_cast<int32_t>(load.flatLists.size());
     int64_t loaded = 0;
-    for (const auto& [ja, n] : load.ncpByJa()) loaded += n;
+    for (const auto& [ja, n] : ncpByJa(load)) loaded += n;
     run.loadedQty = static_cast<int32_t>(loaded);
     run.cutRemainingNul = shipment.orderQtyToLoad();
-    run.netVolumePms = load.loadedVolume(0);
-    run.netVolumeOms = load.loadedVolume(1);
-    run.weightPms = load.loadedWeight(0);
-    run.weightOms = load.loadedWeight(1);
+    run.netVolumePms = loadedVolume(load, 0);
+    run.netVolumeOms = loadedVolume(load, 1);
+    run.weightPms = loadedWeight(load, 0);
+    run.weightOms = loadedWeight(load, 1);
     run.frvPms = load.volumeFillRate(false);
     run.frvOms = load.volumeFillRate(true);
     run.frwtPms = load.weightFillRate(0);
@@ -238,10 +240,10 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
     timeGapSwitches(shipment.load);
     t.gapDone = nowNs();
     if (cacheDiag) CacheTrack(u"after gap fill");
-    shipment.makeEmfs();
+    makeEmfs(shipment);
     t.drawn = nowNs();
     if (cacheDiag) CacheTrack(u"after makeEmfs");
-    run.savedPath = shipment.saveFile();
+    run.savedPath = saveFile(shipment);
     t.saved = nowNs();
 
     recordCounters(run, k7ResetsAtStart);

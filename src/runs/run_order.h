@@ -79,7 +79,7 @@ struct OrderFileRun {
 
     int32_t baCount = 0;           // blocks of the load
     int32_t s8Count = 0;           // entries of the load's flat-list vector
-    int32_t loadedQty = 0;         // pieces of CtrLoad::ncpByJa, summed
+    int32_t loadedQty = 0;         // pieces of ncpByJa of the load, summed
     int64_t netVolumePms = 0, netVolumeOms = 0;  // mm3, loadedVolume mode 0 and 1
     int64_t weightPms = 0, weightOms = 0;        // g, loadedWeight mode 0 and 1
     float frvPms = 0, frvOms = 0;                // volume fill rate, mode 0 and 1

@@ -17,11 +17,13 @@
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
 #include "core/file_functions.h"
+#include "drawing/load_figures.h"
 #include "selftest/masterdata_fixtures.h"
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/recipes/box_type.h"
 #include "workbook/exl.h"
@@ -100,7 +102,7 @@ void expectSamePlacementGroups(const FlatLists& lists, const std::vector<FlatIte
 void fillG7Shipment(Shipment& s, const FlatLists& lists) {
     s.load.flatLists = lists;
     s.load.refreshArticleScope(0);
-    s.load.ctrLit.setRequests(std::vector<JnMap>{s.load.ncpByJa()});
+    s.load.ctrLit.setRequests(std::vector<JnMap>{ncpByJa(s.load)});
     s.load.ctrLit.sections.front().options = {1, 1};
 }
 
@@ -161,7 +163,7 @@ void testG7ShipmentSaveRoundTrip() {
     const std::vector<FlatItems> g = placementGroups(f);
     const std::vector<std::vector<TKey>> t = placementTKeysByGroup(g);
 
-    const WStr q = f.saveFile();
+    const WStr q = saveFile(f);
     unitTestCheck(!q.empty(), "G7 shipment saveFile() returned empty path");
     {
         Exl book(ExlRef(q, 0));
@@ -196,12 +198,12 @@ void testG7ShipmentSaveRoundTrip() {
     installContainers({shorter});
 
     Shipment e;
-    unitTestCheck(e.open(q), "G7 shipment eread() failed");
+    unitTestCheck(openShipment(e, q), "G7 shipment eread() failed");
     unitTestCheck(e.tabId >= 1, "G7 reopen without current articles should allocate a runtime tab scope");
     unitTestCheck(!e.openWarning.empty(), "G7 reopen without current articles should warn on saved/current diff");
     unitTestCheck(e.qHasCtrLoad, "G7 reopened shipment should stay qHasCtrLoad");
     unitTestCheck(e.name() == f.name(), "G7 reopened shipment id changed");
-    unitTestCheck(e.load.ncpByJa() == f.load.ncpByJa(), "G7 reopened mancp changed");
+    unitTestCheck(ncpByJa(e.load) == ncpByJa(f.load), "G7 reopened mancp changed");
     expectSamePlacementGroups(e.load.flatLists, g, t, "G7 reopened sa8ps changed");
     unitTestCheck(theArtMaster.nArt >= 2 && theArtMaster.at(0).qTabLocal == 1 && theArtMaster.at(1).qTabLocal == 1,
                   "G7 reopened saved-only articles should be tab-local rows");
@@ -215,7 +217,7 @@ void testG7ShipmentSaveRoundTrip() {
     unitTestCheck(spec.lz == 12000, "G7 reopened ctr should use saved length");
     unitTestCheck(spec.lx == 2350, "G7 reopened ctr should use saved width");
     unitTestCheck(spec.ly == 2600, "G7 reopened ctr should use saved height");
-    unitTestCheck(e.load.loadedVolume(0) == f.load.loadedVolume(0), "G7 reopened net volume changed");
+    unitTestCheck(loadedVolume(e.load, 0) == loadedVolume(f.load, 0), "G7 reopened net volume changed");
     const float re = e.load.volumeFillRate(false);
     const float fe = f.load.volumeFillRate(false);
     unitTestCheck(!std::isnan(re) && !std::isnan(fe) && re == fe, "G7 reopened fill rate changed");
@@ -232,7 +234,7 @@ void testG7ShipmentSaveRoundTrip() {
     theTMaster.clear();
     theArtMaster.clear();
     Shipment d;
-    unitTestCheck(d.open(q), "G7 shipment with Halvoran header should reopen");
+    unitTestCheck(openShipment(d, q), "G7 shipment with Halvoran header should reopen");
     expectSamePlacementGroups(d.load.flatLists, g, t, "G7 shipment with Halvoran header should preserve cargo");
 
     {
@@ -246,7 +248,7 @@ void testG7ShipmentSaveRoundTrip() {
     Shipment c;
     bool opened = false;
     try {
-        opened = c.open(q);
+        opened = openShipment(c, q);
     } catch (const std::exception&) {
         opened = false;
     }
@@ -268,7 +270,7 @@ void testG7ShipmentOpenRefusesOtherFiles() {
         for (const bool zh : {false, true}) {
             theAccountProfile.chineseUi = zh;
             Shipment s;
-            unitTestCheck(!s.open(masterdata), "G7 should refuse master data as a shipment");
+            unitTestCheck(!openShipment(s, masterdata), "G7 should refuse master data as a shipment");
             unitTestCheck(s.openError == (zh ? chinese : english),
                           "G7 master-data refusal should use the exact message of the account language");
         }
@@ -278,12 +280,12 @@ void testG7ShipmentOpenRefusesOtherFiles() {
         Shipment f(Ctr(0, 26000000, 0));
         f.setName(u"ut_g7_refuses_other_files");
         fillG7Shipment(f, {makeTestFlatList(ja, 0, 0, 0)});
-        const WStr path = f.saveFile();
+        const WStr path = saveFile(f);
         unitTestCheck(!path.empty(), "G7 refusal test should save a Chinese shipment");
 
         theAccountProfile.chineseUi = false;
         Shipment e;
-        unitTestCheck(!e.open(path), "English G7 should refuse a Chinese-saved shipment");
+        unitTestCheck(!openShipment(e, path), "English G7 should refuse a Chinese-saved shipment");
         unitTestCheck(e.openError == english, "English G7 should explain why it refuses a Chinese-saved shipment");
         removeFile(path);
     } catch (...) {

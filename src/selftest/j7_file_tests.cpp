@@ -14,6 +14,8 @@
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/file_manifest.h"
+#include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipfiles/sku_master.h"
 #include "shipment/shipment.h"
 #include "solver/recipes/box_type.h"
@@ -90,7 +92,7 @@ void testJ7PltLoadPlanSaveOpenRoundTrip() {
 
     const JnMap demand = saved.pltPlan.qtyBySku();
     const int64_t volume = saved.pltPlan.netVolume();
-    unitTestCheck(!saved.saveFileTo(path).empty(), "J7 PltLoadPlan saveFileTo() returned empty path");
+    unitTestCheck(!saveFileTo(saved, path).empty(), "J7 PltLoadPlan saveFileTo() returned empty path");
 
     {
         Exl book(ExlRef(path, 0));
@@ -110,7 +112,7 @@ void testJ7PltLoadPlanSaveOpenRoundTrip() {
     theTMaster.clear();
     {
         Shipment r1;
-        unitTestCheck(r1.open(path), "J7 PltLoadPlan eread() failed");
+        unitTestCheck(openShipment(r1, path), "J7 PltLoadPlan eread() failed");
         unitTestCheck(r1.qHasCtrLoad, "J7 reopened PltLoadPlan should stay qHasCtrLoad");
         unitTestCheck(r1.name() == saved.name(), "J7 reopened PltLoadPlan id changed");
         unitTestCheck(theSkuMaster.size == 2, "J7 reopen should restore saved-only SKUs from the workbook");
@@ -124,7 +126,8 @@ void testJ7PltLoadPlanSaveOpenRoundTrip() {
     addTestSkuRow(510, 500, 100, 1000, 1, u"Round Trip A", u"RTA");
     addTestSkuRow(400, 500, 210, 2000, 1, u"Round Trip B", u"RTB");
     Shipment r2;
-    unitTestCheck(r2.open(path), "J7 PltLoadPlan eread() should use saved SKU specs when current masterdata changed");
+    unitTestCheck(openShipment(r2, path),
+                  "J7 PltLoadPlan eread() should use saved SKU specs when current masterdata changed");
     unitTestCheck(theSkuMaster.size == 4, "J7 reopen should keep changed current SKUs and add saved-only SKUs");
     unitTestCheck(r2.pltPlan.netVolume() == volume, "J7 reopened packed volume should use workbook-saved SKU specs");
     unitTestCheck(r2.pltPlan.weight() == saved.pltPlan.weight(),
@@ -138,7 +141,7 @@ void testJ7PltLoadPlanRejectsRetiredLengthLattice() {
     addTestSkuRow(500, 500, 100, 1000, 1, u"Lattice A", u"LTA");
     Shipment saved(Ctr(0, 26000000, 0));
     buildJ7Shipment(saved, u"ut_j7_retired_lattice", JnMap{{0, 4}});
-    unitTestCheck(!saved.saveFileTo(path).empty(), "J7 lattice fixture saveFileTo() returned empty path");
+    unitTestCheck(!saveFileTo(saved, path).empty(), "J7 lattice fixture saveFileTo() returned empty path");
 
     WorkbookManifest manifest = readWorkbookManifest(path);
     manifest.pairs.emplace_back(u"LengthUnit", u"inch");
@@ -153,7 +156,7 @@ void testJ7PltLoadPlanRejectsRetiredLengthLattice() {
     Shipment reopened;
     bool returned = false;
     try {
-        reopened.open(path);
+        openShipment(reopened, path);
         returned = true;
     } catch (const std::exception&) {
     }

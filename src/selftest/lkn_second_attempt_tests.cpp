@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "load/shipment_plan.h"
 #include "masters/art_master.h"
@@ -90,8 +91,8 @@ namespace {
 
 FloorPlanAttempt loadRecord(const Shipment& s) {
     FloorPlanAttempt r;
-    for (const auto& [ja, pieces] : s.load.ncpByJa()) r.units += pieces;
-    r.netVolume = s.load.loadedVolume(1);
+    for (const auto& [ja, pieces] : ncpByJa(s.load)) r.units += pieces;
+    r.netVolume = loadedVolume(s.load, 1);
     r.cutRemainingNul = s.orderQtyToLoad();
     return r;
 }
@@ -152,7 +153,7 @@ WStr keptOrder(const WStr& fixture) { return fixture + u"/orders/4500260627.xlsx
 
 int32_t loadedUnits(const Shipment& s) {
     int32_t units = 0;
-    for (const auto& [ja, pieces] : s.load.ncpByJa()) units += pieces;
+    for (const auto& [ja, pieces] : ncpByJa(s.load)) units += pieces;
     return units;
 }
 

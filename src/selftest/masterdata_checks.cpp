@@ -17,6 +17,7 @@
 #include "selftest/order_edit_fixtures.h"
 #include "selftest/section_model_fixtures.h"
 #include "selftest/test_files.h"
+#include "shipfiles/shipment_open.h"
 #include "shipment/shipment.h"
 #include "solver/skeleton/ba_head.h"
 #include "workbook/exl.h"
@@ -161,7 +162,7 @@ void expectLegacyShipmentFixtureOpens(uint32_t accountId, const WStr& accountCod
     check(initSolver(accountId), label + " should boot before legacy shipment fixture open");
     const WStr path = findTestDataWorkbook(accountCode, fixtureFile);
     Shipment shipment;
-    check(shipment.open(path), label + " legacy shipment fixture should open");
+    check(openShipment(shipment, path), label + " legacy shipment fixture should open");
     check(!shipment.load.baMap.empty(), label + " legacy shipment fixture should read saved BaMap");
 }
 

@@ -16,6 +16,7 @@
 #include "selftest/masterdata_checks.h"
 #include "selftest/test_files.h"
 #include "selftest/master_guards.h"
+#include "shipfiles/shipment_open.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void testQuavLegacyShipmentFixtureOpen() {
     }
     try {
         Shipment shipment;
-        check(shipment.open(path), "QUAV legacy shipment fixture should open");
+        check(openShipment(shipment, path), "QUAV legacy shipment fixture should open");
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("QUAV shipment open failed: ") + e.what());
     }

@@ -5,9 +5,12 @@
 #include <system_error>
 
 #include "config/account_profile.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "masterdata/boot.h"
 #include "platform/path_text.h"
+#include "shipfiles/plan_files.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "workbook/exl_ref.h"
 
@@ -34,11 +37,11 @@ OrderRunResult runOrderFixture(int32_t accountId, const WStr& orderFile, const W
         s.compute(ExlRef(orderFile, 0));
         if (!s.qHasCtrLoad) return {};
         int64_t units = 0;
-        for (const auto& [ja, n] : s.load.ncpByJa()) units += n;
+        for (const auto& [ja, n] : ncpByJa(s.load)) units += n;
         r.units = static_cast<int32_t>(units);
-        r.netVolume = s.load.loadedVolume(1);
-        s.makeEmfs();
-        r.saved = !s.saveFile().empty();
+        r.netVolume = loadedVolume(s.load, 1);
+        makeEmfs(s);
+        r.saved = !saveFile(s).empty();
     }
     return r;
 }

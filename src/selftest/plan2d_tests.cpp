@@ -24,6 +24,7 @@
 #include "masters/art_master.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "shipfiles/plan_files.h"
 #include "shipment/shipment.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/stacks/ep_memo.h"
@@ -393,7 +394,7 @@ void testEmf2dWorkbookSaveCooksZStops() {
     Plan2dWorld::add(s.load, w.blockOf(w.single(w.f.jueBase), 0, 11240));
     const uint32_t far = Plan2dWorld::add(s.load, w.blockOf(w.f.doubleBaseB(), 11700, 11000));
     unitTestCheck(s.load.wallEdges0.empty() && s.load.wallEdges1.empty(), "a new load should have no z stops");
-    const double ratio = s.makeEmfs();
+    const double ratio = makeEmfs(s);
     unitTestCheck(ratio == 1.0, "without a gap-filled drawing the ratio should be 1");
     unitTestCheck(s.load.wallEdges0 == std::vector<int16_t>{0, 100, 11240, 11340},
                   "the drawing files should cook the stops of the wall x = 0");

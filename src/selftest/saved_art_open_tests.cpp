@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "core/file_functions.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "load/ua.h"
 #include "masterdata/saved_art_versions.h"
@@ -22,6 +23,7 @@
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/recipes/box_type.h"
 #include "solver/rows/row_plan.h"
@@ -107,7 +109,8 @@ void testH7ShipmentOpenUsesSavedArtTabScope() {
                   "failed to create H7 shipment open workbook");
     {
         Shipment shipment;
-        unitTestCheck(shipment.open(path, ShipmentOpenOptions()), "H7 shipment open should use saved-art tab scope");
+        unitTestCheck(openShipment(shipment, path, ShipmentOpenOptions()),
+                      "H7 shipment open should use saved-art tab scope");
         unitTestCheck(shipment.tabId > 0, "H7 shipment open should allocate a runtime tab scope");
         unitTestCheck(!shipment.openWarning.empty(), "H7 shipment open should warn on saved/current diff");
         const int32_t j = firstLoadedJa(shipment.load);
@@ -141,7 +144,8 @@ void testH7ShipmentOpenUsesSavedOnlyArt() {
     useOnlyArticle(makeCatalogArt(24001, u"OtherCurrent", otherJe));
     {
         Shipment shipment;
-        unitTestCheck(shipment.open(path, ShipmentOpenOptions()), "H7 shipment open should support saved-only art rows");
+        unitTestCheck(openShipment(shipment, path, ShipmentOpenOptions()),
+                      "H7 shipment open should support saved-only art rows");
         unitTestCheck(shipment.tabId > 0, "H7 saved-only open should allocate a runtime tab scope");
         unitTestCheck(!shipment.openWarning.empty(), "H7 saved-only open should warn on saved/current diff");
         const int32_t j = firstLoadedJa(shipment.load);
@@ -180,11 +184,11 @@ void testG7ShipmentOpenUsesSavedArtTabScope() {
     plan.setName(u"ut_g7_open_saved_art");
     plan.load.flatLists = {makeTestFlatList(s, 0, 0, 0)};
     plan.load.refreshArticleScope(0);
-    plan.load.ctrLit.setRequests(std::vector<JnMap>{plan.load.ncpByJa()});
+    plan.load.ctrLit.setRequests(std::vector<JnMap>{ncpByJa(plan.load)});
     plan.load.ctrLit.sections.front().options = {1, 1};
     const std::vector<std::vector<TKey>> expected = placementTKeysByGroup(plan.flatListsInOrder());
 
-    const WStr path = plan.saveFile();
+    const WStr path = saveFile(plan);
     unitTestCheck(!path.empty(), "G7 shipment open saved-art test saveFile() returned empty path");
 
     theTMaster.clear();
@@ -194,11 +198,12 @@ void testG7ShipmentOpenUsesSavedArtTabScope() {
     const int32_t c = theArtMaster.addWhatIfArt(u"OpenChangedG7", 1300, 800, 650, 0, true, false);
 
     Shipment shipment;
-    unitTestCheck(shipment.open(path, ShipmentOpenOptions()), "G7 shipment open should use saved-art tab scope");
+    unitTestCheck(openShipment(shipment, path, ShipmentOpenOptions()),
+                  "G7 shipment open should use saved-art tab scope");
     unitTestCheck(shipment.tabId > 0, "G7 shipment open should allocate a runtime tab scope");
     unitTestCheck(!shipment.openWarning.empty(), "G7 shipment open should warn on saved/current diff");
     unitTestCheck(shipment.savedArtVersions.any(), "G7 shipment open should keep the diff report");
-    const auto loaded = shipment.load.ncpByJa();
+    const auto loaded = ncpByJa(shipment.load);
     unitTestCheck(loaded.size() == 1, "G7 shipment open should keep one loaded article");
     const int32_t j = static_cast<int32_t>(loaded.begin()->first);
     unitTestCheck(j != c, "G7 shipment open should not bind changed payload to catalog row");

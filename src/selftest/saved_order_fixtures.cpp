@@ -5,6 +5,7 @@
 
 #include "core/date.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masterdata/article_sheets.h"
 #include "masters/art_master.h"
 #include "masters/pallet_columns.h"
@@ -94,7 +95,7 @@ void setupPhase2SyntheticShipment(Shipment& shipment, OrderCut& cut,
     }
     load.ctrLit.setRequests(requests);
     std::vector<uint32_t> loaded;
-    for (const auto& [ja, pieces] : load.ncpByJa()) loaded.push_back(static_cast<uint32_t>(ja));
+    for (const auto& [ja, pieces] : ncpByJa(load)) loaded.push_back(static_cast<uint32_t>(ja));
     load.setArticleScope(loaded);
 }
 

@@ -34,6 +34,7 @@
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/stacks/stack_element.h"
 #include "solver/stacks/ue_master.h"
@@ -86,7 +87,7 @@ int32_t firstRowBalance(const Shipment& shipment) {
 bool openFails(const WStr& path, const ShipmentOpenOptions& options) {
     try {
         Shipment shipment;
-        return !shipment.open(path, options);
+        return !openShipment(shipment, path, options);
     } catch (const std::exception&) {
         return true;
     }
@@ -94,7 +95,7 @@ bool openFails(const WStr& path, const ShipmentOpenOptions& options) {
 
 bool opens(const WStr& path, const ShipmentOpenOptions& options) {
     Shipment shipment;
-    return shipment.open(path, options);
+    return openShipment(shipment, path, options);
 }
 
 // An article's order-system volume and weight with their presence flags.
@@ -179,7 +180,7 @@ void buildSavedShipment(OpenChoicesFixture& f, int32_t accountId) {
     makeTestBaForUa(f.s0.load, 0, u0, f.a, 0, sheet, rowOf.at(u"plain"), 350, 0, 0);
     makeTestBaForUa(f.s0.load, 1, u0, f.a, 1, sheet, rowOf.at(u"E"), 700, 0, 0);
     setupPhase2SyntheticShipment(f.s0, OrderCut::make(*sheet), {{f.kOpen}, {f.kOpenE}});
-    f.s0.saveFileTo(f.shipment);
+    saveFileTo(f.s0, f.shipment);
     f.base = cargoSnapshot(f.s0);
 }
 
@@ -188,24 +189,24 @@ void checkSavedAndIgnoredChoices(const OpenChoicesFixture& f) {
     expectTrue(checkShipmentFile(f.shipment).qHasSavedOrders, "saved orders must trigger the choice");
 
     Shipment s1;
-    expectTrue(s1.open(f.shipment, f.explicitSaved()) && cargoSnapshot(s1) == f.base,
+    expectTrue(openShipment(s1, f.shipment, f.explicitSaved()) && cargoSnapshot(s1) == f.base,
                "explicit saved choice must preserve cargo");
     expectTrue(!s1.qBaselineHasRemainder() && s1.historyPos >= 1 && !s1.canUndo(),
                "explicit confirmation must own the initial baseline without a second question");
 
     Shipment s2;
-    expectTrue(s2.open(f.shipment, f.ignore()) && cargoSnapshot(s2) == f.base && s2.load.orderCut == nullptr,
+    expectTrue(openShipment(s2, f.shipment, f.ignore()) && cargoSnapshot(s2) == f.base && s2.load.orderCut == nullptr,
                "ignore orders must preserve every loaded section and position without a Cut");
 
     // The adapted copy.
     for (const Ua* ua : s2.load.allUas()) expectTrue(ua->qUnbound(), "ANB must not contain live order links");
     expectTrue(s2.qSaveAsRequired >= 2 && s2.historyPos >= 1 && !s2.canUndo(),
                "adapted ANB must require a copy and own one baseline");
-    s2.saveFileTo(f.anb);
+    saveFileTo(s2, f.anb);
     expectTrue(!checkShipmentFile(f.anb).qHasSavedOrders && readWorkbookMetaValue(f.anb, u"SavedOrderContext") == u"0",
                "ANB resave must reopen directly without orders");
     Shipment s3;
-    expectTrue(s3.open(f.anb, f.plain()) && s3.load.orderCut == nullptr && cargoSnapshot(s3) == f.base,
+    expectTrue(openShipment(s3, f.anb, f.plain()) && s3.load.orderCut == nullptr && cargoSnapshot(s3) == f.base,
                "ANB save/reopen must preserve physical sections");
 }
 
@@ -240,7 +241,7 @@ void checkReplacementChoice(const OpenChoicesFixture& f, Shipment& s4) {
     theAccountProfile.qOrderNetVol = 1;
     theAccountProfile.qOrderGroWei = 1;
 
-    expectTrue(s4.open(f.shipment, f.replace()) && cargoSnapshot(s4) == f.base,
+    expectTrue(openShipment(s4, f.shipment, f.replace()) && cargoSnapshot(s4) == f.base,
                "replacement input must not change or repack loaded cargo");
     expectTrue(s4.qSaveAsRequired != 0 && !s4.qBaselineHasRemainder() && s4.historyPos >= 1 && !s4.canUndo(),
                "replacement must own its new input baseline");
@@ -262,7 +263,7 @@ void checkReplacementChoice(const OpenChoicesFixture& f, Shipment& s4) {
     for (const int32_t orderChoice : {0, 1, 2}) {
         Shipment opened;
         const char* editable = "each opening choice must restore editable saved cargo";
-        expectTrue(opened.open(f.shipment, openChoice(orderChoice, ExlRef(f.newOrders, 0), 0)), editable);
+        expectTrue(openShipment(opened, f.shipment, openChoice(orderChoice, ExlRef(f.newOrders, 0), 0)), editable);
         const Ua& first = firstUnit(opened, editable);
         expectTrue(theArtMaster.at(first.ja).jtt != -1,
                    "restored saved product must be initialized for manual quantity edits");
@@ -278,9 +279,9 @@ void checkReplacementChoice(const OpenChoicesFixture& f, Shipment& s4) {
 
     // The copy keeps the input it captured.
     fs::remove(pathFromText(f.newOrders));
-    s4.saveFileTo(f.adopted);
+    saveFileTo(s4, f.adopted);
     Shipment s5;
-    expectTrue(s5.open(f.adopted, f.explicitSaved()) && cargoSnapshot(s5) == f.base,
+    expectTrue(openShipment(s5, f.adopted, f.explicitSaved()) && cargoSnapshot(s5) == f.base,
                "replacement copy must save its captured input after the source is removed");
     const char* savedOms = "saved artnos must preserve cargo OMS values across replacement save/reopen";
     expectTrue(OmsFigures::of(theArtMaster.at(firstUnit(s5, savedOms).ja)) == kSavedOms, savedOms);
@@ -296,8 +297,9 @@ void checkReplacementChoice(const OpenChoicesFixture& f, Shipment& s4) {
     // NEW, second form: one order of A for a receiver no section serves.
     writePhase2OrderWorkbook(f.newOrders, {{f.a, 3 * f.nA, f.kOther, u"300001", 0, today(), 100, 0}});
     Shipment s6;
-    expectTrue(s6.open(f.shipment, f.replace()) && cargoSnapshot(s6) == f.base && firstRowBalance(s6) == 3 * f.nA,
-               "disjoint input must remain wholly unused");
+    expectTrue(
+        openShipment(s6, f.shipment, f.replace()) && cargoSnapshot(s6) == f.base && firstRowBalance(s6) == 3 * f.nA,
+        "disjoint input must remain wholly unused");
     for (const Ua* ua : s6.load.allUas())
         expectTrue(ua->qUnbound(), "disjoint receiver input must not change a cargo stop to force a match");
 }
@@ -388,7 +390,7 @@ void checkUnusableSavedOrders(const OpenChoicesFixture& f) {
     expectTrue(marked.error.empty() && marked.qHasSavedOrders && !marked.orderContextError.empty(),
                "invalid order marker must offer explicit Ignore/Cancel without pretending saved orders are usable");
     Shipment ignored;
-    expectTrue(ignored.open(f.shipment, f.ignore()) && cargoSnapshot(ignored) == f.base,
+    expectTrue(openShipment(ignored, f.shipment, f.ignore()) && cargoSnapshot(ignored) == f.base,
                "explicit Ignore must bypass invalid order metadata");
 
     for (int32_t version = 1; version <= 4; ++version) {

@@ -20,6 +20,7 @@
 #include "core/std_errors.h"
 #include "core/text.h"
 #include "core/workbook_manifest.h"
+#include "drawing/load_figures.h"
 #include "edit/edit_records.h"
 #include "load/ctr_load.h"
 #include "load/ua.h"
@@ -46,6 +47,7 @@
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/stacks/ue_master.h"
 #include "workbook/builtin_workbooks.h"
@@ -71,14 +73,14 @@ void testSavedOrderSnapshotLegacyV2() {
         }
         unitTestCheck(version == u"2", "legacy fixture must be an unchanged file from the v2 writer");
         Shipment shipment;
-        unitTestCheck(shipment.open(path, ShipmentOpenOptions()) && shipment.load.qOrderCut(),
+        unitTestCheck(openShipment(shipment, path, ShipmentOpenOptions()) && shipment.load.qOrderCut(),
                       "a genuine compact v2 shipment must reopen with its saved order context");
         const int32_t ja = theArtMaster.findByNameIdInTab(30402246, shipment.tabId);
         unitTestCheck(ja >= 0, "legacy FORP fixture lost article 30402246");
         int32_t ordered = 0;
         for (const OrderRow& row : shipment.load.orderCut->sheet->rows)
             if (row.ja == ja) ordered += row.qty;
-        const JnMap loaded = shipment.load.ncpByJa();
+        const JnMap loaded = ncpByJa(shipment.load);
         const auto it = loaded.find(static_cast<uint32_t>(ja));
         unitTestCheck(ordered == 24 && it != loaded.end() && it->second == 24,
                       "legacy compact input must stay at its saved 6 ordered / 6 loaded pallets");
@@ -104,7 +106,7 @@ void testSavedOrderSnapshotQuavReplacement() {
         theAccountProfile.setUp(7, false);
         const WStr path = findTestFixturesDir(u"saved_order_snapshot/quav_4500261208.mrwd.xlsx");
         Shipment shipment;
-        unitTestCheck(shipment.open(path, ShipmentOpenOptions()) && shipment.load.qOrderCut(),
+        unitTestCheck(openShipment(shipment, path, ShipmentOpenOptions()) && shipment.load.qOrderCut(),
                       (order + "replacement orders must open with the saved layout").c_str());
         const OrderSheet& sheet = *shipment.load.orderCut->sheet;
         unitTestCheck(sheet.rows.size() == 58, (order + "replacement order count changed").c_str());
@@ -294,13 +296,13 @@ void runOrderLoadedReport(bool unmatchedOnly) {
 
     if (!unmatchedOnly) {
         theSettings.zxtEmf.qOrderLoaded.value = false;
-        const WStr disabled = shipment.saveFileTo(pathText(scratch.path() / "disabled.mrwd.xlsx"));
+        const WStr disabled = saveFileTo(shipment, pathText(scratch.path() / "disabled.mrwd.xlsx"));
         Exl book(ExlRef(disabled, 0));
         unitTestCheck(book.isOpen() && book.sheetsNamed(u"OrderLoaded").empty(),
                       "an off setting must not add OrderLoaded to the standard template");
     }
     theSettings.zxtEmf.qOrderLoaded.value = true;
-    const WStr loaded = shipment.saveFileTo(pathText(scratch.path() / "loaded.mrwd.xlsx"));
+    const WStr loaded = saveFileTo(shipment, pathText(scratch.path() / "loaded.mrwd.xlsx"));
     Exl book(ExlRef(loaded, 0));
     unitTestCheck(book.isOpen() && book.sheetsNamed(u"OrderLoaded").size() == 1,
                   "enabling the setting must create OrderLoaded without a template sheet");
@@ -476,7 +478,7 @@ void runSavedOrderSnapshot(int32_t accountId, bool remaining) {
     }
     std::filesystem::remove(pathFromText(original));
 
-    const WStr saved = shipment.saveFileTo(pathText(folder / "shipment.mrwd.xlsx"));
+    const WStr saved = saveFileTo(shipment, pathText(folder / "shipment.mrwd.xlsx"));
     unitTestCheck(readWorkbookMetaValue(saved, u"ShipmentDataFormatVersion") == u"4",
                   "snapshots without Ua jo must require the rematching reader");
     {
@@ -506,7 +508,7 @@ void runSavedOrderSnapshot(int32_t accountId, bool remaining) {
     }
 
     Shipment k;
-    unitTestCheck(k.open(saved, ShipmentOpenOptions()), "saved effective order input did not reopen");
+    unitTestCheck(openShipment(k, saved, ShipmentOpenOptions()), "saved effective order input did not reopen");
     unitTestCheck(k.load.qOrderCut(), "reopened snapshot lost its order context");
     OrderSheet* reopened = k.load.orderCut->sheet;
     unitTestCheck(reopened->rows.size() == baseline.size(), "reopen omitted unused order rows");
@@ -589,10 +591,10 @@ void runSavedOrderSnapshot(int32_t accountId, bool remaining) {
     unitTestCheck(k.load.baMap.size() == 2 && !k.qUsesMoreOfBaseline(),
                   "Redo must restore the confirmed candidate without asking again");
 
-    const WStr resaved = k.saveFileTo(pathText(folder / "resaved.mrwd.xlsx"));
+    const WStr resaved = saveFileTo(k, pathText(folder / "resaved.mrwd.xlsx"));
     {
         Shipment again;
-        unitTestCheck(again.open(resaved, ShipmentOpenOptions()), "repeated save/open failed");
+        unitTestCheck(openShipment(again, resaved, ShipmentOpenOptions()), "repeated save/open failed");
         unitTestCheck(again.load.orderCut != nullptr && again.load.orderCut->sheet->rows.size() == baseline.size(),
                       "resave reduced the order input");
         unitTestCheck(again.qBaselineHasRemainder(), "confirmation must not survive a later reopening");
@@ -669,7 +671,7 @@ void runReopenBoardOrderSections(int32_t accountId) {
     Shipment shipment(Ctr(0, 26000000, 0));
     makeTestBaForUa(shipment.load, 0, static_cast<uint32_t>(world.jueTop), top, 0, sheet, rowA, 350, 0, 0);
     setupPhase2SyntheticShipment(shipment, OrderCut::make(*sheet), {{keyA}, {keyB}});
-    const WStr saved = shipment.saveFileTo(pathText(folder / "shipment.mrwd.xlsx"));
+    const WStr saved = saveFileTo(shipment, pathText(folder / "shipment.mrwd.xlsx"));
     const std::vector<BoardBlock> baseline = boardCargoSnapshot(shipment);
 
     ShipmentOpenOptions savedChoice;
@@ -680,8 +682,9 @@ void runReopenBoardOrderSections(int32_t accountId) {
     replacement.savedChoice = 1;
     for (const ShipmentOpenOptions& choice : {savedChoice, replacement}) {
         Shipment reopened;
-        unitTestCheck(reopened.open(saved, choice) && reopened.load.qOrderCut() && reopened.load.rpLists.size() == 2,
-                      "the plan must reopen with both saved sections");
+        unitTestCheck(
+            openShipment(reopened, saved, choice) && reopened.load.qOrderCut() && reopened.load.rpLists.size() == 2,
+            "the plan must reopen with both saved sections");
         unitTestCheck(boardCargoSnapshot(reopened) == baseline, "reopening must keep the saved cargo where it was");
         const auto set = reopened.load.sectionSets.find(Rp{keyB});
         const std::map<int32_t, int32_t> articles =
@@ -750,11 +753,12 @@ public:
             makeTestBaForUa(shipment.load, 1, extra->jue, extra->ja, extra->section, nullptr, -1, 0, 100, 0,
                             extra->stamp);
         setupPhase2SyntheticShipment(shipment, OrderCut::make(*sheet), {{key_}});
-        const WStr saved = shipment.saveFileTo(pathText(folder_ / (std::string(name) + ".mrwd.xlsx")));
+        const WStr saved = saveFileTo(shipment, pathText(folder_ / (std::string(name) + ".mrwd.xlsx")));
 
         Shipment reopened;
-        unitTestCheck(reopened.open(saved, choice) && boardCargoSnapshot(reopened) == boardCargoSnapshot(shipment),
-                      "the full container must reopen with its cargo where it was");
+        unitTestCheck(
+            openShipment(reopened, saved, choice) && boardCargoSnapshot(reopened) == boardCargoSnapshot(shipment),
+            "the full container must reopen with its cargo where it was");
         CtrLoad& load = reopened.load;
         if (limit) {
             load.ctr.setWeightOverride(*limit);
@@ -778,7 +782,7 @@ private:
     void pressPlus(const WStr& saved, const ShipmentOpenOptions& choice, std::optional<int32_t> limit, size_t s,
                    uint32_t ja, int8_t light) const {
         Shipment plus;
-        unitTestCheck(plus.open(saved, choice), "setup: the plan must reopen for +");
+        unitTestCheck(openShipment(plus, saved, choice), "setup: the plan must reopen for +");
         if (limit) plus.load.ctr.setWeightOverride(*limit);
         CtrLit lit = plus.load.ctrLit;
         JnMap& requests = lit.sections[s].requests;
@@ -845,7 +849,8 @@ void testReopenBoardFullContainerLights() {
             unitTestCheck(board.run(choice, c.name, c.extra, c.limit) == c.expected, c.message);
 
     Shipment reopened;
-    unitTestCheck(reopened.open(pathText(folder / "whole.mrwd.xlsx"), saved), "setup: the full container must reopen");
+    unitTestCheck(openShipment(reopened, pathText(folder / "whole.mrwd.xlsx"), saved),
+                  "setup: the full container must reopen");
     CtrLoad& load = reopened.load;
     CtrLoadEdit remove;
     for (const auto& [id, ba] : load.baMap)
@@ -932,7 +937,7 @@ void testSavedOrderSnapshotFreshMatching() {
     makeTestBaForUa(shipment.load, 0, static_cast<uint32_t>(world.jueTopSplit1), s, 0, sheet, 1, 350, 0, 0);
     makeTestBaForUa(shipment.load, 1, static_cast<uint32_t>(world.jueTopSplit2), s, 0, sheet, 1, 700, 0, 0);
     setupPhase2SyntheticShipment(shipment, cut, {{r}});
-    const WStr saved = shipment.saveFileTo(pathText(folder / "shipment.mrwd.xlsx"));
+    const WStr saved = saveFileTo(shipment, pathText(folder / "shipment.mrwd.xlsx"));
 
     {
         Exl book(ExlRef::fromSheetName(saved, u"data"));
@@ -946,11 +951,12 @@ void testSavedOrderSnapshotFreshMatching() {
     }
     {
         Shipment k;
-        unitTestCheck(k.open(saved, ShipmentOpenOptions()), "new file without Ua jo must reopen");
+        unitTestCheck(openShipment(k, saved, ShipmentOpenOptions()), "new file without Ua jo must reopen");
         checkFreshMatchedShipment(k);
-        const WStr resaved = k.saveFileTo(pathText(folder / "resaved.mrwd.xlsx"));
+        const WStr resaved = saveFileTo(k, pathText(folder / "resaved.mrwd.xlsx"));
         Shipment again;
-        unitTestCheck(again.open(resaved, ShipmentOpenOptions()), "rematched shipment must support another save/open");
+        unitTestCheck(openShipment(again, resaved, ShipmentOpenOptions()),
+                      "rematched shipment must support another save/open");
         checkFreshMatchedShipment(again);
     }
 
@@ -985,7 +991,8 @@ void testSavedOrderSnapshotFreshMatching() {
     }
     {
         Shipment k;
-        unitTestCheck(k.open(saved, ShipmentOpenOptions()), "old jo and row metadata must not block rematching");
+        unitTestCheck(openShipment(k, saved, ShipmentOpenOptions()),
+                      "old jo and row metadata must not block rematching");
         checkFreshMatchedShipment(k);
     }
 
@@ -997,12 +1004,12 @@ void testSavedOrderSnapshotFreshMatching() {
         book.save();
     }
     Shipment k;
-    unitTestCheck(k.open(saved, ShipmentOpenOptions()) && k.load.qOrderCut(),
+    unitTestCheck(openShipment(k, saved, ShipmentOpenOptions()) && k.load.qOrderCut(),
                   "replacement raw orders without saved metadata must reopen");
     const OrderSheet& partial = *k.load.orderCut->sheet;
     unitTestCheck(partial.rows.size() == 1 && partial.rows[0].qty == n / 2 && partial.bal.at(0) == 0,
                   "partial input must be consumed exactly without whole-pallet rounding");
-    const JnMap loaded = k.load.ncpByJa();
+    const JnMap loaded = ncpByJa(k.load);
     const std::map<int32_t, int32_t> unbound = k.load.unboundNcpByJa();
     const auto loadedS = loaded.find(static_cast<uint32_t>(s));
     const auto unboundS = unbound.find(s);

@@ -26,6 +26,7 @@
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "workbook/exl.h"
 #include "workbook/exl_ref.h"
@@ -210,7 +211,7 @@ void testSectionModelP1bCorruptedStopReopenKeepsContext() {
     makeTestBaForUa(shipment.load, 0, static_cast<uint32_t>(f.jueBase), a.base, 0, sheet, 0, 0, 0, 0);
     makeTestBaForUa(shipment.load, 1, static_cast<uint32_t>(f.jueTiny), a.tiny, 1, nullptr, -1, 500, 0, 0);
     setupPhase2SyntheticShipment(shipment, cut, {{ka}, {kb}});
-    const WStr saved = shipment.saveFileTo(pathText(folder / "shipment.mrwd.xlsx"));
+    const WStr saved = saveFileTo(shipment, pathText(folder / "shipment.mrwd.xlsx"));
     unitTestCheck(!saved.empty(), "P1b T11 setup: v2 shipment save failed");
 
     {
@@ -237,7 +238,8 @@ void testSectionModelP1bCorruptedStopReopenKeepsContext() {
     }
 
     Shipment reopened;
-    unitTestCheck(reopened.open(saved, ShipmentOpenOptions()), "P1b T11: corrupted-stop v2 shipment must reopen");
+    unitTestCheck(openShipment(reopened, saved, ShipmentOpenOptions()),
+                  "P1b T11: corrupted-stop v2 shipment must reopen");
     CtrLoad& r = reopened.load;
     unitTestCheck(r.qOrderCut() && r.rpLists == std::vector<Rp>{{ka}, {kb}},
                   "P1b T11: reopen must restore the valid v2 order context and exact RPs");

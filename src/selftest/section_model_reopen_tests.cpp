@@ -26,6 +26,7 @@
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "workbook/exl.h"
 #include "workbook/exl_ref.h"
@@ -69,9 +70,9 @@ OrderSheet& readOrders(const WStr& path, const std::vector<ReopenOrder>& rows) {
 void saveAndReopen(Shipment& shipment, OrderCut& cut, const std::vector<Rp>& rps, const WStr& path,
                    Shipment& reopened, const char* saveFailed, const char* reopenFailed) {
     setupPhase2SyntheticShipment(shipment, cut, rps);
-    const WStr saved = shipment.saveFileTo(path);
+    const WStr saved = saveFileTo(shipment, path);
     unitTestCheck(!saved.empty(), saveFailed);
-    unitTestCheck(reopened.open(saved, ShipmentOpenOptions()), reopenFailed);
+    unitTestCheck(openShipment(reopened, saved, ShipmentOpenOptions()), reopenFailed);
 }
 
 // The move edit of the block: 10 mm toward X1.
@@ -208,12 +209,13 @@ void testSectionModelP1bRound3V1ReopenApplyEditKeepsStop() {
     makeTestBaForUa(shipment.load, 1, jue, a.top, 1, nullptr, -1, 200, 0, 0, kve);
     const std::vector<Rp> rps = {{kv}, {kve}};
     setupPhase2SyntheticShipment(shipment, cut, rps);
-    const WStr saved = shipment.saveFileTo(w.path("shipment.mrwd.xlsx"));
+    const WStr saved = saveFileTo(shipment, w.path("shipment.mrwd.xlsx"));
     unitTestCheck(!saved.empty(), "P1b R3 T2 setup: base shipment save failed");
     patchShipmentToLegacyV1(saved, a.top, p, kve, today() + 5);
 
     Shipment reopened;
-    unitTestCheck(reopened.open(saved, ShipmentOpenOptions()), "P1b R3 T2: v1 synthetic shipment reopen failed");
+    unitTestCheck(openShipment(reopened, saved, ShipmentOpenOptions()),
+                  "P1b R3 T2: v1 synthetic shipment reopen failed");
     CtrLoad& r = reopened.load;
     unitTestCheck(r.qOrderCut() && r.rpLists == rps, "P1b R3 T2: v1 reopen must recover the two synthetic-order stops");
     std::optional<uint32_t> target;
@@ -273,12 +275,13 @@ void testSectionModelP1bRound3PairingSurvivesReopen() {
         setupPhase2SyntheticShipment(shipment, cut, rps);
 
         stage = "shipment save";
-        const WStr saved = shipment.saveFileTo(w.path("shipment.mrwd.xlsx"));
+        const WStr saved = saveFileTo(shipment, w.path("shipment.mrwd.xlsx"));
         unitTestCheck(!saved.empty(), "P1b R3 T3 setup: v2 pairing shipment save failed");
 
         stage = "shipment reopen";
         Shipment reopened;
-        unitTestCheck(reopened.open(saved, ShipmentOpenOptions()), "P1b R3 T3: v2 pairing shipment reopen failed");
+        unitTestCheck(openShipment(reopened, saved, ShipmentOpenOptions()),
+                      "P1b R3 T3: v2 pairing shipment reopen failed");
         CtrLoad& r = reopened.load;
         unitTestCheck(r.qOrderCut() && r.rpLists == rps, "P1b R3 T3: reopen must restore both multi-receiver stops");
         int32_t nSplit = 0, nAsym = 0;

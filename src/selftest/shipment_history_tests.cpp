@@ -8,6 +8,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/wstr.h"
+#include "drawing/load_figures.h"
 #include "load/ctr.h"
 #include "load/rcv_unit_key.h"
 #include "platform/path_text.h"
@@ -18,6 +19,7 @@
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/skeleton/ba_map.h"
 #include "solver/stacks/ep_memo.h"
@@ -66,7 +68,7 @@ void testShipmentCurrentHistoryRestoresLiveState() {
     load.packShipDay = 101;
     load.packOtd = 0.91f;
     load.rpLists = {{k0}};
-    load.sectionSets = {{Rp{k0}, plainCounts(load.ncpByJa())}};
+    load.sectionSets = {{Rp{k0}, plainCounts(ncpByJa(load))}};
     ship.pushHistory();
 
     // A failed plan on day 202.
@@ -138,11 +140,11 @@ void testH7FreeLoadMixedSectionBaSurvivesSaveReopen() {
     ship.load.baMap.emplace(0u, block);
     unitTestCheck(!ship.load.qOrderCut(), "a H7 free load must have no order context, or this is not the free-load owner");
 
-    const WStr saved = ship.saveFileTo(path);
+    const WStr saved = saveFileTo(ship, path);
     unitTestCheck(!saved.empty(), "H7 mixed-section saveFileTo returned empty path");
 
     Shipment reopened;
-    unitTestCheck(reopened.open(saved, ShipmentOpenOptions{}), "H7 mixed-section shipment reopen failed");
+    unitTestCheck(openShipment(reopened, saved, ShipmentOpenOptions{}), "H7 mixed-section shipment reopen failed");
     CtrLoad& load = reopened.load;
     unitTestCheck(!load.qOrderCut(), "a reopened H7 free load must stay on the stored-section owner");
     unitTestCheck(load.baMap.size() == 1, "H7 mixed-section reopen should restore one ba");

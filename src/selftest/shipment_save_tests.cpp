@@ -14,6 +14,7 @@
 #include "core/date.h"
 #include "core/text.h"
 #include "core/workbook_manifest.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "load/ua.h"
 #include "masterdata/article_sheets.h"
@@ -194,7 +195,7 @@ void testVamoShipmentSaveWritesMrwdManifest() {
     inFreshFolder(folder, [&] {
         Shipment shipment;
         buildOnePalletVamoShipment(shipment, folder);
-        const WStr path = shipment.saveFileTo(pathText(folder / "vamo_manifest.mrwd.xlsx"));
+        const WStr path = saveFileTo(shipment, pathText(folder / "vamo_manifest.mrwd.xlsx"));
         unitTestCheck(!path.empty(), "VAMO shipment saveFileTo() returned empty path");
         unitTestCheck(fs::exists(pathFromText(theAccountProfile.shipmentTemplatePath)),
                       "shipment save should recreate a deleted built-in template cache");
@@ -253,7 +254,7 @@ void testVamoShipmentFormatVersionBackwardAndForwardGates() {
                         orderRowOfArticle(*sheet, tiny), 200, 0, 0);
         setupPhase2SyntheticShipment(shipment, cut, {{k0}, {k1}});
 
-        const WStr saved = shipment.saveFileTo(pathText(v2));
+        const WStr saved = saveFileTo(shipment, pathText(v2));
         unitTestCheck(!saved.empty(), "VAMO version-gate base save failed");
         fs::copy_file(v2, v1, fs::copy_options::overwrite_existing);
         fs::copy_file(v2, future, fs::copy_options::overwrite_existing);
@@ -268,15 +269,15 @@ void testVamoShipmentFormatVersionBackwardAndForwardGates() {
         }
 
         Shipment h;
-        unitTestCheck(h.open(pathText(v2), ShipmentOpenOptions()) && h.load.qOrderCut(),
+        unitTestCheck(openShipment(h, pathText(v2), ShipmentOpenOptions()) && h.load.qOrderCut(),
                       "VAMO v2 files must continue to restore their saved order context");
         Shipment g;
-        unitTestCheck(g.open(pathText(v1), ShipmentOpenOptions()),
+        unitTestCheck(openShipment(g, pathText(v1), ShipmentOpenOptions()),
                       "VAMO shipment without a data-format field should reopen through the v1 path");
         unitTestCheck(g.load.qOrderCut() && g.load.rpLists.size() == 2,
                       "VAMO v1 compatibility path should restore the two real order sections");
         Shipment f;
-        unitTestCheck(!f.open(pathText(future), ShipmentOpenOptions()),
+        unitTestCheck(!openShipment(f, pathText(future), ShipmentOpenOptions()),
                       "VAMO shipment with a future data format should be rejected");
         unitTestCheck(!f.openError.empty(), "VAMO future-format rejection should provide a visible issue");
     });
@@ -313,7 +314,7 @@ void testH7ShipmentSaveWritesCargoList() {
             unitTestCheck(shipment.qHasCtrLoad, "H7 cargo-list save test should cook");
             unitTestCheck(!shipment.load.baMap.empty(), "H7 cargo-list save test should have a layout");
 
-            const WStr saved = shipment.saveFileTo(pathText(folder / "h7_cargo_list.mrwd.xlsx"));
+            const WStr saved = saveFileTo(shipment, pathText(folder / "h7_cargo_list.mrwd.xlsx"));
             unitTestCheck(!saved.empty(), "H7 cargo-list saveFileTo() returned empty path");
             Exl book(ExlRef(saved, 0));
             unitTestCheck(book.isOpen(), "H7 saved workbook did not reopen");
@@ -347,12 +348,12 @@ void testVamoShipmentOpenRenamedNosePlan() {
         ctr.setDent(true, L2kBorder{ctr.spec().lx, 1200, 0, 1200}, false, 0);
         shipment.setName(u"ut_nose_id");
 
-        const WStr path = shipment.saveFileTo(pathText(folder / "renamed_plan.mrwd.xlsx"));
+        const WStr path = saveFileTo(shipment, pathText(folder / "renamed_plan.mrwd.xlsx"));
         unitTestCheck(!path.empty(), "VAMO renamed nose plan test saveFileTo() returned empty path");
         unitTestCheck(path.find(u"ut_nose_id") == WStr::npos,
                       "VAMO renamed nose plan test file name must not contain the plan id");
         Shipment reopened;
-        unitTestCheck(reopened.open(path, ShipmentOpenOptions()), "VAMO renamed nose plan should open");
+        unitTestCheck(openShipment(reopened, path, ShipmentOpenOptions()), "VAMO renamed nose plan should open");
         const size_t blocks = reopened.load.baMap.size();
         const std::string blockMessage =
             "VAMO renamed nose plan should reopen its one block, reopened " + std::to_string(blocks);
@@ -374,7 +375,7 @@ void testVamoShipmentOpenUsesSavedArtTabScope() {
         plan.name = u"ut_vamo_saved_art_scope";
         const int32_t u = buildOnePalletVamoShipment(shipment, folder, plan);
 
-        const WStr path = shipment.saveFileTo(pathText(folder / "vamo_saved_art_scope.mrwd.xlsx"));
+        const WStr path = saveFileTo(shipment, pathText(folder / "vamo_saved_art_scope.mrwd.xlsx"));
         unitTestCheck(!path.empty(), "VAMO saved-art scope test saveFileTo() returned empty path");
         unitTestCheck(theArtMaster.findCatalogByName(u"40617312") == 0,
                       "VAMO saved-art scope test catalog art lookup changed");
@@ -384,12 +385,13 @@ void testVamoShipmentOpenUsesSavedArtTabScope() {
         theArtMaster.refresh();
 
         Shipment reopened;
-        unitTestCheck(reopened.open(path, ShipmentOpenOptions()), "VAMO shipment open should use saved-art tab scope");
+        unitTestCheck(openShipment(reopened, path, ShipmentOpenOptions()),
+                      "VAMO shipment open should use saved-art tab scope");
         unitTestCheck(reopened.tabId >= 1, "VAMO shipment open should allocate a runtime tab scope");
         unitTestCheck(reopened.savedArtVersions.any(), "VAMO shipment open should keep the saved/current diff report");
         unitTestCheck(!reopened.openWarning.empty(), "VAMO shipment open should warn on saved/current diff");
         unitTestCheck(theArtMaster.at(0).je == v, "VAMO shipment open should leave catalog art geometry unchanged");
-        const auto loaded = reopened.load.ncpByJa();
+        const auto loaded = ncpByJa(reopened.load);
         unitTestCheck(loaded.size() == 1, "VAMO shipment open should keep one loaded article");
         const int32_t j = static_cast<int32_t>(loaded.begin()->first);
         unitTestCheck(j != 0, "VAMO shipment open should not bind changed payload to catalog row");

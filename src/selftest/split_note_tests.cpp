@@ -6,6 +6,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/geometry.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "load/load_checks.h"
 #include "load/ua.h"
@@ -100,7 +101,7 @@ void testGortHalfSplitNotes() {
         load.baMap.emplace(id, ba);
     }
 
-    const JnMap extras = load.extrasByJa();
+    const JnMap extras = extrasByJa(load);
     const auto extra = extras.find(0);
     unitTestCheck((extra == extras.end() ? 0 : extra->second) == 1,
                   "GORT two half unit-loads should open the split instruction section");

@@ -27,6 +27,7 @@
 #include "selftest/transition_fork_fixtures.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/blocks/block_type.h"
 #include "solver/recipes/fill_records.h"
@@ -214,10 +215,10 @@ void runR4aRoundTripEdits(int32_t scenario) {
     checkRealizedMixedPlan(s.load, x, scenario == 2, "realization");
 
     setupPhase2SyntheticShipment(s, cut, rps);
-    const WStr saved = s.saveFileTo(shipmentPath);
+    const WStr saved = saveFileTo(s, shipmentPath);
     if (saved.empty()) fail(": v2 shipment save failed");
     Shipment r;
-    if (!r.open(saved, ShipmentOpenOptions())) fail(": v2 shipment reopen failed");
+    if (!openShipment(r, saved, ShipmentOpenOptions())) fail(": v2 shipment reopen failed");
     if (!r.load.qOrderCut() || r.load.rpLists != rps) fail(": reopen must restore the exact receiver groups");
     uint32_t mixed = checkRealizedMixedPlan(r.load, x, true, "reopen");
 

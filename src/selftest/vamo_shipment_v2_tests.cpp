@@ -28,6 +28,7 @@
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/ctr_lit.h"
 #include "shipment/shipment.h"
 #include "workbook/exl.h"
@@ -107,13 +108,13 @@ void buildV2Load(Shipment& shipment, OrderSheet& sheet, const std::vector<V2Bloc
 }
 
 WStr saveV2(Shipment& shipment, const fs::path& file, const char* emptyMessage) {
-    const WStr saved = shipment.saveFileTo(pathText(file));
+    const WStr saved = saveFileTo(shipment, pathText(file));
     unitTestCheck(!saved.empty(), emptyMessage);
     return saved;
 }
 
 void reopenV2(Shipment& into, const WStr& path, const char* failMessage) {
-    unitTestCheck(into.open(path, ShipmentOpenOptions()), failMessage);
+    unitTestCheck(openShipment(into, path, ShipmentOpenOptions()), failMessage);
 }
 
 // The one unit of the load whose article has the number, blocks in id order;

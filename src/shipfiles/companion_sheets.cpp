@@ -47,7 +47,7 @@ void writeLabelGridSheet(Shipment& s, Exl& exl) {
     exl.setText(0, 1, u"周数章");
     exl.setText(0, 5, u"ULL标签");
     exl.setText(0, 6, u"周数章");
-    insertPlanDrawing(exl, 1, 3, s.planEmfPath(), 0.37f, 1.0);
+    insertPlanDrawing(exl, 1, 3, planEmfPath(s), 0.37f, 1.0);
 }
 
 void writeFullPageSheet(Shipment& s, Exl& exl) {
@@ -55,7 +55,7 @@ void writeFullPageSheet(Shipment& s, Exl& exl) {
     exl.setPageMargins(0.4, 0.2, 0.1, 0.0);
     exl.fitToPage(1, 1);
     exl.setText(0, 4, loadPlanTitle(s));
-    const WStr wider = s.widerEmfPath();
+    const WStr wider = widerEmfPath(s);
     insertPlanDrawing(exl, 2, 0, wider, 0.6f, 1.0);
     removeFile(wider);
 }
@@ -108,7 +108,7 @@ void writeFillMaterialSheet(Shipment& s, Exl& exl, double heightFactor) {
     // copy, so the saved load stays as it is.
     CtrLoad copy = s.load;
     writeFillMaterialRows(exl, countFillMaterials(copy.gapFill()));
-    const WStr filled = s.gapFilledEmfPath();
+    const WStr filled = gapFilledEmfPath(s);
     insertPlanDrawing(exl, 0, 3, filled, 0.35f, heightFactor);
     removeFile(filled);
 }

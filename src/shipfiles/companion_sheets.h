@@ -25,7 +25,7 @@ void writeLabelGridSheet(Shipment& shipment, Exl& exl);
 void writeFullPageSheet(Shipment& shipment, Exl& exl);
 // "充气袋和蜂窝块": title, air bags per dunnage entry from row 3, honeycomb
 // stacks per panel count below them, and the gap-filled plan EMF at (0, 3)
-// with the given height factor (the ratio of Shipment::makeEmfs).
+// with the given height factor (the ratio of makeEmfs).
 void writeFillMaterialSheet(Shipment& shipment, Exl& exl, double heightFactor);
 
 // Air bags per dunnage-master entry and honeycomb stacks per panel count

@@ -69,41 +69,43 @@ bool isPalletFile(const WStr& path) {
     return tag && *tag == kJ7PltLoadPlanTag;
 }
 
-bool Shipment::openG7File(const WStr& path) {
+bool openG7File(Shipment& shipment, const WStr& path) {
     std::vector<Art> savedCargo;
     if (!readG7SavedCargoSpecs(path, savedCargo)) {
-        openError = uiText(u"打开装箱文件失败：缺少 G7 产品资料表。", u"Open shipment failed: missing saved G7 cargo sheet.");
+        shipment.openError = uiText(u"打开装箱文件失败：缺少 G7 产品资料表。",
+                                    u"Open shipment failed: missing saved G7 cargo sheet.");
         return false;
     }
-    savedArtVersions = collectG7SavedArtVersions(path);
-    if (savedArtVersions.any()) debugLog(savedArtVersions.reportText());
+    shipment.savedArtVersions = collectG7SavedArtVersions(path);
+    if (shipment.savedArtVersions.any()) debugLog(shipment.savedArtVersions.reportText());
     int32_t readTab = 0;
-    if (!savedArtVersions.any()) {
+    if (!shipment.savedArtVersions.any()) {
         if (theArtMaster.anyNewByCode(savedCargo)) {
             theArtMaster.appendNewByCode(savedCargo);
             cookArticleDependents();
         }
     } else {
-        if (tabId == 0) newTabId();
-        if (!applyG7SavedArtVersions(path, savedArtVersions, tabId)) {
-            openError = uiText(u"打开装箱文件失败：当前 masterdata 与保存文件不同，且 G7 "
-                               u"文件内保存的货物资料暂时不能全部切换为本标签页版本。",
-                               u"Open shipment failed: current masterdata differs from the saved G7 file and the "
-                               u"saved-cargo tab-local fallback could not apply all rows.");
-            debugLog(u"Shipment open blocked: " + openError);
+        if (shipment.tabId == 0) shipment.newTabId();
+        if (!applyG7SavedArtVersions(path, shipment.savedArtVersions, shipment.tabId)) {
+            shipment.openError = uiText(u"打开装箱文件失败：当前 masterdata 与保存文件不同，且 G7 "
+                                        u"文件内保存的货物资料暂时不能全部切换为本标签页版本。",
+                                        u"Open shipment failed: current masterdata differs from the saved G7 file and "
+                                        u"the saved-cargo tab-local fallback could not apply all rows.");
+            debugLog(u"Shipment open blocked: " + shipment.openError);
             return false;
         }
-        readTab = tabId;
-        openWarning = savedArtVersions.userWarningText();
-        if (!openWarning.empty()) debugLog(u"Shipment open warning: " + openWarning);
+        readTab = shipment.tabId;
+        shipment.openWarning = shipment.savedArtVersions.userWarningText();
+        if (!shipment.openWarning.empty()) debugLog(u"Shipment open warning: " + shipment.openWarning);
     }
 
     Exl book(ExlRef(path, 0));
     if (!selectFirstSheetNamed(book, g7DataSheetNames())) {
-        openError = uiText(u"打开装箱文件失败：缺少 G7 数据表。", u"Open shipment failed: missing saved G7 data sheet.");
+        shipment.openError = uiText(u"打开装箱文件失败：缺少 G7 数据表。",
+                                    u"Open shipment failed: missing saved G7 data sheet.");
         return false;
     }
-    setName(book.getText(0, 2));
+    shipment.setName(book.getText(0, 2));
 
     Ctr ctr;
     ctr.read(book, 1);
@@ -118,33 +120,34 @@ bool Shipment::openG7File(const WStr& path) {
     }
     FlatLists lists = readG7PlacementLists(book, readTab);
 
-    load.clear();
-    load.ctr = ctr;
-    load.flatLists = std::move(lists);
-    load.refreshArticleScope(readTab);
-    JnMap counts = flatLoadNcpByJa(load.flatLists);
-    load.ctrLit.setRequests(std::vector<JnMap>{counts});
-    qHasCtrLoad = flatListsHasLoad(load.flatLists);
-    load.ctrLit.syncArticles(scopeList(load));
-    load.viewCache.reset();
+    shipment.load.clear();
+    shipment.load.ctr = ctr;
+    shipment.load.flatLists = std::move(lists);
+    shipment.load.refreshArticleScope(readTab);
+    JnMap counts = flatLoadNcpByJa(shipment.load.flatLists);
+    shipment.load.ctrLit.setRequests(std::vector<JnMap>{counts});
+    shipment.qHasCtrLoad = flatListsHasLoad(shipment.load.flatLists);
+    shipment.load.ctrLit.syncArticles(scopeList(shipment.load));
+    shipment.load.viewCache.reset();
     return true;
 }
 
-bool Shipment::openPalletFile(const WStr& path) {
+bool openPalletFile(Shipment& shipment, const WStr& path) {
     Exl book(ExlRef(path, 0));
     WorkbookManifest::read(book);
     if (!selectFirstSheetNamed(book, palletDataSheetNames())) {
-        openError = uiText(u"打开打托文件失败：缺少 J7 数据表。", u"Open pallet file failed: missing J7 data sheet.");
+        shipment.openError = uiText(u"打开打托文件失败：缺少 J7 数据表。",
+                                    u"Open pallet file failed: missing J7 data sheet.");
         return false;
     }
     if (book.getText(0, 0) != kJ7PltLoadPlanTag) {
-        openError = uiText(u"打开打托文件失败：数据表不是 J7 打托格式。",
-                           u"Open pallet file failed: data sheet is not J7 pallet format.");
+        shipment.openError = uiText(u"打开打托文件失败：数据表不是 J7 打托格式。",
+                                    u"Open pallet file failed: data sheet is not J7 pallet format.");
         return false;
     }
     if (book.getUInt(0, 1) != 1) {
-        openError = uiText(u"打开打托文件失败：暂不支持此 J7 数据版本。",
-                           u"Open pallet file failed: unsupported J7 data version.");
+        shipment.openError = uiText(u"打开打托文件失败：暂不支持此 J7 数据版本。",
+                                    u"Open pallet file failed: unsupported J7 data version.");
         return false;
     }
     // Name and plan are read aside: a file without a pallet load leaves the
@@ -152,30 +155,31 @@ bool Shipment::openPalletFile(const WStr& path) {
     const WStr name = book.getText(0, 2);
     PltLoadPlan plan = readJ7PltLoadPlan(book);
     if (plan.isEmpty()) {
-        openError = uiText(u"打开打托文件失败：文件中没有打托方案。",
-                           u"Open pallet file failed: no pallet load plan was saved.");
+        shipment.openError = uiText(u"打开打托文件失败：文件中没有打托方案。",
+                                    u"Open pallet file failed: no pallet load plan was saved.");
         return false;
     }
-    setName(name);
-    pltPlan = std::move(plan);
+    shipment.setName(name);
+    shipment.pltPlan = std::move(plan);
 
-    load.clear();
-    const int32_t j = palletCtrSpec(pltPlan.spec);
+    shipment.load.clear();
+    const int32_t j = palletCtrSpec(shipment.pltPlan.spec);
     if (j >= 0) {
-        Ctr ctr(j, pltPlan.spec.weightCap > 0 ? pltPlan.spec.weightCap : CtrLoad::kDefaultWeight, 0);
-        ctr.setHeightOverride(pltPlan.spec.hMax);
-        load.ctr = ctr;
+        const int32_t cap = shipment.pltPlan.spec.weightCap;
+        Ctr ctr(j, cap > 0 ? cap : CtrLoad::kDefaultWeight, 0);
+        ctr.setHeightOverride(shipment.pltPlan.spec.hMax);
+        shipment.load.ctr = ctr;
     }
-    load.baMap = pltPlan.displayBaMap();
-    load.flatLists.clear();
+    shipment.load.baMap = shipment.pltPlan.displayBaMap();
+    shipment.load.flatLists.clear();
 
-    const JnMap counts = artQtyFromSkuQty(pltPlan.qtyBySku());
-    load.ctrLit.setRequests(std::vector<JnMap>{counts});
-    qHasCtrLoad = true;
+    const JnMap counts = artQtyFromSkuQty(shipment.pltPlan.qtyBySku());
+    shipment.load.ctrLit.setRequests(std::vector<JnMap>{counts});
+    shipment.qHasCtrLoad = true;
     std::vector<uint32_t> arts;
     for (const auto& [ja, n] : counts) arts.push_back(ja);
-    load.ctrLit.syncArticles(arts);
-    load.setArticleScope(arts);
-    load.refreshAfterEdit();
+    shipment.load.ctrLit.syncArticles(arts);
+    shipment.load.setArticleScope(arts);
+    shipment.load.refreshAfterEdit();
     return true;
 }

@@ -23,7 +23,7 @@ namespace {
 // The articles the load holds, by name (equal names keep their index order).
 std::vector<int32_t> loadedArticlesByName(const CtrLoad& load) {
     std::vector<int32_t> articles;
-    for (const auto& [ja, n] : load.ncpByJa()) articles.push_back(static_cast<int32_t>(ja));
+    for (const auto& [ja, n] : ncpByJa(load)) articles.push_back(static_cast<int32_t>(ja));
     std::stable_sort(articles.begin(), articles.end(), lessArtByName);
     return articles;
 }
@@ -44,14 +44,14 @@ void writeG7LoadPlanSheet(Exl& book, const Shipment& shipment) {
     book.setText(1, 3, zh ? u"体积率" : u"Fill Rate");
     book.setText(1, 4, pctText(load.volumeFillRate(false), 1, 1));
     book.setText(1, 6, zh ? u"货体积" : u"Volume");
-    book.setText(1, 7, load.volumeRow(0).value);
+    book.setText(1, 7, volumeRow(load, 0).value);
     book.setText(1, 9, zh ? u"货重" : u"Weight");
-    book.setText(1, 10, load.weightRow(0).value);
+    book.setText(1, 10, weightRow(load, 0).value);
     book.setTextsFrom(3, 0,
                       zh ? std::vector<WStr>{u"序号", u"货名", u"长/mm", u"宽/mm", u"高/mm", u"数量"}
                          : std::vector<WStr>{u"No.", u"Cargo", u"Len/mm", u"W/mm", u"H/mm", u"Qty"});
 
-    const JnMap counts = load.ncpByJa();
+    const JnMap counts = ncpByJa(load);
     int32_t row = 4;
     for (int32_t ja : loadedArticlesByName(load)) {
         const Art& art = theArtMaster.at(ja);
@@ -74,7 +74,7 @@ void writeG7Sheets(Exl& book, Shipment& shipment) {
     writeG7DataSheet(book, shipment);
     book.selectSheet(zh ? u"货物规格" : u"artnos");
     std::vector<int32_t> articles;
-    for (const auto& [ja, n] : shipment.load.ncpByJa()) articles.push_back(static_cast<int32_t>(ja));
+    for (const auto& [ja, n] : ncpByJa(shipment.load)) articles.push_back(static_cast<int32_t>(ja));
     writeG7ArtsSheet(book, theArtMaster.arts, articles, 0, g7SavedCargoHeaders());
     writeLoadPlan3dSheet(book, shipment, true);
     writeG7ShipmentManifest(book, shipment);

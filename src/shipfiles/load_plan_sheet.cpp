@@ -16,6 +16,7 @@
 #include "drawing/custom_sheets.h"
 #include "drawing/share_doc.h"
 #include "drawing/share_transport.h"
+#include "drawing/summary_texts.h"
 #include "load/section_cargo_lists.h"
 #include "masterdata/error_texts.h"
 #include "masterdata/gap_fill_masters.h"
@@ -92,7 +93,7 @@ void writeSectionTable(Shipment& s, Exl& exl, int32_t c, const ExlStyle& lineSty
     exl.setText(row, c + 3, intText64(pieceSum, false, 0) + u"套");
     cursor.next();  // one empty row
 
-    if (load.extrasByJa().empty()) return;
+    if (extrasByJa(load).empty()) return;
     row = cursor.next();
     styler.apply(row);
     exl.merge(row, row, c, c + 1);
@@ -116,7 +117,7 @@ void writeSectionTable(Shipment& s, Exl& exl, int32_t c, const ExlStyle& lineSty
 // The G7 table: the load's pieces per article, no totals and no notes.
 void writeArticleTable(Shipment& s, Exl& exl, int32_t c, const ExlStyle& lineStyle, PlanRowCursor& cursor,
                        const PlanRowStyler& styler) {
-    const JnMap lines = s.load.ncpByJa();
+    const JnMap lines = ncpByJa(s.load);
     if (lines.empty()) {
         const int32_t row = cursor.next();
         exl.setText(row, c, WStr());
@@ -239,13 +240,13 @@ void writeLoadPlanSheets(Shipment& s, Exl& exl) {
         ShipmentHeader::write(s.headerBlock, exl);
         if (p.isBenk) {
             writeNextToLabel(exl, u"件", s.load.totalPiecesText());
-            writeNextToLabel(exl, u"重", s.load.loadedWeightText());
+            writeNextToLabel(exl, u"重", loadedWeightText(s.load));
         }
         const int32_t d = s.dayShipment;
         writeNextToLabel(exl, u"发货周", weekText(d));
         writeNextToLabel(exl, u"发货日", dayTextYMDWeek(d));
         writeNextToLabel(exl, u"目的港", destination);
-        writeNextToLabel(exl, u"体", s.load.loadedCbmText());
+        writeNextToLabel(exl, u"体", loadedCbmText(s.load));
         start = findCargoTableStart(exl);
     } else if (!p.isContainerEdition) {
         table = false;
@@ -271,8 +272,8 @@ void writeLoadPlanSheets(Shipment& s, Exl& exl) {
         for (int32_t r = block.labelRow(); r < kPlanPageRows; ++r) exl.setRowHeight(r, 13.5);
     }
 
-    const double ratio = s.makeEmfs();
-    const WStr planEmf = s.planEmfPath();
+    const double ratio = makeEmfs(s);
+    const WStr planEmf = planEmfPath(s);
     insertPlanDrawing(exl, 1, 6, planEmf, 0.39f, 1.0);
 
     if (z.qShareQr.value) placeShareQr(s, exl, block, qrPlaced);

@@ -59,7 +59,7 @@ struct Restore {
 
     void reportImport() {
         const WStr summary = orderImportSummary(counts);
-        if (!summary.empty()) shipment.addOpenWarning(summary);
+        if (!summary.empty()) addOpenWarning(shipment, summary);
     }
 
     // Binds the load to the cut and lets it restore its sections and units.
@@ -142,8 +142,8 @@ bool WorkbookManifest::readOrderRPs(std::vector<std::vector<uint32_t>>& routePoi
     return true;
 }
 
-bool Shipment::restoreOrderContext(const WStr& path, const ShipmentOpenOptions& options) {
-    Restore r{*this, options, options.orderChoice == 1, options.qStrict(), 1, ExlRef(), OrderImportCounts()};
+bool restoreOrderContext(Shipment& shipment, const WStr& path, const ShipmentOpenOptions& options) {
+    Restore r{shipment, options, options.orderChoice == 1, options.qStrict(), 1, ExlRef(), OrderImportCounts()};
 
     WorkbookManifest manifest;
     {
@@ -157,7 +157,7 @@ bool Shipment::restoreOrderContext(const WStr& path, const ShipmentOpenOptions& 
     r.orders = r.replace ? options.newOrders : ExlRef::fromSheetName(path, u"orders");
 
     if (r.replace) {
-        const WStr failure = checkOrderFile(r.orders, tabId, true);
+        const WStr failure = checkOrderFile(r.orders, shipment.tabId, true);
         if (!failure.empty())
             throw std::runtime_error(wstrToUtf8(
                 uiText(u"打开装箱文件失败：新订单文件无效。", u"Open shipment failed: the new order file is invalid.") +
@@ -176,9 +176,9 @@ bool Shipment::restoreOrderContext(const WStr& path, const ShipmentOpenOptions& 
                 if (r.strict || r.version >= 3)
                     throwUi(u"打开装箱文件失败：保存的箱段和收货人信息无效。",
                             u"Open shipment failed: the saved section and receiver information is invalid.");
-                addOpenWarning(uiText(u"文件的箱段/收货人数据无效；已按仅装箱图方式打开。",
-                                      u"The saved section/receiver data is invalid; the loading plan was opened "
-                                      u"without order context."));
+                addOpenWarning(shipment, uiText(u"文件的箱段/收货人数据无效；已按仅装箱图方式打开。",
+                                                u"The saved section/receiver data is invalid; the loading plan was "
+                                                u"opened without order context."));
                 return r.fail();
             }
             const std::vector<RcvUnitKey> keys = distinctRcvKeys(routePoints);
@@ -188,13 +188,13 @@ bool Shipment::restoreOrderContext(const WStr& path, const ShipmentOpenOptions& 
             return r.bind(cut, std::vector<Rp>(routePoints.begin(), routePoints.end()));
         }
         if (!r.strict && r.version < 3)
-            addOpenWarning(uiText(u"文件的订单装箱上下文标记无效；已按仅装箱图方式打开。",
-                                  u"The saved order-context marker is invalid; the loading plan was opened without "
-                                  u"order context."));
+            addOpenWarning(shipment, uiText(u"文件的订单装箱上下文标记无效；已按仅装箱图方式打开。",
+                                            u"The saved order-context marker is invalid; the loading plan was opened "
+                                            u"without order context."));
         return r.fail();
     }
 
-    if (!r.replace && readOrderRows(r.orders, tabId, true, nullptr).empty()) {
+    if (!r.replace && readOrderRows(r.orders, shipment.tabId, true, nullptr).empty()) {
         if (r.strict) throwNoSavedOrders();
         return false;
     }

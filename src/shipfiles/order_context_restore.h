@@ -6,7 +6,7 @@
 // restores its section route points and unit bindings. Where the saved
 // context is missing or damaged the plan opens without order context (a
 // non-strict open of a version 1 or 2 file) or the restore throws
-// (Shipment::restoreOrderContext, declared with the shipment).
+// (restoreOrderContext).
 //
 // The manifest's route points are read by WorkbookManifest::readOrderRPs
 // (core/workbook_manifest.h, defined here): an object {"rps": [...], "v": 1}
@@ -15,7 +15,17 @@
 // even when the read fails later. Main thread only.
 #include <vector>
 
+#include "core/wstr.h"
 #include "load/rcv_unit_key.h"
+
+struct Shipment;
+struct ShipmentOpenOptions;
+
+// After the open read the load: rebuilds the shipment's order context from
+// the saved orders or the options' replacement orders. True: bound to a
+// new order cut; false: the plan stays without order context. Throws
+// std::runtime_error (UI language) where the context must not be lost.
+bool restoreOrderContext(Shipment& shipment, const WStr& path, const ShipmentOpenOptions& options);
 
 // Every key of the route points once, in first-seen order (route points in
 // order, keys in order).

@@ -92,24 +92,25 @@ WStr safeFileStem(const WStr& text) {
 
 // ---- Shipment: drawing files ------------------------------------------------------
 
-WStr Shipment::planEmfPath() const { return drawingStem(*this) + u".emf"; }
-WStr Shipment::gapFilledEmfPath() const { return drawingStem(*this) + u"_gapsfilled.emf"; }
-WStr Shipment::widerEmfPath() const { return drawingStem(*this) + u"_wider.emf"; }
-WStr Shipment::planPngPath() const { return drawingStem(*this) + u".png"; }
-WStr Shipment::basePath() const { return theAccountProfile.outputDir + safeFileStem(title()); }
+WStr planEmfPath(const Shipment& shipment) { return drawingStem(shipment) + u".emf"; }
+WStr gapFilledEmfPath(const Shipment& shipment) { return drawingStem(shipment) + u"_gapsfilled.emf"; }
+WStr widerEmfPath(const Shipment& shipment) { return drawingStem(shipment) + u"_wider.emf"; }
+WStr planPngPath(const Shipment& shipment) { return drawingStem(shipment) + u".png"; }
+WStr basePath(const Shipment& shipment) { return theAccountProfile.outputDir + safeFileStem(shipment.title()); }
 
-double Shipment::makeEmfs() {
-    load.cookZStops();
+double makeEmfs(Shipment& shipment) {
+    shipment.load.cookZStops();
     const PlanPageSize page = planPageSize();
-    const bool marks = qLossMarks != 0;
-    drawPlanEmf(*this, page.width, page.height, planEmfPath(), false, marks, false);
+    const bool marks = shipment.qLossMarks != 0;
+    drawPlanEmf(shipment, page.width, page.height, planEmfPath(shipment), false, marks, false);
     double ratio = 1.0;
     if (theSettings.gapFill.enabled && hasGapFillMasters()) {
-        const int32_t h = drawPlanEmf(*this, page.width, page.height, gapFilledEmfPath(), false, marks, true);
+        const int32_t h =
+            drawPlanEmf(shipment, page.width, page.height, gapFilledEmfPath(shipment), false, marks, true);
         ratio = planHeightRatio(h, page.nominalHeight);
     }
     if (theSettings.zxtEmf.qFullPage.value)
-        drawPlanEmf(*this, kWiderPlanWidth, kWiderPlanHeight, widerEmfPath(), true, marks, false);
+        drawPlanEmf(shipment, kWiderPlanWidth, kWiderPlanHeight, widerEmfPath(shipment), true, marks, false);
     return ratio;
 }
 

@@ -2,8 +2,8 @@
 // The 2-D load-plan drawing files of a shipment and the file stems of its
 // workbooks.
 //
-// Shipment::makeEmfs draws up to three plans of the shipment's load into the
-// account's tmp folder (members of Shipment, shipfiles/plan_files.cpp):
+// makeEmfs draws up to three plans of the shipment's load into the
+// account's tmp folder:
 //
 //   drawing           page (units)    when
 //   plan              1015 x 2500     any edition flag of the profile is set
@@ -21,6 +21,23 @@
 #include "core/wstr.h"
 
 struct Shipment;
+
+// The drawing files live in the account's tmp folder under the display
+// name (Shipment::title: the name, else the plan page's id text) passed
+// through safeFileStem, "_en" under the English UI, and their ending:
+// ".emf", "_gapsfilled.emf", "_wider.emf", ".png".
+WStr planEmfPath(const Shipment& shipment);
+WStr gapFilledEmfPath(const Shipment& shipment);
+WStr widerEmfPath(const Shipment& shipment);
+WStr planPngPath(const Shipment& shipment);
+// The output folder and safeFileStem of the display name, no extension.
+WStr basePath(const Shipment& shipment);
+// Cooks the load's z stops, draws the plan, the gap-filled plan (GapFill
+// on and both gap-fill masters filled) and the wider plan (ZxtEmf
+// qFullPage) into the tmp folder. Returns the gap-filled canvas's height
+// over its nominal page height, 1.0 without a gap-filled drawing. Fails
+// by leaving a file missing, never by throwing for a file.
+double makeEmfs(Shipment& shipment);
 
 // The page of the plan and the gap-filled plan; nominalHeight is the
 // divisor of makeEmfs's height ratio.

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "load/route_points.h"
 #include "masters/day_pages.h"
+#include "shipfiles/plan_files.h"
 #include "shipment/shipment.h"
 #include "workbook/exl.h"
 
@@ -86,7 +87,7 @@ void readPlanPageSheet(Shipment& s, const Exl& exl) {
 
 void Shipment::readPlanPageFile() {
     // The base path as it stands, no extension added.
-    Exl exl(ExlRef::fromSheetName(basePath(), u"装箱图"));
+    Exl exl(ExlRef::fromSheetName(basePath(*this), u"装箱图"));
     exl.selectSheetIndex(3);
     readPlanPageSheet(*this, exl);
 }

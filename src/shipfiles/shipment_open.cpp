@@ -11,6 +11,7 @@
 #include "masters/saved_ctr.h"
 #include "shipfiles/g7_j7_open.h"
 #include "shipfiles/file_manifest.h"
+#include "shipfiles/order_context_restore.h"
 #include "shipment/shipment.h"
 #include "workbook/exl.h"
 
@@ -120,35 +121,36 @@ ShipmentFileCheck checkShipmentFile(const WStr& path) {
     return check;
 }
 
-void Shipment::addOpenWarning(const WStr& text) {
-    if (!openWarning.empty()) openWarning += u"\n";
-    openWarning += text;
+void addOpenWarning(Shipment& shipment, const WStr& text) {
+    if (!shipment.openWarning.empty()) shipment.openWarning += u"\n";
+    shipment.openWarning += text;
     debugLog(u"Shipment open warning: " + text);
 }
 
-bool Shipment::open(const WStr& path) { return open(path, ShipmentOpenOptions{}); }
+bool openShipment(Shipment& shipment, const WStr& path) { return openShipment(shipment, path, ShipmentOpenOptions{}); }
 
-bool Shipment::open(const WStr& path, const ShipmentOpenOptions& options) {
+bool openShipment(Shipment& shipment, const WStr& path, const ShipmentOpenOptions& options) {
     const AccountProfile& profile = theAccountProfile;
-    openError.clear();
-    openWarning.clear();
-    savedArtVersions = SavedArtVersions();
+    shipment.openError.clear();
+    shipment.openWarning.clear();
+    shipment.savedArtVersions = SavedArtVersions();
 
     if (profile.isG7) {
-        if (isG7File(path)) return openG7File(path);
-        openError = uiText(u"打开装箱文件失败：此文件不是Halvoran装箱 G7 保存的装箱文件。",
-                           u"Open shipment failed: this is not a shipment file saved by the English Halvoran G7.");
-        logBlocked(openError);
+        if (isG7File(path)) return openG7File(shipment, path);
+        shipment.openError = uiText(u"打开装箱文件失败：此文件不是Halvoran装箱 G7 保存的装箱文件。",
+                                    u"Open shipment failed: this is not a shipment file saved by the English "
+                                    u"Halvoran G7.");
+        logBlocked(shipment.openError);
         return false;
     }
-    if (profile.isJ7 && isPalletFile(path)) return openPalletFile(path);
+    if (profile.isJ7 && isPalletFile(path)) return openPalletFile(shipment, path);
 
     const ShipmentFileCheck check = checkShipmentFile(path);
-    openError = check.error;
-    if (!openError.empty()) return false;
+    shipment.openError = check.error;
+    if (!shipment.openError.empty()) return false;
     if (options.orderChoice != 2 && options.qStrict()) {
-        openError = check.orderContextError;
-        if (!openError.empty()) return false;
+        shipment.openError = check.orderContextError;
+        if (!shipment.openError.empty()) return false;
     }
 
     WStr savedName;
@@ -157,40 +159,42 @@ bool Shipment::open(const WStr& path, const ShipmentOpenOptions& options) {
         // no plan to open: the file is refused, not read as an empty load.
         Exl book(ExlRef(path, check.dataSheet));
         if (!book.isOpen()) {
-            openError = uiText(u"打开装箱文件失败：无法读取此 Excel 文件。",
-                               u"Open shipment failed: this Excel file could not be read.");
-            logBlocked(openError);
+            shipment.openError = uiText(u"打开装箱文件失败：无法读取此 Excel 文件。",
+                                        u"Open shipment failed: this Excel file could not be read.");
+            logBlocked(shipment.openError);
             return false;
         }
         savedName = book.getText(0, 0);
     }
-    dayShipment = savedShipDay(path);
-    shipmentName = std::move(savedName);
+    shipment.dayShipment = savedShipDay(path);
+    shipment.shipmentName = std::move(savedName);
 
     const bool h7 = profile.isH7;
     const bool unitLoad = profile.isUnitLoad;
-    savedArtVersions = h7 ? collectH7SavedArtVersions(path) : collectVamoSavedArtVersions(path, options.orderChoice == 0);
+    shipment.savedArtVersions =
+        h7 ? collectH7SavedArtVersions(path) : collectVamoSavedArtVersions(path, options.orderChoice == 0);
     int32_t readTab = 0;
-    if (savedArtVersions.any()) {
-        debugLog(savedArtVersions.reportText());
-        if (tabId == 0) newTabId();
-        const bool applied = h7 ? applyH7SavedArtVersions(path, savedArtVersions, tabId)
-                                : applyVamoSavedArtVersions(path, savedArtVersions, tabId);
+    if (shipment.savedArtVersions.any()) {
+        debugLog(shipment.savedArtVersions.reportText());
+        if (shipment.tabId == 0) shipment.newTabId();
+        const bool applied = h7 ? applyH7SavedArtVersions(path, shipment.savedArtVersions, shipment.tabId)
+                                : applyVamoSavedArtVersions(path, shipment.savedArtVersions, shipment.tabId);
         if (!applied) {
-            openError = h7 ? uiText(u"打开装箱文件失败：当前 masterdata 与保存文件不同，且 H7 "
-                                    u"文件内保存的货物资料暂时不能全部切换为本标签页版本。",
-                                    u"Open shipment failed: current masterdata differs from the saved H7 file and "
-                                    u"the saved-article tab-local fallback could not apply all rows.")
-                           : uiText(u"打开装箱文件失败：当前 masterdata "
-                                    u"与保存文件不同，且文件内保存的产品资料暂时不能全部切换为本标签页版本。",
-                                    u"Open shipment failed: current masterdata differs from the saved file and the "
-                                    u"saved-article tab-local fallback could not apply all rows.");
-            logBlocked(openError);
+            shipment.openError =
+                h7 ? uiText(u"打开装箱文件失败：当前 masterdata 与保存文件不同，且 H7 "
+                            u"文件内保存的货物资料暂时不能全部切换为本标签页版本。",
+                            u"Open shipment failed: current masterdata differs from the saved H7 file and "
+                            u"the saved-article tab-local fallback could not apply all rows.")
+                   : uiText(u"打开装箱文件失败：当前 masterdata "
+                            u"与保存文件不同，且文件内保存的产品资料暂时不能全部切换为本标签页版本。",
+                            u"Open shipment failed: current masterdata differs from the saved file and the "
+                            u"saved-article tab-local fallback could not apply all rows.");
+            logBlocked(shipment.openError);
             return false;
         }
-        readTab = tabId;
-        openWarning = savedArtVersions.userWarningText();
-        if (!openWarning.empty()) debugLog(u"Shipment open warning: " + openWarning);
+        readTab = shipment.tabId;
+        shipment.openWarning = shipment.savedArtVersions.userWarningText();
+        if (!shipment.openWarning.empty()) debugLog(u"Shipment open warning: " + shipment.openWarning);
     }
 
     if (h7) {
@@ -198,42 +202,43 @@ bool Shipment::open(const WStr& path, const ShipmentOpenOptions& options) {
         if (ctrCheck.qDiffers()) {
             debugLog(ctrCheck.reportText());
             const WStr warning = ctrCheck.warningText();
-            if (!warning.empty()) addOpenWarning(warning);
+            if (!warning.empty()) addOpenWarning(shipment, warning);
         }
     }
 
     if (unitLoad && options.orderChoice != 0) {
-        if (tabId == 0) newTabId();
-        readTab = tabId;
+        if (shipment.tabId == 0) shipment.newTabId();
+        readTab = shipment.tabId;
     }
-    load.readFile(path, readTab);
+    shipment.load.readFile(path, readTab);
     // The reopened plan is the shipment's load as a compute leaves it.
-    qHasCtrLoad = !load.baMap.empty();
-    load.ctrLit.setRequests(sectionRequests(load));
+    shipment.qHasCtrLoad = !shipment.load.baMap.empty();
+    shipment.load.ctrLit.setRequests(sectionRequests(shipment.load));
 
     if (!(unitLoad && options.orderChoice == 2)) {
-        if (!restoreOrderContext(path, options))
+        if (!restoreOrderContext(shipment, path, options))
             debugLog(u"Shipment open: saved order context not restored; using loaded-only fallback");
     }
-    if (unitLoad && !load.qOrderCut()) load.refreshArticleScope(tabId);
-    load.syncLightsToScope();
+    if (unitLoad && !shipment.load.qOrderCut()) shipment.load.refreshArticleScope(shipment.tabId);
+    shipment.load.syncLightsToScope();
 
-    recordUnusedOrderBaseline();
-    if (options.orderChoice != 0 || options.savedChoice == 1) baseline.clear();
-    if (history.empty()) pushHistory();
+    shipment.recordUnusedOrderBaseline();
+    if (options.orderChoice != 0 || options.savedChoice == 1) shipment.baseline.clear();
+    if (shipment.history.empty()) shipment.pushHistory();
 
     if (unitLoad && options.orderChoice != 0) {
-        savedPath.clear();
-        qSaveAsRequired = 2;
+        shipment.savedPath.clear();
+        shipment.qSaveAsRequired = 2;
     }
-    if (unitLoad && load.qOrderCut() && options.qStrict()) {
+    if (unitLoad && shipment.load.qOrderCut() && options.qStrict()) {
         int64_t unbound = 0;
-        for (const auto& [ja, n] : load.unboundNcpByJa()) unbound += n;
+        for (const auto& [ja, n] : shipment.load.unboundNcpByJa()) unbound += n;
         if (unbound > 0)
-            addOpenWarning(intText(static_cast<int32_t>(unbound), false, 1) +
-                           uiText(u"件已装货物未匹配到订单，仍保留在装箱方案中，可通过货数装箱或手动调整处理。",
-                                  u" loaded pieces have no matching orders. They remain in the loading plan for ANB "
-                                  u"or manual adjustment."));
+            addOpenWarning(shipment,
+                           intText(static_cast<int32_t>(unbound), false, 1) +
+                               uiText(u"件已装货物未匹配到订单，仍保留在装箱方案中，可通过货数装箱或手动调整处理。",
+                                      u" loaded pieces have no matching orders. They remain in the loading plan for "
+                                      u"ANB or manual adjustment."));
     }
     return true;
 }

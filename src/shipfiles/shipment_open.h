@@ -1,6 +1,6 @@
 #pragma once
 // Opening a saved shipment workbook (".mrwd.xlsx", legacy ".mrwd.xls") into
-// an existing Shipment: Shipment::open chooses the reader by the account's
+// an existing Shipment: openShipment chooses the reader by the account's
 // edition family (G7 shipment files and J7 pallet files have readers of
 // their own, shipfiles/g7_j7_open.h), checks the file before anything of the
 // load changes, compares the saved articles and container with the current
@@ -8,7 +8,7 @@
 // (shipfiles/order_context_restore.h), rebuilds the light requests and the
 // undo baseline. The unit-load and H7 families share one workbook layout.
 //
-// Outcome: Shipment::open answers true when the shipment holds the file's
+// Outcome: openShipment answers true when the shipment holds the file's
 // plan (shipment.openWarning may then hold remarks, lines joined by "\n"),
 // false with shipment.openError holding one sentence in the profile's UI
 // language. A blocked file leaves the load as it was. Strict order-context
@@ -23,6 +23,8 @@
 
 #include "core/wstr.h"
 #include "workbook/exl_ref.h"
+
+struct Shipment;
 
 // The caller's order choice and confirmation; a zeroed record is the plain
 // open.
@@ -63,3 +65,11 @@ ShipmentFileCheck checkShipmentFile(const WStr& path);
 // language: "文件：" + path after a Chinese error, " File: " + path after an
 // English one. No line end.
 WStr shipmentOpenFailureLine(const WStr& path, const WStr& openError);
+
+// Loads the saved workbook at path into the shipment (the outcomes are
+// told above). The one-argument form is the plain open.
+bool openShipment(Shipment& shipment, const WStr& path, const ShipmentOpenOptions& options);
+bool openShipment(Shipment& shipment, const WStr& path);
+// Appends the text to the shipment's openWarning (after "\n" when not
+// empty) and logs "Shipment open warning: " and the text.
+void addOpenWarning(Shipment& shipment, const WStr& text);

@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "core/length.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masterdata/error_texts.h"
 #include "masterdata/saved_art_specs.h"
 #include "masterdata/saved_cargo_sheets.h"
@@ -30,6 +31,7 @@
 #include "shipfiles/g7_workbook.h"
 #include "shipfiles/load_plan_sheet.h"
 #include "shipfiles/pallet_file.h"
+#include "shipfiles/plan_files.h"
 #include "shipment/shipment.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"
@@ -187,29 +189,31 @@ bool saveNewWorkbook(const WStr& path, const WStr& firstSheetName, const std::fu
 
 WStr h7ArticlesSheetName() { return pick(u"货物规格", u"artnos"); }
 
-WStr Shipment::saveFile() { return saveFileTo(savedPath.empty() ? defaultSavePath() : savedPath); }
+WStr saveFile(Shipment& shipment) {
+    return saveFileTo(shipment, shipment.savedPath.empty() ? defaultSavePath(shipment) : shipment.savedPath);
+}
 
-WStr Shipment::defaultSavePath() const { return basePath() + u".mrwd.xlsx"; }
+WStr defaultSavePath(const Shipment& shipment) { return basePath(shipment) + u".mrwd.xlsx"; }
 
-WStr Shipment::saveFileTo(const WStr& path) {
+WStr saveFileTo(Shipment& shipment, const WStr& path) {
     if (path.empty()) return WStr();
     const AccountProfile& profile = theAccountProfile;
 
     if (profile.isG7) {
         const bool saved = saveNewWorkbook(path, pick(u"货物清单", u"Load Plan"), [&](Exl& book) {
-            writeG7Sheets(book, *this);
+            writeG7Sheets(book, shipment);
             if (!book.save()) throwSaveFailure(book, path, kShipmentSavePrefixZh, kShipmentSavePrefixEn);
         });
         return saved ? path : WStr();
     }
 
     if (profile.isJ7) {
-        if (pltPlan.pltLoads.empty()) return WStr();
+        if (shipment.pltPlan.pltLoads.empty()) return WStr();
         const bool saved = saveNewWorkbook(path, palletSheetName(0), [&](Exl& book) {
-            for (size_t i = 0; i < pltPlan.pltLoads.size(); ++i)
-                writeJ7PalletSheet(book, *this, static_cast<int32_t>(i));
-            writeJ7DataSheet(book, *this);
-            writeJ7PltLoadPlanManifest(book, *this);
+            for (size_t i = 0; i < shipment.pltPlan.pltLoads.size(); ++i)
+                writeJ7PalletSheet(book, shipment, static_cast<int32_t>(i));
+            writeJ7DataSheet(book, shipment);
+            writeJ7PltLoadPlanManifest(book, shipment);
             if (!book.save()) throwSaveFailure(book, path, kPalletSavePrefixZh, kPalletSavePrefixEn);
         });
         return saved ? path : WStr();
@@ -226,38 +230,38 @@ WStr Shipment::saveFileTo(const WStr& path) {
     book.setPath(path);
 
     book.selectSheetIndex(0);
-    writeLoadPlanSheets(*this, book);
+    writeLoadPlanSheets(shipment, book);
 
     book.selectSheetIndex(1);
-    book.setText(0, 0, manifestShipmentId(name()));
+    book.setText(0, 0, manifestShipmentId(shipment.name()));
 
     if (profile.isH7) {
         book.selectSheet(h7ArticlesSheetName());
         std::vector<int32_t> jas;
-        for (const auto& [ja, pieces] : load.ncpByJa()) jas.push_back(static_cast<int32_t>(ja));
+        for (const auto& [ja, pieces] : ncpByJa(shipment.load)) jas.push_back(static_cast<int32_t>(ja));
         writeH7ArtsSheet(book, theArtMaster.arts, jas, kUnitMm);
         WStr containersSheet;
-        const int32_t row = load.ctr.spec().jRow;
+        const int32_t row = shipment.load.ctr.spec().jRow;
         if (row >= 0 && row < static_cast<int32_t>(theCtrMaster.rows.size())) {
             writeCtrSheet(book, theCtrMaster.row(row));
             containersSheet = book.currentSheetName();
         }
-        writeH7ShipmentManifest(book, name(), containersSheet);
+        writeH7ShipmentManifest(book, shipment.name(), containersSheet);
     }
 
     WStr articlesSheet;
     if (profile.isUnitLoad) {
         book.selectSheet(u"artnos");
         articlesSheet = book.currentSheetName();
-        writeVamoArtsSheet(book, theArtMaster.arts, savedArticles(load));
+        writeVamoArtsSheet(book, theArtMaster.arts, savedArticles(shipment.load));
     }
 
-    if (profile.isGort) writeCargoListSheet(book);
+    if (profile.isGort) shipment.writeCargoListSheet(book);
 
-    const std::map<int32_t, int32_t> rowMap = writeOrderSheets(book, *this);
-    load.write(book, rowMap);
+    const std::map<int32_t, int32_t> rowMap = writeOrderSheets(book, shipment);
+    shipment.load.write(book, rowMap);
 
-    if (profile.isUnitLoad) writeVamoShipmentManifest(book, *this, articlesSheet);
+    if (profile.isUnitLoad) writeVamoShipmentManifest(book, shipment, articlesSheet);
 
     if (!book.save()) throwSaveFailure(book, path, kShipmentSavePrefixZh, kShipmentSavePrefixEn);
     return path;

@@ -1,9 +1,8 @@
 #pragma once
 // Saving a shipment as its workbook (".mrwd.xlsx"): where the file goes,
 // which workbook it starts from, which sheets it gets in which order per
-// edition family, and how a failure is told. The members themselves
-// (Shipment::saveFile, Shipment::defaultSavePath, Shipment::saveFileTo) are
-// declared with the shipment (shipment/shipment.h).
+// edition family, and how a failure is told (saveFile, defaultSavePath,
+// saveFileTo and their helpers).
 //
 // Sheet order of a saved workbook:
 //   unit-load  "装箱图", "data", "artnos", "orders" (the built-in template's),
@@ -24,6 +23,27 @@
 #include <utility>
 
 #include "core/wstr.h"
+
+struct Shipment;
+
+// saveFileTo of the shipment's remembered save path, else of
+// defaultSavePath.
+WStr saveFile(Shipment& shipment);
+// basePath (the output folder and the safe stem of the title) +
+// ".mrwd.xlsx".
+WStr defaultSavePath(const Shipment& shipment);
+// Writes the shipment's workbook at the path (the sheets of each family are
+// listed above) and returns the path. Empty, nothing written, for an empty
+// path, a G7 or J7 workbook that cannot be created (a path without ".xlsx",
+// or one that names a folder, a device or anything else that is not a
+// regular file) and a J7 shipment without pallet loads. A G7 or J7 workbook
+// is written beside the path and saved over it in one step: a failed save
+// keeps what the path held and leaves no file behind. Every other failure
+// throws std::runtime_error: an unusable template or one of fewer than 3
+// sheets (unit-load) before anything is written; a failed save with
+// shipmentSaveErrorText. The remembered path, the Save As requirement and
+// the history stay as they were.
+WStr saveFileTo(Shipment& shipment, const WStr& path);
 
 // The failure text of a save, in the UI language:
 //   zh  prefixZh + "\n文件：" + path [+ "\n原因：" + reason]

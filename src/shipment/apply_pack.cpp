@@ -5,6 +5,7 @@
 #include "config/ui_switches.h"
 #include "core/debug_log.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/current_page.h"
 #include "load/load_checks.h"
 #include "load/order_pack.h"
@@ -167,7 +168,7 @@ bool Shipment::postAlt() {
     InventoryMovement m;
     m.pageId = pageId;
     m.name = shipmentName;
-    m.artQty = load.ncpByJa();
+    m.artQty = ncpByJa(load);
     m.stockOff = pageFlags[0][3];
     for (const auto& [row, n] : load.ncpByJo()) m.rowQty[static_cast<uint32_t>(row)] = n;  // -1: unbound
     m.orderOff = pageFlags[0][2];

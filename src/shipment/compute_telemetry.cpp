@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "orders/order_pack.h"
 #include "session/input_trace.h"
@@ -25,7 +26,7 @@ constexpr size_t kFrontBlocks = 8;
 WStr loadMetricsText(const CtrLoad& load) {
     int64_t uaCount = 0;
     for (const auto& entry : load.baMap) uaCount += static_cast<int64_t>(entry.second.layout.uas.size());
-    return u"vfrPms=" + m3Text(load.loadedVolume(0), 2) + u", vfrOms=" + m3Text(load.loadedVolume(1), 2) +
+    return u"vfrPms=" + m3Text(loadedVolume(load, 0), 2) + u", vfrOms=" + m3Text(loadedVolume(load, 1), 2) +
            u", baCount=" + num(static_cast<int64_t>(load.baMap.size())) + u", uaCount=" + num(uaCount) +
            u", sectionCount=" + num(load.ctrLit.sectionCount()) + u", ctrLitQok=" + yesNoText(load.ctrLit.qOk);
 }

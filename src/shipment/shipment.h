@@ -35,7 +35,6 @@
 struct OrderCut;
 struct OrderSheet;
 struct Shipment;
-struct ShipmentOpenOptions;
 
 // The process-wide tab counter of Shipment::newTabId: 0 at start, stops at
 // kMaxTabId. Plain, main thread only.
@@ -332,29 +331,15 @@ struct Shipment {
     // by order number (drawing/custom_sheets.cpp). Reports nothing.
     void writeCargoListSheet(class Exl& exl) const;
 
-    // ---- Load-plan drawing files, header block, on-time texts (shipfiles/plan_files.cpp)
+    // ---- Drawing switch, header block, on-time texts (shipfiles/shipment_header.cpp, otd_texts.cpp)
+
+    // The drawing files and the file stem themselves (makeEmfs, planEmfPath,
+    // basePath, ...) are free functions of shipfiles/plan_files.h.
 
     // The loss-mark switch handed to the 2-D drawings (0 off).
     uint8_t qLossMarks = 0;
 
-    // The drawing files live in the account's tmp folder under the display
-    // name (title(): the name, else the plan page's id text) passed through
-    // safeFileStem, "_en" under the English UI, and their ending: ".emf",
-    // "_gapsfilled.emf", "_wider.emf", ".png".
-    WStr planEmfPath() const;
-    WStr gapFilledEmfPath() const;
-    WStr widerEmfPath() const;
-    WStr planPngPath() const;
-    // The output folder and safeFileStem of the display name, no extension.
-    WStr basePath() const;
-    // Cooks the load's z stops, draws the plan, the gap-filled plan (GapFill
-    // on and both gap-fill masters filled) and the wider plan (ZxtEmf
-    // qFullPage) into the tmp folder. Returns the gap-filled canvas's height
-    // over its nominal page height, 1.0 without a gap-filled drawing. Fails
-    // by leaving a file missing, never by throwing for a file.
-    double makeEmfs();
-
-    // Fills the shipment from its plan-page workbook at basePath() (no
+    // Fills the shipment from its plan-page workbook at basePath (no
     // extension added), sheet index 3: has-load flag, name, day flags, route
     // mode, page, per-day page map and header block. A workbook that does
     // not open reads as empty cells (a debug-log line says why).
@@ -373,50 +358,12 @@ struct Shipment {
     // active order sheet.
     WStr orderDateRangeText() const;
 
-    // ---- Save and manifest (shipfiles/shipment_save.cpp) ----------------------
-
-    // saveFileTo of the remembered save path, else of defaultSavePath.
-    WStr saveFile();
-    // basePath (the output folder and the safe stem of the title) +
-    // ".mrwd.xlsx".
-    WStr defaultSavePath() const;
-    // Writes the shipment's workbook at the path (shipfiles/shipment_save.h
-    // gives the sheets of each family) and returns the path. Empty, nothing
-    // written, for an empty path, a G7 or J7 workbook that cannot be created
-    // (a path without ".xlsx", or one that names a folder, a device or
-    // anything else that is not a regular file) and a J7 shipment without
-    // pallet loads. A G7 or J7 workbook is written beside the path and saved
-    // over it in one step: a failed save keeps what the path held and leaves
-    // no file behind. Every other failure throws
-    // std::runtime_error: an unusable template or one of fewer than 3
-    // sheets (unit-load) before anything is written; a failed save with
-    // shipmentSaveErrorText. The remembered path, the Save As requirement
-    // and the history stay as they were.
-    WStr saveFileTo(const WStr& path);
-
-    // ---- Open and restore (shipfiles/shipment_open.cpp) -----------------------
-    // (Shipment::openG7File and Shipment::openPalletFile: shipfiles/g7_j7_open.cpp;
-    // Shipment::restoreOrderContext: shipfiles/order_context_restore.cpp.)
+    // ---- What the last open left (shipfiles/shipment_open.cpp) ---------------
+    // Saving and opening are free functions of shipfiles/: saveFile,
+    // saveFileTo and defaultSavePath in shipment_save.h; openShipment and
+    // addOpenWarning in shipment_open.h; openG7File and openPalletFile in
+    // g7_j7_open.h; restoreOrderContext in order_context_restore.h.
 
     WStr openError;                    // the last open's failure, in the UI language
     SavedArtVersions savedArtVersions; // the last open's saved-versus-current articles
-
-    // Loads the saved workbook at path into this shipment (shipfiles/
-    // shipment_open.h says what each outcome leaves). The one-argument form
-    // is the plain open.
-    bool open(const WStr& path, const ShipmentOpenOptions& options);
-    bool open(const WStr& path);
-    // Appends the text to openWarning (after "\n" when not empty) and logs
-    // "Shipment open warning: " and the text.
-    void addOpenWarning(const WStr& text);
-    // After the open read the load: rebuilds its order context from the saved
-    // orders or the options' replacement orders. True: bound to a new order
-    // cut; false: the plan stays without order context. Throws
-    // std::runtime_error (UI language) where the context must not be lost.
-    bool restoreOrderContext(const WStr& path, const ShipmentOpenOptions& options);
-    // The G7 shipment file and the J7 pallet file readers of open.
-    bool openG7File(const WStr& path);
-    bool openPalletFile(const WStr& path);
-
-    // ---- G7 and J7 files (shipfiles/g7_workbook.cpp, pallet_file.cpp) ----------
 };

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/debug_log.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/current_page.h"
 #include "orders/order_cut.h"
 #include "orders/order_reader.h"
@@ -28,9 +29,9 @@ double nsToMs(uint64_t ns) { return static_cast<double>(ns) / 1000000.0; }
 FloorPlanAttempt attemptOf(const Shipment& s) {
     FloorPlanAttempt a;
     int64_t units = 0;
-    for (const auto& [ja, n] : s.load.ncpByJa()) units += n;
+    for (const auto& [ja, n] : ncpByJa(s.load)) units += n;
     a.units = static_cast<int32_t>(units);
-    a.netVolume = s.load.loadedVolume(1);
+    a.netVolume = loadedVolume(s.load, 1);
     a.cutRemainingNul = s.orderQtyToLoad();
     a.floorPlanMs = s.metrics.floorPlan;
     return a;

@@ -29,7 +29,7 @@ TEST_F(WeightCentreTest, BlocksCombineByWeightRoundedHalfAwayFromZero) {
     for (const Case& c : cases) {
         CtrLoad load;
         for (const auto& [stack, at] : c.blocks) add(load, blockAt(stack ? f.doubleBaseB() : singleBaseB(), at.x, at.z));
-        EXPECT_EQ(load.weightCentre(), c.centre) << c.what;
+        EXPECT_EQ(weightCentre(load), c.centre) << c.what;
     }
 }
 
@@ -49,16 +49,16 @@ TEST_F(LoadArticlesTest, ArticleListsAndPiecesPerReceiver) {
     FlatItem flat;
     flat.counts[3] = 4;
     load.flatLists = {FlatItems{flat}};
-    EXPECT_EQ(load.blockArticles(), (std::vector<int32_t>{1}));
-    EXPECT_EQ(load.loadedArticles(), (std::vector<int32_t>{1, 3}));
-    const std::map<RcvUnitKey, JnMap> pieces = load.ncpByRcvKey();
+    EXPECT_EQ(blockArticles(load), (std::vector<int32_t>{1}));
+    EXPECT_EQ(loadedArticles(load), (std::vector<int32_t>{1, 3}));
+    const std::map<RcvUnitKey, JnMap> pieces = ncpByRcvKey(load);
     ASSERT_EQ(pieces.size(), 3u);
     EXPECT_EQ(pieces.at(keys[0]).at(1), 2);
     EXPECT_EQ(pieces.at(keys[1]).at(1), 1);
     // The unbound unit under the empty row: no receiver, no article.
     EXPECT_EQ(pieces.at(kNoRcvUnitKey).at(static_cast<uint32_t>(-1)), 1);
-    EXPECT_TRUE(CtrLoad().ncpByRcvKey().empty());
-    EXPECT_TRUE(CtrLoad().blockArticles().empty());
+    EXPECT_TRUE(ncpByRcvKey(CtrLoad()).empty());
+    EXPECT_TRUE(blockArticles(CtrLoad()).empty());
 }
 
 }  // namespace

@@ -87,9 +87,9 @@ TEST_F(LoadFiguresTest, PiecesUnitsAndSurplusPerArticle) {
             for (const auto& [ja, n] : c.flat) item.counts[ja] = n;
             load.flatLists = FlatLists{FlatItems{item}};
         }
-        const JnMap pieces = load.ncpByJa();
-        const JnMap units = load.uaCountByJa();
-        const JnMap extras = load.extrasByJa();
+        const JnMap pieces = ncpByJa(load);
+        const JnMap units = uaCountByJa(load);
+        const JnMap extras = extrasByJa(load);
         EXPECT_EQ(plain(pieces), c.pieces) << c.what;
         EXPECT_EQ(plain(units), c.units) << c.what;
         EXPECT_EQ(plain(extras), c.extras) << c.what;
@@ -136,10 +136,10 @@ TEST_F(LoadFiguresTest, LoadedVolumeAndWeightPerPieceWithOwnValuesInModeOne) {
             }
         }
         if (!uas.empty()) add(load, blockOf(uas));
-        EXPECT_EQ(load.loadedVolume(0), c.volume0) << c.what;
-        EXPECT_EQ(load.loadedVolume(1), c.volume1) << c.what;
-        EXPECT_EQ(load.loadedWeight(0), c.weight0) << c.what;
-        EXPECT_EQ(load.loadedWeight(1), c.weight1) << c.what;
+        EXPECT_EQ(loadedVolume(load, 0), c.volume0) << c.what;
+        EXPECT_EQ(loadedVolume(load, 1), c.volume1) << c.what;
+        EXPECT_EQ(loadedWeight(load, 0), c.weight0) << c.what;
+        EXPECT_EQ(loadedWeight(load, 1), c.weight1) << c.what;
     }
 }
 
@@ -149,14 +149,14 @@ TEST_F(LoadFiguresTest, ALoadedWeightPast32BitsKeepsItsTrueFigure) {
     theArtMaster.arts[0].wtOwn = INT32_MAX;
     CtrLoad one;
     add(one, blockOf({base()}));
-    EXPECT_EQ(one.loadedWeight(1), INT32_MAX);
-    EXPECT_EQ(one.loadedWeight(0), 10);
+    EXPECT_EQ(loadedWeight(one, 1), INT32_MAX);
+    EXPECT_EQ(loadedWeight(one, 0), 10);
     // Two units with a top: 2 x 2147483647 + 5 = 4294967299 g.
     CtrLoad two;
     add(two, blockOf({base(), base(), topUnit()}));
-    EXPECT_EQ(two.loadedWeight(1), int64_t{4294967299});
-    EXPECT_EQ(tonText(two.loadedWeight(1)), u"4,294.97T");
-    EXPECT_EQ(two.loadedWeight(0), 25);
+    EXPECT_EQ(loadedWeight(two, 1), int64_t{4294967299});
+    EXPECT_EQ(tonText(loadedWeight(two, 1)), u"4,294.97T");
+    EXPECT_EQ(loadedWeight(two, 0), 25);
     theArtMaster.arts[0].qWtOwn = 0;
 }
 
@@ -190,8 +190,8 @@ TEST_F(LoadFiguresTest, ClearLeavesANewLoad) {
     EXPECT_EQ(load.viewCache.serial, 0u);
     EXPECT_EQ(load.articleScope.arts, fresh.articleScope.arts);
     EXPECT_EQ(load.articleScope.jes, fresh.articleScope.jes);
-    EXPECT_EQ(load.ncpByJa().size(), 0u);
-    EXPECT_EQ(load.loadedVolume(0), 0);
+    EXPECT_EQ(ncpByJa(load).size(), 0u);
+    EXPECT_EQ(loadedVolume(load, 0), 0);
     EXPECT_EQ(load.nRelight, 3) << "relight statistics only grow";
     EXPECT_EQ(load.uiState.selectedIibs, std::set<uint32_t>{7});
     EXPECT_EQ(load.uiState.pvSets.count(0), 1u) << "the floor level rebuilt";

@@ -47,15 +47,15 @@ TEST_F(SummaryTextsTest, LabelsFollowFamilyAndLanguage) {
         theAccountProfile.chineseUi = c.chinese;
         theAccountProfile.isG7 = c.g7;
         theAccountProfile.isH7 = c.h7;
-        const std::vector<WStr> got = {load.volumeRow(0).label, load.cubicFillRateRow(0).label, load.weightRow(0).label,
-                                       load.weightFillRateRow(0).label};
+        const std::vector<WStr> got = {volumeRow(load, 0).label, cubicFillRateRow(load, 0).label,
+                                       weightRow(load, 0).label, weightFillRateRow(load, 0).label};
         EXPECT_EQ(got, c.labels) << c.what;
     }
     theAccountProfile.chineseUi = false;
-    EXPECT_EQ(load.qtySummaryRow().label, u"Qty：");
-    EXPECT_EQ(load.rcvWeightCapRow(), (SummaryRow{u"Rcv Weight Cap：", u"26.00T"}));
-    EXPECT_EQ(load.spaceLossRows()[0].label, u"Horizontal Loss：");
-    EXPECT_EQ(load.spaceLossRows()[1].label, u"Vertical Loss：");
+    EXPECT_EQ(qtySummaryRow(load).label, u"Qty：");
+    EXPECT_EQ(rcvWeightCapRow(load), (SummaryRow{u"Rcv Weight Cap：", u"26.00T"}));
+    EXPECT_EQ(spaceLossRows(load)[0].label, u"Horizontal Loss：");
+    EXPECT_EQ(spaceLossRows(load)[1].label, u"Vertical Loss：");
 }
 
 TEST_F(SummaryTextsTest, VolumeWeightAndFillRateValues) {
@@ -75,26 +75,26 @@ TEST_F(SummaryTextsTest, VolumeWeightAndFillRateValues) {
     };
     for (const Case& c : cases) {
         ownVolume(c.volume);
-        EXPECT_EQ(load.volumeRow(1).value, c.volumeText) << c.volume;
-        EXPECT_EQ(load.cubicFillRateRow(1).value, c.rate) << c.volume;
+        EXPECT_EQ(volumeRow(load, 1).value, c.volumeText) << c.volume;
+        EXPECT_EQ(cubicFillRateRow(load, 1).value, c.rate) << c.volume;
     }
     ownWeight(1234567);
-    EXPECT_EQ(load.weightRow(1).value, u"1.23T");
-    EXPECT_EQ(load.weightRow(0).value, u"0.00T");  // 10 g
-    EXPECT_EQ(load.loadedWeightText(), u"0.00T");
+    EXPECT_EQ(weightRow(load, 1).value, u"1.23T");
+    EXPECT_EQ(weightRow(load, 0).value, u"0.00T");  // 10 g
+    EXPECT_EQ(loadedWeightText(load), u"0.00T");
     // 1,234,567 of 26,000,000 g.
-    EXPECT_EQ(load.weightFillRateRow(1).value, u"4.7 %");
+    EXPECT_EQ(weightFillRateRow(load, 1).value, u"4.7 %");
     CtrLoad empty;
     empty.ctr = load.ctr;
-    EXPECT_EQ(empty.cubicFillRateRow(0).value, u"0");
+    EXPECT_EQ(cubicFillRateRow(empty, 0).value, u"0");
 }
 
 TEST_F(SummaryTextsTest, ACapacityOfZeroReadsError) {
     baseAt(6000, 12000);
     load.ctr.volume = 0;
     load.ctr.weightOverride = 0;
-    EXPECT_EQ(load.cubicFillRateRow(0).value, u"error");
-    EXPECT_EQ(load.weightFillRateRow(0).value, u"error");
+    EXPECT_EQ(cubicFillRateRow(load, 0).value, u"error");
+    EXPECT_EQ(weightFillRateRow(load, 0).value, u"error");
 }
 
 TEST_F(SummaryTextsTest, CbmTextTruncatesTenthsAndLeavesZeroPartsEmpty) {
@@ -104,23 +104,23 @@ TEST_F(SummaryTextsTest, CbmTextTruncatesTenthsAndLeavesZeroPartsEmpty) {
     };
     for (const auto& [v, text] : cases) {
         ownVolume(v);
-        EXPECT_EQ(load.loadedCbmText(), text) << v;
+        EXPECT_EQ(loadedCbmText(load), text) << v;
     }
 }
 
 TEST_F(SummaryTextsTest, QuantityCountsWholeUnitsAndPieces) {
-    EXPECT_EQ(load.qtySummaryRow().value, u"0托=0件");
+    EXPECT_EQ(qtySummaryRow(load).value, u"0托=0件");
     theAccountProfile.chineseUi = false;
-    EXPECT_EQ(load.qtySummaryRow().value, u"0uls=0pcs");
+    EXPECT_EQ(qtySummaryRow(load).value, u"0uls=0pcs");
     // Three UTBASE units (3 pieces) and three half units of UTTOPSPLIT (30
     // pieces, one whole unit of 20).
     for (int i = 0; i < 3; ++i) baseAt(1000 + 400 * i, 1000);
     const B half(theEpMemo.intern({makeJje(kJjeUe, static_cast<uint32_t>(f.jueTopSplit1))}));
     for (int i = 0; i < 3; ++i) add(load, blockAt(half, static_cast<int16_t>(3000 + 200 * i), 3000));
     theAccountProfile.chineseUi = true;
-    EXPECT_EQ(load.qtySummaryRow().value, u"4托=33件");
+    EXPECT_EQ(qtySummaryRow(load).value, u"4托=33件");
     theAccountProfile.chineseUi = false;
-    EXPECT_EQ(load.qtySummaryRow().value, u"4uls=33pcs");
+    EXPECT_EQ(qtySummaryRow(load).value, u"4uls=33pcs");
 }
 
 TEST_F(SummaryTextsTest, WeightCentreExcessTexts) {
@@ -149,7 +149,7 @@ TEST_F(SummaryTextsTest, WeightCentreExcessTexts) {
         theArtMaster.arts[0].qWtOwn = c.ownWeight != 0;
         theArtMaster.arts[0].wtOwn = c.ownWeight;
         theAccountProfile.chineseUi = c.chinese;
-        const std::vector<SummaryRow> rows = one.weightCentreRows();
+        const std::vector<SummaryRow> rows = weightCentreRows(one);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].label, c.chinese ? u"货物重心：" : u"WeightCenter：") << c.what;
         EXPECT_EQ(rows[0].value, c.leftRight) << c.what;
@@ -158,8 +158,8 @@ TEST_F(SummaryTextsTest, WeightCentreExcessTexts) {
     }
     CtrLoad empty;
     theAccountProfile.chineseUi = true;
-    EXPECT_EQ(empty.weightCentreRows()[0].value, u"无左右偏载");
-    EXPECT_EQ(empty.weightCentreRows()[1].value, u"无前后偏重");
+    EXPECT_EQ(weightCentreRows(empty)[0].value, u"无左右偏载");
+    EXPECT_EQ(weightCentreRows(empty)[1].value, u"无前后偏重");
 }
 
 TEST_F(SummaryTextsTest, ZeroRailwaySettingsGiveNoExcess) {
@@ -170,18 +170,18 @@ TEST_F(SummaryTextsTest, ZeroRailwaySettingsGiveNoExcess) {
     theSettings.railway.trackGauge.value = 0;
     baseAt(8870, 12000);
     theAccountProfile.chineseUi = true;
-    EXPECT_EQ(load.weightCentreRows()[0].value, u"无左右偏载");
+    EXPECT_EQ(weightCentreRows(load)[0].value, u"无左右偏载");
 }
 
 TEST_F(SummaryTextsTest, TheRunSummaryHasSevenRowsOrNineWithSpaceLoss) {
     baseAt(6000, 12000);
-    std::vector<SummaryRow> rows = load.summaryRows();
+    std::vector<SummaryRow> rows = summaryRows(load);
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0].label, u"净体积：");
     EXPECT_EQ(rows[4].label, u"数量：");
     EXPECT_EQ(rows[6].label, u"");
     theSettings.summary.qSpaceLossReport.value = true;
-    rows = load.summaryRows();
+    rows = summaryRows(load);
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[2].label, u"水平损失：");
     EXPECT_EQ(rows[3].label, u"垂直损失：");

@@ -5,6 +5,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/load_world.h"
 #include "selftest/test_worlds.h"
 #include "support/scoped_state.h"
@@ -116,8 +117,8 @@ TEST_F(LoadChecksTest, FillRatesDivideByTheRatedVolumeAndWeightLimit) {
     CtrLoad load;
     // UTTOP: one piece per unit, 100 x 100 x 100 mm, 5 g.
     addUnits(load, {top(0), top(0), top(1)});
-    EXPECT_EQ(load.loadedVolume(false), 3'000'000);
-    EXPECT_EQ(load.loadedWeight(0), 15);
+    EXPECT_EQ(loadedVolume(load, false), 3'000'000);
+    EXPECT_EQ(loadedWeight(load, 0), 15);
     load.ctr.ratedVolume = 12'000'000;
     load.ctr.weightLimit = 60;
     EXPECT_FLOAT_EQ(load.volumeFillRate(false), 0.25f);

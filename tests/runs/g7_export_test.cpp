@@ -19,6 +19,7 @@
 #include "masters/ctr_fixture.h"
 #include "masters/ctr_master.h"
 #include "masters/masters_fixture.h"
+#include "shipfiles/shipment_open.h"
 #include "shipment/shipment.h"
 #include "solver/recipes/box_type.h"
 #include "support/layout_checker.h"
@@ -428,7 +429,7 @@ TEST_F(G7ExportTest, TheWorkedRequestSavesAWorkbookThatOpensInsideTheContainer) 
         EXPECT_EQ(book.currentSheetName(), u"Load Plan");
     }
     Shipment opened;
-    ASSERT_TRUE(opened.open(utf8ToWStr(file))) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, utf8ToWStr(file))) << wstrToUtf8(opened.openError);
     EXPECT_EQ(opened.name(), u"plan");
     EXPECT_EQ(opened.load.flatLists.size(), 3u);
     EXPECT_TRUE(layout::checkFlatLists(Cuboid(0, 0, 0, 2352, 12032, 2698), opened.load.flatLists, 126));
@@ -471,7 +472,7 @@ TEST_F(G7ExportTest, ChineseRequestsNameTheFirstSheetInChinese) {
     Exl book(ExlRef(utf8ToWStr(path("计划 A.mrwd.xlsx")), 0));
     EXPECT_EQ(book.currentSheetName(), u"货物清单");
     Shipment opened;
-    ASSERT_TRUE(opened.open(utf8ToWStr(path("计划 A.mrwd.xlsx")))) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, utf8ToWStr(path("计划 A.mrwd.xlsx")))) << wstrToUtf8(opened.openError);
     EXPECT_EQ(opened.name(), u"计划 A");
 }
 
@@ -578,7 +579,7 @@ TEST_F(G7ExportInterop, TheProgramsWorkbookOpensInsideTheContainer) {
     theAccountProfile.chineseUi = false;
     setCtrRows({ctrRow(u"40H", 12032, 2352, 2698)});
     Shipment opened;
-    ASSERT_TRUE(opened.open(utf8ToWStr(file))) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, utf8ToWStr(file))) << wstrToUtf8(opened.openError);
     EXPECT_EQ(opened.name(), u"plan");
     EXPECT_EQ(opened.load.flatLists.size(), 3u);
     EXPECT_TRUE(layout::checkFlatLists(Cuboid(0, 0, 0, 2352, 12032, 2698), opened.load.flatLists, 126));

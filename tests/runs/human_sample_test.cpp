@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "masterdata/boot.h"
 #include "masters/ctr_spec.h"
@@ -29,11 +30,11 @@ protected:
     // overlap.
     static JnMap openedPieces(const WStr& path) {
         Shipment s;
-        EXPECT_TRUE(s.open(path, ShipmentOpenOptions())) << wstrToUtf8(s.openError);
+        EXPECT_TRUE(openShipment(s, path, ShipmentOpenOptions())) << wstrToUtf8(s.openError);
         EXPECT_EQ(s.openError, u"");
         const CtrSpec& spec = s.load.ctrSpec();
         EXPECT_TRUE(layout::checkBaMap(Cuboid(0, 0, 0, spec.lx, spec.lz, spec.ly), s.load.baMap));
-        return s.load.ncpByJa();
+        return ncpByJa(s.load);
     }
 };
 
@@ -72,7 +73,7 @@ TEST_F(HumanSampleTest, TheTwoStopPlanStacksTwoStopsBothWays) {
     EXPECT_EQ(openedPieces(target), quick);
 
     Shipment s;
-    ASSERT_TRUE(s.open(target, ShipmentOpenOptions()));
+    ASSERT_TRUE(openShipment(s, target, ShipmentOpenOptions()));
     EXPECT_EQ(s.load.sectionCount(), 2);
     int forward = 0, reversed = 0;
     for (const auto& [iib, ba] : s.load.baMap) {

@@ -95,7 +95,7 @@ protected:
     // record's loadedQty. Returns the pieces per article number.
     std::map<int, int> checkSavedLoad(const OrderFileRun& run, const std::map<int, int>& ordered) {
         Shipment reopened;
-        EXPECT_TRUE(reopened.open(run.savedPath, ShipmentOpenOptions{})) << wstrToUtf8(run.savedPath);
+        EXPECT_TRUE(openShipment(reopened, run.savedPath, ShipmentOpenOptions{})) << wstrToUtf8(run.savedPath);
         const CtrLoad& load = reopened.load;
         const CtrSpec& spec = load.ctrSpec();
         EXPECT_EQ(spec.lx, run.ctrLx);

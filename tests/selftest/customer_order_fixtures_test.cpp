@@ -7,6 +7,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "masterdata/boot.h"
 #include "masters/art_master.h"
@@ -41,7 +42,7 @@ TEST_F(CustomerOrderFixtures, BenkOrderLeavesPalletsUnloadedInARealLayout) {
     // mm of floor no more than 23 of 1.2 m2 each; the rest (in pallets) is
     // left to load.
     int32_t pieces = 0;
-    for (const auto& [ja, n] : s.load.ncpByJa()) pieces += n;
+    for (const auto& [ja, n] : ncpByJa(s.load)) pieces += n;
     EXPECT_GT(pieces, 0);
     EXPECT_EQ(pieces % 24, 0);
     EXPECT_LE(pieces, 23 * 24);
@@ -66,7 +67,7 @@ TEST_F(CustomerOrderFixtures, GortReplacementOrderLoadsMoreThanThirtyOnePalletsI
     s.compute(ExlRef(sourceFile(fixture + "orders.xlsx"), 0));
     ASSERT_TRUE(s.qHasCtrLoad);
     int32_t pieces = 0;
-    for (const auto& [ja, n] : s.load.ncpByJa()) pieces += n;
+    for (const auto& [ja, n] : ncpByJa(s.load)) pieces += n;
     // 1200 x 1000 x 1250 box pallets of 174 pieces stand two high, two across
     // and ten along the 40' high cube: 40 of the 72.
     EXPECT_GT(pieces, 31 * 174);
@@ -100,7 +101,7 @@ TEST_F(CustomerOrderFixtures, QuavSecondAttemptOrderLoadsTwelvePiecesMoreAtTheDe
         s.compute(ExlRef(order, 0));
         ASSERT_TRUE(s.qHasCtrLoad);
         int32_t pieces = 0;
-        for (const auto& [ja, n] : s.load.ncpByJa()) pieces += n;
+        for (const auto& [ja, n] : ncpByJa(s.load)) pieces += n;
         EXPECT_EQ(pieces, c.pieces);
         EXPECT_EQ(s.orderQtyToLoad(), c.palletsLeft);
         EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
@@ -146,7 +147,7 @@ TEST_F(CustomerOrderFixtures, QuavBoardRequestPlansOnlyAtTheDeeperSearchInARealL
         s.ApplyFk4Inputs(std::nullopt, lit, true, false, false);
         EXPECT_EQ(s.qHasCtrLoad, c.plans);
         if (!c.plans) continue;
-        EXPECT_EQ(s.load.ncpByJa(), board);
+        EXPECT_EQ(ncpByJa(s.load), board);
         EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
     }
 }

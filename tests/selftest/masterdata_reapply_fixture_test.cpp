@@ -9,6 +9,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masterdata/boot.h"
 #include "masters/ctr_spec_master.h"
 #include "platform/path_text.h"
@@ -39,7 +40,7 @@ TEST_F(EditOrderFixtures, TheQuavOrderPlansMoreThanTwentyTonnesInTheFirstOfFiveC
     EXPECT_FALSE(ship.load.sectionSets.empty());
     // 32 pallets of 650 kg: 20.8 t, under the 40HQ's 26.5 t.
     EXPECT_EQ(ship.load.allUas().size(), 32u);
-    EXPECT_EQ(ship.load.loadedWeight(0), 20800000);
+    EXPECT_EQ(loadedWeight(ship.load, 0), 20800000);
 }
 
 TEST_F(EditOrderFixtures, TheBenkOrderComputesOnTheSearchFirstBoard) {
@@ -53,7 +54,7 @@ TEST_F(EditOrderFixtures, TheBenkOrderComputesOnTheSearchFirstBoard) {
     ASSERT_TRUE(ship.qHasCtrLoad);
     // Two pallets of each article: 2 x (2 + 6 + 24 + 10) pieces.
     int32_t pieces = 0;
-    for (const auto& [ja, n] : ship.load.ncpByJa()) pieces += n;
+    for (const auto& [ja, n] : ncpByJa(ship.load)) pieces += n;
     EXPECT_EQ(pieces, 84);
 }
 

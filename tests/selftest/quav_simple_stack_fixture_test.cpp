@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "core/jn_list.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "masterdata/boot.h"
 #include "masters/ctr_spec_master.h"
@@ -86,8 +87,8 @@ std::pair<int32_t, int64_t> computeOrder(const std::string& file) {
     if (!s.qHasCtrLoad) return {0, 0};
     EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
     int32_t pieces = 0;
-    for (const auto& [ja, n] : s.load.ncpByJa()) pieces += n;
-    return {pieces, s.load.loadedVolume(1)};
+    for (const auto& [ja, n] : ncpByJa(s.load)) pieces += n;
+    return {pieces, loadedVolume(s.load, 1)};
 }
 
 TEST_F(QuavSimpleStackFixture, TheSecondAttemptOrderLoadsItsFloorsInARealLayout) {

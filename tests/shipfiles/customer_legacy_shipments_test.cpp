@@ -18,6 +18,7 @@
 #include "orders/order_cut.h"
 #include "orders/order_sheet.h"
 #include "selftest/test_worlds.h"
+#include "shipfiles/shipment_open.h"
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
 #include "support/source_dir.h"
@@ -79,7 +80,7 @@ TEST_F(CustomerLegacyShipments, OpenShipmentsAreRealLayouts) {
         SCOPED_TRACE(c.file);
         boot(c.account);
         Shipment s;
-        ASSERT_TRUE(s.open(dataFile(c.file)));
+        ASSERT_TRUE(openShipment(s, dataFile(c.file)));
         EXPECT_EQ(s.name(), c.name);
         ASSERT_FALSE(s.load.baMap.empty());
         EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
@@ -105,7 +106,7 @@ TEST_F(CustomerLegacyShipments, QuavShipmentKeepsTheLeadingZerosOfARetiredArticl
     EXPECT_EQ(retired, 1);
     EXPECT_GE(current, 1);
     Shipment s;
-    ASSERT_TRUE(s.open(path));
+    ASSERT_TRUE(openShipment(s, path));
     EXPECT_EQ(s.name(), u"TKPA47215");
     EXPECT_GE(s.load.baMap.size(), 2u);
     EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
@@ -141,7 +142,7 @@ TEST_F(QuavReplacementFixture, ReopensWithItsOrdersUnitsAndSections) {
     const WStr path =
         utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/saved_order_snapshot/quav_4500261208.mrwd.xlsx");
     Shipment s;
-    ASSERT_TRUE(s.open(path));
+    ASSERT_TRUE(openShipment(s, path));
     ASSERT_TRUE(s.load.qOrderCut());
     EXPECT_EQ(s.load.orderCut->sheet->rows.size(), 58u);
     int32_t units = 0;

@@ -12,9 +12,12 @@
 #include "masters/ctr_master.h"
 #include "support/scoped_state.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masters/ctr_fixture.h"
 #include "orders/orders_fixture.h"
 #include "shipfiles/file_data_tags.h"
+#include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "solver/recipes/box_type.h"
 #include "shipment/shipment.h"
 #include "workbook/exl.h"
@@ -111,7 +114,7 @@ TEST_F(G7J7OpenTest, APalletFileWithABadHeadIsRefusedAndChangesNothing) {
         Shipment s;
         s.setName(u"keep");
         s.pltPlan.spec = PltSpec(1200, 1000, 1500, 0);
-        EXPECT_FALSE(s.openPalletFile(book("plt" + std::to_string(++n) + ".xlsx", c.sheets))) << c.what;
+        EXPECT_FALSE(openPalletFile(s, book("plt" + std::to_string(++n) + ".xlsx", c.sheets))) << c.what;
         EXPECT_EQ(s.openError, c.error) << c.what;
         EXPECT_EQ(s.name(), u"keep") << c.what;
         EXPECT_EQ(s.pltPlan.spec.x, 1200) << c.what;
@@ -123,7 +126,8 @@ TEST_F(G7J7OpenTest, AJ7AccountOpensOtherFilesByTheUnitLoadPath) {
     useAccount(u"j7");
     theAccountProfile.chineseUi = false;
     Shipment s;
-    EXPECT_FALSE(s.open(book("orders.xlsx", {{u"Sheet1", {{u"Art_No", u"Qty", u"RCV"}, {u"1001", 4, u"R1"}}}})));
+    EXPECT_FALSE(
+        openShipment(s, book("orders.xlsx", {{u"Sheet1", {{u"Art_No", u"Qty", u"RCV"}, {u"1001", 4, u"R1"}}}})));
     EXPECT_EQ(s.openError, u"Open shipment failed: this is an order file. Use Load by Order File.");
 }
 
@@ -133,7 +137,8 @@ TEST_F(G7J7OpenTest, AG7FileWithoutItsCargoSheetIsRefused) {
         theAccountProfile.chineseUi = zh;
         Shipment s;
         s.setName(u"keep");
-        EXPECT_FALSE(s.open(book(zh ? "g7zh.xlsx" : "g7en.xlsx", {{u"Load Plan", {}}, {u"data", {{kG7, 2, u"n"}}}})));
+        EXPECT_FALSE(
+            openShipment(s, book(zh ? "g7zh.xlsx" : "g7en.xlsx", {{u"Load Plan", {}}, {u"data", {{kG7, 2, u"n"}}}})));
         EXPECT_EQ(s.openError, zh ? WStr(u"打开装箱文件失败：缺少 G7 产品资料表。")
                                   : WStr(u"Open shipment failed: missing saved G7 cargo sheet."));
         EXPECT_EQ(s.name(), u"keep");
@@ -156,13 +161,13 @@ TEST_F(G7J7OpenTest, ASavedContainerNewToTheMasterIsAddedOnceAndUsed) {
     saved.load.flatLists = {{item}};
     saved.load.refreshArticleScope(0);
     saved.qHasCtrLoad = true;
-    const WStr p = saved.saveFile();
+    const WStr p = saveFile(saved);
     ASSERT_FALSE(p.empty());
 
     setCtrRows({ctrRow(u"40H", 11900, 2350, 2600)});
     for (int round = 1; round <= 2; ++round) {
         Shipment opened;
-        ASSERT_TRUE(opened.open(p)) << wstrToUtf8(opened.openError);
+        ASSERT_TRUE(openShipment(opened, p)) << wstrToUtf8(opened.openError);
         EXPECT_EQ(theCtrMaster.count, 2u) << "round " << round;
         EXPECT_NE(theCtrMaster.row(1).qRuntimeOnly, 0) << "round " << round;
         EXPECT_EQ(opened.load.ctrSpec().lz, 12000) << "round " << round;
@@ -200,11 +205,11 @@ TEST_F(G7J7OpenTest, G7ListsComeBackByLowZWithoutEmptyLists) {
     saved.load.flatLists = {far, {}, near};
     saved.load.refreshArticleScope(0);
     saved.qHasCtrLoad = true;
-    const WStr p = saved.saveFile();
+    const WStr p = saveFile(saved);
     ASSERT_FALSE(p.empty());
 
     Shipment opened;
-    ASSERT_TRUE(opened.open(p)) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, p)) << wstrToUtf8(opened.openError);
     ASSERT_EQ(opened.load.flatLists.size(), 2u);
     const FlatLists want{near, far};
     for (size_t i = 0; i < want.size(); ++i) {
@@ -216,7 +221,7 @@ TEST_F(G7J7OpenTest, G7ListsComeBackByLowZWithoutEmptyLists) {
             EXPECT_EQ(got.counts, want[i][j].counts) << i << "/" << j;
         }
     }
-    EXPECT_EQ(opened.load.ncpByJa(), (JnMap{{static_cast<uint32_t>(a), 2}, {static_cast<uint32_t>(b), 4}}));
+    EXPECT_EQ(ncpByJa(opened.load), (JnMap{{static_cast<uint32_t>(a), 2}, {static_cast<uint32_t>(b), 4}}));
     EXPECT_EQ(opened.openWarning, u"") << "the saved cargo is the current cargo";
     EXPECT_EQ(opened.tabId, 0);
 }

@@ -20,6 +20,7 @@
 #include "masters/masters_fixture.h"
 #include "selftest/test_worlds.h"
 #include "shipfiles/g7_workbook.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/recipes/box_type.h"
 #include "workbook/exl.h"
@@ -87,7 +88,7 @@ TEST_F(G7WorkbookTest, ArticlesAreListedByNameWithTheirBoxSizesAndUnits) {
     EXPECT_EQ(summary[6], u"Volume");
     EXPECT_EQ(summary[7], u"0.38 m3");
     EXPECT_EQ(summary[9], u"Weight");
-    EXPECT_EQ(summary[10], s.load.weightRow(0).value) << "the weight row's own text";
+    EXPECT_EQ(summary[10], weightRow(s.load, 0).value) << "the weight row's own text";
     EXPECT_EQ(cells(book, 3, 6), (std::vector<WStr>{u"No.", u"Cargo", u"Len/mm", u"W/mm", u"H/mm", u"Qty"}));
     // "Chair" is a proper prefix of "Chair A"; "Desk B" comes last.
     EXPECT_EQ(cells(book, 4, 6), (std::vector<WStr>{u"1", u"Chair", u"500", u"400", u"300", u"1"}));
@@ -128,7 +129,7 @@ TEST_F(G7WorkbookTest, ASavedG7WorkbookHasItsFiveSheetsInOrder) {
     s.qHasCtrLoad = true;
     s.load.flatLists = {{item(desk, 1, 0), item(chair, 2, 500)}};
     const WStr path = utf8ToWStr((dir_ / "five.mrwd.xlsx").string());
-    ASSERT_FALSE(s.saveFileTo(path).empty());
+    ASSERT_FALSE(saveFileTo(s, path).empty());
     const Exl book(ExlRef(path, 0));
     std::vector<WStr> names;
     for (int32_t i = 0; i < book.sheetCount(); ++i) names.push_back(book.sheetName(i));
@@ -150,13 +151,13 @@ TEST_F(G7WorkbookTest, AG7WorkbookIsSavedInOneStepOrNotAtAll) {
     // No workbook name, a folder, a pipe, a device: nothing is written and
     // what stands there stays.
     for (const WStr& path : {at("plan.mrwd"), at("folder.xlsx"), at("pipe.xlsx"), WStr(u"/dev/null")})
-        EXPECT_EQ(s.saveFileTo(path), u"") << wstrToUtf8(path);
+        EXPECT_EQ(saveFileTo(s, path), u"") << wstrToUtf8(path);
     EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder.xlsx"));
     EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "pipe.xlsx"));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     // A former file is replaced whole, and nothing is left beside it.
     writeText(dir_ / "keep.mrwd.xlsx", "old");
-    ASSERT_EQ(s.saveFileTo(at("keep.mrwd.xlsx")), at("keep.mrwd.xlsx"));
+    ASSERT_EQ(saveFileTo(s, at("keep.mrwd.xlsx")), at("keep.mrwd.xlsx"));
     EXPECT_EQ(Exl(ExlRef(at("keep.mrwd.xlsx"), 0)).sheetName(0), u"Load Plan");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))

@@ -13,6 +13,7 @@
 
 #include "core/date.h"
 #include "core/debug_log.h"
+#include "drawing/summary_texts.h"
 #include "shipfiles/companion_sheets.h"
 #include "shipfiles/load_plan_fixture.h"
 #include "shipfiles/plan_rows.h"
@@ -247,7 +248,7 @@ TEST_F(LoadPlanSheet, TitleHeaderValuesAndTheCargoLinesBySection) {
     EXPECT_EQ(cell(path, 0, 7, 2), u"MSKU1234567");           // right of 箱号
     EXPECT_EQ(cell(path, 0, 2, 4), weekText(20000));          // right of 发货周
     EXPECT_EQ(cell(path, 0, 3, 4), dayTextYMDWeek(20000));    // right of 发货日
-    EXPECT_EQ(cell(path, 0, 5, 4), s->load.loadedCbmText());  // right of 体积
+    EXPECT_EQ(cell(path, 0, 5, 4), loadedCbmText(s->load));  // right of 体积
     EXPECT_TRUE(cell(path, 0, 6, 4).empty()) << "pieces and weight only for benk";
     EXPECT_TRUE(cell(path, 0, 7, 4).empty());
 
@@ -450,7 +451,7 @@ TEST_F(LoadPlanSheet, BenkGetsPiecesAndWeightBesideTheirLabels) {
     addSections(1);
     const fs::path path = writePlan(u"data/benk/cn.qp.xlsx");
     EXPECT_EQ(cell(path, 0, 6, 4), u"4 件");
-    EXPECT_EQ(cell(path, 0, 7, 4), s->load.loadedWeightText());
+    EXPECT_EQ(cell(path, 0, 7, 4), loadedWeightText(s->load));
 }
 
 TEST_F(LoadPlanSheet, ADisplayNameHoldingALabelWordStaysInTheTitle) {
@@ -462,7 +463,7 @@ TEST_F(LoadPlanSheet, ADisplayNameHoldingALabelWordStaysInTheTitle) {
     EXPECT_EQ(cell(path, 0, 0, 0), u"装箱图体件重发票号");
     EXPECT_TRUE(cell(path, 0, 0, 1).empty());
     EXPECT_EQ(cell(path, 0, 2, 2), u"INV-7");
-    EXPECT_EQ(cell(path, 0, 5, 4), s->load.loadedCbmText());
+    EXPECT_EQ(cell(path, 0, 5, 4), loadedCbmText(s->load));
 }
 
 TEST_F(LoadPlanSheet, DapeGetsItsOwnLayoutAndNoQrOrThreeDSheet) {
@@ -582,7 +583,7 @@ TEST_F(LoadPlanSheetInterop, WritesTheLoadPlanWorkbook) {
         {"发票号", u"INV-7"},  {"客户单号", u"PO-3"}, {"船公司", u"COSCO"},       {"批次号", u"B12"},
         {"出单人", u"王"},     {"复核人", u"李"},     {"提单号", u"BL-9"},        {"箱号", u"MSKU1234567"},
         {"铅封号", u"SEAL-5"}, {"发货周", weekText(20000)}, {"发货日", dayTextYMDWeek(20000)},
-        {"体", s->load.loadedCbmText()},
+        {"体", loadedCbmText(s->load)},
     };
     for (const auto& [label, value] : values) expect += label + "\t" + wstrToUtf8(value) + "\n";
     std::ofstream(dir / "expect.txt", std::ios::binary) << expect;

@@ -19,6 +19,8 @@
 #include "selftest/test_worlds.h"
 #include "shipfiles/file_data_tags.h"
 #include "shipfiles/pallet_file.h"
+#include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/pallet/pallet_world.h"
 #include "shipment/shipment.h"
 #include "support/emf_scene.h"
@@ -428,7 +430,7 @@ TEST_F(PalletFileTest, ASavedPlanOfTwoPalletsHasFourSheetsAndReopensWhole) {
     s.pltPlan.layerSeqs.push_back(handSeq());
     s.pltPlan.pltLoads.emplace_back(s.pltPlan.layerSeqs.back().spec);
     const WStr p = path("two.mrwd.xlsx");
-    ASSERT_FALSE(s.saveFileTo(p).empty());
+    ASSERT_FALSE(saveFileTo(s, p).empty());
     {
         const Exl book(ExlRef(p, 0));
         std::vector<WStr> names;
@@ -437,7 +439,7 @@ TEST_F(PalletFileTest, ASavedPlanOfTwoPalletsHasFourSheetsAndReopensWhole) {
     }
     theSkuMaster.clear();
     Shipment back;
-    ASSERT_TRUE(back.open(p)) << wstrToUtf8(back.openError);
+    ASSERT_TRUE(openShipment(back, p)) << wstrToUtf8(back.openError);
     EXPECT_EQ(back.pltPlan.layerSeqs.size(), 2u);
     EXPECT_EQ(back.pltPlan.qtyBySku(), demandOf({{0, 8}, {1, 4}}));
     EXPECT_EQ(back.pltPlan.netVolume(), s.pltPlan.netVolume());

@@ -1,5 +1,5 @@
 // A J7 pallet file saved by the shipment save and opened again by
-// Shipment::open: the pallet plan comes back with its pallet count and SKU
+// openShipment: the pallet plan comes back with its pallet count and SKU
 // quantities, and the load takes the container of the pallet's size (or
 // keeps the cleared one when no container has it).
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "masters/ctr_master.h"
 #include "selftest/test_worlds.h"
 #include "shipfiles/g7_j7_open.h"
+#include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/pallet/pallet_world.h"
 #include "shipment/shipment.h"
 #include "support/layout_checker.h"
@@ -50,7 +52,7 @@ protected:
     }
     WStr save(const Shipment& s, const std::string& name) {
         Shipment copy = s;
-        const WStr p = copy.saveFileTo(utf8ToWStr((dir_ / name).string()));
+        const WStr p = saveFileTo(copy, utf8ToWStr((dir_ / name).string()));
         EXPECT_FALSE(p.empty());
         return p;
     }
@@ -64,7 +66,7 @@ TEST_F(PalletOpenTest, ASavedPalletPlanReopensWithItsPalletsAndQuantities) {
     const WStr p = save(planShipment(u"plt-7"), "plt7.xlsx");
     ASSERT_TRUE(isPalletFile(p));
     Shipment opened;
-    ASSERT_TRUE(opened.open(p)) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, p)) << wstrToUtf8(opened.openError);
     EXPECT_EQ(opened.openError, u"");
     EXPECT_EQ(opened.name(), u"plt-7");
     EXPECT_EQ(opened.pltPlan.pltLoads.size() + opened.pltPlan.layerSeqs.size() > 0, true);
@@ -87,7 +89,7 @@ TEST_F(PalletOpenTest, APalletOfNoContainerSizeKeepsTheClearedContainer) {
     const WStr p = save(planShipment(u"plt-8"), "plt8.xlsx");
     setTestPalletContainer(1300, 1000, 600);  // no container of the pallet's size now
     Shipment opened;
-    ASSERT_TRUE(opened.open(p)) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, p)) << wstrToUtf8(opened.openError);
     CtrLoad cleared;
     cleared.clear();
     EXPECT_TRUE(opened.load.ctr == cleared.ctr);
@@ -98,7 +100,7 @@ TEST_F(PalletOpenTest, APalletOfTheContainerFloorButAnotherHeightTakesThatContai
     const WStr p = save(planShipment(u"plt-9"), "plt9.xlsx");
     setTestPalletContainer(1200, 1000, 900);
     Shipment opened;
-    ASSERT_TRUE(opened.open(p)) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, p)) << wstrToUtf8(opened.openError);
     EXPECT_EQ(opened.load.ctr.jCtrSpec, 0);
     EXPECT_EQ(opened.load.ctr.heightOverride, std::optional<int16_t>(600));
 }

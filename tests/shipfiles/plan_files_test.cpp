@@ -111,11 +111,11 @@ TEST_F(PlanFileNames, DisplayNameLanguageSuffixAndEnding) {
         Shipment s;
         s.pageId = page;
         s.shipmentName = c.name;
-        EXPECT_EQ(s.planEmfPath(), c.plan) << c.what;
-        EXPECT_EQ(s.gapFilledEmfPath(), c.gaps) << c.what;
-        EXPECT_EQ(s.widerEmfPath(), c.wider) << c.what;
-        EXPECT_EQ(s.planPngPath(), c.png) << c.what;
-        EXPECT_EQ(s.basePath(), c.base) << c.what;
+        EXPECT_EQ(planEmfPath(s), c.plan) << c.what;
+        EXPECT_EQ(gapFilledEmfPath(s), c.gaps) << c.what;
+        EXPECT_EQ(widerEmfPath(s), c.wider) << c.what;
+        EXPECT_EQ(planPngPath(s), c.png) << c.what;
+        EXPECT_EQ(basePath(s), c.base) << c.what;
     }
 }
 
@@ -165,12 +165,12 @@ protected:
 TEST_F(MakeEmfsTest, ThePlanIsDrawnOnThePortraitPageWithItsZStopsCooked) {
     s->load.wallEdges0.clear();
     s->load.wallEdges1.clear();
-    EXPECT_EQ(s->makeEmfs(), 1.0);
+    EXPECT_EQ(makeEmfs(*s), 1.0);
     // The blocks within a fifth of the width (2400) of each wall give the stops.
     EXPECT_EQ(s->load.wallEdges0, (std::vector<int16_t>{0, 100}));
     EXPECT_EQ(s->load.wallEdges1, (std::vector<int16_t>{23000, 23100}));
-    keepForCheck(file(s->planEmfPath()), "plan");
-    const EmfScene plan = readEmfSceneFile(file(s->planEmfPath()).string());
+    keepForCheck(file(planEmfPath(*s)), "plan");
+    const EmfScene plan = readEmfSceneFile(file(planEmfPath(*s)).string());
     ASSERT_TRUE(plan.walk.ok) << plan.walk.error;
     EXPECT_EQ(plan.walk.bounds[2], 1014);
     EXPECT_EQ(plan.walk.bounds[3], 2499);
@@ -178,18 +178,18 @@ TEST_F(MakeEmfsTest, ThePlanIsDrawnOnThePortraitPageWithItsZStopsCooked) {
     size_t scaleLabels = 0;
     for (const SceneText& t : plan.texts) scaleLabels += t.colour == 0x808080 ? 1 : 0;
     EXPECT_EQ(scaleLabels, 4u);
-    EXPECT_FALSE(std::filesystem::exists(file(s->gapFilledEmfPath())));
-    EXPECT_FALSE(std::filesystem::exists(file(s->widerEmfPath())));
+    EXPECT_FALSE(std::filesystem::exists(file(gapFilledEmfPath(*s))));
+    EXPECT_FALSE(std::filesystem::exists(file(widerEmfPath(*s))));
 }
 
 TEST_F(MakeEmfsTest, AnOlderWiderFileStaysUntouchedWhileFullPageIsOff) {
-    const auto wider = file(s->widerEmfPath());
+    const auto wider = file(widerEmfPath(*s));
     { std::ofstream(wider) << "older drawing"; }
-    s->makeEmfs();
+    makeEmfs(*s);
     EXPECT_EQ(fileText(wider), "older drawing");
 
     theSettings.zxtEmf.qFullPage.value = true;
-    EXPECT_EQ(s->makeEmfs(), 1.0);
+    EXPECT_EQ(makeEmfs(*s), 1.0);
     keepForCheck(wider, "wider");
     const EmfScene w = readEmfSceneFile(wider.string());
     ASSERT_TRUE(w.walk.ok) << w.walk.error;
@@ -201,19 +201,19 @@ TEST_F(MakeEmfsTest, TheGapFilledPlanNeedsGapFillAndBothMasters) {
     theSettings.gapFill.enabled = true;
     theDunnageMaster.entries = {{u"AB", 800, 250}};
     theHoneycombMaster.panels.clear();
-    EXPECT_EQ(s->makeEmfs(), 1.0) << "an empty honeycomb master: exactly 1";
-    EXPECT_FALSE(std::filesystem::exists(file(s->gapFilledEmfPath())));
+    EXPECT_EQ(makeEmfs(*s), 1.0) << "an empty honeycomb master: exactly 1";
+    EXPECT_FALSE(std::filesystem::exists(file(gapFilledEmfPath(*s))));
 
     theHoneycombMaster.panels = {HoneycombPanel{u"H1", 600, 500, 20}};
     theSettings.gapFill.enabled = false;
-    s->makeEmfs();
-    EXPECT_FALSE(std::filesystem::exists(file(s->gapFilledEmfPath()))) << "GapFill off";
+    makeEmfs(*s);
+    EXPECT_FALSE(std::filesystem::exists(file(gapFilledEmfPath(*s)))) << "GapFill off";
 
     theSettings.gapFill.enabled = true;
     // No bridge callout makes this page taller: 2500 / 2500.
-    EXPECT_EQ(s->makeEmfs(), 1.0);
-    keepForCheck(file(s->gapFilledEmfPath()), "gapsfilled");
-    const EmfScene g = readEmfSceneFile(file(s->gapFilledEmfPath()).string());
+    EXPECT_EQ(makeEmfs(*s), 1.0);
+    keepForCheck(file(gapFilledEmfPath(*s)), "gapsfilled");
+    const EmfScene g = readEmfSceneFile(file(gapFilledEmfPath(*s)).string());
     ASSERT_TRUE(g.walk.ok) << g.walk.error;
     EXPECT_EQ(g.walk.bounds[3], 2499);
 }
@@ -222,9 +222,9 @@ TEST_F(MakeEmfsTest, TheOtherPageIsWideAndLow) {
     theAccountProfile.isUnitLoad = false;
     theAccountProfile.isH7 = theAccountProfile.isJ7 = theAccountProfile.isG7 = false;
     theAccountProfile.isContainerEdition = false;
-    s->makeEmfs();
-    keepForCheck(file(s->planEmfPath()), "plan");
-    const EmfScene plan = readEmfSceneFile(file(s->planEmfPath()).string());
+    makeEmfs(*s);
+    keepForCheck(file(planEmfPath(*s)), "plan");
+    const EmfScene plan = readEmfSceneFile(file(planEmfPath(*s)).string());
     ASSERT_TRUE(plan.walk.ok) << plan.walk.error;
     EXPECT_EQ(plan.walk.bounds[2], 2799);
     EXPECT_EQ(plan.walk.bounds[3], 799);

@@ -21,6 +21,7 @@
 #include "selftest/saved_order_fixtures.h"
 #include "selftest/test_worlds.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/stacks/d_master_fixture.h"
 #include "solver/stacks/ue_master.h"
@@ -63,7 +64,7 @@ TEST(ReplacementOrderFigures, AReplacementOpenLeavesTheArticlesFiguresAlone) {
     Shipment saved(Ctr(0, 26000000, 0));
     makeTestBaForUa(saved.load, 0, unit, a, 0, sheet, 0, 350, 0, 0);
     setupPhase2SyntheticShipment(saved, OrderCut::make(*sheet), {{key}});
-    const WStr shipment = saved.saveFileTo(pathText(scratch.path() / "shipment.mrwd.xlsx"));
+    const WStr shipment = saveFileTo(saved, pathText(scratch.path() / "shipment.mrwd.xlsx"));
     ASSERT_FALSE(shipment.empty());
 
     // The catalog row of A now differs from the saved cargo; B has no
@@ -90,7 +91,7 @@ TEST(ReplacementOrderFigures, AReplacementOpenLeavesTheArticlesFiguresAlone) {
     replace.orderChoice = 1;
     replace.newOrders = ExlRef(replacement, 0);
     Shipment opened;
-    ASSERT_TRUE(opened.open(shipment, replace)) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, shipment, replace)) << wstrToUtf8(opened.openError);
     ASSERT_TRUE(opened.load.qOrderCut());
     EXPECT_EQ(opened.load.orderCut->sheet->rows.size(), 2u);
 

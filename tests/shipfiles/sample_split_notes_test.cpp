@@ -94,7 +94,7 @@ protected:
 TEST_F(SampleSplitNotes, TheLoadPlanListsThePairsOfHalfPallets) {
     const WStr saved = runSample();
     Shipment reopened;
-    ASSERT_TRUE(reopened.open(saved, ShipmentOpenOptions{})) << wstrToUtf8(saved);
+    ASSERT_TRUE(openShipment(reopened, saved, ShipmentOpenOptions{})) << wstrToUtf8(saved);
 
     // The planned container's units that are not whole pallets: two halves
     // of 70412213 (3 of its 6 pieces), four of 70412220 (4 of 8) and four

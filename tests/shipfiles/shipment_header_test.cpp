@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "load/route_points.h"
 #include "orders/page_id.h"
+#include "shipfiles/plan_files.h"
 #include "shipment/shipment.h"
 #include "support/debug_log_capture.h"
 #include "support/scoped_state.h"
@@ -183,7 +184,7 @@ TEST_F(ShipmentHeaderTest, ThePlanPageFileIsTheBasePathAsItStands) {
     DebugLogCapture log;
     Shipment s;
     s.pageId = page;
-    const WStr base = s.basePath();
+    const WStr base = basePath(s);
     ASSERT_EQ(base, utf8ToWStr((dir_ / "240305B").string()));
     s.readPlanPageFile();
     bool named = false;

@@ -216,7 +216,7 @@ TEST_F(ShipmentOpenTest, AG7AccountRefusesEveryOtherFileInTheLanguageOfTheMoment
             s.setName(u"keep");
             s.openWarning = u"old warning";
             const int32_t day = s.dayShipment;
-            EXPECT_FALSE(s.open(f));
+            EXPECT_FALSE(openShipment(s, f));
             EXPECT_EQ(s.openError, zh ? kNotG7Zh : kNotG7En) << wstrToUtf8(f);
             EXPECT_EQ(s.openWarning, u"");
             EXPECT_EQ(s.name(), u"keep");
@@ -232,13 +232,13 @@ TEST_F(ShipmentOpenTest, ABlockedOpenChangesOnlyTheErrorText) {
     s.openError = u"old error";
     s.openWarning = u"old warning";
     const int32_t day = s.dayShipment;
-    EXPECT_FALSE(s.open(book("orders.xlsx", {{u"Sheet1", kOrderHeaders}})));
+    EXPECT_FALSE(openShipment(s, book("orders.xlsx", {{u"Sheet1", kOrderHeaders}})));
     EXPECT_EQ(s.openError, kOrderFile);
     EXPECT_EQ(s.openWarning, u"");
     EXPECT_EQ(s.name(), u"keep");
     EXPECT_EQ(s.dayShipment, day);
     EXPECT_EQ(s.tabId, 0);
-    EXPECT_FALSE(s.open(savedFile("newer.xlsx", {manifestSheet(vamoManifest(u"5", u"1"))})));
+    EXPECT_FALSE(openShipment(s, savedFile("newer.xlsx", {manifestSheet(vamoManifest(u"5", u"1"))})));
     EXPECT_EQ(s.openError, kNewer);
     EXPECT_EQ(s.name(), u"keep");
 }
@@ -252,7 +252,7 @@ TEST_F(ShipmentOpenTest, ADataSheetWhosePartIsMissingFailsTheOpen) {
     Shipment s;
     s.setName(u"keep");
     const int32_t day = s.dayShipment;
-    EXPECT_FALSE(s.open(p));
+    EXPECT_FALSE(openShipment(s, p));
     EXPECT_EQ(s.openError, kUnreadable);
     EXPECT_EQ(s.name(), u"keep");
     EXPECT_EQ(s.dayShipment, day);
@@ -289,7 +289,7 @@ TEST_F(ShipmentOpenTest, TheShipDateIsTheCellRightOfAWholeLabel) {
         const WStr p = savedFile("day" + std::to_string(n) + ".xlsx", c.plan,
                                  {manifestSheet(vamoManifest(u"4", u"0"))}, u"ship-" + utf8ToWStr(std::to_string(n)));
         Shipment s;
-        ASSERT_TRUE(s.open(p)) << c.what << ": " << wstrToUtf8(s.openError);
+        ASSERT_TRUE(openShipment(s, p)) << c.what << ": " << wstrToUtf8(s.openError);
         EXPECT_EQ(s.dayShipment, c.day) << c.what;
         EXPECT_EQ(s.name(), u"ship-" + utf8ToWStr(std::to_string(n))) << c.what;
     }
@@ -299,7 +299,7 @@ TEST_F(ShipmentOpenTest, APlainOpenWithoutSavedOrdersKeepsThePathAndHistory) {
     Shipment s;
     s.setPath(u"/tmp/elsewhere.mrwd.xlsx");
     const WStr remembered = s.savedPath;
-    ASSERT_TRUE(s.open(savedFile("plain.xlsx", {manifestSheet(vamoManifest(u"4", u"0"))})));
+    ASSERT_TRUE(openShipment(s, savedFile("plain.xlsx", {manifestSheet(vamoManifest(u"4", u"0"))})));
     EXPECT_EQ(s.openError, u"");
     EXPECT_EQ(s.openWarning, u"");
     EXPECT_EQ(s.savedPath, remembered);
@@ -315,7 +315,7 @@ TEST_F(ShipmentOpenTest, IgnoringTheOrdersAsksForSaveAsInATabOfItsOwn) {
     ShipmentOpenOptions ignore;
     ignore.orderChoice = 2;
     // The order-context marker is invalid, but ignoring the orders skips it.
-    ASSERT_TRUE(s.open(savedFile("ignore.xlsx", {manifestSheet(vamoManifest(u"3", u"2"))}), ignore));
+    ASSERT_TRUE(openShipment(s, savedFile("ignore.xlsx", {manifestSheet(vamoManifest(u"3", u"2"))}), ignore));
     EXPECT_EQ(s.openWarning, u"");
     EXPECT_EQ(s.savedPath, u"");
     EXPECT_EQ(s.qSaveAsRequired, 2);
@@ -368,14 +368,14 @@ TEST_F(ShipmentOpenTest, TheSavedOrderContextDecidesBetweenFallbackAndFailure) {
         options.savedChoice = c.savedChoice;
         if (!c.thrown.empty()) {
             try {
-                s.open(p, options);
+                openShipment(s, p, options);
                 ADD_FAILURE() << c.what << ": no exception";
             } catch (const std::runtime_error& e) {
                 EXPECT_EQ(utf8ToWStr(e.what()), c.thrown) << c.what;
             }
             continue;
         }
-        EXPECT_EQ(s.open(p, options), c.opens) << c.what;
+        EXPECT_EQ(openShipment(s, p, options), c.opens) << c.what;
         EXPECT_EQ(s.openError, c.openError) << c.what;
         EXPECT_EQ(s.openWarning, c.warning) << c.what;
         EXPECT_FALSE(s.load.qOrderCut()) << c.what;
@@ -390,7 +390,7 @@ TEST_F(ShipmentOpenTest, AReplacementOrderFileThatFailsItsCheckStopsTheOpen) {
     options.newOrders = ExlRef(orders, 0);
     Shipment s;
     try {
-        s.open(file, options);
+        openShipment(s, file, options);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(utf8ToWStr(e.what()),
@@ -402,9 +402,9 @@ TEST_F(ShipmentOpenTest, AReplacementOrderFileThatFailsItsCheckStopsTheOpen) {
 TEST_F(ShipmentOpenTest, AddOpenWarningJoinsLinesAndLogsEach) {
     DebugLogCapture log;
     Shipment s;
-    s.addOpenWarning(u"one");
+    addOpenWarning(s, u"one");
     EXPECT_EQ(s.openWarning, u"one");
-    s.addOpenWarning(u"two");
+    addOpenWarning(s, u"two");
     EXPECT_EQ(s.openWarning, u"one\ntwo");
     EXPECT_EQ(log.messages(), (std::vector<std::string>{"Shipment open warning: one", "Shipment open warning: two"}));
 }
@@ -415,11 +415,11 @@ TEST_F(ShipmentOpenTest, BlockingMessagesAreLoggedButTheMarkerMessageIsNot) {
     const WStr marker = savedFile("marker.xlsx", {manifestSheet(vamoManifest(u"2", u"2"))});
     DebugLogCapture log;
     Shipment s;
-    EXPECT_FALSE(s.open(newer));
-    EXPECT_FALSE(s.open(orders));
+    EXPECT_FALSE(openShipment(s, newer));
+    EXPECT_FALSE(openShipment(s, orders));
     ShipmentOpenOptions confirmed;
     confirmed.savedChoice = 1;
-    EXPECT_FALSE(s.open(marker, confirmed));
+    EXPECT_FALSE(openShipment(s, marker, confirmed));
     EXPECT_EQ(s.openError, kContextMarker);
     EXPECT_EQ(log.messages(), (std::vector<std::string>{"Shipment open blocked: unsupported VAMO shipment data format 5",
                                                         "Shipment open blocked: " + wstrToUtf8(kOrderFile)}));

@@ -11,10 +11,12 @@
 #include "config/settings.h"
 #include "core/date.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masterdata/boot.h"
 #include "masters/art_master.h"
 #include "masters/ctr_spec_master.h"
 #include "shipfiles/shipment_open.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "support/boot_scope.h"
@@ -48,8 +50,8 @@ void expectSameLoad(const CtrLoad& got, const CtrLoad& want) {
         }
         ++g;
     }
-    EXPECT_EQ(got.ncpByJa(), want.ncpByJa());
-    EXPECT_EQ(got.loadedVolume(0), want.loadedVolume(0));
+    EXPECT_EQ(ncpByJa(got), ncpByJa(want));
+    EXPECT_EQ(loadedVolume(got, 0), loadedVolume(want, 0));
 }
 
 class ShipmentRoundTrip : public BootScopeTest {
@@ -75,7 +77,7 @@ TEST_F(ShipmentRoundTrip, AQuavShipmentComputedFromTheSampleOrderReopensWithItsO
     ASSERT_FALSE(saved.load.baMap.empty());
     ASSERT_TRUE(saved.load.qOrderCut());
     saved.dayShipment = 20804;  // 2026-12-17, a Thursday
-    const WStr path = saved.saveFileTo(here("quav.mrwd.xlsx"));
+    const WStr path = saveFileTo(saved, here("quav.mrwd.xlsx"));
     ASSERT_EQ(path, here("quav.mrwd.xlsx"));
 
     const ShipmentFileCheck check = checkShipmentFile(path);
@@ -83,7 +85,7 @@ TEST_F(ShipmentRoundTrip, AQuavShipmentComputedFromTheSampleOrderReopensWithItsO
     EXPECT_TRUE(check.qHasSavedOrders);
 
     Shipment opened;
-    ASSERT_TRUE(opened.open(path)) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, path)) << wstrToUtf8(opened.openError);
     EXPECT_EQ(opened.openError, u"");
     EXPECT_EQ(opened.name(), saved.name());
     EXPECT_EQ(opened.dayShipment, 20804);
@@ -100,11 +102,11 @@ TEST_F(ShipmentRoundTrip, AQuavReopenWithTheSavedOrdersConfirmedKeepsTheBindings
     Shipment saved;
     saved.compute(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data/quav/orders/sample-order.xlsx"));
     ASSERT_TRUE(saved.load.qOrderCut());
-    const WStr path = saved.saveFileTo(here("confirmed.mrwd.xlsx"));
+    const WStr path = saveFileTo(saved, here("confirmed.mrwd.xlsx"));
     Shipment opened;
     ShipmentOpenOptions options;
     options.savedChoice = 1;
-    ASSERT_TRUE(opened.open(path, options)) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, path, options)) << wstrToUtf8(opened.openError);
     EXPECT_TRUE(opened.load.qOrderCut());
     EXPECT_TRUE(opened.baseline.empty()) << "a confirmed choice owns the baseline";
     EXPECT_EQ(opened.load.unboundNcpByJa(), saved.load.unboundNcpByJa());
@@ -121,11 +123,11 @@ TEST_F(ShipmentRoundTrip, AnH7LoadReopensWithItsContainerAndArticles) {
     saved.qHasCtrLoad = !saved.load.baMap.empty();
     ASSERT_FALSE(saved.load.baMap.empty());
     saved.dayShipment = 20804;
-    const WStr path = saved.saveFileTo(here("h7.mrwd.xlsx"));
+    const WStr path = saveFileTo(saved, here("h7.mrwd.xlsx"));
     ASSERT_FALSE(path.empty());
 
     Shipment opened;
-    ASSERT_TRUE(opened.open(path)) << wstrToUtf8(opened.openError);
+    ASSERT_TRUE(openShipment(opened, path)) << wstrToUtf8(opened.openError);
     EXPECT_EQ(opened.openWarning, u"") << "nothing differs from the master data";
     EXPECT_EQ(opened.name(), u"h7-round-trip");
     EXPECT_EQ(opened.dayShipment, 20804);

@@ -128,12 +128,12 @@ protected:
 TEST_F(ShipmentSaveRefusalTest, NothingIsWrittenForAnEmptyPathOrAPalletPlanWithoutLoads) {
     useAccount(u"vamo0");
     Shipment shipment;
-    EXPECT_EQ(shipment.saveFileTo(u""), u"");
+    EXPECT_EQ(saveFileTo(shipment, u""), u"");
 
     useAccount(u"teql");
     Shipment pallets;
     const fs::path target = folder_ / "p.mrwd.xlsx";
-    EXPECT_EQ(pallets.saveFileTo(text(target)), u"");
+    EXPECT_EQ(saveFileTo(pallets, text(target)), u"");
     EXPECT_FALSE(fs::exists(target));
 }
 
@@ -150,7 +150,7 @@ TEST_F(ShipmentSaveRefusalTest, AUnitLoadTemplateOfTwoSheetsIsRefusedBeforeWriti
     theAccountProfile.shipmentTemplatePath = templatePath;
     const fs::path target = folder_ / "s.mrwd.xlsx";
     Shipment shipment;
-    EXPECT_EQ(thrown([&] { shipment.saveFileTo(text(target)); }),
+    EXPECT_EQ(thrown([&] { saveFileTo(shipment, text(target)); }),
               "Failed to read shipment template: missing sheet: sheet 1/2/3\nFile: " + wstrToUtf8(templatePath) +
                   ", 表1");
     EXPECT_FALSE(fs::exists(target));
@@ -163,7 +163,7 @@ TEST_F(ShipmentSaveRefusalTest, AMissingOrLegacyTemplateIsRefusedBeforeWriting) 
     Shipment shipment;
 
     theAccountProfile.shipmentTemplatePath = text(folder_ / "missing.xlsx");
-    EXPECT_EQ(thrown([&] { shipment.saveFileTo(text(target)); }),
+    EXPECT_EQ(thrown([&] { saveFileTo(shipment, text(target)); }),
               "Failed to read shipment template: file was not found.\nFile: " +
                   wstrToUtf8(theAccountProfile.shipmentTemplatePath) + ", 表1");
     EXPECT_FALSE(fs::exists(target));

@@ -21,6 +21,7 @@
 #include "masters/art_master.h"
 #include "masters/pallet_columns.h"
 #include "selftest/test_worlds.h"
+#include "shipfiles/shipment_save.h"
 #include "shipfiles/sku_master.h"
 #include "shipment/ctr_lit.h"
 #include "shipment/shipment.h"
@@ -72,7 +73,7 @@ TEST_F(ShipmentWorkbookInterop, UnitLoad) {
     ASSERT_TRUE(s.qHasCtrLoad);
     s.setName(u"ut_unit_load");
     const WStr path = utf8ToWStr(target("unit_load.mrwd.xlsx").string());
-    EXPECT_EQ(s.saveFileTo(path), path);
+    EXPECT_EQ(saveFileTo(s, path), path);
 }
 
 TEST_F(ShipmentWorkbookInterop, H7) {
@@ -84,7 +85,7 @@ TEST_F(ShipmentWorkbookInterop, H7) {
     cook(s, {{0u, 2 * gArtNcp(theArtMaster.at(0))}});
     ASSERT_TRUE(s.qHasCtrLoad);
     const WStr path = utf8ToWStr(target("h7.mrwd.xlsx").string());
-    EXPECT_EQ(s.saveFileTo(path), path);
+    EXPECT_EQ(saveFileTo(s, path), path);
 }
 
 TEST_F(ShipmentWorkbookInterop, G7) {
@@ -99,7 +100,7 @@ TEST_F(ShipmentWorkbookInterop, G7) {
     cook(s, {{0u, 8}, {1u, 4}});
     ASSERT_TRUE(s.qHasCtrLoad);
     const WStr path = utf8ToWStr(target("g7.mrwd.xlsx").string());
-    EXPECT_EQ(s.saveFileTo(path), path);
+    EXPECT_EQ(saveFileTo(s, path), path);
 }
 
 TEST_F(ShipmentWorkbookInterop, J7) {
@@ -147,7 +148,7 @@ TEST_F(ShipmentWorkbookInterop, J7) {
     cook(s, {{0u, 7}});
     ASSERT_FALSE(s.pltPlan.pltLoads.empty());
     const WStr path = utf8ToWStr(target("j7.mrwd.xlsx").string());
-    EXPECT_EQ(s.saveFileTo(path), path);
+    EXPECT_EQ(saveFileTo(s, path), path);
 }
 
 }  // namespace

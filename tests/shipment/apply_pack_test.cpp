@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masterdata/boot.h"
 #include "masters/art_master.h"
 #include "masters/ctr_spec_master.h"
@@ -172,7 +173,7 @@ TEST_F(ShipmentApply, PostAltUnderTheMultiDayPlanPostsThePagesMovement) {
     EXPECT_TRUE(s.postAlt());
     const InventoryMovement& m = theInventoryLedger.at(s.pageId);
     EXPECT_EQ(m.name, u"day shipment");
-    EXPECT_EQ(m.artQty, s.load.ncpByJa());
+    EXPECT_EQ(m.artQty, ncpByJa(s.load));
     int64_t pieces = 0;
     for (const auto& [ja, n] : m.artQty) pieces += n;
     EXPECT_EQ(pieces, 66) << "3 pallets of 10 and 3 of 12 pieces";
@@ -224,7 +225,7 @@ TEST_F(ShipmentApply, TheAnbMemoryIsEmptiedOnlyByAResetOrAChangedContainer) {
         EXPECT_EQ(s.anbHistory.size() == 2, c.historyKept) << c.name;
         // The load: the inputs' pallets, in the given container.
         EXPECT_TRUE(s.qHasCtrLoad) << c.name;
-        EXPECT_EQ(s.load.ncpByJa(), want) << c.name;
+        EXPECT_EQ(ncpByJa(s.load), want) << c.name;
         EXPECT_EQ(s.load.ctr.effectiveWeightLimit(), c.otherCtr ? limit : limit - 1000000) << c.name;
         EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << c.name;
     }
@@ -281,7 +282,7 @@ TEST_F(ShipmentApply, ARecookAfterAFailedDeepAttemptStillPlansInputsThatFit) {
     s.compute(orderPath);
     ASSERT_TRUE(s.qHasCtrLoad);
     const CtrLit fits = s.load.ctrLit;
-    const JnMap want = s.load.ncpByJa();
+    const JnMap want = ncpByJa(s.load);
     CtrLit tooMany = fits;
     // 200 pallets of one article: far more than a container holds.
     const int32_t ja = jaOf(70412244);
@@ -295,7 +296,7 @@ TEST_F(ShipmentApply, ARecookAfterAFailedDeepAttemptStillPlansInputsThatFit) {
     // With the memory emptied only the cook itself can plan the inputs.
     s.ApplyFk4Inputs(std::nullopt, fits, true, false, false);
     EXPECT_TRUE(s.qHasCtrLoad);
-    EXPECT_EQ(s.load.ncpByJa(), want);
+    EXPECT_EQ(ncpByJa(s.load), want);
     EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap));
 }
 

@@ -16,6 +16,7 @@
 #include "config/ui_switches.h"
 #include "core/date.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "masterdata/boot.h"
 #include "masters/art_master.h"
 #include "masters/ctr_spec_master.h"
@@ -443,7 +444,7 @@ TEST_F(ShipmentCompute, TheOpenPalletSampleGainsABedFrameAfterThePack) {
     EXPECT_TRUE(qCanStart(cut.ctr, {packed})) << "the pack fits with one bed frame more";
 
     // The load: the pack and the one bed frame the fill added.
-    for (const auto& [ja, n] : s.load.ncpByJa()) {
+    for (const auto& [ja, n] : ncpByJa(s.load)) {
         const std::string art = wstrToUtf8(theArtMaster.arts.at(ja).name);
         ASSERT_TRUE(orderedPallets.count(art)) << art << " was not ordered";
         EXPECT_LE(n, orderedPallets.at(art) * piecesPerPallet.at(art)) << art;
@@ -451,7 +452,7 @@ TEST_F(ShipmentCompute, TheOpenPalletSampleGainsABedFrameAfterThePack) {
         const int32_t packedPieces = (inPack.count(ja) ? inPack.at(ja) : 0) * piecesPerPallet.at(art);
         EXPECT_EQ(n, packedPieces + (art == "70412336" ? 10 : 0)) << art;
     }
-    EXPECT_EQ(s.load.ncpByJa().at(bed), (packedBeds + 1) * 10);
+    EXPECT_EQ(ncpByJa(s.load).at(bed), (packedBeds + 1) * 10);
 }
 
 // An order whose packs differ by strategy: the compute realises the pack of
@@ -493,7 +494,7 @@ TEST_F(ShipmentCompute, TheComputeRealisesThePackOfTheLargestLoadedVolume) {
     EXPECT_EQ(s.dayShipment, ymdDayOf(2026, 3, 11));
     // The load holds the pack: 30 pallets of 70412343 and 2 of 70412336.
     std::map<std::string, int32_t> pieces;
-    for (const auto& [ja, n] : s.load.ncpByJa()) pieces[wstrToUtf8(theArtMaster.arts.at(ja).name)] = n;
+    for (const auto& [ja, n] : ncpByJa(s.load)) pieces[wstrToUtf8(theArtMaster.arts.at(ja).name)] = n;
     EXPECT_EQ(pieces, (std::map<std::string, int32_t>{{"70412336", 20}, {"70412343", 360}}));
     expectLoadChecked(s);
 }

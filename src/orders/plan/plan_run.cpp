@@ -14,6 +14,7 @@
 #include "core/std_errors.h"
 #include "core/text.h"
 #include "core/vol_wt.h"
+#include "drawing/load_figures.h"
 #include "load/rcv_master.h"
 #include "load/shipment_plan.h"
 #include "orders/plan/plan.h"
@@ -82,7 +83,7 @@ void planDayReport() {
                 g = sheet.nextPlanReceiver(theWMS.stockOfDay(b), g, kCoveredType);
                 continue;
             }
-            theConsoleLog << u"\n netVolume:" << s.load.loadedVolume(1) << u" otd:"
+            theConsoleLog << u"\n netVolume:" << loadedVolume(s.load, 1) << u" otd:"
                           << static_cast<double>(s.otdOnShipDay()) << u" dayDisp:" << dayText(s.dayShipment)
                           << u" dayOrigRange:" << s.orderDateRangeText();
             auto& [planned, coveredBefore] = plannedOf[g];

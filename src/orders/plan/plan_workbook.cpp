@@ -78,7 +78,7 @@ WStr writeShipmentPlanTemplate(int64_t ms) {
             const CtrLoad& load = s.load;
             exl.setTextStyled(1, c, s.title(), s43);
             int64_t units = 0;
-            for (const auto& [ja, count] : load.ncpByJa()) {
+            for (const auto& [ja, count] : ncpByJa(load)) {
                 units += count;
                 if (ja >= static_cast<uint32_t>(n)) continue;
                 exl.setNonZeroStyled(static_cast<int32_t>(ja) + 2, c, -count, s32);
@@ -97,10 +97,10 @@ WStr writeShipmentPlanTemplate(int64_t ms) {
             }
             exl.setInt(R + 1, c, static_cast<int32_t>(units));
             exl.applyStyle(R + 1, c, s32);
-            exl.setTextStyled(R + 2, c, load.volumeRow(theAccountProfile.artVolumeMode).value, s32);
-            exl.setTextStyled(R + 3, c, load.rcvWeightCapRow().value, s32);
-            exl.setTextStyled(R + 4, c, load.weightRow(theAccountProfile.artWeightMode).value, s32);
-            exl.setTextStyled(R + 5, c, load.weightFillRateRow(theAccountProfile.artWeightMode).value, s32);
+            exl.setTextStyled(R + 2, c, volumeRow(load, theAccountProfile.artVolumeMode).value, s32);
+            exl.setTextStyled(R + 3, c, rcvWeightCapRow(load).value, s32);
+            exl.setTextStyled(R + 4, c, weightRow(load, theAccountProfile.artWeightMode).value, s32);
+            exl.setTextStyled(R + 5, c, weightFillRateRow(load, theAccountProfile.artWeightMode).value, s32);
             const float otd = s.otdOnShipDay();
             exl.setTextStyled(R + 6, c, pctText(otd, 2, 0), s32);
             exl.setTextStyled(R + 7, c, domesticText(s), s43);
@@ -109,7 +109,7 @@ WStr writeShipmentPlanTemplate(int64_t ms) {
             exl.applyStyle(R + 9, c, s32);
             exl.setInt(R + 14, c, s.planIndex + 1);
             exl.applyStyle(R + 14, c, s32);
-            sumVolume += load.loadedVolume(1);
+            sumVolume += loadedVolume(load, 1);
             sumWeightRate += load.weightFillRate(1);
             sumOtd += otd;
         }

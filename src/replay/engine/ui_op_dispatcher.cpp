@@ -231,7 +231,7 @@ void openShipment(UiOpReplay& replay, const OpArgs& a) {
     try {
         newPlanPage();
         Shipment& shipment = currentShipment();
-        if (!shipment.open(path, options)) {
+        if (!openShipment(shipment, path, options)) {
             fail(shipment.openError.empty() ? std::string("UiOp OpenShipment failed")
                                             : wstrToUtf8(shipment.openError));
         }

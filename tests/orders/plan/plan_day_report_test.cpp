@@ -15,6 +15,7 @@
 
 #include "core/date.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/rcv_master.h"
 #include "load/shipment_plan.h"
 #include "masterdata/boot.h"
@@ -177,7 +178,7 @@ TEST_F(PlanDayReportTest, TheDayReportRecordsEveryPlannedContainerByDay) {
             std::ostringstream otd;
             otd << static_cast<double>(s.otdOnShipDay());
             expected += "\n\n rcv: " + utf8(theRcvMaster.name(s.firstRcvIndex()));
-            expected += "\n netVolume:" + std::to_string(s.load.loadedVolume(1)) + " otd:" + otd.str() +
+            expected += "\n netVolume:" + std::to_string(loadedVolume(s.load, 1)) + " otd:" + otd.str() +
                         " dayDisp:" + dayText(s.dayShipment) + " dayOrigRange:" + utf8(s.orderDateRangeText());
             expected += " count:" + std::to_string(next + 1);
         }
@@ -332,7 +333,7 @@ TEST_F(PlanDayReportTest, UnitKeysGetContainersWhileTheirWholeCubicMetresReachTh
         loaded += pieces;
     }
     EXPECT_GT(loaded, 0);
-    EXPECT_EQ(loaded, s.load.ncpByJa().at(static_cast<uint32_t>(ja)));
+    EXPECT_EQ(loaded, ncpByJa(s.load).at(static_cast<uint32_t>(ja)));
     EXPECT_LT(thePlanOrderSheet.wholeUnitVolume({big}, 0) / m3, 76);
 
     // A unit key the sheet does not have is refused.

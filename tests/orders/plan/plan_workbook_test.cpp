@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "core/date.h"
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/rcv_master.h"
 #include "load/shipment_plan.h"
 #include "masterdata/boot.h"
@@ -169,7 +170,7 @@ TEST_F(PlanWorkbookTest, WritesOneColumnPerContainerWithTotalsAndAverages) {
     // load's; the on-time score depends on the shipping day (two on the
     // sample's day, one on the day after).
     const CtrLoad& load = sample.load;
-    const WStr avgVolume = m3Text(load.loadedVolume(1), 1);
+    const WStr avgVolume = m3Text(loadedVolume(load, 1), 1);
     Shipment nextDay = sample;
     ++nextDay.dayShipment;
     const double otd3 = sample.otdOnShipDay(), otd4 = nextDay.otdOnShipDay();
@@ -191,7 +192,7 @@ TEST_F(PlanWorkbookTest, WritesOneColumnPerContainerWithTotalsAndAverages) {
     EXPECT_EQ(exl.getText(1, 5), dayTextYYMMDD(sample.dayShipment + 1) + u"A") << "an unnamed shipment is headed by its page";
     EXPECT_EQ(exl.getText(1, 7), u"件数（发货合计）");
     int32_t allPieces = 0;
-    const JnMap pieces = load.ncpByJa();
+    const JnMap pieces = ncpByJa(load);
     for (int32_t a = 0; a < n; ++a) {
         EXPECT_EQ(exl.getText(a + 2, 1), utf8ToWStr(std::to_string(a)));
         EXPECT_EQ(exl.getText(a + 2, 2), theArtMaster.arts[static_cast<size_t>(a)].shortName);

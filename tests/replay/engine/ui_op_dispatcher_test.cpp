@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text.h"
+#include "drawing/load_figures.h"
 #include "load/ctr_load.h"
 #include "load/current_page.h"
 #include "load/shipment_plan.h"
@@ -698,13 +699,13 @@ TEST_F(UiOpDispatchQuav, SetArticleQtySetsAndRemovesASectionsRequest) {
 
     ASSERT_EQ(d.apply(uiOp("SetArticleQty", {{"ja", ja}, {"ncp", 2 * pieces}})), "");
     const CtrLoad& load = currentCtrLoad();
-    EXPECT_EQ(load.ncpByJa(), (JnMap{{static_cast<uint32_t>(ja), 2 * pieces}}));
+    EXPECT_EQ(ncpByJa(load), (JnMap{{static_cast<uint32_t>(ja), 2 * pieces}}));
     EXPECT_EQ(load.ctrLit.sections.at(0).requests.at(static_cast<uint32_t>(ja)), 2 * pieces);
     EXPECT_TRUE(layout::checkBaMap(spaceOf(load), load.baMap));
 
     ASSERT_EQ(d.apply(uiOp("SetArticleQty", {{"ja", ja}, {"ncp", 0}, {"iSection", 0}})), "");
     EXPECT_EQ(currentCtrLoad().ctrLit.sections.at(0).requests.count(static_cast<uint32_t>(ja)), 0u);
-    EXPECT_TRUE(currentCtrLoad().ncpByJa().empty());
+    EXPECT_TRUE(ncpByJa(currentCtrLoad()).empty());
     EXPECT_TRUE(currentCtrLoad().stopWarnings.empty());
 }
 
