@@ -2,8 +2,8 @@
 // The summary figures of a load that the load-plan sheets, the whole-order
 // run and the shipment history read: pieces, units and split surplus per
 // article, loaded volume and weight, the articles, the pieces per receiver
-// and the weight centre. Each is a query of a const CtrLoad& that walks the
-// load once and builds fresh values. Main thread only.
+// and the weight centre. Each figure is a query of a const CtrLoad& that
+// walks the load once and builds fresh values. Main thread only.
 #include <cstdint>
 #include <map>
 #include <vector>

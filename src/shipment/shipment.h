@@ -324,14 +324,14 @@ struct Shipment {
     // refreshed by the drawing; nothing else of the shipment changes.
     void exportEmf3d(int32_t width, int32_t height, const WStr& path);
 
-    // ---- Load-plan sheets and custom writers (shipfiles/load_plan_sheet.cpp) --
+    // ---- Custom sheet writer (drawing/custom_sheets.cpp) ----------------------
 
     // The gort account's cargo list: selects (appending when missing) the
     // sheet "货物清单" and writes every section's articles with their split
-    // by order number (drawing/custom_sheets.cpp). Reports nothing.
+    // by order number. Reports nothing.
     void writeCargoListSheet(class Exl& exl) const;
 
-    // ---- Drawing switch, header block, on-time texts (shipfiles/shipment_header.cpp, otd_texts.cpp)
+    // ---- Plan page and on-time texts (shipfiles/shipment_header.cpp, otd_texts.cpp)
 
     // The drawing files and the file stem themselves (makeEmfs, planEmfPath,
     // basePath, ...) are free functions of shipfiles/plan_files.h.

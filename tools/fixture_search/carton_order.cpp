@@ -42,6 +42,7 @@
 
 #include "../builtin_workbooks/masterdata_workbooks.h"
 #include "../builtin_workbooks/workbook_builder.h"
+#include "drawing/load_figures.h"
 
 namespace fs = std::filesystem;
 
@@ -110,9 +111,9 @@ std::string loadAt(const WStr& order, int32_t kSteps, uint8_t beam) {
     q.compute(ExlRef(order, 0));
     if (!q.qHasCtrLoad) return "no plan";
     int32_t pieces = 0;
-    for (const auto& [ja, n] : q.load.ncpByJa()) pieces += n;
+    for (const auto& [ja, n] : ncpByJa(q.load)) pieces += n;
     char text[64];
-    std::snprintf(text, sizeof text, "%d pieces, %.3f m3", pieces, static_cast<double>(q.load.loadedVolume(1)) / 1e9);
+    std::snprintf(text, sizeof text, "%d pieces, %.3f m3", pieces, static_cast<double>(loadedVolume(q.load, 1)) / 1e9);
     return text;
 }
 

@@ -41,6 +41,7 @@
 
 #include "../builtin_workbooks/masterdata_workbooks.h"
 #include "../builtin_workbooks/workbook_builder.h"
+#include "drawing/load_figures.h"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +95,7 @@ Solve solveAt(const WStr& order, int32_t kSteps, uint8_t beam) {
     q.compute(ExlRef(order, 0));
     Solve s;
     s.planned = q.qHasCtrLoad;
-    for (const auto& [ja, pieces] : q.load.ncpByJa()) {
+    for (const auto& [ja, pieces] : ncpByJa(q.load)) {
         s.units += pieces;
         s.pieces[static_cast<int32_t>(ja)] = pieces;
         s.byArticle += " " + std::to_string(ja) + ":" + std::to_string(pieces);
@@ -173,7 +174,7 @@ bool boardHolds(const WStr& order, uint8_t beam, int32_t deepPieces) {
     dpp.qLkNSecondAttempt.value = true;
     on.ApplyFk4Inputs(std::nullopt, lit, false, true, true);
     int32_t pieces = 0;
-    for (const auto& [ja, n] : on.load.ncpByJa()) pieces += n;
+    for (const auto& [ja, n] : ncpByJa(on.load)) pieces += n;
     std::printf("  board: off planned=%d | on planned=%d pieces=%d of %d less %d\n", off.qHasCtrLoad, on.qHasCtrLoad,
                 pieces, deepPieces, l);
     return !off.qHasCtrLoad && on.qHasCtrLoad && pieces + l == deepPieces;

@@ -52,6 +52,7 @@
 #include "solver/stacks/ue_master.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
+#include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
 #include "solver/solver_start_up.h"
 #include "solver/skeleton/ba_payload.h"
@@ -178,7 +179,7 @@ void writeQuavLegacyShipment(const fs::path& project, const fs::path& scratch) {
         Shipment s;
         s.compute(ExlRef(pathText(project / "data/quav/orders/one-container.xlsx"), 0));
         require(s.qHasCtrLoad, "the order should give a plan");
-        require(!s.saveFileTo(pathText(saved)).empty(), "the shipment should save");
+        require(!saveFileTo(s, pathText(saved)).empty(), "the shipment should save");
     }
     const fs::path stripped = scratch / "stripped.xlsx";
     WStr error;
@@ -296,7 +297,7 @@ void writeLegacyShipment(const fs::path& project, const fs::path& scratch, const
         Shipment s;
         s.compute(ExlRef(pathText(order), 0));
         require(s.qHasCtrLoad, "the order should give a plan");
-        require(!s.saveFileTo(pathText(saved)).empty(), "the shipment should save");
+        require(!saveFileTo(s, pathText(saved)).empty(), "the shipment should save");
     }
     {
         Exl book(ExlRef(pathText(saved), 1));
@@ -358,7 +359,7 @@ void writeForpV2Snapshot(const fs::path& project, const fs::path& scratch) {
     for (int16_t z = 0; z < 1200; z += 400)
         for (int16_t x = 0; x < 1000; x += 500) makeTestBaForUa(shipment.load, iib++, jue, ja, 0, sheet, 0, x, z, 0);
     setupPhase2SyntheticShipment(shipment, cut, {{r}});
-    const WStr saved = shipment.saveFileTo(pathText(folder / "forp_v2.mrwd.xlsx"));
+    const WStr saved = saveFileTo(shipment, pathText(folder / "forp_v2.mrwd.xlsx"));
     require(!saved.empty(), "the forp shipment should save");
     setManifestValue(saved, u"ShipmentDataFormatVersion", u"2");
     const fs::path target = project / "tests/fixtures/saved_order_snapshot/forp_v2.mrwd.xlsx";
@@ -429,7 +430,7 @@ void writeQuavReplacementSnapshot(const fs::path& project, const fs::path& scrat
     }
     require(iib == 68, "the shipment should load 68 units");
     setupPhase2SyntheticShipment(shipment, cut, {{store}, {transfer}});
-    const WStr first = shipment.saveFileTo(pathText(folder / "first.mrwd.xlsx"));
+    const WStr first = saveFileTo(shipment, pathText(folder / "first.mrwd.xlsx"));
     require(!first.empty(), "the quav shipment should save");
 
     // Reopened with the replacement order, then saved under the fixture's name.
@@ -437,8 +438,8 @@ void writeQuavReplacementSnapshot(const fs::path& project, const fs::path& scrat
     ShipmentOpenOptions options;
     options.orderChoice = 1;
     options.newOrders = ExlRef::fromSheetName(orders, u"orders");
-    require(reopened.open(first, options) && reopened.load.qOrderCut(), "the replacement open should succeed");
-    const WStr saved = reopened.saveFileTo(pathText(folder / "quav_4500261208.mrwd.xlsx"));
+    require(openShipment(reopened, first, options) && reopened.load.qOrderCut(), "the replacement open should succeed");
+    const WStr saved = saveFileTo(reopened, pathText(folder / "quav_4500261208.mrwd.xlsx"));
     require(!saved.empty(), "the replaced quav shipment should save");
     const fs::path target = project / "tests/fixtures/saved_order_snapshot/quav_4500261208.mrwd.xlsx";
     fs::create_directories(target.parent_path());
