@@ -3,13 +3,16 @@
 // Record text is repaired (older logs wrote some numbers without a value),
 // the identity of a SessionStart of the running account is brought up to the
 // running program, and the record is kept as compact JSON; a line that does
-// not parse is kept as it stands and fails only when its step runs.
+// not parse is kept as it stands and fails only when its step runs. Each
+// record keeps its parsed value beside the text, so that no step and no
+// look-ahead parses it again.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -185,15 +188,18 @@ bool nestsWithinBound(std::string_view text) {
     return true;
 }
 
-// The record kept for one line: its repaired, normalised compact JSON, or
-// the line itself when that cannot be made.
-std::string recordOfLine(const std::string& line) {
+// The record kept for one line: its repaired, normalised compact JSON and
+// that JSON's value, or the line itself (and no value) when that cannot be
+// made. The value is what the text parses back into: the parser refuses a
+// number that overflows, and every other number is written back exactly.
+ReplayRecord recordOfLine(const std::string& line) {
     try {
         json record = parseReplayRecord(repairLegacyReplayLine(line));
         normalizeSessionStart(record);
-        return record.dump();
+        std::string text = record.dump();
+        return ReplayRecord{std::move(text), std::make_shared<const json>(std::move(record))};
     } catch (const std::exception&) {
-        return line;
+        return ReplayRecord{line, nullptr};
     }
 }
 
@@ -233,6 +239,16 @@ json parseReplayRecord(const std::string& text) {
     if (!nestsWithinBound(text))
         throw std::runtime_error("record nests deeper than " + std::to_string(kMaxNestingDepth) + " levels");
     return json::parse(text);
+}
+
+ReplayRecord replayRecordOf(std::string text) {
+    ReplayRecord record{std::move(text), nullptr};
+    try {
+        record.value = std::make_shared<const json>(parseReplayRecord(record.text));
+    } catch (const std::exception&) {
+        // No value: the record's step parses the text again and fails there.
+    }
+    return record;
 }
 
 std::string repairLegacyReplayLine(const std::string& line) {
