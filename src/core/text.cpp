@@ -154,6 +154,34 @@ WStr wideToWStr(const std::wstring& text) {
     return out;
 }
 
+namespace {
+
+// The regular expression library's own classes, looked up once.
+class RegexClasses {
+public:
+    RegexClasses() : blank_(named(L"s")), digit_(named(L"d")) {}
+    bool blank(wchar_t c) const { return traits_.isctype(c, blank_); }
+    bool digit(wchar_t c) const { return traits_.isctype(c, digit_); }
+
+private:
+    using Class = std::regex_traits<wchar_t>::char_class_type;
+    Class named(const wchar_t* name) const { return traits_.lookup_classname(name, name + 1); }
+
+    std::regex_traits<wchar_t> traits_;
+    Class blank_;
+    Class digit_;
+};
+
+const RegexClasses& regexClasses() {
+    static const RegexClasses classes;
+    return classes;
+}
+
+}  // namespace
+
+bool isRegexBlank(wchar_t c) { return regexClasses().blank(c); }
+bool isRegexDigit(wchar_t c) { return regexClasses().digit(c); }
+
 // ---- Number texts ------------------------------------------------------------
 
 namespace {
@@ -453,15 +481,6 @@ WStr replaceAll(WStr text, const WStr& from, const WStr& to) {
     for (size_t pos = text.find(from); pos != WStr::npos; pos = text.find(from, pos + to.size()))
         text.replace(pos, from.size(), to);
     return text;
-}
-
-std::vector<WStr> splitByPattern(const WStr& text, const WStr& pattern) {
-    const std::wstring wide = wstrToWide(text);
-    const std::wregex re(wstrToWide(pattern), std::regex_constants::ECMAScript);
-    std::vector<WStr> out;
-    for (std::wsregex_token_iterator it(wide.begin(), wide.end(), re, -1), end; it != end; ++it)
-        out.push_back(wideToWStr(it->str()));
-    return out;
 }
 
 namespace {

@@ -19,6 +19,11 @@ std::string wstrToAscii(const WStr& wide);
 // std::wregex. Lossless both ways: a lone surrogate is carried as its value.
 std::wstring wstrToWide(const WStr& text);
 WStr wideToWStr(const std::wstring& text);
+// Whether a wide character is in the regular expression library's blank
+// ("\s") or digit ("\d") class, for scanners that find by hand exactly what
+// an expression would.
+bool isRegexBlank(wchar_t c);
+bool isRegexDigit(wchar_t c);
 
 // ---- Integer texts ---------------------------------------------------------
 
@@ -92,7 +97,7 @@ WStr stemBeforeLastDot(const WStr& text);
 WStr tail4(const WStr& text);
 WStr replaceAll(WStr text, const WStr& from, const WStr& to);
 // The pieces between matches of an ECMAScript pattern (a trailing empty piece
-// dropped); no match gives the whole text.
+// dropped); no match gives the whole text. Written in core/pattern_split.cpp.
 std::vector<WStr> splitByPattern(const WStr& text, const WStr& pattern);
 // "*" read as "x" and "_" as ";", then split at ";", else "-", else ",", else
 // U+FF0C, else U+FF1B: the first separator giving two or more pieces; the

@@ -15,7 +15,9 @@
 // decimal integers, an absent optional part left out with its key, null only
 // for an invalid slot path, "true" only as the delete marker, and text only
 // in "rqe" (JSON escapes for quote, backslash and control characters; every
-// other character unchanged). Writing a text cannot fail.
+// other character unchanged). Writing a text cannot fail. Keys come from
+// session/replay_record_keys.h, the anchors' shapes from edit/anchor_json.h
+// (its edit form).
 //
 // Side codes (signed 8-bit): 0 X0, 1 X1 (side walls), 2 Z0 (nose), 3 Z1
 // (door), 4 Y0 (floor), 5 Y1 (roof). Corner codes 0 to 3 as Corner::fromCode.

@@ -1,7 +1,6 @@
 #include "masterdata/saved_load_arts.h"
 
 #include <algorithm>
-#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -141,16 +140,51 @@ std::optional<int32_t> firstNumberIn(const WStr& text) {
     return static_cast<int32_t>(v);
 }
 
+namespace {
+
+bool isLineEnd(wchar_t c) { return c == L'\n' || c == L'\r' || c == L'\u2028' || c == L'\u2029'; }
+
+}  // namespace
+
+std::optional<std::pair<WStr, WStr>> splitLoadPlanArtCell(const WStr& cell) {
+    const std::wstring text = wstrToWide(cell);
+    const size_t n = text.size();
+    size_t i = 0;
+    auto run = [&](bool (*in)(wchar_t)) {
+        const size_t from = i;
+        while (i < n && in(text[i])) ++i;
+        return i - from;
+    };
+    run(isRegexBlank);
+    if (run(isRegexDigit) == 0 || run(isRegexBlank) == 0) return std::nullopt;
+    const size_t artFrom = i;
+    if (run(isRegexDigit) != 8) return std::nullopt;
+    const size_t gapFrom = i;
+    if (run(isRegexBlank) == 0) return std::nullopt;
+    const std::wstring artNo = text.substr(artFrom, 8);
+    if (i < n) {
+        // The name runs to the last non-blank and holds no line end.
+        size_t end = n;
+        while (isRegexBlank(text[end - 1])) --end;
+        for (size_t j = i; j < end; ++j)
+            if (isLineEnd(text[j])) return std::nullopt;
+        return std::pair{wideToWStr(artNo), wideToWStr(text.substr(i, end - i))};
+    }
+    // Only blanks follow the article number: the name is the last of them
+    // that is not a line end, at least one blank staying before it.
+    for (size_t j = n - 1; j > gapFrom; --j)
+        if (!isLineEnd(text[j])) return std::pair{wideToWStr(artNo), wideToWStr(text.substr(j, 1))};
+    return std::nullopt;
+}
+
 std::optional<LoadPlanArtLine> parseLoadPlanArtLine(const Exl& book, int32_t row) {
     if (book.isEnd(row, 1)) return std::nullopt;
-    static const std::wregex line(LR"(^\s*\d+\s+(\d{8})\s+(.+?)\s*$)");
-    const std::wstring text = wstrToWide(book.getText(row, 1));
-    std::wsmatch m;
-    if (!std::regex_match(text, m, line)) return std::nullopt;
+    const auto cell = splitLoadPlanArtCell(book.getText(row, 1));
+    if (!cell) return std::nullopt;
     const std::optional<int32_t> units = firstNumberIn(book.getText(row, 3));
     const std::optional<int32_t> pieces = firstNumberIn(book.getText(row, 4));
     if (!units || !pieces || *units <= 0 || *pieces / *units <= 0) return std::nullopt;
-    return LoadPlanArtLine{wideToWStr(m[1].str()), wideToWStr(m[2].str()), *pieces / *units};
+    return LoadPlanArtLine{cell->first, cell->second, *pieces / *units};
 }
 
 std::map<WStr, LoadPlanArtLine> readLoadPlanArtLines(Exl& book) {

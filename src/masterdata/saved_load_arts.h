@@ -39,6 +39,11 @@ struct LoadPlanArtLine {
 };
 // The first run of digits of a text.
 std::optional<int32_t> firstNumberIn(const WStr& text);
+// The article number and name of a load plan sheet's first cell: blanks, a
+// sequence number, blanks, eight digits, blanks, the name, blanks (what the
+// expression ^\s*\d+\s+(\d{8})\s+(.+?)\s*$ matches, with its two groups);
+// nothing for any other text.
+std::optional<std::pair<WStr, WStr>> splitLoadPlanArtCell(const WStr& cell);
 // Row r of the load plan sheet: column 1 "seq artNo name", column 3 the
 // units, column 4 the pieces.
 std::optional<LoadPlanArtLine> parseLoadPlanArtLine(const Exl& book, int32_t row);

@@ -11,6 +11,7 @@
 #include "session/input_trace.h"
 #include "session/replay_capture.h"
 #include "session/replay_manifest.h"
+#include "session/replay_record_keys.h"
 #include "session/replay_session_state.h"
 #include "session/step_counters.h"
 
@@ -23,10 +24,6 @@ uint32_t takeStepId() {
 }
 
 bool recordsOn() { return !gReplayLogPath.empty() && theSettings.ui.qReplayLog.value; }
-
-WStr textMember(const char* key, const WStr& value) {
-    return u",\"" + utf8ToWStr(key) + u"\":\"" + jsonEscapeText(value) + u"\"";
-}
 
 void appendReplayLine(const WStr& text) { writeReplayRecord(wstrToUtf8(text) + "\n"); }
 
@@ -58,11 +55,22 @@ WStr jsonEscapeText(const WStr& text) {
     return out;
 }
 
+WStr recordMemberHead(const char* key) {
+    WStr head = u",\"";
+    for (const char* c = key; *c != '\0'; ++c) head += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    head += u"\":";
+    return head;
+}
+
+WStr recordTextMember(const char* key, const WStr& value) {
+    return recordMemberHead(key) + u"\"" + jsonEscapeText(value) + u"\"";
+}
+
 WStr replayRecordHead(const WStr& recordType, const WStr& timestamp, uint32_t stepId) {
     WStr head = u"{\"v\":1";
     if (stepId != 0) head += u",\"stepId\":" + utf8ToWStr(std::to_string(stepId));
     head += u",\"timestamp\":\"" + jsonEscapeText(timestamp) + u"\"";
-    head += u",\"type\":\"" + jsonEscapeText(recordType) + u"\"";
+    head += recordTextMember(record_key::kType, recordType);
     return head;
 }
 
@@ -101,15 +109,15 @@ void logSessionStart(const WStr& sourceType, const WStr& sourceFile) {
         saveReplayManifest();
     }
     WStr line = replayRecordHead(u"SessionStart", stamp, stepId);
-    line += textMember("sourceType", sourceType);
-    line += textMember("sourceFile", sourceFile);
-    line += textMember("bundleVersion", utf8ToWStr(kReplayBundleVersion));
-    line += textMember("account", theAccountProfile.code);
-    line += textMember("accountVersion", theAccountProfile.version);
-    line += textMember("appTitle", theAccountProfile.title);
-    line += textMember("buildCommit", utf8ToWStr(buildCommitId()));
+    line += recordTextMember("sourceType", sourceType);
+    line += recordTextMember("sourceFile", sourceFile);
+    line += recordTextMember("bundleVersion", utf8ToWStr(kReplayBundleVersion));
+    line += recordTextMember("account", theAccountProfile.code);
+    line += recordTextMember("accountVersion", theAccountProfile.version);
+    line += recordTextMember("appTitle", theAccountProfile.title);
+    line += recordTextMember("buildCommit", utf8ToWStr(buildCommitId()));
     line += u",\"buildDirty\":false";
-    if (!buildTimeUtc().empty()) line += textMember("buildTimeUtc", utf8ToWStr(buildTimeUtc()));
+    if (!buildTimeUtc().empty()) line += recordTextMember("buildTimeUtc", utf8ToWStr(buildTimeUtc()));
     line += u"}";
     traceRecord(stepId, u"SessionStart", u"", stamp);
     if (recordsOn()) appendReplayLine(line);

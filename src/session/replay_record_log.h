@@ -20,6 +20,12 @@
 // \" and \\; every other unit unchanged.
 WStr jsonEscapeText(const WStr& text);
 
+// ,"<key>": (the start of a member after the first) and ,"<key>":"<text>"
+// with the text escaped as jsonEscapeText does. Keys are ASCII, as
+// session/replay_record_keys.h gives them.
+WStr recordMemberHead(const char* key);
+WStr recordTextMember(const char* key, const WStr& value);
+
 // {"v":1[,"stepId":<id>],"timestamp":"<stamp>","type":"<type>"  without the
 // closing brace; stepId only when not 0.
 WStr replayRecordHead(const WStr& recordType, const WStr& timestamp, uint32_t stepId);

@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "session/input_trace.h"
 #include "session/replay_fork.h"
+#include "session/replay_record_keys.h"
 #include "session/replay_record_log.h"
 #include "session/replay_session_state.h"
 #include "session/replay_shots.h"
@@ -15,10 +16,6 @@
 using nlohmann::json;
 
 namespace {
-
-WStr textMember(const char16_t* key, const WStr& value) {
-    return WStr(u",\"") + key + u"\":\"" + jsonEscapeText(value) + u"\"";
-}
 
 // Copies the named members the arguments hold into an object; empty when
 // they hold none.
@@ -162,10 +159,10 @@ const std::vector<std::pair<std::string, std::string>>& legacyUiOpVerbs() {
 
 json uiOpCommandJson(const std::string& verb) {
     json command = json::object();
-    command["args"] = json::object();
-    command["target"] = json::object();
-    command["v"] = 1;
-    command["verb"] = verb;
+    command[cmd_key::kArgs] = json::object();
+    command[cmd_key::kTarget] = json::object();
+    command[cmd_key::kV] = 1;
+    command[cmd_key::kVerb] = verb;
     return command;
 }
 
@@ -184,14 +181,14 @@ json legacyUiOpTarget(const std::string& op, const json& args) {
     const char* member = nullptr;
     json group;
     if (op == "ClickPlacementPoint") {
-        member = "placementPoint";
-        group = pick(args, {"iipv", "placementPointSig"});
+        member = cmd_key::kPlacementPoint;
+        group = pick(args, {cmd_key::kIipv, cmd_key::kPlacementPointSig});
     } else if (op == "ClickBlock") {
-        member = "block";
-        group = pick(args, {"iib", "blockPos", "blockSig"});
+        member = cmd_key::kBlock;
+        group = pick(args, {cmd_key::kIib, cmd_key::kBlockPos, cmd_key::kBlockSig});
     } else if (op == "SelectLayer") {
-        member = "layer";
-        group = pick(args, {"slotPath"});
+        member = cmd_key::kLayer;
+        group = pick(args, {cmd_key::kSlotPath});
     } else if (op == "SwitchShipmentPage") {
         member = "shipment";
         group = pick(args, {"jim", "kim", "dayShipment", "shipmentId", "pageTitle"});
@@ -211,8 +208,8 @@ json convertLegacyUiOp(const WStr& op, const WStr& argsText) {
             break;
         }
     json command = uiOpCommandJson(verb);
-    command["target"] = legacyUiOpTarget(name, args);
-    command["args"] = std::move(args);
+    command[cmd_key::kTarget] = legacyUiOpTarget(name, args);
+    command[cmd_key::kArgs] = std::move(args);
     return command;
 }
 
@@ -226,11 +223,11 @@ void logUiOp(const WStr& op, const WStr& argsText, const WStr& summaryEn, const 
     const bool recordsOn = !gReplayLogPath.empty();
     const uint32_t stepId = recordsOn ? ++gReplayStepCounter : 0;
     WStr line = replayRecordHead(u"UiOp", stamp, stepId);
-    line += textMember(u"op", op);
-    line += u",\"args\":" + (argsText.empty() ? WStr(u"{}") : argsText);
-    line += u",\"cmd\":" + utf8ToWStr(convertLegacyUiOp(op, argsText).dump(-1, ' ', false, json::error_handler_t::replace));
-    if (!summaryEn.empty()) line += textMember(u"summary_en", summaryEn);
-    if (!summaryZh.empty()) line += textMember(u"summary_zh", summaryZh);
+    line += recordTextMember(record_key::kOp, op);
+    line += recordMemberHead(record_key::kArgs) + (argsText.empty() ? WStr(u"{}") : argsText);
+    line += recordMemberHead(record_key::kCmd) + utf8ToWStr(convertLegacyUiOp(op, argsText).dump(-1, ' ', false, json::error_handler_t::replace));
+    if (!summaryEn.empty()) line += recordTextMember(record_key::kSummaryEn, summaryEn);
+    if (!summaryZh.empty()) line += recordTextMember(record_key::kSummaryZh, summaryZh);
     line += u"}";
     traceRecord(stepId, u"UiOp", op, stamp);
     if (recordsOn) writeReplayRecord(wstrToUtf8(line) + "\n");

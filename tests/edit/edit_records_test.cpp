@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/text.h"
+#include "edit/anchor_json.h"
 #include "load/rcv_master.h"
 #include "orders/order_sheet.h"
 #include "selftest/test_worlds.h"
@@ -135,6 +136,58 @@ TEST_F(EditRecordsTest, UnitToInsertCarriesSectionAndRowOnlyWhenTheyApply) {
     EXPECT_EQ(u8(add.toJson()), R"({"iibSelect":8,"jpathsSelect":[{"segs":[{"type":2,"idx":0}]}],)"
                                 R"("iLayerFlatsSelect":[0],"uaToInsert":{"ja":1,"ncp":1,"iSection":2,"jo":1},)"
                                 R"("iAddU":1})");
+}
+
+// One anchor of each shape in both forms, as a stored log holds them: the
+// edit object keeps its member order and signed ids, the command object
+// sorts its members and writes ids as their unsigned 32-bit pattern.
+TEST_F(EditRecordsTest, EachAnchorShapeInTheEditAndTheCommandForm) {
+    LayerSig layer;
+    layer.y1 = 500;
+    layer.mancp = {{3, 4}};
+    BlockSig block;
+    block.jb = -1;
+    block.mancp = {{3, 4}};
+    block.layerSigs = {layer};
+    Ua unit(static_cast<uint32_t>(f.jueTop));
+    unit.ja = 1;
+    unit.iSection = -2;
+    const std::string jue = std::to_string(f.jueTop);
+    struct Case {
+        const char* name;
+        std::string edit;
+        std::string cmd;
+        std::string expectedEdit;
+        std::string expectedCmd;
+    };
+    const BlockPos pos{-5, 10, 1200, 800, 300};
+    const JaNcpMap counts = {{7, 1}, {-1, 2}};
+    const SlotPath path({{2, 1}, {3, 0}});
+    const PlacementPointSig point{10, -20, 30, -1};
+    const Case cases[] = {
+        {"block position", blockPosJsonOf<EditJsonForm>(pos).dump(), blockPosJsonOf<CmdJsonForm>(pos).dump(),
+         R"({"x0":-5,"x1":1200,"z0":10,"z1":800,"y":300})", R"({"x0":-5,"x1":1200,"y":300,"z0":10,"z1":800})"},
+        {"article counts", mancpJsonOf<EditJsonForm>(counts).dump(), mancpJsonOf<CmdJsonForm>(counts).dump(),
+         R"([{"ja":-1,"ncp":2},{"ja":7,"ncp":1}])", R"([{"ja":4294967295,"ncp":2},{"ja":7,"ncp":1}])"},
+        {"layer signature", layerSigJsonOf<EditJsonForm>(layer).dump(), layerSigJsonOf<CmdJsonForm>(layer).dump(),
+         R"({"y1":500,"mancp":[{"ja":3,"ncp":4}]})", R"({"mancp":[{"ja":3,"ncp":4}],"y1":500})"},
+        {"block signature", blockSigJsonOf<EditJsonForm>(block).dump(), blockSigJsonOf<CmdJsonForm>(block).dump(),
+         R"({"jb":-1,"mancp":[{"ja":3,"ncp":4}],"layerSigs":[{"y1":500,"mancp":[{"ja":3,"ncp":4}]}]})",
+         R"({"jb":4294967295,"layerSigs":[{"mancp":[{"ja":3,"ncp":4}],"y1":500}],"mancp":[{"ja":3,"ncp":4}]})"},
+        {"slot path", slotPathJsonOf<EditJsonForm>(path).dump(), slotPathJsonOf<CmdJsonForm>(path).dump(),
+         R"({"segs":[{"type":2,"idx":1},{"type":3,"idx":0}]})", R"({"segs":[{"idx":1,"type":2},{"idx":0,"type":3}]})"},
+        {"invalid slot path", slotPathJsonOf<EditJsonForm>(SlotPath()).dump(),
+         slotPathJsonOf<CmdJsonForm>(SlotPath()).dump(), "null", "null"},
+        {"placement point", placementPointSigJsonOf<EditJsonForm>(point).dump(),
+         placementPointSigJsonOf<CmdJsonForm>(point).dump(), R"({"x":10,"z":-20,"y":30,"jSide2":-1})",
+         R"({"jSide2":4294967295,"x":10,"y":30,"z":-20})"},
+        {"unit", uaJsonOf<EditJsonForm>(unit).dump(), uaJsonOf<CmdJsonForm>(unit).dump(),
+         R"({"ja":1,"ncp":1,"iSection":-2})", R"({"iSection":4294967294,"ja":1,"jue":)" + jue + R"(,"ncp":1})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.edit, c.expectedEdit) << c.name;
+        EXPECT_EQ(c.cmd, c.expectedCmd) << c.name;
+    }
 }
 
 TEST_F(EditRecordsTest, ReceiverKeyIsWrittenAsEscapedTextAndTag) {

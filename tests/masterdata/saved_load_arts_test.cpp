@@ -2,8 +2,10 @@
 
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/account_profile.h"
@@ -90,6 +92,46 @@ TEST_F(SavedLoadTest, LoadPlanLines) {
     EXPECT_EQ(line->ncp, 12);
     EXPECT_FALSE(parseLoadPlanArtLine(book, 1).has_value()) << "0 units";
     EXPECT_FALSE(parseLoadPlanArtLine(book, 2).has_value()) << "no sequence number";
+}
+
+// The load plan's article cell is read by hand; it must find exactly what the
+// expression ^\s*\d+\s+(\d{8})\s+(.+?)\s*$ finds, backtracking included.
+TEST(SplitLoadPlanArtCell, FindsWhatTheArticleLineExpressionFinds) {
+    using Split = std::optional<std::pair<WStr, WStr>>;
+    auto split = [](const char16_t* art, const char16_t* name) { return Split(std::pair{WStr(art), WStr(name)}); };
+    const std::vector<std::pair<WStr, Split>> cases = {
+        {u"  3   10230011   \u4E09\u4EBA\u6C99\u53D1  ", split(u"10230011", u"\u4E09\u4EBA\u6C99\u53D1")},
+        {u"4 10230012 Two  words \t", split(u"10230012", u"Two  words")},
+        {u"1 12345678 Sofa\n", split(u"12345678", u"Sofa")},        // a line end among the closing blanks
+        {u"1 12345678  ", split(u"12345678", u" ")},                 // two blanks: the name is the second
+        {u"1 12345678 \t\n", split(u"12345678", u"\t")},            // the name is the last blank before the line end
+        {u"1 12345678 ", std::nullopt},                             // one blank and nothing after it
+        {u"1 12345678 \n\r", std::nullopt},                         // only line ends could be the name
+        {u"1 12345678 Sofa\nBed", std::nullopt},                     // a line end inside the name
+        {u"x 10230013 Lamp", std::nullopt},                          // no sequence number
+        {u"12345678 Sofa", std::nullopt},                            // no article number after the sequence
+        {u"1 123456789 Sofa", std::nullopt},                         // nine digits
+        {u"1 1234567 Sofa", std::nullopt},                           // seven digits
+        {u"1 12345678Sofa", std::nullopt},                           // no blank before the name
+        {u"", std::nullopt},
+    };
+    for (const auto& [cell, expected] : cases) EXPECT_EQ(splitLoadPlanArtCell(cell), expected) << wstrToUtf8(cell);
+
+    // Blanks and line ends outside ASCII: whatever the expression makes of them.
+    const std::wregex line(LR"(^\s*\d+\s+(\d{8})\s+(.+?)\s*$)");
+    std::vector<WStr> cells;
+    for (const auto& c : cases) cells.push_back(c.first);
+    for (const char16_t* more : {u"1\u00A012345678 x", u"1 12345678\u3000\u540D", u"1 12345678 \u2028", u"1 12345678 a\u2029b",
+                                 u"1 12345678 \u2028 ", u"\u30001 12345678 x\u3000", u"\uFF11 12345678 x"})
+        cells.push_back(more);
+    for (const WStr& cell : cells) {
+        const std::wstring wide = wstrToWide(cell);
+        std::wsmatch m;
+        const Split byExpression = std::regex_match(wide, m, line)
+                                       ? split(wideToWStr(m[1].str()).c_str(), wideToWStr(m[2].str()).c_str())
+                                       : std::nullopt;
+        EXPECT_EQ(splitLoadPlanArtCell(cell), byExpression) << wstrToUtf8(cell);
+    }
 }
 
 TEST_F(SavedLoadTest, RowMatchingByNameAndQuavPrefix) {

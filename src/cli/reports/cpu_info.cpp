@@ -83,7 +83,8 @@ std::string simdSelfTestText(const CpuInfo& info, bool* passed) {
     if (info.has(kCpuSse2)) line("SSE:    ", sseSum(values));
     if (info.has(kCpuAvx)) line("AVX:    ", avxSum(values));
 #endif
-    text += std::string("\nSIMD Test: ") + (all ? "PASSED" : "FAILED") + "\n";
+    text += "\nSIMD Test: ";
+    text += all ? "PASSED\n" : "FAILED\n";
     if (passed) *passed = all;
     return text;
 }

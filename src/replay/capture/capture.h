@@ -33,6 +33,8 @@
 #include "edit/edit_records.h"
 
 // ---- Selection signatures --------------------------------------------------
+// The anchor shapes in the command form of edit/anchor_json.h, and the
+// references that group them by target. Keys: session/replay_record_keys.h.
 
 // {"x0","x1","y","z0","z1"}, signed integers.
 nlohmann::json blockPosCmdJson(const BlockPos& pos);

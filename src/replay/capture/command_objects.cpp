@@ -1,4 +1,6 @@
 #include "core/text.h"
+#include "edit/anchor_json.h"
+#include "session/replay_record_keys.h"
 #include "session/ui_op_record.h"
 #include "replay/capture/capture.h"
 
@@ -6,7 +8,8 @@ using nlohmann::json;
 
 namespace {
 
-json unsignedOf(int32_t value) { return json(static_cast<uint32_t>(value)); }
+// A field written as the unsigned value of its 32-bit pattern.
+json unsignedOf(int32_t value) { return CmdJsonForm::id(value); }
 
 }  // namespace
 
@@ -18,11 +21,12 @@ json baEditCommandJson(const BaEdit& edit) {
         verb = "layout.layer.delete";
     }
     json command = uiOpCommandJson(verb);
-    command["target"]["block"] = blockRefCmdJson(edit.iibSelect, edit.blockPos, edit.blockSig);
-    command["target"]["layers"] = layersRefCmdJson(edit.jpathsSelect, edit.iLayerFlatsSelect, edit.layerSigSelect);
-    json& args = command["args"];
-    if (edit.iAddU) args["insertMode"] = unsignedOf(*edit.iAddU);
-    if (edit.uaToInsert) args["ua"] = uaCmdJson(*edit.uaToInsert);
+    json& target = command[cmd_key::kTarget];
+    target[cmd_key::kBlock] = blockRefCmdJson(edit.iibSelect, edit.blockPos, edit.blockSig);
+    target[cmd_key::kLayers] = layersRefCmdJson(edit.jpathsSelect, edit.iLayerFlatsSelect, edit.layerSigSelect);
+    json& args = command[cmd_key::kArgs];
+    if (edit.iAddU) args[cmd_key::kInsertMode] = unsignedOf(*edit.iAddU);
+    if (edit.uaToInsert) args[cmd_key::kUa] = uaCmdJson(*edit.uaToInsert);
     return command;
 }
 
@@ -44,36 +48,36 @@ json ctrLoadEditCommandJson(const CtrLoadEdit& edit) {
     if (!edit.blockPositionsSelect.empty()) {
         json list = json::array();
         for (const BlockPos& pos : edit.blockPositionsSelect) list.push_back(blockPosCmdJson(pos));
-        blocks["blockPositions"] = std::move(list);
+        blocks[cmd_key::kBlockPositions] = std::move(list);
     }
     if (!edit.blockSigsSelect.empty()) {
         json list = json::array();
         for (const BlockSig& sig : edit.blockSigsSelect) list.push_back(blockSigCmdJson(sig));
-        blocks["blockSigs"] = std::move(list);
+        blocks[cmd_key::kBlockSigs] = std::move(list);
     }
     json iibs = json::array();
     for (int32_t iib : edit.iibsSelect) iibs.push_back(unsignedOf(iib));
-    blocks["iibs"] = std::move(iibs);
-    json& target = command["target"];
-    target["blocks"] = std::move(blocks);
-    if (!edit.jpathsSelect.empty()) target["layers"] = layersRefCmdJson(edit.jpathsSelect, {}, std::nullopt);
+    blocks[cmd_key::kIibs] = std::move(iibs);
+    json& target = command[cmd_key::kTarget];
+    target[cmd_key::kBlocks] = std::move(blocks);
+    if (!edit.jpathsSelect.empty()) target[cmd_key::kLayers] = layersRefCmdJson(edit.jpathsSelect, {}, std::nullopt);
     if (edit.placementPoint)
-        target["placementPoint"] = placementPointRefCmdJson(*edit.placementPoint, edit.placementPointSig);
+        target[cmd_key::kPlacementPoint] = placementPointRefCmdJson(*edit.placementPoint, edit.placementPointSig);
 
-    json& args = command["args"];
-    if (edit.blockPosCreated) args["blockPosCreated"] = blockPosCmdJson(*edit.blockPosCreated);
-    if (edit.copyToSide) args["copyToSide"] = unsignedOf(*edit.copyToSide);
-    if (edit.deleteMark) args["delete"] = true;
+    json& args = command[cmd_key::kArgs];
+    if (edit.blockPosCreated) args[cmd_key::kBlockPosCreated] = blockPosCmdJson(*edit.blockPosCreated);
+    if (edit.copyToSide) args[cmd_key::kCopyToSide] = unsignedOf(*edit.copyToSide);
+    if (edit.deleteMark) args[cmd_key::kDelete] = true;
     if (edit.moveDistance) {
         json move = json::object();
-        move["distance"] = edit.moveDistance->distance;
-        move["side"] = unsignedOf(edit.moveDistance->side);
-        args["moveDistance"] = std::move(move);
+        move[anchor_key::kDistance] = edit.moveDistance->distance;
+        move[anchor_key::kSide] = unsignedOf(edit.moveDistance->side);
+        args[cmd_key::kMoveDistance] = std::move(move);
     }
-    if (edit.moveToPosition) args["moveToPosition"] = blockPosCmdJson(*edit.moveToPosition);
-    if (edit.moveToSide) args["moveToSide"] = unsignedOf(*edit.moveToSide);
-    if (edit.rotateCorner) args["rotateCorner"] = unsignedOf(*edit.rotateCorner);
-    if (edit.uaToInsert) args["ua"] = uaCmdJson(*edit.uaToInsert);
+    if (edit.moveToPosition) args[cmd_key::kMoveToPosition] = blockPosCmdJson(*edit.moveToPosition);
+    if (edit.moveToSide) args[cmd_key::kMoveToSide] = unsignedOf(*edit.moveToSide);
+    if (edit.rotateCorner) args[cmd_key::kRotateCorner] = unsignedOf(*edit.rotateCorner);
+    if (edit.uaToInsert) args[cmd_key::kUa] = uaCmdJson(*edit.uaToInsert);
     return command;
 }
 
@@ -89,15 +93,16 @@ json uaEditCommandJson(const UaEdit& edit) {
         verb = "layout.unit.set_receiver";
     }
     json command = uiOpCommandJson(verb);
-    command["target"]["block"] = blockRefCmdJson(edit.iibSelect, edit.blockPos, edit.blockSig);
-    command["target"]["layer"] = layerRefCmdJson(edit.jpathSelect, edit.iLayerFlatSelect, edit.layerSigSelect);
-    json& args = command["args"];
-    if (edit.newSection) args["iSection"] = unsignedOf(*edit.newSection);
-    if (edit.newJa) args["ja"] = unsignedOf(*edit.newJa);
-    if (edit.newNcp) args["ncp"] = *edit.newNcp;
+    json& target = command[cmd_key::kTarget];
+    target[cmd_key::kBlock] = blockRefCmdJson(edit.iibSelect, edit.blockPos, edit.blockSig);
+    target[cmd_key::kLayer] = layerRefCmdJson(edit.jpathSelect, edit.iLayerFlatSelect, edit.layerSigSelect);
+    json& args = command[cmd_key::kArgs];
+    if (edit.newSection) args[cmd_key::kISection] = unsignedOf(*edit.newSection);
+    if (edit.newJa) args[cmd_key::kJa] = unsignedOf(*edit.newJa);
+    if (edit.newNcp) args[cmd_key::kNcp] = *edit.newNcp;
     if (edit.rqe) {
-        args["rqe"] = wstrToUtf8(RcvUnitKeys::text(*edit.rqe));
-        args["rqeTag"] = static_cast<int32_t>(*edit.rqe);
+        args[cmd_key::kRqe] = wstrToUtf8(RcvUnitKeys::text(*edit.rqe));
+        args[cmd_key::kRqeTag] = static_cast<int32_t>(*edit.rqe);
     }
     return command;
 }

@@ -4,16 +4,13 @@
 #include "core/text.h"
 #include "session/edit_log.h"
 #include "session/input_trace.h"
+#include "session/replay_record_keys.h"
 #include "session/replay_record_log.h"
 #include "session/replay_session_state.h"
 #include "session/step_counters.h"
 #include "replay/capture/capture.h"
 
 namespace {
-
-WStr textMember(const char16_t* key, const WStr& value) {
-    return WStr(u",\"") + key + u"\":\"" + jsonEscapeText(value) + u"\"";
-}
 
 // A new step id while a replay log is open and recording is on, else 0.
 uint32_t takeStepId() {
@@ -37,10 +34,10 @@ void writeEditRecord(const WStr& type, const Edit& edit, const WStr& summaryEn, 
     const uint32_t stepId = takeStepId();
     writeReplayNoteLines(stamp + u": " + (theAccountProfile.chineseUi ? summaryZh : summaryEn));
     WStr line = replayRecordHead(type, stamp, stepId);
-    line += u",\"edit\":" + edit.toJson();
-    line += u",\"cmd\":" + commandJsonText(command(edit));
-    line += textMember(u"summary_en", summaryEn);
-    line += textMember(u"summary_zh", summaryZh);
+    line += recordMemberHead(record_key::kEdit) + edit.toJson();
+    line += recordMemberHead(record_key::kCmd) + commandJsonText(command(edit));
+    line += recordTextMember(record_key::kSummaryEn, summaryEn);
+    line += recordTextMember(record_key::kSummaryZh, summaryZh);
     line += u"}";
     finishRecord(type, stamp, stepId, line);
 }
@@ -85,13 +82,14 @@ void writeUaEditRecord(const UaEdit& edit, const EditOutcome& outcome, const WSt
     const WStr summary = theAccountProfile.chineseUi ? summaryZh : summaryEn;
     writeReplayNoteLines(stamp + u": " + summary + outcomeNote(outcome));
     WStr line = replayRecordHead(type, stamp, stepId);
-    line += u",\"edit\":" + edit.toJson();
-    line += u",\"result\":{\"status\":\"" + jsonEscapeText(editOutcomeText(outcome.status)) + u"\"";
-    if (!outcome.reason.empty()) line += textMember(u"reason", outcome.reason);
-    line += u"}";
-    line += u",\"cmd\":" + commandJsonText(uaEditCommandJson(edit));
-    line += textMember(u"summary_en", summaryEn);
-    line += textMember(u"summary_zh", summaryZh);
+    line += recordMemberHead(record_key::kEdit) + edit.toJson();
+    WStr result = recordTextMember(record_key::kStatus, editOutcomeText(outcome.status));
+    if (!outcome.reason.empty()) result += recordTextMember(record_key::kReason, outcome.reason);
+    result[0] = u'{';  // the first member's comma opens the object
+    line += recordMemberHead(record_key::kResult) + result + u"}";
+    line += recordMemberHead(record_key::kCmd) + commandJsonText(uaEditCommandJson(edit));
+    line += recordTextMember(record_key::kSummaryEn, summaryEn);
+    line += recordTextMember(record_key::kSummaryZh, summaryZh);
     line += u"}";
     finishRecord(type, stamp, stepId, line);
 }

@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "load/ctr_load.h"
 #include "replay/engine/engine.h"
+#include "session/replay_record_keys.h"
 #include "solver/blocks/b_layout.h"
 #include "solver/blocks/block_type.h"
 #include "solver/skeleton/ba.h"
@@ -189,9 +190,9 @@ std::vector<int32_t> blocksMatchingAnchor(const CtrLoad& load, const BlockAnchor
 int32_t resolveBlockAnchor(CtrLoad& load, int32_t recordedIib, const json& record, const json& edit,
                            const std::string& kind) {
     BlockAnchor anchor;
-    anchor.pos = readBlockPosMember(edit, "blockPos");
+    anchor.pos = readBlockPosMember(edit, edit_key::kBlockPos);
     if (!anchor.pos) anchor.pos = summaryBlockPos(record);
-    anchor.sig = readBlockSigMember(edit, "blockSig");
+    anchor.sig = readBlockSigMember(edit, edit_key::kBlockSig);
     if (!anchor.pos && !anchor.sig) return recordedIib;
 
     const Ba* recorded = baOf(load, recordedIib);

@@ -10,6 +10,7 @@
 
 #include "core/text.h"
 #include "replay/engine/engine.h"
+#include "session/replay_record_keys.h"
 #include "solver/blocks/b_layout.h"
 #include "solver/skeleton/ba.h"
 
@@ -31,9 +32,9 @@ bool readMancp(const json& list, JaNcpMap& out) {
     if (!list.is_array()) return false;
     JaNcpMap map;
     for (const json& entry : list) {
-        if (!hasMember(entry, "ja") || !hasMember(entry, "ncp")) return false;
-        const int32_t ja = readU32AsI32(entry.at("ja"));
-        const int32_t ncp = readU32AsI32(entry.at("ncp"));
+        if (!hasMember(entry, anchor_key::kJa) || !hasMember(entry, anchor_key::kNcp)) return false;
+        const int32_t ja = readU32AsI32(entry.at(anchor_key::kJa));
+        const int32_t ncp = readU32AsI32(entry.at(anchor_key::kNcp));
         if (ja < 0 || ncp <= 0) return false;
         map[ja] = ncp;
     }
@@ -45,21 +46,24 @@ bool readMancp(const json& list, JaNcpMap& out) {
 
 ReadValue<BlockPos> readBlockPos(const json& value) {
     ReadValue<BlockPos> out;
-    if (!hasMember(value, "x0") || !hasMember(value, "z0") || !hasMember(value, "y")) return out;
-    out.value.x0 = readI16(value.at("x0"));
-    out.value.z0 = readI16(value.at("z0"));
-    out.value.y = readI16(value.at("y"));
-    if (value.contains("x1")) out.value.x1 = readI16(value.at("x1"));
-    if (value.contains("z1")) out.value.z1 = readI16(value.at("z1"));
+    if (!hasMember(value, anchor_key::kX0) || !hasMember(value, anchor_key::kZ0) || !hasMember(value, anchor_key::kY))
+        return out;
+    out.value.x0 = readI16(value.at(anchor_key::kX0));
+    out.value.z0 = readI16(value.at(anchor_key::kZ0));
+    out.value.y = readI16(value.at(anchor_key::kY));
+    if (value.contains(anchor_key::kX1)) out.value.x1 = readI16(value.at(anchor_key::kX1));
+    if (value.contains(anchor_key::kZ1)) out.value.z1 = readI16(value.at(anchor_key::kZ1));
     out.valid = true;
     return out;
 }
 
 ReadValue<LayerSig> readLayerSig(const json& value) {
     ReadValue<LayerSig> out;
-    if (!hasMember(value, "y1") || !hasMember(value, "mancp") || !value.at("mancp").is_array()) return out;
-    out.value.y1 = readI16(value.at("y1"));
-    out.valid = readMancp(value.at("mancp"), out.value.mancp);
+    if (!hasMember(value, anchor_key::kY1) || !hasMember(value, anchor_key::kMancp) ||
+        !value.at(anchor_key::kMancp).is_array())
+        return out;
+    out.value.y1 = readI16(value.at(anchor_key::kY1));
+    out.valid = readMancp(value.at(anchor_key::kMancp), out.value.mancp);
     return out;
 }
 
@@ -68,16 +72,16 @@ ReadValue<BlockSig> readBlockSig(const json& value) {
     out.value.jb = -1;
     if (!value.is_object()) return out;
     bool given = false;
-    if (value.contains("jb") && value.at("jb").is_number_integer()) {
-        out.value.jb = readI32(value.at("jb"));
+    if (value.contains(anchor_key::kJb) && value.at(anchor_key::kJb).is_number_integer()) {
+        out.value.jb = readI32(value.at(anchor_key::kJb));
         given = true;
     }
-    if (value.contains("mancp")) {
-        if (!readMancp(value.at("mancp"), out.value.mancp)) return out;
+    if (value.contains(anchor_key::kMancp)) {
+        if (!readMancp(value.at(anchor_key::kMancp), out.value.mancp)) return out;
         given = true;
     }
-    if (value.contains("layerSigs")) {
-        const json& layers = value.at("layerSigs");
+    if (value.contains(anchor_key::kLayerSigs)) {
+        const json& layers = value.at(anchor_key::kLayerSigs);
         if (!layers.is_array()) return out;
         for (const json& entry : layers) {
             ReadValue<LayerSig> layer = readLayerSig(entry);
@@ -93,15 +97,15 @@ ReadValue<BlockSig> readBlockSig(const json& value) {
 
 ReadValue<SlotPath> readSlotPath(const json& value) {
     ReadValue<SlotPath> out;
-    if (!hasMember(value, "segs")) return out;
-    const json& segs = value.at("segs");
+    if (!hasMember(value, anchor_key::kSegs)) return out;
+    const json& segs = value.at(anchor_key::kSegs);
     if (!segs.is_array() || segs.empty() || segs.size() > 3) return out;
     SlotPath path;
     for (const json& seg : segs) {
-        if (!hasMember(seg, "type") || !hasMember(seg, "idx")) return out;
-        const uint32_t kind = seg.at("type").get<uint32_t>();
+        if (!hasMember(seg, anchor_key::kSegType) || !hasMember(seg, anchor_key::kSegIdx)) return out;
+        const uint32_t kind = seg.at(anchor_key::kSegType).get<uint32_t>();
         if (kind > 3) return out;
-        const int32_t index = readI32(seg.at("idx"));
+        const int32_t index = readI32(seg.at(anchor_key::kSegIdx));
         path.push(static_cast<uint8_t>(kind), index);
     }
     if (!path.qValid()) return out;
@@ -112,12 +116,12 @@ ReadValue<SlotPath> readSlotPath(const json& value) {
 
 ReadValue<PlacementPointSig> readPlacementPointSig(const json& value) {
     ReadValue<PlacementPointSig> out;
-    for (const char* name : {"x", "z", "y", "jSide2"})
+    for (const char* name : {anchor_key::kX, anchor_key::kZ, anchor_key::kY, anchor_key::kJSide2})
         if (!hasMember(value, name)) return out;
-    out.value.x = readI16(value.at("x"));
-    out.value.z = readI16(value.at("z"));
-    out.value.y = readI16(value.at("y"));
-    out.value.jSide2 = readI32(value.at("jSide2"));
+    out.value.x = readI16(value.at(anchor_key::kX));
+    out.value.z = readI16(value.at(anchor_key::kZ));
+    out.value.y = readI16(value.at(anchor_key::kY));
+    out.value.jSide2 = readI32(value.at(anchor_key::kJSide2));
     out.valid = true;
     return out;
 }

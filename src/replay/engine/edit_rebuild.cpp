@@ -18,6 +18,7 @@
 #include "load/rcv_master.h"
 #include "load/shipment_plan.h"
 #include "replay/engine/engine.h"
+#include "session/replay_record_keys.h"
 #include "shipment/shipment.h"
 #include "solver/blocks/block_type.h"
 #include "solver/skeleton/ba.h"
@@ -43,8 +44,7 @@ int64_t numberBits(const json& value) {
 
 // One row of a command conversion: the path below "cmd" and the edit key.
 struct CmdRow {
-    const char* part;   // "target" or "args"
-    const char* group;  // the sub-object of the target; nullptr for args
+    const char* group;  // the sub-object of "target"; nullptr for a member of "args"
     const char* member;
     const char* editKey;
 };
@@ -52,14 +52,15 @@ struct CmdRow {
 std::optional<json> convertCmd(const json& record, std::initializer_list<CmdRow> rows) {
     const std::optional<json> cmd = recordCmd(record);
     if (!cmd) return std::nullopt;
-    const std::optional<json> target = jsonMember(*cmd, "target");
+    const std::optional<json> target = jsonMember(*cmd, cmd_key::kTarget);
     if (!target || !target->is_object()) return std::nullopt;
-    const std::optional<json> args = jsonMember(*cmd, "args");
+    const std::optional<json> args = jsonMember(*cmd, cmd_key::kArgs);
     json edit = json::object();
     for (const CmdRow& row : rows) {
         std::optional<json> value;
         if (row.group) {
-            if (const std::optional<json> group = jsonMember(*target, row.group)) value = jsonMember(*group, row.member);
+            if (const std::optional<json> group = jsonMember(*target, row.group))
+                value = jsonMember(*group, row.member);
         } else if (args) {
             value = jsonMember(*args, row.member);
         }
@@ -74,7 +75,7 @@ std::optional<json> convertCmd(const json& record, std::initializer_list<CmdRow>
 // there is none). Always a copy.
 json editObject(const json& record, const std::optional<json>& fromCmd) {
     if (fromCmd) return *fromCmd;
-    return record.at("edit");
+    return record.at(record_key::kEdit);
 }
 
 bool has(const json& edit, const char* key) { return edit.is_object() && edit.contains(key); }
@@ -137,7 +138,7 @@ int16_t editNumberI16(const json& value) {
 }
 
 std::optional<json> recordCmd(const json& record) {
-    std::optional<json> cmd = jsonMember(record, "cmd");
+    std::optional<json> cmd = jsonMember(record, record_key::kCmd);
     if (cmd && !cmd->is_object()) return std::nullopt;
     return cmd;
 }
@@ -151,78 +152,79 @@ std::optional<json> jsonMember(const json& object, const std::string& key) {
 
 std::optional<json> baEditFromCmd(const json& record) {
     return convertCmd(record, {
-                                  {"target", "block", "iib", "iibSelect"},
-                                  {"target", "block", "blockPos", "blockPos"},
-                                  {"target", "block", "blockSig", "blockSig"},
-                                  {"target", "layers", "slotPaths", "jpathsSelect"},
-                                  {"target", "layers", "iLayerFlats", "iLayerFlatsSelect"},
-                                  {"target", "layers", "layerSig", "layerSigSelect"},
-                                  {"args", nullptr, "ua", "uaToInsert"},
-                                  {"args", nullptr, "insertMode", "iAddU"},
+                                  {cmd_key::kBlock, cmd_key::kIib, edit_key::kIibSelect},
+                                  {cmd_key::kBlock, cmd_key::kBlockPos, edit_key::kBlockPos},
+                                  {cmd_key::kBlock, cmd_key::kBlockSig, edit_key::kBlockSig},
+                                  {cmd_key::kLayers, cmd_key::kSlotPaths, edit_key::kJpathsSelect},
+                                  {cmd_key::kLayers, cmd_key::kILayerFlats, edit_key::kILayerFlatsSelect},
+                                  {cmd_key::kLayers, cmd_key::kLayerSig, edit_key::kLayerSigSelect},
+                                  {nullptr, cmd_key::kUa, edit_key::kUaToInsert},
+                                  {nullptr, cmd_key::kInsertMode, edit_key::kIAddU},
                               });
 }
 
 std::optional<json> ctrLoadEditFromCmd(const json& record) {
     return convertCmd(record, {
-                                  {"target", "blocks", "iibs", "iibsSelect"},
-                                  {"target", "blocks", "blockPositions", "blockPositionsSelect"},
-                                  {"target", "blocks", "blockSigs", "blockSigsSelect"},
-                                  {"target", "placementPoint", "iipv", "placementPoint"},
-                                  {"target", "placementPoint", "placementPointSig", "placementPointSig"},
-                                  {"target", "layers", "slotPaths", "jpathsSelect"},
-                                  {"args", nullptr, "delete", "delete"},
-                                  {"args", nullptr, "copyToSide", "copyToSide"},
-                                  {"args", nullptr, "moveToSide", "moveToSide"},
-                                  {"args", nullptr, "moveDistance", "moveDistance"},
-                                  {"args", nullptr, "moveToPosition", "moveToPosition"},
-                                  {"args", nullptr, "rotateCorner", "rotateCorner"},
-                                  {"args", nullptr, "ua", "uaToInsert"},
-                                  {"args", nullptr, "blockPosCreated", "blockPosCreated"},
+                                  {cmd_key::kBlocks, cmd_key::kIibs, edit_key::kIibsSelect},
+                                  {cmd_key::kBlocks, cmd_key::kBlockPositions, edit_key::kBlockPositionsSelect},
+                                  {cmd_key::kBlocks, cmd_key::kBlockSigs, edit_key::kBlockSigsSelect},
+                                  {cmd_key::kPlacementPoint, cmd_key::kIipv, edit_key::kPlacementPoint},
+                                  {cmd_key::kPlacementPoint, cmd_key::kPlacementPointSig, edit_key::kPlacementPointSig},
+                                  {cmd_key::kLayers, cmd_key::kSlotPaths, edit_key::kJpathsSelect},
+                                  {nullptr, cmd_key::kDelete, edit_key::kDelete},
+                                  {nullptr, cmd_key::kCopyToSide, edit_key::kCopyToSide},
+                                  {nullptr, cmd_key::kMoveToSide, edit_key::kMoveToSide},
+                                  {nullptr, cmd_key::kMoveDistance, edit_key::kMoveDistance},
+                                  {nullptr, cmd_key::kMoveToPosition, edit_key::kMoveToPosition},
+                                  {nullptr, cmd_key::kRotateCorner, edit_key::kRotateCorner},
+                                  {nullptr, cmd_key::kUa, edit_key::kUaToInsert},
+                                  {nullptr, cmd_key::kBlockPosCreated, edit_key::kBlockPosCreated},
                               });
 }
 
 std::optional<json> uaEditFromCmd(const json& record) {
     return convertCmd(record, {
-                                  {"target", "block", "iib", "iibSelect"},
-                                  {"target", "block", "blockPos", "blockPos"},
-                                  {"target", "block", "blockSig", "blockSig"},
-                                  {"target", "layer", "slotPath", "jpathSelect"},
-                                  {"target", "layer", "iLayerFlat", "iLayerFlatSelect"},
-                                  {"target", "layer", "layerSig", "layerSigSelect"},
-                                  {"args", nullptr, "ja", "newJa"},
-                                  {"args", nullptr, "ncp", "newNcp"},
-                                  {"args", nullptr, "iSection", "newSection"},
-                                  {"args", nullptr, "rqeTag", "rqeTag"},
-                                  {"args", nullptr, "rqe", "rqe"},
+                                  {cmd_key::kBlock, cmd_key::kIib, edit_key::kIibSelect},
+                                  {cmd_key::kBlock, cmd_key::kBlockPos, edit_key::kBlockPos},
+                                  {cmd_key::kBlock, cmd_key::kBlockSig, edit_key::kBlockSig},
+                                  {cmd_key::kLayer, cmd_key::kSlotPath, edit_key::kJpathSelect},
+                                  {cmd_key::kLayer, cmd_key::kILayerFlat, edit_key::kILayerFlatSelect},
+                                  {cmd_key::kLayer, cmd_key::kLayerSig, edit_key::kLayerSigSelect},
+                                  {nullptr, cmd_key::kJa, edit_key::kNewJa},
+                                  {nullptr, cmd_key::kNcp, edit_key::kNewNcp},
+                                  {nullptr, cmd_key::kISection, edit_key::kNewSection},
+                                  {nullptr, cmd_key::kRqeTag, edit_key::kRqeTag},
+                                  {nullptr, cmd_key::kRqe, edit_key::kRqe},
                               });
 }
 
 bool qCtrLoadEditInsertsUnit(const json& record) {
-    const std::optional<json> type = jsonMember(record, "type");
+    const std::optional<json> type = jsonMember(record, record_key::kType);
     const std::string typeText = type && type->is_string() ? type->get<std::string>() : std::string();
     if (!qCtrLoadEditRecordType(typeText)) return false;
-    if (const std::optional<json> edit = jsonMember(record, "edit"); edit && edit->is_object() && edit->contains("uaToInsert"))
-        return true;
+    const std::optional<json> edit = jsonMember(record, record_key::kEdit);
+    if (edit && edit->is_object() && edit->contains(edit_key::kUaToInsert)) return true;
     const std::optional<json> fromCmd = ctrLoadEditFromCmd(record);
-    return fromCmd && fromCmd->contains("uaToInsert");
+    return fromCmd && fromCmd->contains(edit_key::kUaToInsert);
 }
 
 void UiOpReplay::applyBaEdit(const json& record) {
+    using namespace edit_key;
     const json edit = editObject(record, baEditFromCmd(record));
     CtrLoad& load = currentCtrLoad();
 
-    const std::optional<LayerSig> layerSig = readLayerSigMember(edit, "layerSigSelect");
+    const std::optional<LayerSig> layerSig = readLayerSigMember(edit, kLayerSigSelect);
     BaEdit request;
-    int32_t iib = editNumberI32(member(edit, "iibSelect"));
-    request.blockPos = readBlockPosMember(edit, "blockPos");
-    request.blockSig = readBlockSigMember(edit, "blockSig");
+    int32_t iib = editNumberI32(member(edit, kIibSelect));
+    request.blockPos = readBlockPosMember(edit, kBlockPos);
+    request.blockSig = readBlockSigMember(edit, kBlockSig);
     iib = resolveBlockAnchor(load, iib, record, edit, "BaEdit");
 
     std::vector<SlotPath> paths;
-    if (has(edit, "jpathsSelect")) paths = readPaths(edit["jpathsSelect"], "BaEdit invalid jpathsSelect entry");
+    if (has(edit, kJpathsSelect)) paths = readPaths(edit[kJpathsSelect], "BaEdit invalid jpathsSelect entry");
     std::vector<uint32_t> flats;
-    if (has(edit, "iLayerFlatsSelect"))
-        for (const json& entry : edit["iLayerFlatsSelect"]) flats.push_back(editNumberU32(entry));
+    if (has(edit, kILayerFlatsSelect))
+        for (const json& entry : edit[kILayerFlatsSelect]) flats.push_back(editNumberU32(entry));
 
     const auto found = load.baMap.find(static_cast<uint32_t>(iib));
     if (found == load.baMap.end()) refuse("BaEdit invalid iibSelect");
@@ -248,8 +250,8 @@ void UiOpReplay::applyBaEdit(const json& record) {
     }
 
     std::optional<UaToInsert> unit;
-    if (has(edit, "uaToInsert")) unit = readUaToInsert(load, record, edit["uaToInsert"]);
-    if (has(edit, "iAddU")) request.iAddU = static_cast<int32_t>(editNumberU32(edit["iAddU"]));
+    if (has(edit, kUaToInsert)) unit = readUaToInsert(load, record, edit[kUaToInsert]);
+    if (has(edit, kIAddU)) request.iAddU = static_cast<int32_t>(editNumberU32(edit[kIAddU]));
 
     applyWithUnit(load, request, unit, [&] {
         selectForReplay(load, iib, request.jpathsSelect);
@@ -258,18 +260,19 @@ void UiOpReplay::applyBaEdit(const json& record) {
 }
 
 void UiOpReplay::applyCtrLoadEdit(const json& record) {
+    using namespace edit_key;
     const json edit = editObject(record, ctrLoadEditFromCmd(record));
     CtrLoad& load = currentCtrLoad();
 
     CtrLoadEdit request;
-    if (has(edit, "iibsSelect"))
-        for (const json& entry : member(edit, "iibsSelect")) request.iibsSelect.insert(editNumberI32(entry));
+    if (has(edit, kIibsSelect))
+        for (const json& entry : member(edit, kIibsSelect)) request.iibsSelect.insert(editNumberI32(entry));
 
     std::vector<SlotPath> paths;
-    if (has(edit, "jpathsSelect")) paths = readPaths(edit["jpathsSelect"], "CtrLoadEdit invalid jpathsSelect entry");
+    if (has(edit, kJpathsSelect)) paths = readPaths(edit[kJpathsSelect], "CtrLoadEdit invalid jpathsSelect entry");
 
-    if (has(edit, "blockPositionsSelect")) {
-        const json& list = edit["blockPositionsSelect"];
+    if (has(edit, kBlockPositionsSelect)) {
+        const json& list = edit[kBlockPositionsSelect];
         if (!list.is_array()) refuse("CtrLoadEdit invalid blockPositionsSelect");
         for (const json& entry : list) {
             const ReadValue<BlockPos> pos = readBlockPos(entry);
@@ -277,8 +280,8 @@ void UiOpReplay::applyCtrLoadEdit(const json& record) {
             request.blockPositionsSelect.push_back(pos.value);
         }
     }
-    if (has(edit, "blockSigsSelect")) {
-        const json& list = edit["blockSigsSelect"];
+    if (has(edit, kBlockSigsSelect)) {
+        const json& list = edit[kBlockSigsSelect];
         if (!list.is_array()) refuse("CtrLoadEdit invalid blockSigsSelect");
         for (const json& entry : list) {
             const ReadValue<BlockSig> sig = readBlockSig(entry);
@@ -301,32 +304,32 @@ void UiOpReplay::applyCtrLoadEdit(const json& record) {
                 resolveLayerSelection(found->second, path, std::nullopt, std::nullopt, "CtrLoadEdit"));
     }
 
-    if (has(edit, "delete")) request.deleteMark = 1;
-    if (has(edit, "copyToSide")) request.copyToSide = static_cast<int8_t>(editNumberU32(edit["copyToSide"]));
-    if (has(edit, "moveToSide")) request.moveToSide = static_cast<int8_t>(editNumberU32(edit["moveToSide"]));
-    if (has(edit, "moveDistance")) {
-        const json& move = edit["moveDistance"];
+    if (has(edit, kDelete)) request.deleteMark = 1;
+    if (has(edit, kCopyToSide)) request.copyToSide = static_cast<int8_t>(editNumberU32(edit[kCopyToSide]));
+    if (has(edit, kMoveToSide)) request.moveToSide = static_cast<int8_t>(editNumberU32(edit[kMoveToSide]));
+    if (has(edit, kMoveDistance)) {
+        const json& move = edit[kMoveDistance];
         MoveDistance distance;
-        distance.side = static_cast<int8_t>(editNumberU32(member(move, "side")));
-        distance.distance = editNumberI16(member(move, "distance"));
+        distance.side = static_cast<int8_t>(editNumberU32(member(move, anchor_key::kSide)));
+        distance.distance = editNumberI16(member(move, anchor_key::kDistance));
         request.moveDistance = distance;
     }
-    if (has(edit, "moveToPosition")) {
-        const ReadValue<BlockPos> pos = readBlockPos(edit["moveToPosition"]);
+    if (has(edit, kMoveToPosition)) {
+        const ReadValue<BlockPos> pos = readBlockPos(edit[kMoveToPosition]);
         if (!pos.valid) refuse("CtrLoadEdit invalid moveToPosition");
         request.moveToPosition = pos.value;
     }
-    if (has(edit, "rotateCorner")) request.rotateCorner = editNumberI32(edit["rotateCorner"]);
-    if (has(edit, "placementPoint")) request.placementPoint = editNumberI32(edit["placementPoint"]);
-    if (has(edit, "placementPointSig")) {
-        const ReadValue<PlacementPointSig> sig = readPlacementPointSig(edit["placementPointSig"]);
+    if (has(edit, kRotateCorner)) request.rotateCorner = editNumberI32(edit[kRotateCorner]);
+    if (has(edit, kPlacementPoint)) request.placementPoint = editNumberI32(edit[kPlacementPoint]);
+    if (has(edit, kPlacementPointSig)) {
+        const ReadValue<PlacementPointSig> sig = readPlacementPointSig(edit[kPlacementPointSig]);
         if (!sig.valid) refuse("CtrLoadEdit invalid placementPointSig");
         request.placementPointSig = sig.value;
     }
     std::optional<UaToInsert> unit;
-    if (has(edit, "uaToInsert")) unit = readUaToInsert(load, record, edit["uaToInsert"]);
-    if (has(edit, "blockPosCreated")) {
-        const ReadValue<BlockPos> pos = readBlockPos(edit["blockPosCreated"]);
+    if (has(edit, kUaToInsert)) unit = readUaToInsert(load, record, edit[kUaToInsert]);
+    if (has(edit, kBlockPosCreated)) {
+        const ReadValue<BlockPos> pos = readBlockPos(edit[kBlockPosCreated]);
         if (!pos.valid) refuse("CtrLoadEdit invalid blockPosCreated");
         request.blockPosCreated = pos.value;
     }
@@ -352,24 +355,25 @@ void UiOpReplay::applyCtrLoadEdit(const json& record) {
 }
 
 void UiOpReplay::applyUaEdit(const json& record) {
+    using namespace edit_key;
     const json edit = editObject(record, uaEditFromCmd(record));
     CtrLoad& load = currentCtrLoad();
 
-    const std::optional<LayerSig> layerSig = readLayerSigMember(edit, "layerSigSelect");
+    const std::optional<LayerSig> layerSig = readLayerSigMember(edit, kLayerSigSelect);
     UaEdit request;
-    int32_t iib = editNumberI32(member(edit, "iibSelect"));
-    request.blockPos = readBlockPosMember(edit, "blockPos");
-    request.blockSig = readBlockSigMember(edit, "blockSig");
+    int32_t iib = editNumberI32(member(edit, kIibSelect));
+    request.blockPos = readBlockPosMember(edit, kBlockPos);
+    request.blockSig = readBlockSigMember(edit, kBlockSig);
     iib = resolveBlockAnchor(load, iib, record, edit, "UaEdit");
 
     std::optional<SlotPath> path;
-    if (has(edit, "jpathSelect")) {
-        const ReadValue<SlotPath> read = readSlotPath(edit["jpathSelect"]);
+    if (has(edit, kJpathSelect)) {
+        const ReadValue<SlotPath> read = readSlotPath(edit[kJpathSelect]);
         if (!read.valid) refuse("UaEdit invalid jpathSelect");
         path = read.value;
     }
     std::optional<int32_t> iLayerFlat;
-    if (has(edit, "iLayerFlatSelect")) iLayerFlat = editNumberI32(edit["iLayerFlatSelect"]);
+    if (has(edit, kILayerFlatSelect)) iLayerFlat = editNumberI32(edit[kILayerFlatSelect]);
 
     const auto found = load.baMap.find(static_cast<uint32_t>(iib));
     if (found == load.baMap.end()) refuse("UaEdit invalid iibSelect");
@@ -378,24 +382,25 @@ void UiOpReplay::applyUaEdit(const json& record) {
     request.layerSigSelect = layerSig;
     request.jpathSelect = resolveLayerSelection(found->second, path, iLayerFlat, layerSig, "UaEdit");
 
-    if (has(edit, "newJa")) request.newJa = editNumberI32(edit["newJa"]);
-    if (has(edit, "newNcp")) request.newNcp = static_cast<int32_t>(editNumberU32(edit["newNcp"]));
-    if (has(edit, "newSection")) request.newSection = editNumberI32(edit["newSection"]);
+    if (has(edit, kNewJa)) request.newJa = editNumberI32(edit[kNewJa]);
+    if (has(edit, kNewNcp)) request.newNcp = static_cast<int32_t>(editNumberU32(edit[kNewNcp]));
+    if (has(edit, kNewSection)) request.newSection = editNumberI32(edit[kNewSection]);
 
     const auto receiverKey = [](const json& value, const char* failure) {
         const uint32_t key = editNumberU32(value);
         if (static_cast<int32_t>(key) < 0 || static_cast<int32_t>(key) >= theRcvMaster.keyCount()) refuse(failure);
         return static_cast<RcvUnitKey>(key);
     };
-    if (has(edit, "rqeTag")) {
-        request.rqe = receiverKey(edit["rqeTag"], "UaEdit invalid rqeTag");
-    } else if (has(edit, "rqe") && edit["rqe"].is_number_integer()) {
-        request.rqe = receiverKey(edit["rqe"], "UaEdit invalid rqe");
+    if (has(edit, kRqeTag)) {
+        request.rqe = receiverKey(edit[kRqeTag], "UaEdit invalid rqeTag");
+    } else if (has(edit, kRqe) && edit[kRqe].is_number_integer()) {
+        request.rqe = receiverKey(edit[kRqe], "UaEdit invalid rqe");
     }
 
     std::optional<uint8_t> expected;
-    if (const std::optional<json> result = jsonMember(record, "result"); result && result->is_object()) {
-        if (const std::optional<json> status = jsonMember(*result, "status"); status && status->is_string()) {
+    if (const std::optional<json> result = jsonMember(record, record_key::kResult); result && result->is_object()) {
+        const std::optional<json> status = jsonMember(*result, record_key::kStatus);
+        if (status && status->is_string()) {
             expected = parseEditOutcome(utf8ToWStr(status->get<std::string>()));
             if (!expected) refuse("UaEdit invalid result.status");
         }

@@ -15,7 +15,7 @@
 // lines go to debugLog and begin "Replay ".
 //
 // Sections below follow the engine's files:
-//   log_loading.cpp          loading a log, repairing and normalising records
+//   log_loading.cpp          loading a log, repairing, normalising and parsing records
 //   step_runner.cpp          record dispatch, runs and single steps
 //   ui_op_decoding.cpp       a UiOp record's op and args, look-ahead
 //   ui_op_dispatcher.cpp     the UI operations
@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -73,6 +74,16 @@ struct UiOpCall {
     nlohmann::json args = nlohmann::json::object();
 };
 
+// One record of a loaded log: its text and the JSON value the steps and the
+// look-ahead read, parsed once when the log is loaded.
+struct ReplayRecord {
+    std::string text;  // compact JSON, or the line as it stands when it did not parse
+    // What parseReplayRecord(text) gives; null when that throws, and a step
+    // then parses the text again to fail with the parser's own words. Never
+    // changed once made: a step holds it while it runs.
+    std::shared_ptr<const nlohmann::json> value;
+};
+
 class UiOpReplay {
 public:
     UiOpReplay() = default;
@@ -83,7 +94,7 @@ public:
     bool load(const WStr& path);
 
     // ---- Runs (step_runner.cpp) ----
-    void applyRecord(const std::string& recordText);
+    void applyRecord(const ReplayRecord& record);
     ReplayRunResult run(bool continueOnError, bool recoveryMode);
     ReplayRunResult replayAll(bool continueOnError) { return run(continueOnError, false); }
     ReplayRunResult replayRecovery(bool continueOnError) { return run(continueOnError, true); }
@@ -104,7 +115,7 @@ public:
     void applyUaEdit(const nlohmann::json& record);
 
     // ---- State (members in the order the engine keeps them) ----
-    std::vector<std::string> records;    // compact JSON, or the raw line when it did not parse
+    std::vector<ReplayRecord> records;
     std::vector<int32_t> recordLines;    // 1-based physical line of each record
     uint32_t cursor = 0;                 // next record to apply
     ReplayRunResult runResult;
@@ -133,6 +144,9 @@ public:
 // record whose arrays and objects nest deeper, which every later walk of it
 // (writing it back as text, copying it) would follow one call level per level.
 nlohmann::json parseReplayRecord(const std::string& text);
+// The record of a text, parsed as parseReplayRecord does; no value when that
+// throws. Never throws for the text's content.
+ReplayRecord replayRecordOf(std::string text);
 std::string repairLegacyReplayLine(const std::string& line);
 void normalizeSessionStart(nlohmann::json& record);
 std::optional<std::string> versionInTitle(const std::string& title);
@@ -140,7 +154,9 @@ std::optional<std::string> versionInTitle(const std::string& title);
 // ---- Runs (step_runner.cpp) ---------------------------------------------------
 
 int32_t recordStepId(const nlohmann::json& record, int32_t fallback);
+// The record's "type" when it is an object with a text "type"; "" else.
 std::string recordTypeOf(const std::string& recordText);
+std::string recordTypeOf(const ReplayRecord& record);
 WStr replayStepFailureText(uint32_t index, int32_t line, const std::exception& e);
 bool qCtrLoadEditRecordType(const std::string& type);
 

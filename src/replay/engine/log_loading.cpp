@@ -3,14 +3,16 @@
 // Record text is repaired (older logs wrote some numbers without a value),
 // the identity of a SessionStart of the running account is brought up to the
 // running program, and the record is kept as compact JSON; a line that does
-// not parse is kept as it stands and fails only when its step runs.
+// not parse is kept as it stands and fails only when its step runs. Each
+// record keeps its parsed value beside the text, so that no step and no
+// look-ahead parses it again.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <regex>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,34 +57,14 @@ const std::vector<LineRepair>& lineRepairs() {
 // "key\s*:\s*(?=[,}])" and "(\d+(?:\.\d+)+)" would. They scan by hand: the
 // library's matcher recurses once per character a repetition takes, and a
 // line of a few ten thousand blanks or digits would run the stack out.
-class WideClasses {
-public:
-    WideClasses() : blank_(classNamed(L"s")), digit_(classNamed(L"d")) {}
-    bool blank(wchar_t c) const { return traits_.isctype(c, blank_); }
-    bool digit(wchar_t c) const { return traits_.isctype(c, digit_); }
-
-private:
-    using Class = std::regex_traits<wchar_t>::char_class_type;
-    Class classNamed(const wchar_t* name) const { return traits_.lookup_classname(name, name + 1); }
-
-    std::regex_traits<wchar_t> traits_;
-    Class blank_;
-    Class digit_;
-};
-
-const WideClasses& wideClasses() {
-    static const WideClasses classes;
-    return classes;
-}
-
+//
 // Every place where the key stands with no value after it (blanks, a colon,
 // blanks, then a comma or a closing brace) becomes the key, a colon and 0;
 // the comma or brace stays. Places are taken from the left, each search going
 // on after the last place repaired. False when there was none.
 bool repairMissingValues(std::wstring& text, const std::wstring& key) {
-    const WideClasses& classes = wideClasses();
     auto skipBlanks = [&](size_t i) {
-        while (i < text.size() && classes.blank(text[i])) ++i;
+        while (i < text.size() && isRegexBlank(text[i])) ++i;
         return i;
     };
     std::wstring repaired;
@@ -185,15 +167,18 @@ bool nestsWithinBound(std::string_view text) {
     return true;
 }
 
-// The record kept for one line: its repaired, normalised compact JSON, or
-// the line itself when that cannot be made.
-std::string recordOfLine(const std::string& line) {
+// The record kept for one line: its repaired, normalised compact JSON and
+// that JSON's value, or the line itself (and no value) when that cannot be
+// made. The value is what the text parses back into: the parser refuses a
+// number that overflows, and every other number is written back exactly.
+ReplayRecord recordOfLine(const std::string& line) {
     try {
         json record = parseReplayRecord(repairLegacyReplayLine(line));
         normalizeSessionStart(record);
-        return record.dump();
+        std::string text = record.dump();
+        return ReplayRecord{std::move(text), std::make_shared<const json>(std::move(record))};
     } catch (const std::exception&) {
-        return line;
+        return ReplayRecord{line, nullptr};
     }
 }
 
@@ -235,6 +220,16 @@ json parseReplayRecord(const std::string& text) {
     return json::parse(text);
 }
 
+ReplayRecord replayRecordOf(std::string text) {
+    ReplayRecord record{std::move(text), nullptr};
+    try {
+        record.value = std::make_shared<const json>(parseReplayRecord(record.text));
+    } catch (const std::exception&) {
+        // No value: the record's step parses the text again and fails there.
+    }
+    return record;
+}
+
 std::string repairLegacyReplayLine(const std::string& line) {
     if (!hasColonWithoutValue(line)) return line;
     std::string text = line;
@@ -248,19 +243,18 @@ std::string repairLegacyReplayLine(const std::string& line) {
 }
 
 std::optional<std::string> versionInTitle(const std::string& title) {
-    const WideClasses& classes = wideClasses();
     const std::wstring wide = wideOfUtf8(title);
     const size_t n = wide.size();
     // The first run of digits that a dot and a digit follow starts the
     // version; a run that none follows starts none, nor does any digit in it.
     for (size_t i = 0; i < n; ++i) {
-        if (!classes.digit(wide[i])) continue;
+        if (!isRegexDigit(wide[i])) continue;
         const size_t start = i;
-        while (i < n && classes.digit(wide[i])) ++i;
+        while (i < n && isRegexDigit(wide[i])) ++i;
         size_t end = i;
-        while (end + 1 < n && wide[end] == L'.' && classes.digit(wide[end + 1])) {
+        while (end + 1 < n && wide[end] == L'.' && isRegexDigit(wide[end + 1])) {
             end += 2;
-            while (end < n && classes.digit(wide[end])) ++end;
+            while (end < n && isRegexDigit(wide[end])) ++end;
         }
         if (end > i) return utf8OfWide(wide.substr(start, end - start));
     }

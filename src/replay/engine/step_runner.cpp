@@ -4,6 +4,7 @@
 // session) and a single step. Every failure of a record becomes one text
 // that names its position in the log and its physical line in the file.
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/text.h"
 #include "session/build_compare.h"
 #include "replay/engine/engine.h"
+#include "session/replay_record_keys.h"
 
 using nlohmann::json;
 
@@ -54,12 +56,23 @@ int32_t recordStepId(const json& record, int32_t fallback) {
     return fallback;
 }
 
-std::string recordTypeOf(const std::string& recordText) {
-    const json record = json::parse(recordText, nullptr, false);
+namespace {
+
+std::string typeMemberOf(const json& record) {
     if (!record.is_object()) return {};
-    const auto it = record.find("type");
+    const auto it = record.find(record_key::kType);
     if (it == record.end() || !it->is_string()) return {};
     return it->get<std::string>();
+}
+
+}  // namespace
+
+std::string recordTypeOf(const std::string& recordText) {
+    return typeMemberOf(json::parse(recordText, nullptr, false));
+}
+
+std::string recordTypeOf(const ReplayRecord& record) {
+    return record.value ? typeMemberOf(*record.value) : recordTypeOf(record.text);
 }
 
 WStr replayStepFailureText(uint32_t index, int32_t line, const std::exception& e) {
@@ -78,10 +91,14 @@ void UiOpReplay::checkBuild(const WStr& recordedBuildText) {
                              ", replay=" + wstrToUtf8(recordedBuildText) + ", runtime=" + wstrToUtf8(runtime));
 }
 
-void UiOpReplay::applyRecord(const std::string& recordText) {
-    const json record = parseReplayRecord(recordText);
+void UiOpReplay::applyRecord(const ReplayRecord& entry) {
+    // A record that did not parse when it was loaded is parsed again here, so
+    // that its step fails with the parser's own words.
+    const std::shared_ptr<const json> value =
+        entry.value ? entry.value : std::make_shared<const json>(parseReplayRecord(entry.text));
+    const json& record = *value;
     currentStepId = recordStepId(record, static_cast<int32_t>(cursor + 1));
-    const std::string type = record.at("type").get<std::string>();
+    const std::string type = record.at(record_key::kType).get<std::string>();
     currentType = type;
     lastOp.clear();
 

@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "replay/engine/engine.h"
+#include "session/replay_record_keys.h"
 
 namespace {
 
@@ -115,14 +116,14 @@ std::optional<int16_t> textUnitCount(const WStr& text) {
 }
 
 std::optional<BlockPos> summaryBlockPos(const nlohmann::json& record) {
-    for (const char* key : {"summary_en", "summary_zh"})
+    for (const char* key : {record_key::kSummaryEn, record_key::kSummaryZh})
         if (const std::optional<WStr> text = summaryText(record, key))
             if (std::optional<BlockPos> pos = firstTextPos(*text)) return pos;
     return std::nullopt;
 }
 
 std::vector<BlockPos> summaryBlockPositions(const nlohmann::json& record) {
-    for (const char* key : {"summary_en", "summary_zh"})
+    for (const char* key : {record_key::kSummaryEn, record_key::kSummaryZh})
         if (const std::optional<WStr> text = summaryText(record, key)) {
             std::vector<BlockPos> positions = bracketedTextPositions(*text);
             if (!positions.empty()) return positions;
@@ -131,7 +132,7 @@ std::vector<BlockPos> summaryBlockPositions(const nlohmann::json& record) {
 }
 
 std::optional<int16_t> summaryUnitCount(const nlohmann::json& record) {
-    for (const char* key : {"summary_en", "summary_zh"})
+    for (const char* key : {record_key::kSummaryEn, record_key::kSummaryZh})
         if (const std::optional<WStr> text = summaryText(record, key))
             if (std::optional<int16_t> count = textUnitCount(*text)) return count;
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "replay/engine/engine.h"
+#include "session/replay_record_keys.h"
 #include "solver/stacks/ue_master.h"
 
 namespace {
@@ -28,8 +29,8 @@ const E* artE(const Art& art) {
 
 uint32_t uaToInsertJue(const nlohmann::json& uaValue, int32_t ja, int32_t ncp) {
     const Art& art = theArtMaster.at(ja);
-    if (uaValue.contains("jue")) {
-        const int32_t jue = memberAsSigned(uaValue, "jue");
+    if (uaValue.contains(anchor_key::kJue)) {
+        const int32_t jue = memberAsSigned(uaValue, anchor_key::kJue);
         if (jue <= 0 || static_cast<uint32_t>(jue) >= theUeMaster.size()) refuse("BaEdit uaToInsert invalid jue");
         const UeKey key = theUeMaster.at(static_cast<uint32_t>(jue)).key;
         if (art.je < 0 || ueKeyJe(key) != static_cast<uint32_t>(art.je)) refuse("BaEdit uaToInsert jue does not match ja");
@@ -51,13 +52,13 @@ uint32_t uaToInsertJue(const nlohmann::json& uaValue, int32_t ja, int32_t ncp) {
 
 UaToInsert readUaToInsert(const CtrLoad& load, const nlohmann::json& record, const nlohmann::json& uaValue) {
     if (!uaValue.is_object()) refuse("BaEdit invalid uaToInsert");
-    if (!uaValue.contains("ja")) refuse("BaEdit uaToInsert missing ja");
-    const int32_t ja = memberAsSigned(uaValue, "ja");
+    if (!uaValue.contains(anchor_key::kJa)) refuse("BaEdit uaToInsert missing ja");
+    const int32_t ja = memberAsSigned(uaValue, anchor_key::kJa);
     if (ja < 0 || static_cast<size_t>(ja) >= theArtMaster.arts.size()) refuse("BaEdit uaToInsert invalid ja");
 
     int32_t ncp = 0;
-    if (uaValue.contains("ncp")) {
-        ncp = memberAsSigned(uaValue, "ncp");
+    if (uaValue.contains(anchor_key::kNcp)) {
+        ncp = memberAsSigned(uaValue, anchor_key::kNcp);
     } else if (const std::optional<int16_t> count = summaryUnitCount(record)) {
         ncp = *count;
     }
@@ -68,13 +69,13 @@ UaToInsert readUaToInsert(const CtrLoad& load, const nlohmann::json& record, con
     result.ua.qComplete = 1;
     result.ua.ja = ja;
 
-    if (uaValue.contains("iSection")) {
-        const int32_t section = memberAsSigned(uaValue, "iSection");
+    if (uaValue.contains(anchor_key::kISection)) {
+        const int32_t section = memberAsSigned(uaValue, anchor_key::kISection);
         if (section < 0) refuse("BaEdit uaToInsert invalid iSection");
         result.ua.iSection = section;
     }
-    if (uaValue.contains("jo")) {
-        const int32_t jo = memberAsSigned(uaValue, "jo");
+    if (uaValue.contains(anchor_key::kJo)) {
+        const int32_t jo = memberAsSigned(uaValue, anchor_key::kJo);
         if (jo < 0) refuse("BaEdit uaToInsert invalid jo");
         if (!load.orderSheet()) refuse("BaEdit uaToInsert jo requires orderSheet");
         result.jo = jo;

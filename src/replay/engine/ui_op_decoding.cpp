@@ -4,10 +4,12 @@
 // look-ahead over the records after the current one, with which the
 // dispatcher leaves alone an operation whose effect the following edit
 // record carries, so that it is not applied twice.
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
+#include "session/replay_record_keys.h"
 #include "session/ui_op_record.h"
 #include "replay/engine/engine.h"
 
@@ -28,22 +30,24 @@ const std::unordered_map<std::string, std::string>& opOfVerbTable() {
     return table;
 }
 
-// The record at cursor + offset parsed, or nothing when there is no such
+// The value of the record at cursor + offset, or null when there is no such
 // record or it does not parse (or nests too deep to be walked).
-std::optional<json> recordAfter(const UiOpReplay& replay, uint32_t offset) {
+std::shared_ptr<const json> recordAfter(const UiOpReplay& replay, uint32_t offset) {
     const uint64_t index = static_cast<uint64_t>(replay.cursor) + offset;
-    if (index >= replay.records.size()) return std::nullopt;
+    if (index >= replay.records.size()) return nullptr;
+    const ReplayRecord& record = replay.records[index];
+    if (record.value) return record.value;
     try {
-        return parseReplayRecord(replay.records[index]);
+        return std::make_shared<const json>(parseReplayRecord(record.text));
     } catch (const std::exception&) {
-        return std::nullopt;
+        return nullptr;
     }
 }
 
 // The record's "type" when it is an object with a string "type".
 std::optional<std::string> typeOf(const json& record) {
     if (!record.is_object()) return std::nullopt;
-    const auto it = record.find("type");
+    const auto it = record.find(record_key::kType);
     if (it == record.end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
 }
@@ -65,7 +69,7 @@ std::optional<std::string> legacyOpOfVerb(const std::string& verb) {
 
 const json& uiOpArgs(const json& record) {
     static const json empty = json::object();
-    const auto it = record.find("args");
+    const auto it = record.find(record_key::kArgs);
     if (it == record.end()) return empty;
     if (!it->is_object()) throw std::runtime_error("UiOp args must be an object");
     return *it;
@@ -73,19 +77,19 @@ const json& uiOpArgs(const json& record) {
 
 std::optional<UiOpCall> uiOpFromCmd(const json& record) {
     if (!record.is_object()) return std::nullopt;
-    const auto cmd = record.find("cmd");
+    const auto cmd = record.find(record_key::kCmd);
     if (cmd == record.end() || !cmd->is_object()) return std::nullopt;
-    const auto verb = cmd->find("verb");
+    const auto verb = cmd->find(cmd_key::kVerb);
     if (verb == cmd->end() || !verb->is_string()) return std::nullopt;
     std::optional<std::string> op = legacyOpOfVerb(verb->get<std::string>());
     if (!op) return std::nullopt;
 
     UiOpCall call;
     call.op = std::move(*op);
-    const auto cmdArgs = cmd->find("args");
+    const auto cmdArgs = cmd->find(cmd_key::kArgs);
     if (cmdArgs != cmd->end() && cmdArgs->is_object()) call.args = *cmdArgs;
     if (call.args.empty()) {
-        const auto recordArgs = record.find("args");
+        const auto recordArgs = record.find(record_key::kArgs);
         if (recordArgs != record.end() && recordArgs->is_object()) call.args = *recordArgs;
     }
     return call;
@@ -94,7 +98,7 @@ std::optional<UiOpCall> uiOpFromCmd(const json& record) {
 std::optional<UiOpCall> decodeUiOp(const json& record) {
     if (std::optional<UiOpCall> call = uiOpFromCmd(record)) return call;
     if (typeOf(record).value_or(std::string()) != "UiOp") return std::nullopt;
-    const auto op = record.find("op");
+    const auto op = record.find(record_key::kOp);
     if (op == record.end() || !op->is_string()) return std::nullopt;
     UiOpCall call;
     call.op = op->get<std::string>();
@@ -104,7 +108,7 @@ std::optional<UiOpCall> decodeUiOp(const json& record) {
 
 bool UiOpReplay::followedBy(const std::string& recordType, uint32_t window) const {
     for (uint32_t i = 1; i <= window; ++i) {
-        const std::optional<json> record = recordAfter(*this, i);
+        const std::shared_ptr<const json> record = recordAfter(*this, i);
         if (!record) return false;
         const std::optional<std::string> type = typeOf(*record);
         if (!type) return false;
@@ -116,7 +120,7 @@ bool UiOpReplay::followedBy(const std::string& recordType, uint32_t window) cons
 
 bool UiOpReplay::followedByInsertingCtrLoadEdit(uint32_t window) const {
     for (uint32_t i = 1; i <= window; ++i) {
-        const std::optional<json> record = recordAfter(*this, i);
+        const std::shared_ptr<const json> record = recordAfter(*this, i);
         if (!record) return false;
         const std::optional<std::string> type = typeOf(*record);
         if (!type) return false;
@@ -133,7 +137,7 @@ bool UiOpReplay::followedByInsertingCtrLoadEdit(uint32_t window) const {
 }
 
 bool UiOpReplay::nextUiOpIs(const std::string& op) const {
-    const std::optional<json> record = recordAfter(*this, 1);
+    const std::shared_ptr<const json> record = recordAfter(*this, 1);
     if (!record) return false;
     try {
         const std::optional<UiOpCall> call = decodeUiOp(*record);

@@ -28,6 +28,13 @@ const std::string kBom = "\xEF\xBB\xBF";
 
 WStr pathW(const fs::path& p) { return utf8ToWStr(p.string()); }
 
+// The texts of the loaded records, in order.
+std::vector<std::string> textsOf(const UiOpReplay& replay) {
+    std::vector<std::string> texts;
+    for (const ReplayRecord& record : replay.records) texts.push_back(record.text);
+    return texts;
+}
+
 // The running program: account quav at version 5.4.6.
 class LogLoading : public ::testing::Test {
 protected:
@@ -75,7 +82,7 @@ TEST_F(LogLoading, LinesAreCutAtLineFeedsAndCountedWhateverTheyHold) {
     for (const Case& c : cases) {
         UiOpReplay replay;
         EXPECT_TRUE(loadBytes(replay, c.bytes)) << c.name;
-        EXPECT_EQ(replay.records, c.records) << c.name;
+        EXPECT_EQ(textsOf(replay), c.records) << c.name;
         EXPECT_EQ(replay.recordLines, c.lines) << c.name;
     }
 }
@@ -87,8 +94,33 @@ TEST_F(LogLoading, RecordsAreKeptAsCompactJsonInKeyOrder) {
                           "{\"z\": [1, 2.5, true], \"a\": {\"y\":\"箱\", \"b\": null}}\n"));
     // The first line is not JSON (cut by the line feed) and stays as it is.
     ASSERT_EQ(replay.records.size(), 2u);
-    EXPECT_EQ(replay.records[0], "{ \"type\" : \"UiOp\", \"op\":\"ClickBlock\",");
-    EXPECT_EQ(replay.records[1], "{\"a\":{\"b\":null,\"y\":\"箱\"},\"z\":[1,2.5,true]}");
+    EXPECT_EQ(replay.records[0].text, "{ \"type\" : \"UiOp\", \"op\":\"ClickBlock\",");
+    EXPECT_EQ(replay.records[1].text, "{\"a\":{\"b\":null,\"y\":\"箱\"},\"z\":[1,2.5,true]}");
+}
+
+// Each record keeps the value its steps read beside its text: the repaired,
+// normalised record, equal to what the kept text parses into; a line that
+// does not parse keeps no value.
+TEST_F(LogLoading, EachRecordKeepsTheValueOfItsText) {
+    UiOpReplay replay;
+    ASSERT_TRUE(loadBytes(replay,
+                          "{ \"type\":\"UiOp\", \"op\":\"SetArtQty\", \"args\":{\"ncp\": }}\n"
+                          "{\"type\":\"SessionStart\",\"account\":\"quav\",\"appTitle\":\"\",\"accountVersion\":\"\"}\n"
+                          "{\"v\":123456789012345678901234567890, \"w\":-0.5}\n"
+                          "{\"ncp\": ,oops}\n"));
+    ASSERT_EQ(replay.records.size(), 4u);
+    const json expected[] = {
+        {{"type", "UiOp"}, {"op", "SetArtQty"}, {"args", {{"ncp", 0}}}},
+        {{"type", "SessionStart"}, {"account", "quav"}, {"appTitle", "Quav 装箱 5.4.6"}, {"accountVersion", "5.4.6"}},
+        {{"v", 1.2345678901234568e29}, {"w", -0.5}},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(replay.records[i].value, nullptr) << i;
+        EXPECT_EQ(*replay.records[i].value, expected[i]) << i;
+        EXPECT_EQ(*replay.records[i].value, json::parse(replay.records[i].text)) << i;
+    }
+    EXPECT_EQ(replay.records[3].value, nullptr);
+    EXPECT_EQ(replay.records[3].text, "{\"ncp\": ,oops}");
 }
 
 TEST_F(LogLoading, ALineThatDoesNotParseIsKeptAsWrittenBeforeRepair) {
@@ -97,8 +129,8 @@ TEST_F(LogLoading, ALineThatDoesNotParseIsKeptAsWrittenBeforeRepair) {
     UiOpReplay replay;
     ASSERT_TRUE(loadBytes(replay, kBom + "{\"ncp\": ,oops}\r\n" + "{\"type\":\"SessionEnd\"}\n"));
     ASSERT_EQ(replay.records.size(), 2u);
-    EXPECT_EQ(replay.records[0], "{\"ncp\": ,oops}");
-    EXPECT_EQ(replay.records[1], "{\"type\":\"SessionEnd\"}");
+    EXPECT_EQ(replay.records[0].text, "{\"ncp\": ,oops}");
+    EXPECT_EQ(replay.records[1].text, "{\"type\":\"SessionEnd\"}");
     EXPECT_EQ(replay.recordLines, (std::vector<int32_t>{1, 2}));
 }
 
@@ -111,7 +143,7 @@ TEST_F(LogLoading, ALineWithRawControlCharactersOrBadUtf8IsKeptRaw) {
         UiOpReplay replay;
         ASSERT_TRUE(loadBytes(replay, line + "\n"));
         ASSERT_EQ(replay.records.size(), 1u);
-        EXPECT_EQ(replay.records[0], line);
+        EXPECT_EQ(replay.records[0].text, line);
     }
 }
 
@@ -119,7 +151,7 @@ TEST_F(LogLoading, NoRecordLineOrNoFileGivesFalseAndAnEmptyEngine) {
     const std::vector<std::string> contents = {"", "\n\n", "# only a comment\n", kBom, kBom + "\r\n  \n", "[1]\n"};
     for (const std::string& bytes : contents) {
         UiOpReplay replay;
-        replay.records = {"{\"left\":1}"};
+        replay.records = {replayRecordOf("{\"left\":1}")};
         replay.cursor = 4;
         EXPECT_FALSE(loadBytes(replay, bytes)) << bytes;
         EXPECT_TRUE(replay.records.empty());
@@ -247,9 +279,9 @@ TEST_F(LogLoading, RepairedLinesParseAndAreStoredWithTheirZeros) {
     ASSERT_TRUE(loadBytes(replay,
                           "{\"type\":\"UiOp\",\"op\":\"SelectOrderFile\",\"args\":{\"file\":\"o.xlsx\",\"sheetIndex\": }}\n"
                           "{\"type\":\"UiOp\",\"op\":\"SetArtQty\",\"args\":{\"ncp\":3}}\n"));
-    EXPECT_EQ(replay.records[0],
+    EXPECT_EQ(replay.records[0].text,
               "{\"args\":{\"file\":\"o.xlsx\",\"sheetIndex\":0},\"op\":\"SelectOrderFile\",\"type\":\"UiOp\"}");
-    EXPECT_EQ(replay.records[1], "{\"args\":{\"ncp\":3},\"op\":\"SetArtQty\",\"type\":\"UiOp\"}");
+    EXPECT_EQ(replay.records[1].text, "{\"args\":{\"ncp\":3},\"op\":\"SetArtQty\",\"type\":\"UiOp\"}");
 }
 
 TEST(VersionInTitle, TheFirstDottedNumber) {
@@ -353,10 +385,10 @@ TEST_F(LogLoading, LoadingNormalisesSessionStartRecords) {
     ASSERT_TRUE(loadBytes(replay,
                           "{\"type\":\"SessionStart\",\"account\":\"quav\",\"appTitle\":\"\xC3\xA6\xC2\xA3 3.4.14\"}\n"
                           "{\"type\":\"SessionStart\",\"account\":\"h7\",\"appTitle\":\"\xC3\xA6\"}\n"));
-    EXPECT_EQ(replay.records[0],
+    EXPECT_EQ(replay.records[0].text,
               "{\"account\":\"quav\",\"accountVersion\":\"3.4.14\",\"appTitle\":\"\xC3\xA6\xC2\xA3 3.4.14\","
               "\"type\":\"SessionStart\"}");
-    EXPECT_EQ(replay.records[1], "{\"account\":\"h7\",\"appTitle\":\"\xC3\xA6\",\"type\":\"SessionStart\"}");
+    EXPECT_EQ(replay.records[1].text, "{\"account\":\"h7\",\"appTitle\":\"\xC3\xA6\",\"type\":\"SessionStart\"}");
 }
 
 // A log of lines that would take one level of the stack per character or
@@ -364,7 +396,7 @@ TEST_F(LogLoading, LoadingNormalisesSessionStartRecords) {
 TEST_F(LogLoading, ALineOfFiftyThousandBlanksIsRepaired) {
     UiOpReplay replay;
     ASSERT_TRUE(loadBytes(replay, "{\"ncp\"" + std::string(50000, ' ') + ":}\n{\"type\":\"SessionEnd\"}\n"));
-    EXPECT_EQ(replay.records, (std::vector<std::string>{"{\"ncp\":0}", "{\"type\":\"SessionEnd\"}"}));
+    EXPECT_EQ(textsOf(replay), (std::vector<std::string>{"{\"ncp\":0}", "{\"type\":\"SessionEnd\"}"}));
     EXPECT_EQ(replay.recordLines, (std::vector<int32_t>{1, 2}));
 }
 
@@ -389,15 +421,24 @@ TEST_F(LogLoading, ARecordNestedDeeperThanSixtyFourLevelsIsKeptAsWritten) {
         UiOpReplay replay;
         ASSERT_TRUE(loadBytes(replay, line + "\n{\"type\":\"SessionEnd\"}\n")) << c.levels;
         ASSERT_EQ(replay.records.size(), 2u) << c.levels;
-        EXPECT_EQ(replay.records[0], c.compact ? nestedRecord(c.levels, "") : line) << c.levels;
-        EXPECT_EQ(replay.records[1], "{\"type\":\"SessionEnd\"}") << c.levels;
+        EXPECT_EQ(replay.records[0].text, c.compact ? nestedRecord(c.levels, "") : line) << c.levels;
+        EXPECT_EQ(replay.records[1].text, "{\"type\":\"SessionEnd\"}") << c.levels;
         EXPECT_EQ(replay.recordLines, (std::vector<int32_t>{1, 2})) << c.levels;
     }
     // Brackets inside a text do not nest, after an escaped quote neither.
     const std::string text = "\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"";
     UiOpReplay replay;
     ASSERT_TRUE(loadBytes(replay, "{\"v\": " + text + "}\n"));
-    EXPECT_EQ(replay.records, std::vector<std::string>{"{\"v\":" + text + "}"});
+    EXPECT_EQ(textsOf(replay), std::vector<std::string>{"{\"v\":" + text + "}"});
+}
+
+// A record made from text alone holds the value parsing gives, or none.
+TEST(ReplayRecordOf, ParsesAsAStepWould) {
+    EXPECT_EQ(*replayRecordOf("{\"type\":\"SessionEnd\", \"n\":[1]}").value,
+              (json{{"type", "SessionEnd"}, {"n", {1}}}));
+    EXPECT_EQ(replayRecordOf("{\"type\":").value, nullptr);
+    EXPECT_EQ(replayRecordOf(nestedRecord(65, "")).value, nullptr);  // deeper than 64 levels
+    EXPECT_EQ(replayRecordOf("{\"v\":1e400}").value, nullptr);       // a number past the double range
 }
 
 TEST_F(LogLoading, AStepOfARecordNestedTooDeepFailsWithItsReason) {
@@ -439,7 +480,7 @@ TEST_F(LogLoading, ANamedPipeOrADeviceInPlaceOfTheLogIsNoLog) {
 
     for (const fs::path& log : {pipe, device}) {
         UiOpReplay replay;
-        replay.records = {"{\"left\":1}"};
+        replay.records = {replayRecordOf("{\"left\":1}")};
         EXPECT_EQ(loadWithin(replay, log, {pipe}), std::optional<bool>(false)) << log;
         EXPECT_TRUE(replay.records.empty()) << log;
     }
@@ -454,7 +495,7 @@ TEST_F(LogLoading, ANamedPipeInPlaceOfTheManifestGivesNoBundleVersion) {
     replay.bundleVersion = u"9.9";
     EXPECT_EQ(loadWithin(replay, logFile(), {pipe}), std::optional<bool>(true));
     EXPECT_TRUE(replay.bundleVersion.empty());
-    EXPECT_EQ(replay.records, std::vector<std::string>{"{\"type\":\"SessionEnd\"}"});
+    EXPECT_EQ(textsOf(replay), std::vector<std::string>{"{\"type\":\"SessionEnd\"}"});
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ TEST(LegacyOpOfVerb, TheVerbTableReadBackwards) {
 // record type, or as whole record text when it begins with "{" or "[").
 UiOpReplay replayOf(const std::vector<std::string>& types, uint32_t cursor = 0) {
     UiOpReplay replay;
-    for (const std::string& t : types) replay.records.push_back((t.rfind('{', 0) == 0 || t.rfind('[', 0) == 0) ? t : R"({"type":")" + t + "\"}");
+    for (const std::string& t : types)
+        replay.records.push_back(
+            replayRecordOf((t.rfind('{', 0) == 0 || t.rfind('[', 0) == 0) ? t : R"({"type":")" + t + "\"}"));
     replay.cursor = cursor;
     return replay;
 }

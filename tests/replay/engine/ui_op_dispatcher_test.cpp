@@ -60,8 +60,8 @@ public:
 
     // The failure text of applying the record; "" when it was applied.
     std::string apply(const json& current, const std::vector<json>& after = {}) {
-        replay.records.assign(1, current.dump());
-        for (const json& r : after) replay.records.push_back(r.dump());
+        replay.records.assign(1, replayRecordOf(current.dump()));
+        for (const json& r : after) replay.records.push_back(replayRecordOf(r.dump()));
         replay.cursor = 0;
         replay.lastOp.clear();
         return exceptionText([&] { replay.applyUiOp(current); });
