@@ -34,7 +34,7 @@ inline void inBenchScratch(const char* name, const std::function<void(const std:
     std::error_code ec;
     const fs::path before = fs::current_path();
     fs::current_path(scratch);
-    setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
+    setDataRootOverride(utf8ToWStr((fs::path(VUZI_SOURCE_DIR) / "data").string()));
     body(scratch);
     gSessionClosed = true;
     theDebugLog.close();
