@@ -15,7 +15,7 @@
 // lines go to debugLog and begin "Replay ".
 //
 // Sections below follow the engine's files:
-//   log_loading.cpp          loading a log, repairing, normalising and parsing records
+//   log_loading.cpp          loading a log, repairing and normalising records, their values
 //   step_runner.cpp          record dispatch, runs and single steps
 //   ui_op_decoding.cpp       a UiOp record's op and args, look-ahead
 //   ui_op_dispatcher.cpp     the UI operations
@@ -74,14 +74,16 @@ struct UiOpCall {
     nlohmann::json args = nlohmann::json::object();
 };
 
-// One record of a loaded log: its text and the JSON value the steps and the
-// look-ahead read, parsed once when the log is loaded.
+// One record of a loaded log: its text and, once a step, the look-ahead or
+// the recovery scan has read it (recordValue), its JSON value, so that the
+// text is parsed once however often it is read. A run lets go of the value
+// when it has passed the record.
 struct ReplayRecord {
     std::string text;  // compact JSON, or the line as it stands when it did not parse
-    // What parseReplayRecord(text) gives; null when that throws, and a step
-    // then parses the text again to fail with the parser's own words. Never
-    // changed once made: a step holds it while it runs.
-    std::shared_ptr<const nlohmann::json> value;
+    // What parseReplayRecord(text) gave; null until the first read and for a
+    // text that does not parse. Never changed once made: a step holds it while
+    // it runs.
+    mutable std::shared_ptr<const nlohmann::json> value;
 };
 
 class UiOpReplay {
@@ -144,8 +146,11 @@ public:
 // record whose arrays and objects nest deeper, which every later walk of it
 // (writing it back as text, copying it) would follow one call level per level.
 nlohmann::json parseReplayRecord(const std::string& text);
-// The record of a text, parsed as parseReplayRecord does; no value when that
-// throws. Never throws for the text's content.
+// The record's value: parsed from its text at the first read and kept. For a
+// text that does not parse, throws what parseReplayRecord throws, at every
+// read (a step of such a record fails with the parser's own words).
+std::shared_ptr<const nlohmann::json> recordValue(const ReplayRecord& record);
+// The record of a text; its value is made when it is first read.
 ReplayRecord replayRecordOf(std::string text);
 std::string repairLegacyReplayLine(const std::string& line);
 void normalizeSessionStart(nlohmann::json& record);

@@ -3,9 +3,9 @@
 // Record text is repaired (older logs wrote some numbers without a value),
 // the identity of a SessionStart of the running account is brought up to the
 // running program, and the record is kept as compact JSON; a line that does
-// not parse is kept as it stands and fails only when its step runs. Each
-// record keeps its parsed value beside the text, so that no step and no
-// look-ahead parses it again.
+// not parse is kept as it stands and fails only when its step runs. A
+// record's value is parsed from its text when it is first read and kept for
+// the reads after it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,18 +167,17 @@ bool nestsWithinBound(std::string_view text) {
     return true;
 }
 
-// The record kept for one line: its repaired, normalised compact JSON and
-// that JSON's value, or the line itself (and no value) when that cannot be
-// made. The value is what the text parses back into: the parser refuses a
-// number that overflows, and every other number is written back exactly.
+// The record kept for one line: its repaired, normalised compact JSON, or
+// the line itself when that cannot be made. Its value is left to the first
+// read: a log's records all held as values at once cost far more memory and
+// time than their texts.
 ReplayRecord recordOfLine(const std::string& line) {
     try {
         json record = parseReplayRecord(repairLegacyReplayLine(line));
         normalizeSessionStart(record);
-        std::string text = record.dump();
-        return ReplayRecord{std::move(text), std::make_shared<const json>(std::move(record))};
+        return replayRecordOf(record.dump());
     } catch (const std::exception&) {
-        return ReplayRecord{line, nullptr};
+        return replayRecordOf(line);
     }
 }
 
@@ -220,15 +219,12 @@ json parseReplayRecord(const std::string& text) {
     return json::parse(text);
 }
 
-ReplayRecord replayRecordOf(std::string text) {
-    ReplayRecord record{std::move(text), nullptr};
-    try {
-        record.value = std::make_shared<const json>(parseReplayRecord(record.text));
-    } catch (const std::exception&) {
-        // No value: the record's step parses the text again and fails there.
-    }
-    return record;
+std::shared_ptr<const json> recordValue(const ReplayRecord& record) {
+    if (!record.value) record.value = std::make_shared<const json>(parseReplayRecord(record.text));
+    return record.value;
 }
+
+ReplayRecord replayRecordOf(std::string text) { return ReplayRecord{std::move(text), nullptr}; }
 
 std::string repairLegacyReplayLine(const std::string& line) {
     if (!hasColonWithoutValue(line)) return line;

@@ -72,7 +72,11 @@ std::string recordTypeOf(const std::string& recordText) {
 }
 
 std::string recordTypeOf(const ReplayRecord& record) {
-    return record.value ? typeMemberOf(*record.value) : recordTypeOf(record.text);
+    try {
+        return typeMemberOf(*recordValue(record));
+    } catch (const std::exception&) {
+        return recordTypeOf(record.text);
+    }
 }
 
 WStr replayStepFailureText(uint32_t index, int32_t line, const std::exception& e) {
@@ -92,10 +96,9 @@ void UiOpReplay::checkBuild(const WStr& recordedBuildText) {
 }
 
 void UiOpReplay::applyRecord(const ReplayRecord& entry) {
-    // A record that did not parse when it was loaded is parsed again here, so
-    // that its step fails with the parser's own words.
-    const std::shared_ptr<const json> value =
-        entry.value ? entry.value : std::make_shared<const json>(parseReplayRecord(entry.text));
+    // A record that does not parse fails its step here with the parser's own
+    // words.
+    const std::shared_ptr<const json> value = recordValue(entry);
     const json& record = *value;
     currentStepId = recordStepId(record, static_cast<int32_t>(cursor + 1));
     const std::string type = record.at(record_key::kType).get<std::string>();
@@ -164,6 +167,7 @@ ReplayRunResult UiOpReplay::run(bool continueOnError, bool recoveryMode) {
         currentStepId = 0;
         try {
             applyRecord(records[index]);
+            records[index].value.reset();  // the run has passed it
             step.stepId = currentStepId > 0 ? currentStepId : static_cast<int32_t>(index + 1);
             if (stepObserver) stepObserver(step.stepId, line, currentType, lastOp);
             ++cursor;
@@ -171,6 +175,7 @@ ReplayRunResult UiOpReplay::run(bool continueOnError, bool recoveryMode) {
             step.ok = true;
             runResult.steps.push_back(step);
         } catch (const std::exception& e) {
+            records[index].value.reset();
             const WStr text = replayStepFailureText(index, line, e);
             ++runResult.failed;
             if (runResult.firstFailedIndex == -1) runResult.firstFailedIndex = static_cast<int32_t>(index);
@@ -200,6 +205,7 @@ bool UiOpReplay::step() {
     const int32_t line = cursor < recordLines.size() ? recordLines[cursor] : static_cast<int32_t>(cursor + 1);
     try {
         applyRecord(records[cursor]);
+        records[cursor].value.reset();  // the step has passed it
         const int32_t stepId = currentStepId > 0 ? currentStepId : static_cast<int32_t>(cursor + 1);
         if (stepObserver) stepObserver(stepId, line, currentType, lastOp);
     } catch (const std::exception& e) {

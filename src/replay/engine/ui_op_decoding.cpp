@@ -35,10 +35,8 @@ const std::unordered_map<std::string, std::string>& opOfVerbTable() {
 std::shared_ptr<const json> recordAfter(const UiOpReplay& replay, uint32_t offset) {
     const uint64_t index = static_cast<uint64_t>(replay.cursor) + offset;
     if (index >= replay.records.size()) return nullptr;
-    const ReplayRecord& record = replay.records[index];
-    if (record.value) return record.value;
     try {
-        return std::make_shared<const json>(parseReplayRecord(record.text));
+        return recordValue(replay.records[index]);
     } catch (const std::exception&) {
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,10 +99,10 @@ TEST_F(LogLoading, RecordsAreKeptAsCompactJsonInKeyOrder) {
     EXPECT_EQ(replay.records[1].text, "{\"a\":{\"b\":null,\"y\":\"箱\"},\"z\":[1,2.5,true]}");
 }
 
-// Each record keeps the value its steps read beside its text: the repaired,
-// normalised record, equal to what the kept text parses into; a line that
-// does not parse keeps no value.
-TEST_F(LogLoading, EachRecordKeepsTheValueOfItsText) {
+// A record's value is what its kept text parses into (the repaired,
+// normalised record), made at the first read and the same value at every read
+// after it; a line that does not parse has none, and each read says why.
+TEST_F(LogLoading, ARecordsValueIsItsTextParsedOnce) {
     UiOpReplay replay;
     ASSERT_TRUE(loadBytes(replay,
                           "{ \"type\":\"UiOp\", \"op\":\"SetArtQty\", \"args\":{\"ncp\": }}\n"
@@ -115,12 +116,27 @@ TEST_F(LogLoading, EachRecordKeepsTheValueOfItsText) {
         {{"v", 1.2345678901234568e29}, {"w", -0.5}},
     };
     for (size_t i = 0; i < 3; ++i) {
-        ASSERT_NE(replay.records[i].value, nullptr) << i;
-        EXPECT_EQ(*replay.records[i].value, expected[i]) << i;
-        EXPECT_EQ(*replay.records[i].value, json::parse(replay.records[i].text)) << i;
+        EXPECT_EQ(replay.records[i].value, nullptr) << "no value before the first read, " << i;
+        const std::shared_ptr<const json> value = recordValue(replay.records[i]);
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(*value, expected[i]) << i;
+        EXPECT_EQ(*value, json::parse(replay.records[i].text)) << i;
+        EXPECT_EQ(recordValue(replay.records[i]), value) << "parsed once, " << i;
     }
-    EXPECT_EQ(replay.records[3].value, nullptr);
     EXPECT_EQ(replay.records[3].text, "{\"ncp\": ,oops}");
+    EXPECT_THROW(recordValue(replay.records[3]), json::parse_error);
+    EXPECT_THROW(recordValue(replay.records[3]), json::parse_error);
+    EXPECT_EQ(replay.records[3].value, nullptr);
+}
+
+// A run lets go of each value once it has passed its record.
+TEST_F(LogLoading, ARunLetsGoOfTheValuesItHasPassed) {
+    UiOpReplay replay;
+    ASSERT_TRUE(loadBytes(replay, "{\"type\":\"SessionEnd\"}\n{\"type\":\"SessionEnd\"}\n{\"type\":\"Bogus\"}\n"));
+    const ReplayRunResult result = replay.replayAll(true);
+    EXPECT_EQ(result.applied, 2u);
+    EXPECT_EQ(result.failed, 1u);
+    for (const ReplayRecord& record : replay.records) EXPECT_EQ(record.value, nullptr) << record.text;
 }
 
 TEST_F(LogLoading, ALineThatDoesNotParseIsKeptAsWrittenBeforeRepair) {
@@ -432,13 +448,13 @@ TEST_F(LogLoading, ARecordNestedDeeperThanSixtyFourLevelsIsKeptAsWritten) {
     EXPECT_EQ(textsOf(replay), std::vector<std::string>{"{\"v\":" + text + "}"});
 }
 
-// A record made from text alone holds the value parsing gives, or none.
-TEST(ReplayRecordOf, ParsesAsAStepWould) {
-    EXPECT_EQ(*replayRecordOf("{\"type\":\"SessionEnd\", \"n\":[1]}").value,
+// A record made from text alone reads the value parsing gives, or fails to.
+TEST(ReplayRecordOf, ReadsAsAStepWould) {
+    EXPECT_EQ(*recordValue(replayRecordOf("{\"type\":\"SessionEnd\", \"n\":[1]}")),
               (json{{"type", "SessionEnd"}, {"n", {1}}}));
-    EXPECT_EQ(replayRecordOf("{\"type\":").value, nullptr);
-    EXPECT_EQ(replayRecordOf(nestedRecord(65, "")).value, nullptr);  // deeper than 64 levels
-    EXPECT_EQ(replayRecordOf("{\"v\":1e400}").value, nullptr);       // a number past the double range
+    EXPECT_ANY_THROW(recordValue(replayRecordOf("{\"type\":")));
+    EXPECT_ANY_THROW(recordValue(replayRecordOf(nestedRecord(65, ""))));  // deeper than 64 levels
+    EXPECT_ANY_THROW(recordValue(replayRecordOf("{\"v\":1e400}")));       // a number past the double range
 }
 
 TEST_F(LogLoading, AStepOfARecordNestedTooDeepFailsWithItsReason) {
