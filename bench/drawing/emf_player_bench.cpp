@@ -41,7 +41,7 @@ std::vector<uint8_t> loadViewBytes() {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vuzi_emf_player_bench";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / "load.emf";
-    shipment.exportEmf3d(2000, 2500, utf8ToWStr(file.string()));
+    exportEmf3d(shipment, 2000, 2500, utf8ToWStr(file.string()));
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove_all(folder);

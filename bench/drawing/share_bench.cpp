@@ -126,7 +126,7 @@ void BM_LoadShareDocUrlAndQr(benchmark::State& state) {
     for (auto _ : state) {
         SharePlanDoc doc;
         WStr reason;
-        built = s.load.makeSharePlanDoc(doc, reason);
+        built = makeSharePlanDoc(s.load, doc, reason);
         boxes = doc.boxes.size();
         const WStr url = makeShareUrl(doc, u"share.example.org");
         urlLength = url.size();

@@ -182,11 +182,12 @@ void writeLoadPlanSheet(Shipment& s, Exl& exl) {
     removeFile(png);
 }
 
-void Shipment::writeCargoListSheet(Exl& exl) const {
+void writeCargoListSheet(const Shipment& shipment, Exl& exl) {
+    const CtrLoad& load = shipment.load;
     exl.selectSheet(u"货物清单");
     exl.setLandscape(true);
     const ExlStyle border = exlBorderStyle();
-    exl.setText(0, 0, u"装箱图" + title());
+    exl.setText(0, 0, u"装箱图" + shipment.title());
     exl.setRowHeight(0, 18.5);
     const auto borderRow = [&](int32_t row) {
         exl.setRowHeight(row, 18.5);

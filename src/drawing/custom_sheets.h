@@ -2,7 +2,7 @@
 // The cargo-table line shared by every printed load plan, and the sheet
 // writers of two single accounts: the fixed-cell load plan of the account
 // dape (it replaces the standard load-plan sheet) and the cargo list by
-// section and order of the account gort (Shipment::writeCargoListSheet).
+// section and order of the account gort (writeCargoListSheet).
 //
 // Cells are zero-based (row, column) on the workbook's current sheet.
 // Integer texts carry no thousands separators; where zero is written as
@@ -47,3 +47,8 @@ void writeLoadPlanSheet(Shipment& shipment, Exl& exl);
 
 // Rows of the dape article table before it grows: 14 lines.
 inline constexpr int32_t kDapeTableRows = 14;
+
+// The gort account's cargo list: selects (appending when missing) the sheet
+// "货物清单" and writes every section's articles with their split by order
+// number. Reports nothing.
+void writeCargoListSheet(const Shipment& shipment, Exl& exl);

@@ -11,6 +11,7 @@
 #include "drawing/viz3d_scene.h"
 #include "load/ctr_load.h"
 #include "masters/ctr_spec.h"
+#include "orders/load_extent.h"
 #include "shipment/shipment.h"
 #include "solver/blocks/block_type.h"
 #include "solver/skeleton/ba.h"
@@ -152,10 +153,11 @@ void Emf3dPage::close() {
     if (dc) closePlanEmf(dc, path);
 }
 
-void Shipment::exportEmf3d(int32_t width, int32_t height, const WStr& path) {
+void exportEmf3d(Shipment& shipment, int32_t width, int32_t height, const WStr& path) {
+    CtrLoad& load = shipment.load;
     Emf3dPage page(width, height);
     page.open(path);
-    page.fitView(load.extentBox(), 45, 25);
+    page.fitView(extentBox(load), 45, 25);
     page.drawItems(drawViz3dEmf(load.viewCache, page.proj, load, true, 45.0f, 25.0f));
     page.drawCaption(theAccountProfile.title);
     page.close();
@@ -173,7 +175,7 @@ std::vector<WStr> exportEmf3dGroups(CtrLoad& load, int32_t width, int32_t height
     cols = std::max(cols, 1);
     const int32_t m = rows * cols;
     const int32_t pages = (n + m - 1) / m;
-    const Cuboid extent = load.extentBox();
+    const Cuboid extent = extentBox(load);
 
     ViewStateRestore restore(load);
     load.uiState.qGapFill3d = gapFill ? 1 : 0;

@@ -3,8 +3,8 @@
 // a list of draw commands into one metafile (every 3-D EMF writer of the
 // program draws through it), the step pages that show a load growing block
 // by block or base-stack unit by unit, several views to a page, and the rule
-// that picks rows and columns for a number of views. The whole view of a
-// shipment's load is Shipment::exportEmf3d (defined here too).
+// that picks rows and columns for a number of views, and the whole view of a
+// shipment's load (exportEmf3d).
 //
 // Pages are metafiles of the plan canvas (createPlanEmf / closePlanEmf):
 // page units are pixels of the reference screen, x to the right, y down.
@@ -21,6 +21,7 @@
 #include "drawing/viz3d_commands.h"
 
 struct CtrLoad;
+struct Shipment;
 
 // One metafile being drawn. The page owns it: destroying an open page closes
 // it, which writes the file.
@@ -67,8 +68,15 @@ private:
     uint32_t textColour_ = 0;  // GDI's initial text colour, black
 };
 
+// One whole 3-D view of the shipment's load (every step, yaw 45, pitch 25,
+// fitted around extentBox) on a width x height page with the window title as
+// its caption, written to path. Reports nothing: a page that cannot be made
+// or saved leaves no file. The load's view cache is refreshed by the
+// drawing; nothing else of the shipment changes.
+void exportEmf3d(Shipment& shipment, int32_t width, int32_t height, const WStr& path);
+
 // The step views of the load, rows x cols to a page (below 1 counts as 1), each
-// view fitted into its cell around CtrLoad::extentBox and showing the load
+// view fitted into its cell around extentBox and showing the load
 // after its step: block steps in the load's block order (G7: placement
 // groups), or with e8 base-stack units (G7: flat-list entries). The pages
 // are base path + "_3d_" + ("e8" or "group") + "_p" + page number + ".emf",

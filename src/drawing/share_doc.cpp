@@ -305,13 +305,13 @@ WStr entryKey(const ShareEntry& e, bool qColour) {
 
 }  // namespace
 
-bool CtrLoad::makeSharePlanDoc(SharePlanDoc& doc, WStr& reason) const {
+bool makeSharePlanDoc(const CtrLoad& load, SharePlanDoc& doc, WStr& reason) {
     reason.clear();
-    if (baMap.empty() && flatListsItemCount(flatLists) == 0) {
+    if (load.baMap.empty() && flatListsItemCount(load.flatLists) == 0) {
         reason = u"LoadPlanShare plan is empty.";
         return false;
     }
-    const CtrSpec& spec = ctrSpec();
+    const CtrSpec& spec = load.ctrSpec();
     if (spec.lx <= 0 || spec.lz <= 0 || spec.ly <= 0) {
         reason = u"LoadPlanShare container space dimensions are not positive.";
         return false;
@@ -319,7 +319,7 @@ bool CtrLoad::makeSharePlanDoc(SharePlanDoc& doc, WStr& reason) const {
 
     // The drawables refresh the view cache and the blocks' support links and
     // may run the gap fill: all of that happens to a copy.
-    CtrLoad view = *this;
+    CtrLoad view = load;
     const Viz3dDrawables drawables =
         makeViz3dDrawables(view.viewCache, view, true, spec.topCornerBox(0), spec.topCornerBox(1));
     if (drawables.list.empty()) {

@@ -22,7 +22,8 @@
 //
 // Every check throws LoadPlanShareError with a message that begins
 // "LoadPlanShare "; nothing half-built survives a failure. Thread-safe: the
-// functions touch only their arguments.
+// functions touch only their arguments (but makeSharePlanDoc, which also
+// reads the masters: main thread only).
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -31,6 +32,8 @@
 #include "core/geometry.h"
 #include "core/wstr.h"
 #include "drawing/rgba.h"
+
+struct CtrLoad;
 
 class LoadPlanShareError : public std::exception {
 public:
@@ -117,3 +120,17 @@ WStr shareLabelFromUtf8(const std::string& bytes);
 // Appends text to a reason, with one blank before it when the reason is not
 // empty.
 void appendReason(WStr& reason, const WStr& text);
+
+// The LoadPlanShare document of the load, built from its 3-D drawables
+// with every step shown and the top corner pieces of the specification:
+// one box per cargo drawable in drawing order (corner pieces, dunnage and
+// honeycomb left out and counted in a note), entries in first-use order,
+// block numbers dense from 0, colours only when every cargo box carries
+// an opaque article fill, the space widened to the cargo. True with the
+// document moved into doc and the notes of the build in reason (possibly
+// empty); false with the cause in reason (after any notes, one blank
+// between) and doc untouched. The finished document is encoded once as
+// a check; its LoadPlanShareError passes to the caller. The drawables are
+// made on a copy, so the load stays exactly as it was (also when the
+// gap-fill view would push door-end blocks).
+bool makeSharePlanDoc(const CtrLoad& load, SharePlanDoc& doc, WStr& reason);

@@ -1,5 +1,8 @@
 #include "load/ctr_load.h"
 
+#include <set>
+#include <utility>
+
 #include "config/account_profile.h"
 #include "masters/ctr_spec_master.h"
 #include "orders/order_cut.h"
@@ -95,6 +98,33 @@ void CtrLoad::clearOrderContext() {
     packOtd = 0;
     rpLists.clear();
     sectionSets.clear();
+}
+
+void CtrLoad::cookZStops() {
+    const int32_t width = ctrSpec().lx;
+    const int32_t fifth = width / 5;
+    std::set<int16_t> stops0;
+    std::set<int16_t> stops1;
+    for (const auto& [id, ba] : baMap) {
+        const BlockPos& p = ba.cPos();
+        if (p.x0 <= fifth) stops0.insert({p.z0, p.z1});
+        if (p.x1 >= width - fifth) stops1.insert({p.z0, p.z1});
+    }
+    wallEdges0.assign(stops0.begin(), stops0.end());
+    wallEdges1.assign(stops1.begin(), stops1.end());
+    recomputeRows();
+}
+
+void CtrLoad::recomputeRows() {
+    std::set<std::pair<int16_t, int16_t>> ranges;
+    for (const auto& [id, ba] : baMap) ranges.emplace(ba.cPos().z0, ba.cPos().z1);
+    auto rowsOf = [&](const std::vector<int16_t>& stops, std::vector<LRange>& rows) {
+        rows.clear();
+        for (size_t i = 0; i + 1 < stops.size(); ++i)
+            if (ranges.count({stops[i], stops[i + 1]}) != 0) rows.push_back(LRange{stops[i], stops[i + 1]});
+    };
+    rowsOf(wallEdges0, wallMarks0);
+    rowsOf(wallEdges1, wallMarks1);
 }
 
 CtrLoadSnapshot::CtrLoadSnapshot(const Ctr& c, const BaMap& m, const FlatLists& f, const CtrLit& lit)

@@ -50,7 +50,6 @@ struct OrderCut;
 struct OrderPack;
 struct Ska;
 struct OrderSheet;
-struct SharePlanDoc;
 struct PltLoadPlan;
 struct SpaceLoss;
 struct SpaceModel;
@@ -846,32 +845,17 @@ struct CtrLoad {
 
     // ---- 3-D drawables (drawing/viz3d_drawables.cpp) --------------------------
 
-    // ---- Share code and load extent (drawing/share_doc.cpp, orders/load_extent.cpp)
-
-    // The LoadPlanShare document of the load, built from its 3-D drawables
-    // with every step shown and the top corner pieces of the specification:
-    // one box per cargo drawable in drawing order (corner pieces, dunnage and
-    // honeycomb left out and counted in a note), entries in first-use order,
-    // block numbers dense from 0, colours only when every cargo box carries
-    // an opaque article fill, the space widened to the cargo. True with the
-    // document moved into doc and the notes of the build in reason (possibly
-    // empty); false with the cause in reason (after any notes, one blank
-    // between) and doc untouched. The finished document is encoded once as
-    // a check; its LoadPlanShareError passes to the caller. The drawables are
-    // made on a copy, so the load stays exactly as it was (also when the
-    // gap-fill view would push door-end blocks).
-    bool makeSharePlanDoc(SharePlanDoc& doc, WStr& reason) const;
-
-    // The box that frames the 3-D views: the specification's inner box grown
-    // (Cuboid::grow) by every block's box (its position and its B's base
-    // height), blocks by id. Without blocks it is the inner box itself; a
-    // block standing past a wall widens the box on that side only. The
-    // container's specification must exist (ctrSpec's failure otherwise).
-    Cuboid extentBox() const;
+    // ---- Share code and load extent ---------------------------------------------
+    // The LoadPlanShare document of a load and the box its 3-D views are
+    // fitted around are free functions of a const CtrLoad&:
+    // makeSharePlanDoc in drawing/share_doc.h, extentBox in
+    // orders/load_extent.h.
 
     // ---- 2-D load plan (drawing/plan2d_*.cpp) ---------------------------------
 
-    // ---- Load-plan sheet services (shipfiles/plan_files.cpp) -------------------
+    // ---- Wall z stops and rows (load/ctr_load.cpp) ------------------------------
+    // makeEmfs cooks the stops before it draws; the 2-D plan recomputes the
+    // rows.
 
     // Refills wallEdges0/1, the z stops of the two side walls (z0 and z1 of
     // every block with x0 <= W / 5, resp. x1 >= W - W / 5; W the usable

@@ -1,9 +1,10 @@
-// The box a 3-D view of a load is fitted around.
+#include "orders/load_extent.h"
+
 #include "load/ctr_load.h"
 #include "masters/ctr_spec.h"
 
-Cuboid CtrLoad::extentBox() const {
-    Cuboid extent = ctrSpec().innerBox;
-    for (const auto& [iib, ba] : baMap) extent.grow(ba.box());
+Cuboid extentBox(const CtrLoad& load) {
+    Cuboid extent = load.ctrSpec().innerBox;
+    for (const auto& [iib, ba] : load.baMap) extent.grow(ba.box());
     return extent;
 }

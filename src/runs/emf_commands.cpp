@@ -90,7 +90,7 @@ int emf3dCommand(int argc, const WStr* argv) {
     if (!shipment) return code;
     const WStr& output = argv[4];
     if (!ensureParentFolder(output)) return folderFailure(output);
-    shipment->exportEmf3d(width, height, output);
+    exportEmf3d(*shipment, width, height, output);
     outFlushedLine(output);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "runs/load_structure.h"
 #include "runs/memory_report.h"
 #include "runs/run_stats.h"
+#include "shipfiles/otd_texts.h"
 #include "shipfiles/plan_files.h"
 #include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
@@ -122,7 +123,7 @@ void recordLoadFigures(OrderFileRun& run, const Shipment& shipment) {
     const CtrLoad& load = shipment.load;
     run.summaryRows.clear();
     for (const SummaryRow& row : summaryRows(load)) run.summaryRows.emplace_back(row.label, row.value);
-    run.mdotdBeforeSave = shipment.gxxsMdotd();
+    run.mdotdBeforeSave = gxxsMdotd(shipment);
     run.baCount = static_cast<int32_t>(load.baMap.size());
     run.s8Count = static_cast<int32_t>(load.flatLists.size());
     int64_t loaded = 0;
@@ -254,7 +255,7 @@ OrderFileRun& zOrderFile(OrderFileRun& run, int32_t accountId, const WStr& order
         CacheTrack(u"after saveFile");
         theConsoleLog << zOrderFileTimingLine(run);
     }
-    run.mdotdAfterSave = shipment.gxxsMdotd();
+    run.mdotdAfterSave = gxxsMdotd(shipment);
     debugLog(u"zOrderFile End");
     theConsoleLog.flush();
     return run;

@@ -98,7 +98,7 @@ void testShareDocFromCtrLoad() {
 
     SharePlanDoc doc;
     WStr reason;
-    unitTestCheck(load.makeSharePlanDoc(doc, reason), "two-Ba CtrLoad should produce a SharePlanDoc");
+    unitTestCheck(makeSharePlanDoc(load, doc, reason), "two-Ba CtrLoad should produce a SharePlanDoc");
     unitTestCheck(doc.boxes.size() == n, "SharePlanDoc should contain one box per qall Viz3dS8 drawable");
     unitTestCheck(doc.qColour, "fully stamped CtrLoad should preserve colour");
     unitTestCheck(reason.find(u"skipped") != WStr::npos, "non-cargo omission count should be visible in the reason");
@@ -130,7 +130,7 @@ void testShareDocWidensSpace() {
 
     SharePlanDoc doc;
     WStr reason;
-    unitTestCheck(load.makeSharePlanDoc(doc, reason),
+    unitTestCheck(makeSharePlanDoc(load, doc, reason),
                   "cargo past the CtrSpec envelope should still produce a SharePlanDoc");
     unitTestCheck(doc.spaceX > w, "the declared space should widen to cover cargo beyond the CtrSpec envelope");
     unitTestCheck(!doc.boxes.empty(), "widened SharePlanDoc should keep its cargo");
@@ -155,6 +155,6 @@ void testShareDocMixedFill() {
 
     SharePlanDoc doc;
     WStr reason;
-    unitTestCheck(load.makeSharePlanDoc(doc, reason), "mixed-fill CtrLoad should still produce a SharePlanDoc");
+    unitTestCheck(makeSharePlanDoc(load, doc, reason), "mixed-fill CtrLoad should still produce a SharePlanDoc");
     unitTestCheck(!doc.qColour, "mixed-qFill source should disable colour for the whole document");
 }

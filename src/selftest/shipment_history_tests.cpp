@@ -18,6 +18,7 @@
 #include "selftest/test_files.h"
 #include "selftest/test_worlds.h"
 #include "selftest/unit_test_check.h"
+#include "shipfiles/otd_texts.h"
 #include "shipfiles/shipment_open.h"
 #include "shipfiles/shipment_save.h"
 #include "shipment/shipment.h"
@@ -99,7 +100,7 @@ void testShipmentCurrentHistoryRestoresLiveState() {
     unitTestCheck(ship.dayShipment == 202, "shipment current Redo should restore failed-Anb dispatch day");
     unitTestCheck(load.baMap.empty(), "shipment current Redo should restore the failed empty plan");
     unitTestCheck(load.rpLists.size() == 2, "shipment current Redo should restore failed-Anb receiver sections");
-    const std::vector<WStr> rows = ship.gxxsMdotd();
+    const std::vector<WStr> rows = gxxsMdotd(ship);
     unitTestCheck(rows.size() == 3, "failed current plan should keep all dispatch-day OTD rows");
     // Every row's date holds "-" too: the score itself must be the "-".
     for (const WStr& row : rows) unitTestCheck(endsWithDash(row), "failed current plan should display OTD as '-'");

@@ -147,7 +147,7 @@ void placeShareQr(Shipment& s, Exl& exl, const ShareQrBlock& block, bool placed)
         SharePlanDoc doc;
         if (host.empty()) {
             debugLog(WStr(kQrOmittedPrefix) + kQrNoHostReason);
-        } else if (!s.load.makeSharePlanDoc(doc, notes)) {
+        } else if (!makeSharePlanDoc(s.load, doc, notes)) {
             debugLog(kQrOmittedPrefix + notes);
         } else if (!writeShareQrPng(makeShareUrl(doc, host), png, block.sizeMm, error)) {
             debugLog(kQrOmittedPrefix + error);

@@ -85,9 +85,9 @@ void readPlanPageSheet(Shipment& s, const Exl& exl) {
     ShipmentHeader::read(s.headerBlock, exl);
 }
 
-void Shipment::readPlanPageFile() {
+void readPlanPageFile(Shipment& shipment) {
     // The base path as it stands, no extension added.
-    Exl exl(ExlRef::fromSheetName(basePath(*this), u"装箱图"));
+    Exl exl(ExlRef::fromSheetName(basePath(shipment), u"装箱图"));
     exl.selectSheetIndex(3);
-    readPlanPageSheet(*this, exl);
+    readPlanPageSheet(shipment, exl);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The shipping-document header of a shipment (nine texts printed beside
 // their template labels) and its six day-plan switches, with their sheet
-// readers and writer.
+// readers and writer, and the reading of a shipment's plan-page workbook
+// (readPlanPageFile).
 //
 //   #  field                        label
 //   0  invoice number               "发票号"
@@ -72,7 +73,13 @@ struct ShipmentDayFlags {
 // points lack is kept without sequences.
 void setPlanPageRouteMode(RoutePoints& routePoints, int32_t stored);
 
-// The reading part of Shipment::readPlanPageFile on the sheet the workbook
+// Fills the shipment from its plan-page workbook at basePath (no extension
+// added), sheet index 3: has-load flag, name, day flags, route mode, page,
+// per-day page map and header block. A workbook that does not open reads as
+// empty cells (a debug-log line says why).
+void readPlanPageFile(Shipment& shipment);
+
+// The reading part of readPlanPageFile on the sheet the workbook
 // has selected: has-load flag (1, 1), name (2, 1), day switches of row 3,
 // route-point mode (4, 1), plan page (5, 1), the per-day page map from the
 // texts of row 6 up to its first end cell (replacing the map), then the

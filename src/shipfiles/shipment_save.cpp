@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "core/length.h"
 #include "core/text.h"
+#include "drawing/custom_sheets.h"
 #include "drawing/load_figures.h"
 #include "masterdata/error_texts.h"
 #include "masterdata/saved_art_specs.h"
@@ -256,7 +257,7 @@ WStr saveFileTo(Shipment& shipment, const WStr& path) {
         writeVamoArtsSheet(book, theArtMaster.arts, savedArticles(shipment.load));
     }
 
-    if (profile.isGort) shipment.writeCargoListSheet(book);
+    if (profile.isGort) writeCargoListSheet(shipment, book);
 
     const std::map<int32_t, int32_t> rowMap = writeOrderSheets(book, shipment);
     shipment.load.write(book, rowMap);

@@ -315,48 +315,16 @@ struct Shipment {
     // cleared.
     OrderCut& chooseOrderCut(OrderSheet& sheet);
 
-    // ---- 3-D EMF export (drawing/emf3d_page.cpp) ------------------------------
-
-    // One whole 3-D view of the load (every step, yaw 45, pitch 25, fitted
-    // around CtrLoad::extentBox) on a width x height page with the window
-    // title as its caption, written to path. Reports nothing: a page that
-    // cannot be made or saved leaves no file. The load's view cache is
-    // refreshed by the drawing; nothing else of the shipment changes.
-    void exportEmf3d(int32_t width, int32_t height, const WStr& path);
-
-    // ---- Custom sheet writer (drawing/custom_sheets.cpp) ----------------------
-
-    // The gort account's cargo list: selects (appending when missing) the
-    // sheet "货物清单" and writes every section's articles with their split
-    // by order number. Reports nothing.
-    void writeCargoListSheet(class Exl& exl) const;
-
-    // ---- Plan page and on-time texts (shipfiles/shipment_header.cpp, otd_texts.cpp)
-
-    // The drawing files and the file stem themselves (makeEmfs, planEmfPath,
-    // basePath, ...) are free functions of shipfiles/plan_files.h.
+    // ---- Drawings, sheets and texts of other folders -------------------------
+    // These are free functions of a shipment, declared beside the files that
+    // write them: the drawing files and the file stem (makeEmfs, planEmfPath, basePath,
+    // ...) in shipfiles/plan_files.h; readPlanPageFile in
+    // shipfiles/shipment_header.h; otdByDay, otdOnShipDay, gxxsMdotd and
+    // orderDateRangeText in shipfiles/otd_texts.h; writeCargoListSheet in
+    // drawing/custom_sheets.h; exportEmf3d in drawing/emf3d_page.h.
 
     // The loss-mark switch handed to the 2-D drawings (0 off).
     uint8_t qLossMarks = 0;
-
-    // Fills the shipment from its plan-page workbook at basePath (no
-    // extension added), sheet index 3: has-load flag, name, day flags, route
-    // mode, page, per-day page map and header block. A workbook that does
-    // not open reads as empty cells (a debug-log line says why).
-    void readPlanPageFile();
-
-    // The on-time score of the loaded order rows shipped on dayShipment - 1,
-    // dayShipment and dayShipment + 1 (each 0 for a load of no valid order
-    // cut).
-    std::map<int32_t, float> otdByDay() const;
-    // The score of dayShipment; 0 when the map has none.
-    float otdOnShipDay() const;
-    // Three lines "M-D:  score" (or "M-D:  -" without a load); empty, with a
-    // debug-log line, when dayShipment is 0.
-    std::vector<WStr> gxxsMdotd() const;
-    // "M-D~M-D" over the loaded order rows' order days; empty without an
-    // active order sheet.
-    WStr orderDateRangeText() const;
 
     // ---- What the last open left (shipfiles/shipment_open.cpp) ---------------
     // Saving and opening are free functions of shipfiles/: saveFile,

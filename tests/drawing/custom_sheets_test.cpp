@@ -196,7 +196,7 @@ TEST_F(CustomSheets, GortCargoListSplitsAnArticleByOrderThreeToARow) {
     theArtMaster.at(0).nArtKey = 50;
     theArtMaster.at(1).nArtKey = 10;
     auto book = blankBook("gort.xlsx");
-    s->writeCargoListSheet(*book);
+    writeCargoListSheet(*s, *book);
     ASSERT_TRUE(book->save());
     const fs::path path = page.dir() / "gort.xlsx";
     EXPECT_EQ(cell(path, 1, 0, 0), u"装箱图S1");
@@ -222,7 +222,7 @@ TEST_F(CustomSheets, GortSectionRowsAllStartAtColumnZero) {
     addUnit(f.jueTop, 1);
     addUnit(f.jueTiny, 1);
     auto book = blankBook("gort2.xlsx");
-    s->writeCargoListSheet(*book);
+    writeCargoListSheet(*s, *book);
     ASSERT_TRUE(book->save());
     const fs::path path = page.dir() / "gort2.xlsx";
     // Section 0: row 2 and its line in row 3; section 1: row 4, lines 5 and 6.

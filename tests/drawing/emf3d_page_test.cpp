@@ -316,10 +316,10 @@ TEST_F(Emf3dExportTest, ShipmentWholeViewShowsEveryStep) {
     theAccountProfile.title = u"VuziCli test";
     Shipment shipment(Ctr(0, 26000000, 0));
     shipment.load.baMap = load.baMap;
-    shipment.exportEmf3d(800, 600, s.wfile("all.emf"));
+    exportEmf3d(shipment, 800, 600, s.wfile("all.emf"));
     shipment.load.viewCache.stepMode = 1;
     shipment.load.viewCache.stepCount = 1;
-    shipment.exportEmf3d(800, 600, s.wfile("limited.emf"));
+    exportEmf3d(shipment, 800, 600, s.wfile("limited.emf"));
     const EmfWalk all = walkEmf(readFileBytes(s.file("all.emf")));
     const EmfWalk limited = walkEmf(readFileBytes(s.file("limited.emf")));
     ASSERT_TRUE(all.ok) << all.error;
@@ -353,7 +353,7 @@ TEST_F(Emf3dExportTest, WritesPagesForTheReaderCheck) {
     ASSERT_EQ(paths.size(), 2u);
     Shipment shipment(Ctr(0, 26000000, 0));
     shipment.load.baMap = load.baMap;
-    shipment.exportEmf3d(800, 600, utf8ToWStr((folder / "whole.emf").string()));
+    exportEmf3d(shipment, 800, 600, utf8ToWStr((folder / "whole.emf").string()));
     for (const char* name : {"scene.emf", "plan_3d_group_p1.emf", "plan_3d_group_p2.emf", "whole.emf"}) {
         const EmfWalk w = walkEmf(readFileBytes((folder / name).string()));
         ASSERT_TRUE(w.ok) << name << ": " << w.error;

@@ -1,4 +1,4 @@
-// The LoadPlanShare document of a container load (CtrLoad::makeSharePlanDoc).
+// The LoadPlanShare document of a container load (makeSharePlanDoc).
 //
 // The block-model world: a container 12000 wide, 24000 long and 4000 high
 // without corner fittings; UTBASE (article 0) is 300 x 100 x 100 and stands
@@ -55,7 +55,9 @@ public:
         for (Ua& ua : ba.layout.uas) ua.iSection = -1;
         return ba;
     }
-    static bool build(const CtrLoad& load, SharePlanDoc& doc, WStr& reason) { return load.makeSharePlanDoc(doc, reason); }
+    static bool build(const CtrLoad& load, SharePlanDoc& doc, WStr& reason) {
+        return makeSharePlanDoc(load, doc, reason);
+    }
 };
 
 TEST_F(ShareDocFromLoadTest, OneBlockGivesItsUnitBoxesUnderOneEntry) {

@@ -1,4 +1,6 @@
 // The box a 3-D view of a load is fitted around.
+#include "orders/load_extent.h"
+
 #include <gtest/gtest.h>
 
 #include "load/ctr_load.h"
@@ -20,14 +22,14 @@ protected:
 
 TEST_F(LoadExtentTest, WithoutBlocksItIsTheInnerBox) {
     CtrLoad load;
-    EXPECT_EQ(load.extentBox(), Cuboid(0, 0, 0, 12000, 24000, 4000));
+    EXPECT_EQ(extentBox(load), Cuboid(0, 0, 0, 12000, 24000, 4000));
 }
 
 TEST_F(LoadExtentTest, BlocksInsideTheContainerChangeNothing) {
     CtrLoad load;
     baMapInsert(load.baMap, doubleBaseAt(Rect4(0, 0, 300, 100), 0));
     baMapInsert(load.baMap, doubleBaseAt(Rect4(11700, 23900, 12000, 24000), 3800));
-    EXPECT_EQ(load.extentBox(), Cuboid(0, 0, 0, 12000, 24000, 4000));
+    EXPECT_EQ(extentBox(load), Cuboid(0, 0, 0, 12000, 24000, 4000));
 }
 
 // One block past one wall moves that side of the box and no other.
@@ -50,7 +52,7 @@ TEST_F(LoadExtentTest, ABlockSticksOutOnOneSide) {
         CtrLoad load;
         baMapInsert(load.baMap, doubleBaseAt(Rect4(0, 0, 300, 100), 0));
         baMapInsert(load.baMap, doubleBaseAt(c.footprint, c.y));
-        EXPECT_EQ(load.extentBox(), c.expected);
+        EXPECT_EQ(extentBox(load), c.expected);
     }
 }
 
@@ -58,7 +60,7 @@ TEST_F(LoadExtentTest, BlocksOutOnSeveralSidesWidenEachOfThem) {
     CtrLoad load;
     baMapInsert(load.baMap, doubleBaseAt(Rect4(-100, 1000, 200, 1100), 0));
     baMapInsert(load.baMap, doubleBaseAt(Rect4(5000, 23950, 5300, 24050), 3950));
-    EXPECT_EQ(load.extentBox(), Cuboid(-100, 0, 0, 12000, 24050, 4150));
+    EXPECT_EQ(extentBox(load), Cuboid(-100, 0, 0, 12000, 24050, 4150));
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ TEST_F(OtdTextsTest, ScoresOfTheThreeDaysAroundTheShipDay) {
     loadRowZero();
     s->dayShipment = 106;
     // 105 inside the window; 106 two days from 104: 1 - 2/4; 107: 1 - 3/4.
-    EXPECT_EQ(s->otdByDay(), (std::map<int32_t, float>{{105, 1.0f}, {106, 0.5f}, {107, 0.25f}}));
-    EXPECT_EQ(s->otdOnShipDay(), 0.5f);
-    EXPECT_EQ(s->gxxsMdotd(), (std::vector<WStr>{u"4-16:  100.00 %", u"4-17:  50.00 %", u"4-18:  25.00 %"}));
+    EXPECT_EQ(otdByDay(*s), (std::map<int32_t, float>{{105, 1.0f}, {106, 0.5f}, {107, 0.25f}}));
+    EXPECT_EQ(otdOnShipDay(*s), 0.5f);
+    EXPECT_EQ(gxxsMdotd(*s), (std::vector<WStr>{u"4-16:  100.00 %", u"4-17:  50.00 %", u"4-18:  25.00 %"}));
 }
 
 TEST_F(OtdTextsTest, WithoutALoadOrAnOrderCut) {
@@ -68,25 +68,25 @@ TEST_F(OtdTextsTest, WithoutALoadOrAnOrderCut) {
             add(x.load, blockOf({top(0)}));
             x.qHasCtrLoad = true;
         }
-        EXPECT_EQ(x.gxxsMdotd(), c.lines) << c.what;
-        EXPECT_EQ(x.otdOnShipDay(), 0.0f) << c.what;
+        EXPECT_EQ(gxxsMdotd(x), c.lines) << c.what;
+        EXPECT_EQ(otdOnShipDay(x), 0.0f) << c.what;
     }
     loadRowZero();
     s->dayShipment = 1;
-    EXPECT_EQ(s->gxxsMdotd().front(), u":  ") << "day 0 scores 0 with rows";
+    EXPECT_EQ(gxxsMdotd(*s).front(), u":  ") << "day 0 scores 0 with rows";
 }
 
 TEST_F(OtdTextsTest, NoShipDayGivesNoLinesAndALogLine) {
     DebugLogCapture log;
     loadRowZero();
     s->dayShipment = 0;
-    EXPECT_TRUE(s->gxxsMdotd().empty());
+    EXPECT_TRUE(gxxsMdotd(*s).empty());
     EXPECT_EQ(log.messages(), (std::vector<std::string>{"Error: Shipment gxxsMdotd()"}));
 }
 
 TEST_F(OtdTextsTest, OrderDateRangeOfTheLoadedRows) {
     setToday(u"2024-03-05");
-    EXPECT_EQ(s->orderDateRangeText(), u"") << "no order sheet";
+    EXPECT_EQ(orderDateRangeText(*s), u"") << "no order sheet";
 
     loadRowZero();
     // Order days of real dates: the range starts from day 1000 upward.
@@ -94,12 +94,12 @@ TEST_F(OtdTextsTest, OrderDateRangeOfTheLoadedRows) {
     sheet.rows[1].origDate = 19700;  // not loaded
     sheet.rows[2].origDate = 19786;  // 2024-03-04
     add(s->load, blockOf({top(2, 2)}, Rect4(0, 100, 100, 200)));
-    EXPECT_EQ(s->orderDateRangeText(), u"3-4~3-8");
+    EXPECT_EQ(orderDateRangeText(*s), u"3-4~3-8");
 
     // Only synthetic rows: today + 1000 (2026-11-30) and day 1000 (1972-09-27).
     sheet.rows[0].qSynthetic = 1;
     sheet.rows[2].qSynthetic = 1;
-    EXPECT_EQ(s->orderDateRangeText(), u"11-30~9-27");
+    EXPECT_EQ(orderDateRangeText(*s), u"11-30~9-27");
 }
 
 }  // namespace

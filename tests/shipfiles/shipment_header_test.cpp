@@ -186,7 +186,7 @@ TEST_F(ShipmentHeaderTest, ThePlanPageFileIsTheBasePathAsItStands) {
     s.pageId = page;
     const WStr base = basePath(s);
     ASSERT_EQ(base, utf8ToWStr((dir_ / "240305B").string()));
-    s.readPlanPageFile();
+    readPlanPageFile(s);
     bool named = false;
     for (const std::string& line : log.messages()) named = named || line.find(wstrToUtf8(base)) != std::string::npos;
     EXPECT_TRUE(named) << "the facade names the path it was given";
@@ -200,7 +200,7 @@ TEST_F(ShipmentHeaderTest, AMissingPlanPageFileReadsAsEmpty) {
     s.qHasCtrLoad = true;
     s.headerBlock[2] = u"old";
     s.pagesByDay = {{5, 5}};
-    s.readPlanPageFile();
+    readPlanPageFile(s);
     EXPECT_FALSE(s.qHasCtrLoad);
     EXPECT_EQ(s.name(), u"");
     EXPECT_EQ(s.pageFlags[0], (std::array<uint8_t, 6>{0, 0, 0, 0, 0, 0}));

@@ -21,6 +21,7 @@
 #include "orders/plan/plan_workbook.h"
 #include "orders/stock_view.h"
 #include "platform/console_log.h"
+#include "shipfiles/otd_texts.h"
 #include "solver/blocks/b_memo.h"
 
 namespace {
@@ -84,8 +85,8 @@ void planDayReport() {
                 continue;
             }
             theConsoleLog << u"\n netVolume:" << loadedVolume(s.load, 1) << u" otd:"
-                          << static_cast<double>(s.otdOnShipDay()) << u" dayDisp:" << dayText(s.dayShipment)
-                          << u" dayOrigRange:" << s.orderDateRangeText();
+                          << static_cast<double>(otdOnShipDay(s)) << u" dayDisp:" << dayText(s.dayShipment)
+                          << u" dayOrigRange:" << orderDateRangeText(s);
             auto& [planned, coveredBefore] = plannedOf[g];
             ++planned;
             coveredBefore = sheet.wholeUnitVolume(keysOf(sheet, g), kCoveredType);

@@ -16,6 +16,8 @@
 #include "orders/order_sheet.h"
 #include "orders/stock_view.h"
 #include "session/replay_capture.h"
+#include "shipfiles/otd_texts.h"
+#include "shipfiles/shipment_header.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "workbook/builtin_workbooks.h"
 #include "workbook/exl.h"
@@ -101,10 +103,10 @@ WStr writeShipmentPlanTemplate(int64_t ms) {
             exl.setTextStyled(R + 3, c, rcvWeightCapRow(load).value, s32);
             exl.setTextStyled(R + 4, c, weightRow(load, theAccountProfile.artWeightMode).value, s32);
             exl.setTextStyled(R + 5, c, weightFillRateRow(load, theAccountProfile.artWeightMode).value, s32);
-            const float otd = s.otdOnShipDay();
+            const float otd = otdOnShipDay(s);
             exl.setTextStyled(R + 6, c, pctText(otd, 2, 0), s32);
             exl.setTextStyled(R + 7, c, domesticText(s), s43);
-            exl.setTextStyled(R + 8, c, s.orderDateRangeText(), s43);
+            exl.setTextStyled(R + 8, c, orderDateRangeText(s), s43);
             exl.setInt(R + 9, c, k);
             exl.applyStyle(R + 9, c, s32);
             exl.setInt(R + 14, c, s.planIndex + 1);
@@ -191,7 +193,7 @@ void openPlanShipmentsFromToday() {
                 uint8_t& read = theShipmentPlan.readMarks[id];
                 if (read != 0) continue;
                 s.pageId = id;
-                s.readPlanPageFile();
+                readPlanPageFile(s);
                 read = 1;
             }
         }

@@ -27,6 +27,7 @@
 #include "orders/stock_view.h"
 #include "platform/console_log.h"
 #include "selftest/shipment_pages_guard.h"
+#include "shipfiles/otd_texts.h"
 #include "solver/blocks/b_memo.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "solver/stacks/ue_master.h"
@@ -176,10 +177,10 @@ TEST_F(PlanDayReportTest, TheDayReportRecordsEveryPlannedContainerByDay) {
             const Shipment& s = *planned[next];
             EXPECT_EQ(s.planIndex, static_cast<int32_t>(next));
             std::ostringstream otd;
-            otd << static_cast<double>(s.otdOnShipDay());
+            otd << static_cast<double>(otdOnShipDay(s));
             expected += "\n\n rcv: " + utf8(theRcvMaster.name(s.firstRcvIndex()));
             expected += "\n netVolume:" + std::to_string(loadedVolume(s.load, 1)) + " otd:" + otd.str() +
-                        " dayDisp:" + dayText(s.dayShipment) + " dayOrigRange:" + utf8(s.orderDateRangeText());
+                        " dayDisp:" + dayText(s.dayShipment) + " dayOrigRange:" + utf8(orderDateRangeText(s));
             expected += " count:" + std::to_string(next + 1);
         }
     }
@@ -405,9 +406,9 @@ TEST_F(PlanDayReportTest, AReceiverWhoseContainerTakesNothingGetsOneContainerADa
         EXPECT_TRUE(s.load.baMap.empty());
         EXPECT_EQ(s.planDay, kMonday + 2 + static_cast<int32_t>(i));
         std::ostringstream otd;
-        otd << static_cast<double>(s.otdOnShipDay());
+        otd << static_cast<double>(otdOnShipDay(s));
         expected += "\n\n dayWcap:" + dayText(s.planDay) + "\n\n rcv: BIG\n netVolume:0 otd:" + otd.str() +
-                    " dayDisp:" + dayText(s.dayShipment) + " dayOrigRange:" + utf8(s.orderDateRangeText()) +
+                    " dayDisp:" + dayText(s.dayShipment) + " dayOrigRange:" + utf8(orderDateRangeText(s)) +
                     " count:" + std::to_string(i + 1);
     }
     EXPECT_EQ(out, expected);

@@ -22,6 +22,7 @@
 #include "orders/order_sheet.h"
 #include "orders/stock_view.h"
 #include "selftest/shipment_pages_guard.h"
+#include "shipfiles/otd_texts.h"
 #include "solver/k7dpp/k7_latch.h"
 #include "support/boot_scope.h"
 #include "support/debug_log_capture.h"
@@ -173,7 +174,7 @@ TEST_F(PlanWorkbookTest, WritesOneColumnPerContainerWithTotalsAndAverages) {
     const WStr avgVolume = m3Text(loadedVolume(load, 1), 1);
     Shipment nextDay = sample;
     ++nextDay.dayShipment;
-    const double otd3 = sample.otdOnShipDay(), otd4 = nextDay.otdOnShipDay();
+    const double otd3 = otdOnShipDay(sample), otd4 = otdOnShipDay(nextDay);
     ASSERT_GT(otd3, 0.0) << "the sample ships on a day its orders score on";
     const WStr avgOtd = pctText(static_cast<float>((otd3 + otd3 + otd4) / 3), 2, 0);
     EXPECT_EQ(path, theAccountProfile.outputDir + u"发货计划 柜数-3 平均净体积-" + avgVolume + u" 平均OTD-" + avgOtd +
@@ -218,7 +219,7 @@ TEST_F(PlanWorkbookTest, WritesOneColumnPerContainerWithTotalsAndAverages) {
         EXPECT_EQ(exl.getInt(R + 1, c), allPieces);
         EXPECT_EQ(exl.getText(R + 6, c), pctText(static_cast<float>(c == 5 ? otd4 : otd3), 2, 0));
         EXPECT_EQ(exl.getText(R + 7, c), domestic);
-        EXPECT_EQ(exl.getText(R + 8, c), sample.orderDateRangeText());
+        EXPECT_EQ(exl.getText(R + 8, c), orderDateRangeText(sample));
         EXPECT_EQ(exl.getInt(R + 9, c), c - 2) << "the running number";
         EXPECT_EQ(exl.getInt(R + 14, c), c - 2) << "the plan index plus one";
     }
