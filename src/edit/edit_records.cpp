@@ -11,7 +11,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = EditJsonForm::Json;
 
 // Integers go in as signed 64-bit values, so every field prints as the
 // plain decimal integer of its own type (16-bit fields as signed values).

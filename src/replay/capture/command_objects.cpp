@@ -6,13 +6,6 @@
 
 using nlohmann::json;
 
-namespace {
-
-// A field written as the unsigned value of its 32-bit pattern.
-json unsignedOf(int32_t value) { return CmdJsonForm::id(value); }
-
-}  // namespace
-
 json baEditCommandJson(const BaEdit& edit) {
     const char* verb = "layout.layer.edit";
     if (edit.uaToInsert && edit.iAddU) {
@@ -25,7 +18,7 @@ json baEditCommandJson(const BaEdit& edit) {
     target[cmd_key::kBlock] = blockRefCmdJson(edit.iibSelect, edit.blockPos, edit.blockSig);
     target[cmd_key::kLayers] = layersRefCmdJson(edit.jpathsSelect, edit.iLayerFlatsSelect, edit.layerSigSelect);
     json& args = command[cmd_key::kArgs];
-    if (edit.iAddU) args[cmd_key::kInsertMode] = unsignedOf(*edit.iAddU);
+    if (edit.iAddU) args[cmd_key::kInsertMode] = CmdJsonForm::id(*edit.iAddU);
     if (edit.uaToInsert) args[cmd_key::kUa] = uaCmdJson(*edit.uaToInsert);
     return command;
 }
@@ -56,7 +49,7 @@ json ctrLoadEditCommandJson(const CtrLoadEdit& edit) {
         blocks[cmd_key::kBlockSigs] = std::move(list);
     }
     json iibs = json::array();
-    for (int32_t iib : edit.iibsSelect) iibs.push_back(unsignedOf(iib));
+    for (int32_t iib : edit.iibsSelect) iibs.push_back(CmdJsonForm::id(iib));
     blocks[cmd_key::kIibs] = std::move(iibs);
     json& target = command[cmd_key::kTarget];
     target[cmd_key::kBlocks] = std::move(blocks);
@@ -66,17 +59,17 @@ json ctrLoadEditCommandJson(const CtrLoadEdit& edit) {
 
     json& args = command[cmd_key::kArgs];
     if (edit.blockPosCreated) args[cmd_key::kBlockPosCreated] = blockPosCmdJson(*edit.blockPosCreated);
-    if (edit.copyToSide) args[cmd_key::kCopyToSide] = unsignedOf(*edit.copyToSide);
+    if (edit.copyToSide) args[cmd_key::kCopyToSide] = CmdJsonForm::id(*edit.copyToSide);
     if (edit.deleteMark) args[cmd_key::kDelete] = true;
     if (edit.moveDistance) {
         json move = json::object();
         move[anchor_key::kDistance] = edit.moveDistance->distance;
-        move[anchor_key::kSide] = unsignedOf(edit.moveDistance->side);
+        move[anchor_key::kSide] = CmdJsonForm::id(edit.moveDistance->side);
         args[cmd_key::kMoveDistance] = std::move(move);
     }
     if (edit.moveToPosition) args[cmd_key::kMoveToPosition] = blockPosCmdJson(*edit.moveToPosition);
-    if (edit.moveToSide) args[cmd_key::kMoveToSide] = unsignedOf(*edit.moveToSide);
-    if (edit.rotateCorner) args[cmd_key::kRotateCorner] = unsignedOf(*edit.rotateCorner);
+    if (edit.moveToSide) args[cmd_key::kMoveToSide] = CmdJsonForm::id(*edit.moveToSide);
+    if (edit.rotateCorner) args[cmd_key::kRotateCorner] = CmdJsonForm::id(*edit.rotateCorner);
     if (edit.uaToInsert) args[cmd_key::kUa] = uaCmdJson(*edit.uaToInsert);
     return command;
 }
@@ -97,8 +90,8 @@ json uaEditCommandJson(const UaEdit& edit) {
     target[cmd_key::kBlock] = blockRefCmdJson(edit.iibSelect, edit.blockPos, edit.blockSig);
     target[cmd_key::kLayer] = layerRefCmdJson(edit.jpathSelect, edit.iLayerFlatSelect, edit.layerSigSelect);
     json& args = command[cmd_key::kArgs];
-    if (edit.newSection) args[cmd_key::kISection] = unsignedOf(*edit.newSection);
-    if (edit.newJa) args[cmd_key::kJa] = unsignedOf(*edit.newJa);
+    if (edit.newSection) args[cmd_key::kISection] = CmdJsonForm::id(*edit.newSection);
+    if (edit.newJa) args[cmd_key::kJa] = CmdJsonForm::id(*edit.newJa);
     if (edit.newNcp) args[cmd_key::kNcp] = *edit.newNcp;
     if (edit.rqe) {
         args[cmd_key::kRqe] = wstrToUtf8(RcvUnitKeys::text(*edit.rqe));
