@@ -14,6 +14,7 @@
 #include "masterdata/milk_run_master.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec_master.h"
+#include "session/replay_session_fixture.h"
 #include "session/replay_session_state.h"
 #include "solver/skeleton/global_resets.h"
 #include "support/scoped_state.h"
@@ -23,7 +24,9 @@ class BootScopeTest : public testing::Test {
 protected:
     BootScopeTest() : cwd_(folder_.path()), profile_(theAccountProfile), settings_(theSettings) {}
     ~BootScopeTest() override {
-        theDebugLog.close();
+        // The boot's session ends whole: its log path, bundle and lock would
+        // otherwise reach the next test of this process.
+        closeTestReplaySession();
         gSessionClosed = true;
         clearDataRootOverride();
         resetAllMasters();
