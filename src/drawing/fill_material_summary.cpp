@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "config/account_profile.h"
+#include "core/num_max.h"
 #include "core/text.h"
 #include "session/replay_capture.h"
 #include "workbook/exl.h"
@@ -13,7 +14,6 @@ namespace {
 
 const WStr kAirbags = u"充气袋";
 const WStr kHoneycombs = u"蜂窝块";
-constexpr int32_t kNoNumber = 1073741823;
 constexpr int32_t kLastUsageRow = 199;
 
 bool startsWith(const WStr& text, const WStr& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
@@ -48,7 +48,7 @@ WStr trimBlanks(const WStr& text) {
 int32_t leadingNumber(const WStr& text) {
     size_t i = 0;
     while (i < text.size() && !(text[i] >= u'0' && text[i] <= u'9')) ++i;
-    if (i == text.size()) return kNoNumber;
+    if (i == text.size()) return kNumMax;
     int64_t value = 0;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
         // A run too long for 32 bits stays at the largest value.

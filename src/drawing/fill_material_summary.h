@@ -45,7 +45,7 @@ WStr fillUsageLabel(Exl& book, const WStr& path, int32_t fillSheet);
 WStr stripFillSheetTitle(const WStr& text);
 // The file name without folder and last extension, and without ".mrwd".
 WStr shipmentFileStem(const WStr& path);
-// The first run of ASCII digits as a decimal number; 1073741823 when none.
+// The first run of ASCII digits as a decimal number; kNumMax when none.
 int32_t leadingNumber(const WStr& text);
 // The text without tabs, line ends, blanks and U+3000 at either end.
 WStr trimBlanks(const WStr& text);

@@ -8,6 +8,7 @@
 #include "config/account_profile.h"
 #include "config/settings.h"
 #include "core/debug_log.h"
+#include "core/num_max.h"
 #include "core/text.h"
 #include "masters/ctr_master.h"
 #include "masters/ctr_spec.h"
@@ -80,7 +81,7 @@ int32_t legacySpaceIndex(const Exl& sheet, int32_t stored) {
         r += h + 1;
     }
     int32_t best = -1;
-    int64_t bound = 1073741823;
+    int64_t bound = kNumMax;
     for (size_t j = 0; j < specCount(); ++j) {
         const CtrSpec& s = theCtrSpecMaster.specs[j];
         if (s.lx < needW || s.lz < needL) continue;

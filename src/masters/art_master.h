@@ -23,6 +23,7 @@
 #include <absl/container/flat_hash_map.h>
 
 #include "core/id_count.h"
+#include "core/num_max.h"
 #include "core/vol_wt.h"
 #include "core/wstr.h"
 #include "workbook/exl_ref.h"
@@ -32,7 +33,8 @@ struct E;
 struct Ey;
 struct T;
 
-inline constexpr int32_t kArtUnset = 0x3fffffff;
+// An article number or key that is not set.
+inline constexpr int32_t kArtUnset = kNumMax;
 
 // One article row.
 struct Art {

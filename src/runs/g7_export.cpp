@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "config/account_profile.h"
+#include "core/num_max.h"
 #include "core/text.h"
 #include "load/ctr.h"
 #include "masters/art_master.h"
@@ -23,7 +24,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int32_t kMaxPosition = 1073741823;
 constexpr int32_t kExportWeightLimit = 26000000;  // g
 
 [[noreturn]] void refuse(const char* text) { throw std::invalid_argument(text); }
@@ -149,8 +149,8 @@ G7ExportRequest parseG7ExportRequest(const std::string& text) {
         const std::array<int64_t, 3> size = orientedSize(request.rows[static_cast<size_t>(block.row)], block.orient);
         std::array<int64_t, 3> start{}, end{};
         for (size_t axis = 0; axis < 3; ++axis) {
-            const int64_t p = wholeNumberInRange(pos[axis], 0, kMaxPosition, "Block position");
-            const int64_t c = wholeNumberInRange(n[axis], 1, kMaxPosition, "Block count");
+            const int64_t p = wholeNumberInRange(pos[axis], 0, kNumMax, "Block position");
+            const int64_t c = wholeNumberInRange(n[axis], 1, kNumMax, "Block count");
             start[axis] = p;
             end[axis] = p + c * size[axis];
             if (end[axis] > extent[axis]) refuse("The block must be inside the container.");

@@ -464,13 +464,13 @@ void testG7MetricYCenterNoOverflow() {
 
 void testG7TgnCountNoOverflow() {
     typeFillCounts big(2000, 2000, 600, 1, 1, 1);
-    unitTestCheck(big.bestAll() == kCountCap, "L11: gnDepth0 must clamp the >INT_MAX triple product to NumMax");
-    unitTestCheck(big.countIn(0) == kCountCap, "L11: per-orient gnDepth0 must clamp to NumMax, not wrap negative");
+    unitTestCheck(big.bestAll() == kNumMax, "L11: gnDepth0 must clamp the >INT_MAX triple product to NumMax");
+    unitTestCheck(big.countIn(0) == kNumMax, "L11: per-orient gnDepth0 must clamp to NumMax, not wrap negative");
     typeFillCounts mid(2000, 2000, 300, 1, 1, 1);
-    unitTestCheck(mid.bestAll() == kCountCap, "L11: gnDepth0 must saturate counts above NumMax");
+    unitTestCheck(mid.bestAll() == kNumMax, "L11: gnDepth0 must saturate counts above NumMax");
     typeFillCounts tall(2000, 2000, 1074, 1, 1, 1);
     const int32_t depth2 = tall.oneCutCount();
-    unitTestCheck(depth2 >= 1 && depth2 <= kCountCap,
+    unitTestCheck(depth2 >= 1 && depth2 <= kNumMax,
                   "L11: gnDepth2 (ncap early-exit path) must stay positive and clamped, not wrap");
 }
 

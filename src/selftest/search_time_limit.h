@@ -7,4 +7,6 @@
 // It is the largest limit a G7 request takes, some twelve and a half days.
 #include <cstdint>
 
-inline constexpr int32_t kSelfTestSearchLimitMs = 1073741823;
+#include "core/num_max.h"
+
+inline constexpr int32_t kSelfTestSearchLimitMs = kNumMax;

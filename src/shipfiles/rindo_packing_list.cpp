@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/num_max.h"
 #include "core/text.h"
 #include "shipfiles/qty_import_headers.h"
 #include "workbook/exl.h"
@@ -57,7 +58,7 @@ struct RowReader {
     int32_t quantity() const {
         const double x = number(1);
         const double q = std::round(x);
-        if (!(x > 0) || q < 1 || std::fabs(x - q) > 0.000001 || q > 1073741823.0) fail(u"数量必须是正整数");
+        if (!(x > 0) || q < 1 || std::fabs(x - q) > 0.000001 || q > kNumMax) fail(u"数量必须是正整数");
         return static_cast<int32_t>(q);
     }
 

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/num_max.h"
 #include "core/wstr.h"
 
 // The unset value of every index and position of the workbook layer.
-constexpr int32_t kExlUnset = 0x3fffffff;
+constexpr int32_t kExlUnset = kNumMax;
 
 struct ExlRef {
     WStr path;  // as the caller names it, absolute or relative to the working folder

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "core/num_max.h"
 #include "core/time_budget.h"
 
 namespace vuzi_test {
@@ -32,7 +33,7 @@ int64_t elapsedMsOf(F&& run) {
 // A limit no load reaches: the largest a G7 request takes (some twelve and a
 // half days), far past the timeout of any test, so a test that hangs is ended
 // by CTest and never answered "time_limit".
-constexpr int32_t kLimitNoLoadReachesMs = 1073741823;
+constexpr int32_t kLimitNoLoadReachesMs = kNumMax;
 
 // The calling thread's budget while the scope lasts, of a limit no load
 // reaches. The searches that make a budget of their own when the thread has

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/num_max.h"
+
 // One carton row of a request.
 struct G7RequestRow {
     // The request's "cargo" string written back as compact JSON (quoted and
@@ -17,14 +19,14 @@ struct G7RequestRow {
     int16_t width = 0;
     int16_t height = 0;
     bool uprightOnly = false;  // the carton keeps its height vertical
-    int32_t quantity = 0;      // cartons, 1..1073741823
+    int32_t quantity = 0;      // cartons, 1..kNumMax
 };
 
 struct G7Request {
     int16_t width = 0;            // container inner width (x), 1..2650 mm
     int16_t length = 0;           // container inner length (z), 1..17300 mm
     int16_t height = 0;           // container inner height (y), 1..3200 mm
-    int32_t timeLimitMs = 1000;   // 1..1073741823; 1000 when not given
+    int32_t timeLimitMs = 1000;   // 1..kNumMax; 1000 when not given
     std::vector<G7RequestRow> rows;  // request order, at least one
 };
 
@@ -32,7 +34,7 @@ inline constexpr int32_t kG7MaxContainerLength = 17300;
 inline constexpr int32_t kG7MaxContainerWidth = 2650;
 inline constexpr int32_t kG7MaxContainerHeight = 3200;
 inline constexpr int32_t kG7MaxBoxSide = 32767;
-inline constexpr int32_t kG7MaxCount = 1073741823;
+inline constexpr int32_t kG7MaxCount = kNumMax;
 
 // True, with out set, when the object has the key and its value is a JSON
 // integer (no fraction or exponent) from 1 to max; otherwise false and out

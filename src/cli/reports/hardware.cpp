@@ -7,12 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/reports/cpu_info.h"
+#include "core/num_max.h"
 
 namespace {
 
-constexpr int64_t kCountCap = 1073741823;
-
-int32_t cappedCount(long n) { return static_cast<int32_t>(std::clamp<long>(n, 0, kCountCap)); }
+int32_t cappedCount(long n) { return static_cast<int32_t>(std::clamp<long>(n, 0, kNumMax)); }
 
 }  // namespace
 

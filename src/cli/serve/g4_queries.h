@@ -10,6 +10,7 @@
 
 #include "cli/serve/g4_edit.h"
 #include "config/settings.h"
+#include "core/num_max.h"
 #include "solver/recipes/box_type.h"
 #include "solver/recipes/dr_memo.h"
 
@@ -96,7 +97,7 @@ struct G4FillResult : G4EditResult {
 };
 
 // The largest add limit a request may give, and the default.
-inline constexpr int32_t kG4FillNoLimit = 1073741823;
+inline constexpr int32_t kG4FillNoLimit = kNumMax;
 // The time one fill may take; past it the fill answers the error
 // "time_limit" and the document is left as it was. The budget covers the
 // whole fill (assessments, level scans and space fills), each checked where

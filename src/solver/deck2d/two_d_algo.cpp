@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/jn_list.h"
+#include "core/num_max.h"
 #include "solver/deck2d/brute2d.h"
 #include "solver/deck2d/dnc_floor_plan.h"
 #include "solver/deck2d/two_dent.h"
@@ -12,14 +13,13 @@
 
 namespace {
 
-constexpr uint32_t kMaxUs = 1073741823;
 constexpr uint32_t kNoJd = 0xFFFFFFFFu;
 
 }  // namespace
 
 uint32_t elapsedUs(uint64_t startNs) {
     const uint64_t us = (steadyNowNs() - startNs) / 1000;
-    return us > kMaxUs ? kMaxUs : static_cast<uint32_t>(us);
+    return us > uint64_t{kNumMax} ? uint32_t{kNumMax} : static_cast<uint32_t>(us);
 }
 
 void TwoDResult::finalize() {

@@ -59,7 +59,7 @@ struct TwoDResult {
     int32_t env = 0;        // envelope area (per algorithm)
     int16_t lz = 0;         // the greatest z1 of the placements
     int32_t n = 0;          // placed footprints
-    uint32_t us = 0;        // elapsed microseconds, at most 1073741823
+    uint32_t us = 0;        // elapsed microseconds, at most kNumMax
     uint32_t nodes = 0;
     uint32_t combos = 0;
     TwoDRefusal refusal = TwoDRefusal::kNone;
@@ -100,5 +100,5 @@ int32_t countTotal(const JnList* list);
 WStr twoDAlgoName(uint32_t code);
 TwoDResult run2dAlgo(Xz deck, const JnList* request, const TwoDOptions& options);
 
-// Microseconds since a steady-clock start in nanoseconds, at most 1073741823.
+// Microseconds since a steady-clock start in nanoseconds, at most kNumMax.
 uint32_t elapsedUs(uint64_t startNs);

@@ -5,6 +5,7 @@
 #include "config/account_profile.h"
 #include "core/id_count.h"
 #include "core/jn_list.h"
+#include "core/num_max.h"
 #include "masters/ctr_spec_master.h"
 #include "masters/e_master.h"
 #include "masters/row_plan_oracle.h"
@@ -20,10 +21,11 @@
 
 namespace {
 
-// Mean base height and base units of the best realisation so far.
+// Mean base height and base units of the best realisation so far; the
+// largest values while there is none.
 struct PickScore {
     int32_t g = 0x7FFF;
-    int32_t f = 0x3FFFFFFF;
+    int32_t f = kNumMax;
 };
 
 // Every later section laid in turn behind the solution still has a

@@ -125,7 +125,7 @@ struct T {
     // depth counts 0. Mode byte 0 keeps boxes above a layer on that layer's
     // footprint; mode 1 with all six orientations uses typeFillCounts. Every
     // step checks the thread's time budget (G7SearchTimeLimitExpired).
-    // Counts are capped at 1073741823.
+    // Counts are capped at kNumMax.
     int32_t count(Xzy space);
     int32_t countAtDefaultDepth(Xzy space) const;
     int32_t countInSpace(const SpaceFillKey& key) const;

@@ -26,7 +26,7 @@ struct TPlacement {
 
     // The type's oriented size times the counts.
     Xzy extent() const;
-    // nx * nz * ny in 64 bits, capped at 1073741823.
+    // nx * nz * ny in 64 bits, capped at kNumMax.
     int32_t count() const;
     // ny times the oriented height.
     int16_t height() const;

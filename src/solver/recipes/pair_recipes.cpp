@@ -243,7 +243,7 @@ void cookPairRecipes(PairRecipeCache& cache, uint32_t first, uint32_t second, in
         return;
     }
     for (const SubBlock& blk : a.subBlocks(S)) {
-        const int32_t n = static_cast<int32_t>(std::min<int64_t>(int64_t{blk.nx} * blk.nz * blk.ny, kCountCap));
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(int64_t{blk.nx} * blk.nz * blk.ny, kNumMax));
         const Xzy room(blk.extent.x, blk.extent.z, kPairY - blk.extent.y);
         b.cook(room.z);
         for (uint32_t ui : b.recipeIdsAlong(room, 2)) {

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "core/orientation.h"
 #include "core/debug_log.h"
+#include "core/num_max.h"
+#include "core/orientation.h"
 #include "solver/stacks/d_master.h"
 
 namespace {
 
-constexpr int64_t kCountCap = 1073741823;
-
-int32_t cappedProduct(int64_t a, int64_t b, int64_t c) { return static_cast<int32_t>(std::min(a * b * c, kCountCap)); }
+int32_t cappedProduct(int64_t a, int64_t b, int64_t c) {
+    return static_cast<int32_t>(std::min<int64_t>(a * b * c, kNumMax));
+}
 
 }  // namespace
 

@@ -28,7 +28,7 @@ TRecipeHead makeStack(const TPlacement& block, const TRecipe& top) {
     const int64_t height = block.height();
     const int64_t total = m + top.count;
     const int64_t centre = total == 0 ? 0 : ((m * height) / 2 + int64_t{top.count} * (height + top.yCenter)) / total;
-    return {static_cast<int32_t>(std::min<int64_t>(total, kCountCap)), static_cast<int16_t>(centre),
+    return {static_cast<int32_t>(std::min<int64_t>(total, kNumMax)), static_cast<int16_t>(centre),
             saturatedPieces(top.pieces + 1)};
 }
 
@@ -185,7 +185,7 @@ int32_t T::count(Xzy space) {
         const int32_t layers = std::min<int32_t>(space.y / h, stackLimit());
         return static_cast<int32_t>(
             std::min<int64_t>(int64_t{layers} * theDrMemo.at(static_cast<uint32_t>(jdr)).count(space.x, space.z),
-                              kCountCap));
+                              kNumMax));
     }
     cook(space.z);
     return recipeOfCell(grid.cellIndex(space)).count;

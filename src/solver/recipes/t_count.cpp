@@ -12,7 +12,7 @@
 
 namespace {
 
-int32_t capped(int64_t n) { return static_cast<int32_t>(std::min<int64_t>(n, kCountCap)); }
+int32_t capped(int64_t n) { return static_cast<int32_t>(std::min<int64_t>(n, kNumMax)); }
 
 // Plain grid count of one oriented size in a space (no stacking limit).
 int32_t gridCount(Xzy space, Xzy size) {

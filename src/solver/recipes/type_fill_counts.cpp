@@ -10,7 +10,7 @@ namespace {
 // that is empty or negative (a size past 32767 wraps when it is cut to 16 bits).
 int32_t along(int16_t space, int16_t box) { return space > 0 && box > 0 ? space / box : 0; }
 
-int32_t capped(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, kCountCap)); }
+int32_t capped(int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, kNumMax)); }
 int32_t face(int32_t a, int32_t b, int32_t c, int32_t d) {
     return static_cast<int32_t>(std::max(int64_t{a} * b, int64_t{c} * d));
 }

@@ -8,7 +8,7 @@
 // Frame: x, z across and along, y up. The box's own sizes l, w, h; the
 // orientations 0..5 put (l, w, h), (w, l, h), (l, h, w), (h, l, w),
 // (w, h, l), (h, w, l) along (x, z, y). Lengths are whole millimetres in
-// 16 bits, counts 32-bit and capped at 1073741823. Every box size must be
+// 16 bits, counts 32-bit and capped at kNumMax. Every box size must be
 // positive (the counts divide by them).
 //
 // Cost: counts and the two-run search are a few loops over the box counts
@@ -21,9 +21,8 @@
 #include <utility>
 
 #include "core/geometry.h"
+#include "core/num_max.h"
 #include "core/orientation.h"
-
-inline constexpr int32_t kCountCap = 1073741823;
 
 class typeFillCounts {
 public:
@@ -78,7 +77,7 @@ public:
     int32_t zyWH = 0, xzWH = 0, xyWH = 0;
     int32_t zyLW = 0, xzLW = 0, xyLW = 0;
     int32_t zyLH = 0, xzLH = 0, xyLH = 0;
-    // min(space volume / box volume, 1073741823).
+    // min(space volume / box volume, kNumMax).
     int32_t volumeBound = 0;
 
 private:

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/num_max.h"
 #include "core/std_errors.h"
 #include "masters/art_master.h"
 #include "solver/skeleton/ska.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-// A distance not yet set, and a far one.
-constexpr int32_t kUnset = (1 << 30) - 1;
 // The near term of a partial unit without a nearest whole unit, and the
 // reach of an article without a whole unit of the type.
 constexpr int32_t kNoWholeNear = 12000;
@@ -69,7 +68,7 @@ struct WholeRec {
 struct PartialRec {
     int32_t slot = 0;
     int32_t nearest = -1;  // index into the whole records
-    int32_t dist = kUnset;
+    int32_t dist = kNumMax;  // not yet measured
     bool paired = false;
 };
 
@@ -338,10 +337,10 @@ private:
                 const int32_t o = nearestJa(pd), t = nearestJa(pi);
                 const int32_t u = o == -1 ? 1 : o == t ? 0 : t == -1 ? 1 : 2;
                 const int32_t dy = std::abs(si.centre.y - sd.centre.y);
-                const int64_t v = std::min<int64_t>(int64_t{pd.dist} + pi.dist, kUnset);
+                const int64_t v = std::min<int64_t>(int64_t{pd.dist} + pi.dist, kNumMax);
                 const int32_t a = pd.nearest >= 0 && pi.nearest >= 0
                                       ? floorDistance(wholeSlot(pd.nearest).centre, wholeSlot(pi.nearest).centre)
-                                      : kUnset;
+                                      : kNumMax;
                 const std::tuple<int32_t, int32_t, int32_t, int64_t, int32_t> key(
                     u, dy, floorDistance(sd.centre, si.centre), v, a);
                 if (best < 0 || key < bestKey) best = i, bestKey = key;

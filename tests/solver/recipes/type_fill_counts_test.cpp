@@ -67,10 +67,10 @@ TEST(TypeFillCounts, OneOrientationAndSets) {
 
 TEST(TypeFillCounts, CountsAreCappedAtTheIdCap) {
     typeFillCounts t(Xzy(32000, 32000, 32000), 1, 1, 1);
-    EXPECT_EQ(t.countIn(0), kCountCap);
-    EXPECT_EQ(t.bestAll(), kCountCap);
-    EXPECT_EQ(t.volumeBound, kCountCap);
-    EXPECT_EQ(t.twoCutCount(), kCountCap);
+    EXPECT_EQ(t.countIn(0), kNumMax);
+    EXPECT_EQ(t.bestAll(), kNumMax);
+    EXPECT_EQ(t.volumeBound, kNumMax);
+    EXPECT_EQ(t.twoCutCount(), kNumMax);
 }
 
 TEST(TypeFillCounts, CutsNearTheSixteenBitLimitEnd) {
