@@ -52,6 +52,11 @@ struct OrderCase {
     int32_t minUnits;      // pieces
 };
 
+// The net volume is the order system's figure (mode 1 of the loaded volume).
+// The pallets of 4500260627 declare 0.074 m3 for each piece, more than the
+// whole short box holds (6.24 m3), so that the 649 pieces kSteps 2 loads
+// (649 x 0.074 = 48.0 m3) reach its 47.7 m3 floor; the figure is never used
+// as geometry, the pallets are placed by their sizes alone.
 const OrderCase kOrderCases[] = {
     {u"4500260627", u"4500260627.xlsx", 47700000000LL, 649},
     {u"4500260628", u"4500260628.xlsx", 55300000000LL, 2499},
