@@ -3,8 +3,9 @@
 Checks, reading the sources and the README as text:
 - "Quick start" names exactly the two commands `bash scripts/run-sample` and
   `bash scripts/test`, and both scripts exist;
-- no paragraph about unfinished work ("not built yet", "Built so far") and no
-  mention of a specification or its Parts;
+- no paragraph about unfinished work ("not built yet", "Built so far"), and
+  no reference to a document outside the project or to its numbered
+  sections: the README says what the program does in its own words;
 - every option of the usage text (printUsage in src/cli/run_cli.cpp) appears;
 - every environment variable the program reads (getenv in src/, and the
   solver overrides read by name) appears in the "Environment" section;

@@ -1,11 +1,13 @@
 // One row of the unit columns in and out: EMaster::internPalletRow and
 // E::writePalletRow.
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <stdexcept>
 
 #include "config/account_profile.h"
 #include "core/text.h"
+#include "masterdata/error_texts.h"
 #include "masters/e_master.h"
 #include "masters/pallet_columns.h"
 #include "core/debug_log.h"
@@ -53,6 +55,26 @@ std::vector<EySubUnit> gortSubUnits(const Exl& sheet, int32_t row, int32_t unit,
     return out;
 }
 
+// A gort (or J7) unit weighs its pieces + 1 and its pallet baseWeight. A
+// count whose unit and pallet together pass 32 bits (an infinite or larger
+// cell reads as 2147483647) is refused, naming the workbook, the row and the
+// cell as written, rather than wrapped into a negative weight.
+void requireCountThatWeighs(const Exl& sheet, int32_t row, int32_t ncp, int32_t baseWeight) {
+    if (int64_t{ncp} + 1 + baseWeight <= INT32_MAX) return;
+    const int32_t col = thePalletColumns.qtyCol;
+    const WStr r = intText(row + 1, false, 1);
+    const WStr most = intText(INT32_MAX - 1 - baseWeight, false, 1);
+    const WStr header = sheet.getText(0, col);
+    const WStr cell = sheet.getText(row, col);
+    const WStr detail =
+        theAccountProfile.chineseUi
+            ? u"第 " + r + u" 行的" + header + u"“" + cell + u"”超出一托能计的件数（最多 " + most + u"）。"
+            : u"row " + r + u", " + header + u" \"" + cell + u"\": more pieces than a unit can count (at most " + most +
+                  u").";
+    throwRuntimeError(
+        masterdataReadFailure(ExlRef(sheet.path(), sheet.sheetIndex()), u"产品表", u"article master", detail));
+}
+
 }  // namespace
 
 int32_t EMaster::internPalletRow(const Exl& sheet, int32_t row, int32_t unit) {
@@ -67,9 +89,10 @@ int32_t EMaster::internPalletRow(const Exl& sheet, int32_t row, int32_t unit) {
 
     int32_t weight, capacity, baseWeight;
     if (p.isGort || p.isJ7) {
+        baseWeight = 1;
+        requireCountThatWeighs(sheet, row, ncp, baseWeight);
         weight = ncp + 1;
         capacity = 1000000;
-        baseWeight = 1;
     } else {
         weight = p.needWeightColumn ? thousandths(sheet, row, s.weightCol) : 1;
         if (!p.needCapacityColumn)

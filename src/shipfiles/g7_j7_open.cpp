@@ -4,6 +4,7 @@
 
 #include "config/account_profile.h"
 #include "core/debug_log.h"
+#include "core/text.h"
 #include "core/workbook_manifest.h"
 #include "masterdata/saved_art_versions.h"
 #include "masterdata/saved_cargo_sheets.h"
@@ -105,11 +106,26 @@ bool openG7File(Shipment& shipment, const WStr& path) {
                                     u"Open shipment failed: missing saved G7 data sheet.");
         return false;
     }
+    // The payload is read whole before anything is changed: a refused one
+    // leaves the shipment's name and load and the container master as they
+    // were.
+    std::optional<CtrRow> saved;
+    FlatLists lists;
+    try {
+        saved = readG7ContainerRow(book);
+        lists = readG7PlacementLists(book, readTab);
+    } catch (const G7PayloadError& e) {
+        shipment.openError = uiText(u"打开装箱文件失败：G7 数据表中的装箱方案无效（", u"Open shipment failed: the saved G7 "
+                                    u"loading plan is invalid (") +
+                             utf8ToWStr(e.what()) + uiText(u"）。", u").");
+        debugLog(u"Shipment open blocked: " + shipment.openError);
+        return false;
+    }
     shipment.setName(book.getText(0, 2));
 
     Ctr ctr;
     ctr.read(book, 1);
-    if (const std::optional<CtrRow> saved = readG7ContainerRow(book)) {
+    if (saved) {
         int32_t row = theCtrMaster.findSameRow(*saved);
         if (row < 0) {
             row = theCtrMaster.appendRuntimeRow(*saved);
@@ -118,7 +134,6 @@ bool openG7File(Shipment& shipment, const WStr& path) {
         if (row >= 0 && static_cast<uint32_t>(row) < theCtrMaster.count)
             ctr.setSpec(theCtrMaster.rows[static_cast<size_t>(row)].jCtrSpec);
     }
-    FlatLists lists = readG7PlacementLists(book, readTab);
 
     shipment.load.clear();
     shipment.load.ctr = ctr;

@@ -4,7 +4,7 @@ figure or a run without end; nothing is written for a refused input.
 
 Builds each input in a scratch folder from the shipped samples (the
 workbooks' own parts edited in place, the legacy .xls's one number patched in
-its OLE2 stream), runs the program given (VuziCli, or vuzi_asan, the same
+its OLE2 stream) or, for G7, from a shipment the program exports, runs the program given (VuziCli, or vuzi_asan, the same
 program under AddressSanitizer and UndefinedBehaviorSanitizer) as a child
 process and checks:
 - a stored unit section of 2147483647 or 1000000 in the first payload row of
@@ -19,6 +19,17 @@ process and checks:
 - a legacy forp .xls whose stack announces 1e10 units: --shipment-open exits 4
   with "announces 10000000000 units and holds 1";
 - a gort split count "inf" in pmsGORT.xlsx: --boot gort boots (exit 0, ok=1);
+- a gort 标托件数 (column E of pmsGORT.xlsx) of "inf", 2147483647 or 1e10: --boot
+  gort fails (ok=0, still exit 0) with "[VuziCli] 读取产品表失败：第 2 行的标托件数“…”
+  超出一托能计的件数（最多 2147483645）。" and "文件：data/gort/pmsGORT.xlsx, 表1" on
+  standard error, the cell as written;
+- a G7 shipment written by --g7-export whose data sheet names a box type the
+  account lacks (version-1 "jt" 999999 or -1), a container "lz" of 1e10 or
+  "dyNose" of 1e300, a payload version of 1e30 or two "mancp" counts of
+  2147483647 for one carton: --shipment-open, --shipment-resave and --emf3d
+  exit 4 with the open-failure line "[VuziCli] 打开装箱文件失败：G7 数据表中的装箱
+  方案无效（cell …: …）。文件：<shipment>", the member and its value named, and
+  write nothing; the exported file itself opens;
 - --g7-qty g7 2147483647,2147483647 prints requestedQty=4294967294 and exits
   0; --g7-hot-cache with 2147483648 iterations exits 2 with "[VuziCli] stoi
   argument out of range" at once.
@@ -26,6 +37,7 @@ No run may print a sanitizer report ("Sanitizer" or "runtime error:").
 
 Usage: python3 stored_bounds_command.py <program> <scratch folder>
 """
+import json
 import os
 import re
 import shutil
@@ -181,8 +193,10 @@ class Checker:
             self.failures.append(f"{name}: a sanitizer report:\n{err[-6000:]}")
         if done.returncode != code:
             self.failures.append(f"{name}: exit {done.returncode}, expected {code}; standard error: {err[-1500:]!r}")
-        if err_part is not None and err_part not in err:
-            self.failures.append(f"{name}: standard error lacks {err_part!r}: {err[-1500:]!r}")
+        # err_part: a text, or a list of texts that must all appear.
+        for part in [] if err_part is None else err_part if isinstance(err_part, list) else [err_part]:
+            if part not in err:
+                self.failures.append(f"{name}: standard error lacks {part!r}: {err[-1500:]!r}")
         if out_part is not None and out_part not in out:
             self.failures.append(f"{name}: standard output lacks {out_part!r}: {out[-1500:]!r}")
         return work
@@ -231,22 +245,111 @@ def check_legacy_stack(c, inputs):
               "BaMap row 13: announces 10000000000 units and holds 1")
 
 
-def check_gort_split(c, inputs):
-    root = os.path.join(c.scratch, "work", "gort-split")
+def boot_gort_with(c, name, header, value):
+    """--boot gort on a copy of the account whose first article has value in
+    the column headed header of pmsGORT.xlsx; (exit code, output, error)."""
+    root = os.path.join(c.scratch, "work", name)
     data = os.path.join(root, "data", "gort")
     shutil.copytree(os.path.join(PROJECT, "data", "gort"), data)
     pms = os.path.join(data, "pmsGORT.xlsx")
     book = openpyxl.load_workbook(pms)
     sheet = book["产品表"]
-    column = [cell.value for cell in sheet[1]].index("拆托1件数") + 1
-    sheet.cell(row=2, column=column).value = "inf"
+    column = [cell.value for cell in sheet[1]].index(header) + 1
+    sheet.cell(row=2, column=column).value = value
     book.save(pms)
     done = subprocess.run([c.program, "--boot", "gort"], cwd=root, capture_output=True, timeout=900)
     out, err = done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
     if SANITIZER.search(out) or SANITIZER.search(err):
-        c.failures.append(f"boot-gort: a sanitizer report:\n{err[-6000:]}")
-    if done.returncode != 0 or "[BootProfile] ok=1 account=gort" not in out:
-        c.failures.append(f"boot-gort: exit {done.returncode}: {out[-800:]!r} {err[-800:]!r}")
+        c.failures.append(f"{name}: a sanitizer report:\n{err[-6000:]}")
+    return done.returncode, out, err
+
+
+def check_gort_split(c, inputs):
+    code, out, err = boot_gort_with(c, "gort-split", "拆托1件数", "inf")
+    if code != 0 or "[BootProfile] ok=1 account=gort" not in out:
+        c.failures.append(f"boot-gort: exit {code}: {out[-800:]!r} {err[-800:]!r}")
+
+
+def check_gort_count(c, inputs):
+    """A count of pieces whose unit weight (pieces + 1, on a pallet of 1)
+    passes 32 bits fails the boot, naming the cell as written."""
+    for name, value, shown in (("inf", "inf", "inf"), ("int-max", 2147483647, "2147483647"),
+                               ("1e10", 1e10, "10000000000")):
+        code, out, err = boot_gort_with(c, f"gort-count-{name}", "标托件数", value)
+        lines = ["[VuziCli] 读取产品表失败：第 2 行的标托件数“" + shown + "”超出一托能计的件数（最多 2147483645）。\n",
+                 "文件：data/gort/pmsGORT.xlsx, 表1\n"]
+        if code != 0 or "[BootProfile] ok=0 account=gort" not in out or any(line not in err for line in lines):
+            c.failures.append(f"boot-gort-count-{name}: exit {code}: {out[-800:]!r} {err[-800:]!r}")
+
+
+# ---- G7: a shipment the program exports, its data sheet edited --------------
+
+G7_REQUEST = {
+    "language": "zh", "container": {"height": 2698, "length": 12032, "width": 2352},
+    "rows": [{"cargo": "A", "height": 300, "width": 400, "length": 600, "upright_only": True},
+             {"cargo": "B", "height": 500, "width": 600, "length": 800, "upright_only": False}],
+    "blocks": [{"row": 0, "orient": 0, "pos": [0, 0, 0], "n": [3, 2, 8]},
+               {"row": 1, "orient": 1, "pos": [0, 800, 0], "n": [3, 2, 5]}]}
+G7_FIRST_TYPE = re.compile(r'"t":\{[^{}]*\}\}\],"v":2\}')
+G7_FIRST_COUNTS = re.compile(r'"mancp":\[\{"id":"A","ncp":48\}\]')
+
+
+def g7_export(c, target):
+    request = dict(G7_REQUEST, path=target)
+    work = os.path.join(c.scratch, "work", "g7-export")
+    os.makedirs(work)
+    done = subprocess.run([c.program, "--g7-export"], input=json.dumps(request).encode("utf-8"), cwd=work,
+                          capture_output=True, timeout=900)
+    if done.returncode != 0 or b'"state":"written"' not in done.stdout or not os.path.exists(target):
+        raise RuntimeError(f"--g7-export failed: {done.returncode} {done.stdout!r} {done.stderr!r}")
+
+
+def with_g7_data(source, target, edit):
+    """A copy of the G7 shipment whose data sheet (the part that holds the
+    placement lists, in row order) is rewritten by edit."""
+    with zipfile.ZipFile(source) as book:
+        parts = [n for n in book.namelist()
+                 if n.startswith("xl/worksheets/sheet") and '"sa8s"' in book.read(n).decode("utf-8")]
+    if len(parts) != 1:
+        raise ValueError(f"{len(parts)} data sheets in {source}")
+    edited_zip(source, target, {parts[0]: edit})
+
+
+def regex_first(pattern, new):
+    def edit(text):
+        text, n = pattern.subn(new, text, count=1)
+        if n != 1:
+            raise ValueError(f"{pattern.pattern!r} does not occur")
+        return text
+    return edit
+
+
+def check_g7_payload(c, inputs):
+    plan = os.path.join(inputs, "g7-plan.mrwd.xlsx")
+    g7_export(c, plan)
+    c.run("g7-open-plan", ["--shipment-open", "g7", plan], 0, out_part="shipment=g7-plan ")
+    frame = "[VuziCli] 打开装箱文件失败：G7 数据表中的装箱方案无效（"
+    box_types = ", not one of the account's box types 0 to "
+    int16 = ", not a whole number from -32768 to 32767"
+    cases = [
+        ("jt999999", regex_first(G7_FIRST_TYPE, '"jt":999999}],"v":1}'), 'cell A4: "jt" is 999999' + box_types),
+        ("jt-1", regex_first(G7_FIRST_TYPE, '"jt":-1}],"v":1}'), 'cell A4: "jt" is -1' + box_types),
+        ("lz1e10", lambda t: replace_first(t, '"lz":12032', '"lz":1e10'),
+         'cell U2: "lz" is 10000000000.0' + int16 + "）。"),
+        ("dyNose1e300", lambda t: replace_first(t, '"dyNose":0', '"dyNose":1e300'),
+         'cell U2: "dyNose" is 1e+300' + int16 + "）。"),
+        ("v1e30", lambda t: replace_first(t, '"v":2}', '"v":1e30}'),
+         'cell A4: "v" is 1e+30, not a whole number from -9223372036854775808 to 9223372036854775807）。'),
+        ("mancp", regex_first(G7_FIRST_COUNTS, '"mancp":[{"id":"A","ncp":2147483647},{"id":"A","ncp":2147483647}]'),
+         'cell A4: the counts of article "A" add up to 4294967294, more than 2147483647）。'),
+    ]
+    for name, edit, detail in cases:
+        shipment = os.path.join(inputs, f"g7-{name}.mrwd.xlsx")
+        with_g7_data(plan, shipment, edit)
+        lines = [frame + detail, "）。文件：" + shipment + "\n"]
+        c.refused(f"g7-open-{name}", ["--shipment-open", "g7", shipment], 4, lines)
+        c.refused(f"g7-resave-{name}", ["--shipment-resave", "g7", shipment, "out/again.mrwd.xlsx"], 4, lines)
+        c.refused(f"g7-emf3d-{name}", ["--emf3d", "g7", shipment, "out/plan.emf"], 4, lines)
 
 
 def check_g7(c):
@@ -261,7 +364,8 @@ def main():
     inputs = os.path.join(scratch, "inputs")
     os.makedirs(inputs)
     c = Checker(program, scratch)
-    for check in (check_sections, check_grid, check_gross_weight, check_legacy_stack, check_gort_split):
+    for check in (check_sections, check_grid, check_gross_weight, check_legacy_stack, check_gort_split,
+                  check_gort_count, check_g7_payload):
         check(c, inputs)
     check_g7(c)
     for f in c.failures:

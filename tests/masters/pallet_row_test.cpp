@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
+#include "masters/art_master.h"
 #include "masters/e_master.h"
 #include "masters/masters_fixture.h"
 #include "masters/pallet_columns.h"
@@ -128,6 +131,67 @@ TEST_F(PalletRowTest, AnInfiniteGortSplitCountWeighsItsPiecesPlusOneWithoutWrapp
     const Ey& ey = gEEy(theEMaster.at(theEMaster.internPalletRow(sheet, 1, kUnitMm)));
     EXPECT_EQ(ey.subUnits, (std::vector<EySubUnit>{{800, 7, 6}, {900, 2147483648u, 255}, {1650, 13, 12}}));
     EXPECT_EQ(ey.weight, 13);
+}
+
+// A gort unit weighs its pieces + 1 on a pallet of 1: a count whose weight
+// cannot be held in 32 bits is refused with the workbook, the row and the
+// cell as written, and nothing is interned or read; the largest count that
+// weighs still reads.
+TEST_F(PalletRowTest, AGortCountPastWhatAUnitCanWeighIsRefusedWithItsWorkbook) {
+    useAccount(u"gort");
+    const std::vector<WStr> header = {u"货号", u"标托件数", u"标托长", u"标托宽", u"标托高", u"托盘高"};
+    struct Case {
+        WStr count;     // as the cell holds it (digits: a number cell)
+        WStr shown;     // the cell in the refusal; empty: the row reads
+        int32_t weight;
+    };
+    const std::vector<Case> cases = {
+        {u"inf", u"inf", 0},
+        {u"2147483647", u"2147483647", 0},
+        {u"10000000000", u"10000000000", 0},
+        {u"1e10", u"1e10", 0},
+        {u"2147483646", u"2147483646", 0},  // its pallet would pass 32 bits
+        {u"2147483645", u"", 2147483646},
+        {u"12", u"", 13},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wstrToUtf8(c.count));
+        const WStr path = sheetOf("gort" + std::to_string(++n) + ".xlsx", header,
+                                  {{u"7", c.count, u"1200", u"1000", u"1650", u"150"}});
+        const Exl sheet(ExlRef(path, 0));
+        readSplitPalletColumns(sheet.getTexts(0, 0));
+        const int32_t units = theEMaster.count();
+        if (c.shown.empty()) {
+            const int32_t je = theEMaster.internPalletRow(sheet, 1, kUnitMm);
+            ASSERT_GE(je, 0);
+            EXPECT_EQ(gEEy(theEMaster.at(je)).weight, c.weight);
+            EXPECT_EQ(gEEy(theEMaster.at(je)).weightWithBase(), c.weight + 1);
+            continue;
+        }
+        for (const bool zh : {true, false}) {
+            theAccountProfile.chineseUi = zh;
+            const WStr want =
+                zh ? u"读取产品表失败：第 2 行的标托件数“" + c.shown + u"”超出一托能计的件数（最多 2147483645）。\n文件：" +
+                         path + u", 表1"
+                   : u"Failed to read article master: row 2, 标托件数 \"" + c.shown +
+                         u"\": more pieces than a unit can count (at most 2147483645).\nFile: " + path + u", 表1";
+            std::string what = "read";
+            try {
+                theEMaster.internPalletRow(sheet, 1, kUnitMm);
+            } catch (const std::runtime_error& e) {
+                what = e.what();
+            }
+            EXPECT_EQ(what, wstrToUtf8(want));
+            EXPECT_EQ(theEMaster.count(), units);
+        }
+        // The article workbook read as a whole leaves the rows it was given.
+        std::vector<Art> rows(1);
+        rows[0].codeText = u"1";
+        EXPECT_THROW(ArtMaster::readArticleWorkbook(rows, path), std::runtime_error);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].codeText, u"1");
+    }
 }
 
 TEST_F(PalletRowTest, CentimetreSheetsAndTheThreeRowFlag) {

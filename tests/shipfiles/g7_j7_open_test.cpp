@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,6 +228,104 @@ TEST_F(G7J7OpenTest, G7ListsComeBackByLowZWithoutEmptyLists) {
     EXPECT_EQ(ncpByJa(opened.load), (JnMap{{static_cast<uint32_t>(a), 2}, {static_cast<uint32_t>(b), 4}}));
     EXPECT_EQ(opened.openWarning, u"") << "the saved cargo is the current cargo";
     EXPECT_EQ(opened.tabId, 0);
+}
+
+// A saved G7 shipment whose payload names a box type the account lacks or
+// holds a number its field cannot hold is refused at open, with the cell
+// named, before anything is changed: the shipment keeps its name and load,
+// and the container the file carries is not added to the master.
+TEST_F(G7J7OpenTest, AG7PayloadThatCannotBeRightIsRefusedAndChangesNothing) {
+    using nlohmann::json;
+    ScopedRestore<Settings> settings(theSettings);
+    useAccount(u"g7");
+    theAccountProfile.outputDir = utf8ToWStr(folder_.string()) + u"/";
+    theAccountProfile.tmpDir = theAccountProfile.outputDir;
+    theSettings.zxtEmf.qEmf3d.value = false;
+    setCtrRows({ctrRow(u"40H", 12000, 2350, 2600)});
+    const int32_t ja = theArtMaster.addWhatIfArt(u"CARTON", 600, 400, 300, 5000, false, true);
+    Shipment saved(Ctr(0, 26000000, 0));
+    saved.setName(u"g7-bad");
+    FlatItem item(makeTBox(Cuboid(0, 0, 0, 600, 400, 300),
+                           makeTPlacement(static_cast<uint32_t>(theArtMaster.at(ja).jt), 0, Xzy(1, 1, 1))));
+    item.counts[static_cast<uint32_t>(ja)] = 1;
+    saved.load.flatLists = {{item}};
+    saved.load.refreshArticleScope(0);
+    saved.qHasCtrLoad = true;
+    theAccountProfile.chineseUi = false;
+    const WStr good = saveFile(saved);
+    ASSERT_FALSE(good.empty());
+    // The file's container is new to the master from here on: a sound open
+    // would add it.
+    setCtrRows({ctrRow(u"40H", 11900, 2350, 2600)});
+
+    // A copy of the file with its first list (A4) or its container (U2) as
+    // JSON edited.
+    int n = 0;
+    const auto edited = [&](int32_t row, int32_t col, const std::function<void(json&)>& edit) {
+        const WStr p = path("bad" + std::to_string(++n) + ".xlsx");
+        std::filesystem::copy_file(wstrToUtf8(good), wstrToUtf8(p));
+        Exl b(ExlRef(p, 0));
+        b.selectSheet(u"data");
+        json j = json::parse(wstrToUtf8(b.getText(row, col)));
+        edit(j);
+        b.setText(row, col, utf8ToWStr(j.dump()));
+        EXPECT_TRUE(b.save());
+        return p;
+    };
+    const auto firstList = [&](const std::function<void(json&)>& edit) { return edited(3, 0, edit); };
+    const auto version1 = [](json jt) {
+        return [jt](json& list) {
+            list["v"] = 1;
+            list["sa8s"][0].erase("t");
+            list["sa8s"][0]["jt"] = jt;
+        };
+    };
+    const std::string last = std::to_string(theTMaster.size() - 1);
+    struct Case {
+        const char* what;
+        WStr file;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {"box type 999999", firstList(version1(999999)),
+         "cell A4: \"jt\" is 999999, not one of the account's box types 0 to " + last},
+        {"box type -1", firstList(version1(-1)), "cell A4: \"jt\" is -1, not one of the account's box types 0 to " + last},
+        {"a container length of 1e10", edited(1, 20, [](json& c) { c["lz"] = 1e10; }),
+         "cell U2: \"lz\" is 10000000000.0, not a whole number from -32768 to 32767"},
+        {"a corner fitting of 1e300", edited(1, 20, [](json& c) { c["dyNose"] = 1e300; }),
+         "cell U2: \"dyNose\" is 1e+300, not a whole number from -32768 to 32767"},
+        {"version 1e30", firstList([](json& list) { list["v"] = 1e30; }),
+         "cell A4: \"v\" is 1e+30, not a whole number from -9223372036854775808 to 9223372036854775807"},
+        {"two counts of 2147483647", firstList([](json& list) {
+             list["sa8s"][0]["mancp"] = json::array({json{{"id", "CARTON"}, {"ncp", 2147483647}},
+                                                     json{{"id", "CARTON"}, {"ncp", 2147483647}}});
+         }),
+         "cell A4: the counts of article \"CARTON\" add up to 4294967294, more than 2147483647"},
+    };
+    const uint32_t ctrRows = theCtrMaster.count;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool zh : {false, true}) {
+            theAccountProfile.chineseUi = zh;
+            Shipment s;
+            s.setName(u"keep");
+            EXPECT_FALSE(openShipment(s, c.file));
+            EXPECT_EQ(wstrToUtf8(s.openError),
+                      zh ? "打开装箱文件失败：G7 数据表中的装箱方案无效（" + c.detail + "）。"
+                         : "Open shipment failed: the saved G7 loading plan is invalid (" + c.detail + ").");
+            EXPECT_EQ(s.name(), u"keep");
+            EXPECT_TRUE(s.load.flatLists.empty());
+            EXPECT_FALSE(s.qHasCtrLoad);
+            EXPECT_EQ(theCtrMaster.count, ctrRows);
+        }
+    }
+
+    // The file as saved still opens, and adds its container.
+    theAccountProfile.chineseUi = false;
+    Shipment opened;
+    ASSERT_TRUE(openShipment(opened, good)) << wstrToUtf8(opened.openError);
+    EXPECT_EQ(opened.name(), u"g7-bad");
+    EXPECT_EQ(theCtrMaster.count, ctrRows + 1);
 }
 
 }  // namespace

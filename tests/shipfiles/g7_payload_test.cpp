@@ -104,7 +104,7 @@ TEST_F(G7PayloadTest, TheContainerRowIsCompactJsonInKeyOrder) {
               (std::vector<Len>{12000, 2350, 2600, 1, 2, 3, 7, 2300, 2550, 4, 5, 6}));
 }
 
-TEST_F(G7PayloadTest, AContainerRowReadsWithItsDefaultsAndSixteenBitSizes) {
+TEST_F(G7PayloadTest, AContainerRowReadsWithItsDefaultsAndWholeSixteenBitSizes) {
     const CtrRow bare = g7ContainerRowFromJson(json::parse(R"({"id":"C","lx":200,"ly":300,"lz":100,"name_cn":""})"));
     EXPECT_EQ(bare.shortName, u"C");
     EXPECT_EQ(bare.fullName, u"C");
@@ -124,9 +124,14 @@ TEST_F(G7PayloadTest, AContainerRowReadsWithItsDefaultsAndSixteenBitSizes) {
         const char* error;
     };
     const std::vector<Case> cases = {
-        {"70000", 4464, ""},  // the low 16 bits
+        {"32767", 32767, ""},
+        {"-32768", -32768, ""},
         {"true", 1, ""},
-        {"12.9", 12, ""},
+        {"12.0", 12, ""},
+        {"1.2e1", 12, ""},
+        {"70000", -1, "\"lz\" is 70000, not a whole number from -32768 to 32767"},
+        {"-32769", -1, "\"lz\" is -32769, not a whole number from -32768 to 32767"},
+        {"12.9", -1, "\"lz\" is 12.9, not a whole number from -32768 to 32767"},
         {"\"12\"", -1, "type must be number, but is string"},
         {nullptr, -1, "key 'lz' not found"},
     };
@@ -179,6 +184,99 @@ TEST_F(G7PayloadTest, PlacementListsAreRefusedWithTheLibrarysOrOurMessage) {
     for (const Case& c : cases)
         EXPECT_TRUE(contains(error([&] { g7PlacementListFromJson(utf8ToWStr(c.text), 0); }), c.error))
             << c.text << " -> " << error([&] { g7PlacementListFromJson(utf8ToWStr(c.text), 0); });
+}
+
+// Numbers the fields cannot hold and box types the account does not have
+// are refused as the payload is read, with the member and its value; whole
+// numbers written as floats and the extremes of each field still read.
+TEST_F(G7PayloadTest, NumbersOutsideTheirFieldsAndUnknownBoxTypesAreRefused) {
+    const std::string spc = R"("spc":{"x0":0,"x1":1200,"y0":0,"y1":300,"z0":0,"z1":400})";
+    const std::string t = R"("t":{"h":300,"l":600,"qu":true,"w":400,"wt":5000})";
+    const std::string desk1 = R"("mancp":[{"id":"桌A","ncp":1}])";
+    // A version-2 list of one placement with the members given, the others
+    // those of a sound placement.
+    const auto v2 = [&](const std::string& counts, const std::string& mancp, const std::string& space,
+                        const std::string& type) {
+        return R"({"sa8s":[{)" + mancp + "," + counts + "," + space + "," + type + R"(}],"v":2})";
+    };
+    const std::string counts = R"("nx":2,"ny":1,"nz":1,"orient":0)";
+    const auto v1 = [&](const std::string& jt) {
+        return R"({"sa8s":[{"jt":)" + jt + "," + desk1 + "," + counts + "," + spc + R"(}],"v":1})";
+    };
+    const size_t types = theTMaster.size();
+    ASSERT_GE(types, 2u);
+    const std::string last = std::to_string(types - 1);
+    const std::string boxTypes = ", not one of the account's box types 0 to " + last;
+    const std::string int16 = ", not a whole number from -32768 to 32767";
+    const std::string int32 = ", not a whole number from -2147483648 to 2147483647";
+    struct Case {
+        std::string text;
+        std::string error;  // the whole message; empty: the list reads
+    };
+    const std::vector<Case> cases = {
+        {v1("999999"), "\"jt\" is 999999" + boxTypes},
+        {v1("-1"), "\"jt\" is -1" + boxTypes},
+        {v1(std::to_string(types)), "\"jt\" is " + std::to_string(types) + boxTypes},
+        {v1("4294967295"), "\"jt\" is 4294967295" + int32},
+        {v1(last), ""},
+        {v1("0"), ""},
+        {R"({"sa8s":[],"v":1e30})",
+         "\"v\" is 1e+30, not a whole number from -9223372036854775808 to 9223372036854775807"},
+        {R"({"sa8s":[],"v":2.5})",
+         "\"v\" is 2.5, not a whole number from -9223372036854775808 to 9223372036854775807"},
+        {R"({"sa8s":[],"v":2.0})", ""},
+        {v2(R"("nx":70000,"ny":1,"nz":1,"orient":0)", desk1, spc, t), "\"nx\" is 70000" + int16},
+        {v2(R"("nx":2,"ny":-32769,"nz":1,"orient":0)", desk1, spc, t), "\"ny\" is -32769" + int16},
+        {v2(R"("nx":2,"ny":1,"nz":1.5,"orient":0)", desk1, spc, t), "\"nz\" is 1.5" + int16},
+        {v2(R"("nx":32767,"ny":-32768,"nz":1e0,"orient":5)", desk1, spc, t), ""},
+        {v2(R"("nx":2,"ny":1,"nz":1,"orient":6)", desk1, spc, t), "\"orient\" is 6, not an orientation from 0 to 5"},
+        {v2(R"("nx":2,"ny":1,"nz":1,"orient":-1)", desk1, spc, t),
+         "\"orient\" is -1, not a whole number from 0 to 4294967295"},
+        {v2(counts, desk1, R"("spc":{"x0":0,"x1":1e10,"y0":0,"y1":300,"z0":0,"z1":400})", t),
+         "\"x1\" is 10000000000.0" + int16},
+        {v2(counts, desk1, spc, R"("t":{"h":1e300,"l":600,"qu":true,"w":400,"wt":5000})"), "\"h\" is 1e+300" + int16},
+        {v2(counts, desk1, spc, R"("t":{"h":300,"l":600,"qu":true,"w":400,"wt":3000000000})"),
+         "\"wt\" is 3000000000" + int32},
+        {v2(counts, R"("mancp":[{"id":"桌A","ncp":2147483648}])", spc, t), "\"ncp\" is 2147483648" + int32},
+        {v2(counts, R"("mancp":[{"id":"桌A","ncp":0.5}])", spc, t), "\"ncp\" is 0.5" + int32},
+        {v2(counts, R"("mancp":[{"id":"桌A","ncp":2147483647},{"id":"桌A","ncp":2147483647}])", spc, t),
+         "the counts of article \"桌A\" add up to 4294967294, more than 2147483647"},
+        {v2(counts, R"("mancp":[{"id":"桌A","ncp":-2147483648},{"id":"桌A","ncp":-1}])", spc, t),
+         "the counts of article \"桌A\" add up to -2147483649, less than -2147483648"},
+        // What is added and what is taken away each fit: so does every
+        // partial sum.
+        {v2(counts, R"("mancp":[{"id":"桌A","ncp":2147483647},{"id":"桌A","ncp":-2147483648}])", spc, t), ""},
+        // What is added passes 32 bits, though the sum would not: a partial
+        // sum would, in the order written.
+        {v2(counts, R"("mancp":[{"id":"桌A","ncp":2147483647},{"id":"桌A","ncp":1},{"id":"桌A","ncp":-5}])", spc, t),
+         "the counts of article \"桌A\" add up to 2147483648, more than 2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.error.empty()) {
+            EXPECT_NO_THROW(g7PlacementListFromJson(utf8ToWStr(c.text), 0));
+            continue;
+        }
+        std::string what = "read";
+        try {
+            g7PlacementListFromJson(utf8ToWStr(c.text), 0);
+        } catch (const G7PayloadError& e) {
+            what = e.what();
+        }
+        EXPECT_EQ(what, c.error);
+    }
+}
+
+TEST_F(G7PayloadTest, ARefusedPlacementAddsNoBoxType) {
+    const size_t types = theTMaster.size();
+    // A new box size refused on its weight: nothing is interned.
+    EXPECT_THROW(g7PlacementListFromJson(
+                     utf8ToWStr(R"({"sa8s":[{"mancp":[],"nx":1,"ny":1,"nz":1,"orient":0,)"
+                                R"("spc":{"x0":0,"x1":700,"y0":0,"y1":300,"z0":0,"z1":400},)"
+                                R"("t":{"h":300,"l":700,"qu":true,"w":400,"wt":1e10}}],"v":2})"),
+                     0),
+                 G7PayloadError);
+    EXPECT_EQ(theTMaster.size(), types);
 }
 
 TEST_F(G7PayloadTest, PlacementsReadTheirBoxTypeCountsAndArticles) {
@@ -278,6 +376,60 @@ TEST_F(G7PayloadTest, TheSheetReadsListsOfBothVersionsAndRefusesANegativeCount) 
             EXPECT_EQ(lists[0][0].counts, (JnMap{{static_cast<uint32_t>(chair), 1}}));
             EXPECT_EQ(lists[1][0].box.box, item(desk, 2, 1, 0, 500).box.box);
         }
+    }
+}
+
+// The sheet readers name the cell of a refused payload, and the load's
+// requests, which add every list's counts up, stay within 32 bits.
+TEST_F(G7PayloadTest, TheSheetNamesTheCellOfARefusedPayload) {
+    const WStr path = utf8ToWStr((dir_ / "refused.xlsx").string());
+    ASSERT_TRUE(Exl::createNew(path, u"data"));
+    const auto list = [](int32_t deskUnits) {
+        return R"({"sa8s":[{"mancp":[{"id":"桌A","ncp":)" + std::to_string(deskUnits) +
+               R"(}],"nx":1,"ny":1,"nz":1,"orient":0,"spc":{"x0":0,"x1":600,"y0":0,"y1":300,"z0":0,"z1":400},)"
+               R"("t":{"h":300,"l":600,"qu":true,"w":400,"wt":5000}}],"v":2})";
+    };
+    const std::string container = R"({"id":"40H","lx":2350,"ly":2600,"lz":12000})";
+    struct Case {
+        const char* what;
+        std::vector<std::string> lists;  // A4 down
+        std::string u2;
+        std::string error;  // of the lists, or of U2 when the lists read
+    };
+    const std::vector<Case> cases = {
+        {"two lists whose counts pass 32 bits together",
+         {list(1), list(2147483647), list(1)},
+         container,
+         "cell A5: the counts of article \"桌A\" add up to 2147483648, more than 2147483647"},
+        {"two lists that reach 2147483647 together", {list(2147483646), list(1)}, container, ""},
+        {"a version of 1e30 on the third list",
+         {list(1), list(1), R"({"sa8s":[],"v":1e30})"},
+         container,
+         "cell A6: \"v\" is 1e+30, not a whole number from -9223372036854775808 to 9223372036854775807"},
+        {"a container length of 1e10", {list(1)}, R"({"id":"40H","lx":2350,"ly":2600,"lz":1e10})",
+         "cell U2: \"lz\" is 10000000000.0, not a whole number from -32768 to 32767"},
+        {"a corner fitting of 1e300", {list(1)}, R"({"dyNose":1e300,"id":"40H","lx":2350,"ly":2600,"lz":12000})",
+         "cell U2: \"dyNose\" is 1e+300, not a whole number from -32768 to 32767"},
+        {"a volume past 64 bits", {list(1)}, R"({"id":"40H","lx":2350,"ly":2600,"lz":12000,"vol":1e19})",
+         "cell U2: \"vol\" is 1e+19, not a whole number from -9223372036854775808 to 9223372036854775807"},
+        {"a weight limit past 32 bits", {list(1)}, R"({"id":"40H","lx":2350,"ly":2600,"lz":12000,"wv":2147483648})",
+         "cell U2: \"wv\" is 2147483648, not a whole number from -2147483648 to 2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exl book(ExlRef(path, 0));
+        book.clearSheet();
+        book.setInt(2, 0, static_cast<int32_t>(c.lists.size()));
+        for (size_t i = 0; i < c.lists.size(); ++i) book.setText(3 + static_cast<int32_t>(i), 0, utf8ToWStr(c.lists[i]));
+        book.setText(1, 20, utf8ToWStr(c.u2));
+        std::string what = "read";
+        try {
+            readG7PlacementLists(book, 0);
+            readG7ContainerRow(book);
+        } catch (const G7PayloadError& e) {
+            what = e.what();
+        }
+        EXPECT_EQ(what, c.error.empty() ? "read" : c.error);
     }
 }
 
