@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "cli/run_cli.h"
@@ -81,15 +82,19 @@ long long leadingInteger(const WStr& text) {
 
 int32_t intArg(const WStr& text) {
     const long long v = leadingInteger(text);
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
+    if (errno == ERANGE || v > INT32_MAX || v < INT32_MIN) throwStoiOutOfRange();
     return static_cast<int32_t>(v);
 }
 
-int32_t countArg(const WStr& text) {
-    const long long v = leadingInteger(text);
-    if (errno == ERANGE || v > INT32_MAX || v < INT32_MIN) throwStoiOutOfRange();
-    return static_cast<int32_t>(v);
+int runWithArguments(const std::function<void()>& readArguments, const std::function<int()>& run) {
+    try {
+        readArguments();
+    } catch (const std::out_of_range& e) {
+        console::errLine("[VuziCli] " + std::string(e.what()));
+        console::flush();
+        return 2;
+    }
+    return run();
 }
 
 int32_t optionalIntArg(int argc, const WStr* argv, int index, int32_t fallback) {

@@ -60,20 +60,27 @@ int runRow(const CliRow& row, int argc, const WStr* argv);
 int dispatchCli(const std::vector<CliRow>& table, int argc, const WStr* argv);
 
 // The decimal integer prefix of an argument (leading blanks and a sign
-// allowed; 0 without a digit; held to the 32-bit range).
+// allowed; 0 without a digit). A number outside the 32-bit range is refused
+// as the integer reader refuses it: std::out_of_range "stoi argument out of
+// range". Every count, size and index the command line reads goes through
+// it, so a count past 32 bits never runs as some other count.
 int32_t intArg(const WStr& text);
 
-// intArg for a count of runs: the same prefix (0 without a digit), but a
-// number outside the 32-bit range is refused, as the integer reader refuses
-// it: std::out_of_range "stoi argument out of range".
-int32_t countArg(const WStr& text);
+// For a command that runs without a guard: readArguments takes its numbers
+// from the command line, then run is the command. A number readArguments
+// refuses (std::out_of_range) writes "[VuziCli] " and its text on standard
+// error and gives 2, as the guarded commands do, and run never starts; what
+// run throws passes to the caller.
+int runWithArguments(const std::function<void()>& readArguments, const std::function<int()>& run);
 
 // The default when index is not below argc; otherwise the integer value of
-// the argument there, or the default when that value is 0 or negative.
+// the argument there, or the default when that value is 0 or negative (a
+// number past 32 bits is refused, as intArg refuses it).
 int32_t optionalIntArg(int argc, const WStr* argv, int index, int32_t fallback);
 
 // Splits the text at every "," and keeps, in order and with duplicates, the
-// integer value of each non-empty piece that is positive.
+// integer value of each non-empty piece that is positive; a piece past 32
+// bits is refused, as intArg refuses it.
 std::vector<int32_t> parsePositiveIntList(const WStr& text);
 
 // 90, 80, 70 when index is not below argc; otherwise parsePositiveIntList of

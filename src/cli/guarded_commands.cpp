@@ -1,8 +1,12 @@
 #include "cli/guarded_commands.h"
 
+#include <exception>
 #include <filesystem>
+#include <string>
 
 #include "core/text.h"
+#include "platform/console.h"
+#include "runs/json_file.h"
 #include "solver/rows/floor_plan_qualification.h"
 
 WStr floorPlanPathOf(const WStr& reportPath) {
@@ -18,10 +22,28 @@ WStr floorPlanPathOf(const WStr& reportPath) {
     return reportPath.substr(0, cut) + u".floorplan.json";
 }
 
+namespace {
+
+// The line of a floor-plan dump that could not be written.
+void failedDump(const std::exception& e) {
+    console::errLine("[VuziCli] " + std::string(e.what()));
+    console::flush();
+}
+
+}  // namespace
+
 int qualifyLkNFloorPlan(int32_t account, const WStr& shipmentPath, const WStr& reportPath,
                         const ShipmentAuditFn& floorPlanJson) {
     const WStr floorPlan = floorPlanPathOf(reportPath);
-    if (!floorPlanJson(account, shipmentPath, floorPlan)) return 4;
+    bool dumped = false;
+    try {
+        dumped = floorPlanJson(account, shipmentPath, floorPlan);
+    } catch (const JsonFileWriteError& e) {
+        failedDump(e);
+    } catch (const JsonFileFolderError& e) {
+        failedDump(e);
+    }
+    if (!dumped) return 4;
     const std::filesystem::path dump(wstrToUtf8(floorPlan));
     const std::filesystem::path report(wstrToUtf8(reportPath));
     return writeQualificationReport(dump, report) ? 0 : 4;

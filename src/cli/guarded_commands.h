@@ -24,7 +24,12 @@ using WarmSwitchFn = std::function<bool(int32_t, const WStr&, const WStr&, const
 WStr floorPlanPathOf(const WStr& reportPath);
 
 // The floor-plan dump of the shipment beside the report, then the
-// qualification report over it: 0 when both succeed, 4 otherwise.
+// qualification report over it: 0 when both succeed, 4 otherwise. A dump
+// that could not be written (a full or read-only folder, a folder that
+// cannot be made, a pipe or a folder at its path: writeJsonFile's
+// JsonFileWriteError or JsonFileFolderError) is a failed dump: its text after
+// "[VuziCli] " on standard error, and 4. Every other exception, the report's
+// write among them, passes to the command's guard.
 int qualifyLkNFloorPlan(int32_t account, const WStr& shipmentPath, const WStr& reportPath,
                         const ShipmentAuditFn& floorPlanJson);
 

@@ -77,7 +77,8 @@ int runSelfTests(const char* filter) {
 // "--2d-algo-bench [acct] [nodeCap] [dppNjdMax] [comboCap] [scenario]
 // [nTypes] [order] [twoDentBeamWidth] [twoDentDepthParentCap] [algoFilter]":
 // the account defaults to teql; a missing value or one below 1 takes its
-// default. A boot that throws reports its text and counts as a failed boot.
+// default, one past 32 bits is refused (exit 2) before the boot. A boot that
+// throws reports its text and counts as a failed boot.
 int runTwoDAlgoBenchCommand(int argc, const WStr* argv) {
     const WStr code = argc >= 3 ? argv[2] : WStr(u"teql");
     int32_t id = 0;
@@ -92,24 +93,28 @@ int runTwoDAlgoBenchCommand(int argc, const WStr* argv) {
     };
     TwoDAlgoBenchArgs a;
     a.account = id;
-    a.nodeCap = value(3, 50000);
-    a.njdMax = value(4, 7);
-    a.comboCap = value(5, 200000);
-    a.scenarioFilter = value(6, 0);
-    a.nTypesFilter = value(7, 0);
-    a.order = value(8, 0);
-    a.twoDentBeamWidth = value(9, 0);
-    a.twoDentDepthParentCap = value(10, 0);
-    a.algoFilterMode = value(11, 0);
-    runTwoDAlgoBench(a, [](int32_t account) {
-        try {
-            return initSolver(static_cast<uint32_t>(account));
-        } catch (const std::exception& e) {
-            console::errLine("[VuziCli] " + std::string(e.what()));
-            return false;
-        }
+    const auto readValues = [&] {
+        a.nodeCap = value(3, 50000);
+        a.njdMax = value(4, 7);
+        a.comboCap = value(5, 200000);
+        a.scenarioFilter = value(6, 0);
+        a.nTypesFilter = value(7, 0);
+        a.order = value(8, 0);
+        a.twoDentBeamWidth = value(9, 0);
+        a.twoDentDepthParentCap = value(10, 0);
+        a.algoFilterMode = value(11, 0);
+    };
+    return runWithArguments(readValues, [&a] {
+        runTwoDAlgoBench(a, [](int32_t account) {
+            try {
+                return initSolver(static_cast<uint32_t>(account));
+            } catch (const std::exception& e) {
+                console::errLine("[VuziCli] " + std::string(e.what()));
+                return false;
+            }
+        });
+        return 0;
     });
-    return 0;
 }
 
 // A command of the drawing and want-base family. --shipment-open and
@@ -289,17 +294,29 @@ void addStandaloneRows(std::vector<CliRow>& rows) {
 }
 
 // The benchmarks: their defaults alone, their counts after them; a count
-// below 1 runs once.
+// below 1 runs once, one past 32 bits is refused before anything runs.
 void addBenchmarkRows(std::vector<CliRow>& rows) {
     rows.push_back(counted(u"--bhr-candidate-bench", 2, kAnyArgc, [](const CliCall& c) {
-        const int32_t iterations = c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 100000;
-        const int32_t nBase = c.argc >= 4 ? std::max(intArg(c.argv[3]), 1) : 120;
-        runBhrCandidateBench(iterations, nBase);
-        return 0;
+        int32_t iterations = 100000;
+        int32_t nBase = 120;
+        const auto read = [&] {
+            if (c.argc >= 3) iterations = std::max(intArg(c.argv[2]), 1);
+            if (c.argc >= 4) nBase = std::max(intArg(c.argv[3]), 1);
+        };
+        return runWithArguments(read, [&] {
+            runBhrCandidateBench(iterations, nBase);
+            return 0;
+        });
     }));
     rows.push_back(counted(u"--dpp-memo-bench", 2, 3, [](const CliCall& c) {
-        runDppMemoBench(c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 50000);
-        return 0;
+        int32_t iterations = 50000;
+        const auto read = [&] {
+            if (c.argc >= 3) iterations = std::max(intArg(c.argv[2]), 1);
+        };
+        return runWithArguments(read, [&] {
+            runDppMemoBench(iterations);
+            return 0;
+        });
     }));
     // The multi-day plan of quav on input/WO0530.xlsx: forced inventory
     // constraint, and the shipped settings.
@@ -315,9 +332,13 @@ void addBenchmarkRows(std::vector<CliRow>& rows) {
         rows.push_back(zplan);
     }
     rows.push_back(counted(u"--replay-log-bench", 2, kAnyArgc, [](const CliCall& c) {
-        const int32_t iterations = c.argc >= 3 ? std::max(intArg(c.argv[2]), 1) : 500;
-        const int32_t payloadBytes = c.argc >= 4 ? std::max(intArg(c.argv[3]), 0) : 512;
-        return ReplayLogBench(iterations, payloadBytes);
+        int32_t iterations = 500;
+        int32_t payloadBytes = 512;
+        const auto read = [&] {
+            if (c.argc >= 3) iterations = std::max(intArg(c.argv[2]), 1);
+            if (c.argc >= 4) payloadBytes = std::max(intArg(c.argv[3]), 0);
+        };
+        return runWithArguments(read, [&] { return ReplayLogBench(iterations, payloadBytes); });
     }));
 }
 
@@ -374,7 +395,7 @@ void addProfileRows(std::vector<CliRow>& rows) {
     rows.push_back(guardedRow(u"--g7-hot-cache", 4, kAnyArgc, -1, "G7 hot-cache benchmark failed", 2,
                               [](const CliCall& c) {
                                   // A count past 32 bits is refused, not run for ever.
-                                  const int32_t iterations = c.argc >= 5 ? countArg(c.argv[4]) : 5;
+                                  const int32_t iterations = c.argc >= 5 ? intArg(c.argv[4]) : 5;
                                   const int32_t jCtrSpec = c.argc >= 6 ? intArg(c.argv[5]) : 0;
                                   G7HotCacheBench(c.account, c.argv[3], iterations, jCtrSpec);
                                   return 0;

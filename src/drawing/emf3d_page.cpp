@@ -66,15 +66,15 @@ private:
     uint8_t gapFill_;
 };
 
-int32_t stepCountOf(const CtrLoad& load, bool e8) {
+int64_t stepCountOf(const CtrLoad& load, bool e8) {
     if (theAccountProfile.isG7) {
-        if (!e8) return static_cast<int32_t>(load.flatLists.size());
+        if (!e8) return static_cast<int64_t>(load.flatLists.size());
         int64_t n = 0;
         for (const FlatItems& items : load.flatLists) n += static_cast<int64_t>(items.size());
-        return static_cast<int32_t>(n);
+        return n;
     }
-    if (!e8) return static_cast<int32_t>(load.baMap.size());
-    int32_t n = 0;
+    if (!e8) return static_cast<int64_t>(load.baMap.size());
+    int64_t n = 0;
     for (const auto& [iib, ba] : load.baMap) n += B::baseUnitCount(ba.b());
     return n;
 }
@@ -167,14 +167,15 @@ std::vector<WStr> exportEmf3dGroups(CtrLoad& load, int32_t width, int32_t height
                                     int32_t rows, int32_t cols, int32_t yawDegrees, int32_t pitchDegrees,
                                     bool gapFill) {
     std::vector<WStr> paths;
-    const int32_t n = stepCountOf(load, e8);
-    if (n <= 0) return paths;
     // The callers give at least one row and one column; fewer count as one,
     // so nothing divides by zero.
     rows = std::max(rows, 1);
     cols = std::max(cols, 1);
-    const int32_t m = rows * cols;
-    const int32_t pages = (n + m - 1) / m;
+    if (!planPageSizeOk(width, height) || rows > kPlanPageMaxSide || cols > kPlanPageMaxSide) return paths;
+    const int64_t n = stepCountOf(load, e8);
+    if (n <= 0) return paths;
+    const int64_t m = int64_t{rows} * cols;
+    const int64_t pages = (n + m - 1) / m;
     const Cuboid extent = extentBox(load);
 
     ViewStateRestore restore(load);
@@ -193,14 +194,14 @@ std::vector<WStr> exportEmf3dGroups(CtrLoad& load, int32_t width, int32_t height
         if (all.count != 0)
             steps = std::make_unique<Viz3dStepScenes>(std::move(all.list), std::move(all.steps), yaw, pitch);
     }
-    for (int32_t p = 1; p <= pages; ++p) {
-        const WStr path = basePath + u"_3d_" + (e8 ? u"e8" : u"group") + u"_p" + intText(p, false, 1) + u".emf";
+    for (int64_t p = 1; p <= pages; ++p) {
+        const WStr path = basePath + u"_3d_" + (e8 ? u"e8" : u"group") + u"_p" + intText64(p, false, 1) + u".emf";
         Emf3dPage page(width, height);
         page.open(path);
-        const int32_t s0 = m * (p - 1) + 1;
-        for (int32_t u = 0; u < m && s0 + u <= n; ++u) {
-            const int32_t row = u / cols;
-            const int32_t col = u % cols;
+        const int64_t s0 = m * (p - 1) + 1;
+        for (int64_t u = 0; u < m && s0 + u <= n; ++u) {
+            const int64_t row = u / cols;
+            const int64_t col = u % cols;
             Proj3d proj = Proj3d::fit(cw, ch, extent, yaw, pitch);
             proj.ox += static_cast<float>(col) * cw;
             proj.oy += static_cast<float>(row) * ch;
@@ -224,15 +225,15 @@ std::pair<int32_t, int32_t> chooseViewGrid(int32_t n, int32_t width, int32_t hei
     const bool wide = width > height;
     float best = 1e30f;
     std::pair<int32_t, int32_t> result{1, 1};
-    for (int32_t r = 1; r <= n; ++r) {
-        const int32_t cols = (n + r - 1) / r;
-        const int32_t empty = r * cols - n;
+    for (int64_t r = 1; r <= n; ++r) {
+        const int64_t cols = (n + r - 1) / r;
+        const int64_t empty = r * cols - n;
         const float ratio = static_cast<float>(cols) / static_cast<float>(r);
         const float penalty = (wide && cols < r) || (!wide && r < cols) ? 0.2f : 0.0f;
         const float score = static_cast<float>(empty) + std::fabs(ratio - target) + penalty;
         if (score < best) {
             best = score;
-            result = {r, cols};
+            result = {static_cast<int32_t>(r), static_cast<int32_t>(cols)};
         }
     }
     return result;

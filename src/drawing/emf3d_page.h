@@ -39,7 +39,7 @@ public:
     Emf3dPage& operator=(const Emf3dPage&) = delete;
 
     // Keeps the path and makes the metafile of the page size; null when it
-    // cannot be made (a size below 1).
+    // cannot be made (a side below 1 or above kPlanPageMaxSide).
     EmfWriter* open(const WStr& path_);
     // The projection of the whole page fitted around box, angles in degrees.
     void fitView(const Cuboid& box, int32_t yawDegrees, int32_t pitchDegrees);
@@ -81,10 +81,12 @@ void exportEmf3d(Shipment& shipment, int32_t width, int32_t height, const WStr& 
 // groups), or with e8 base-stack units (G7: flat-list entries). The pages
 // are base path + "_3d_" + ("e8" or "group") + "_p" + page number + ".emf",
 // each with the window title as caption; the paths are returned in page
-// order (also those whose file could not be written). No steps: no file and
-// an empty list. gapFill sets the load's gap-fill view flag for the call;
-// the view cache and the flag are restored before it returns (also when the
-// drawing throws).
+// order (also those whose file could not be written). No steps, a page size
+// that is not planPageSizeOk, or rows or cols above kPlanPageMaxSide (more
+// views across than the largest page has units): no file and an empty list.
+// Page and step numbers are counted in 64 bits, so no grid wraps. gapFill
+// sets the load's gap-fill view flag for the call; the view cache and the
+// flag are restored before it returns (also when the drawing throws).
 std::vector<WStr> exportEmf3dGroups(CtrLoad& load, int32_t width, int32_t height, const WStr& basePath, bool e8,
                                     int32_t rows, int32_t cols, int32_t yawDegrees, int32_t pitchDegrees,
                                     bool gapFill);

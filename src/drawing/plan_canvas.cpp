@@ -9,8 +9,8 @@
 #include "workbook/zip/atomic_save.h"
 
 PlanDc createPlanEmf(int32_t width, int32_t height) {
-    if (width < 1 || height < 1) return nullptr;
-    // 64-bit products: a page wider than some 42,000 units must not overflow.
+    if (!planPageSizeOk(width, height)) return nullptr;
+    // 64-bit products: the frame in 0.01 mm is some 26 times the page size.
     const PageRect frame{0, 0,
                          static_cast<int32_t>(int64_t{width} * kRefScreenMm.x * 100 / kRefScreenPixels.x),
                          static_cast<int32_t>(int64_t{height} * kRefScreenMm.y * 100 / kRefScreenPixels.y)};

@@ -18,6 +18,7 @@
 
 #include "core/geometry.h"
 #include "core/wstr.h"
+#include "drawing/emf_player.h"
 #include "drawing/emf_writer.h"
 #include "drawing/proj.h"
 #include "solver/skeleton/flat_items.h"
@@ -31,8 +32,22 @@ inline constexpr PagePoint kRefScreenMm{508, 286};
 
 using PlanDc = std::unique_ptr<EmfWriter>;
 
-// The metafile of a page; null (nothing made) when width or height is
-// below 1.
+// The largest width or height of a page, in page units: the largest picture
+// the player draws (kEmfPictureMaxSide), so a page can be played at its own
+// size (16384), and well inside the 16-bit points of the polygon and
+// polyline records and the 32-bit bounds and frame of the header (a frame
+// side is at most some 26 x 16384 in 0.01 mm). No drawing of the program
+// comes near it.
+inline constexpr int32_t kPlanPageMaxSide = kEmfPictureMaxSide;
+
+// Whether a page of width x height can be made: each side 1 to
+// kPlanPageMaxSide.
+inline bool planPageSizeOk(int32_t width, int32_t height) {
+    return width >= 1 && height >= 1 && width <= kPlanPageMaxSide && height <= kPlanPageMaxSide;
+}
+
+// The metafile of a page; null (nothing made) when the size is not
+// planPageSizeOk.
 PlanDc createPlanEmf(int32_t width, int32_t height);
 // Ends the metafile and saves it at path; dc is null afterwards in every
 // case. Nothing happens for a null dc.

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "drawing/emf3d_page.h"
 #include "drawing/emf_to_png.h"
+#include "drawing/plan_canvas.h"
 #include "masterdata/boot.h"
 #include "masters/art_master.h"
 #include "masters/e_master.h"
@@ -80,7 +81,7 @@ int emf3dCommand(int argc, const WStr* argv) {
     }
     const int32_t width = optionalIntArg(argv, argc, 5, 2000);
     const int32_t height = optionalIntArg(argv, argc, 6, 2500);
-    if (width < 1 || height < 1) {
+    if (!planPageSizeOk(width, height)) {
         console::err(WStr(u"Invalid width/height for --emf3d\n"));
         console::flush();
         return 1;
@@ -108,7 +109,8 @@ int emf3dStepsCommand(int argc, const WStr* argv) {
     const int32_t angleH = optionalIntArg(argv, argc, 10, 45);
     const int32_t angleV = optionalIntArg(argv, argc, 11, 25);
     const bool gapFill = optionalBoolArg(argv, argc, 12, false);
-    if (rows < 1 || cols < 1 || width < 1 || height < 1) {
+    if (rows < 1 || cols < 1 || rows > kPlanPageMaxSide || cols > kPlanPageMaxSide ||
+        !planPageSizeOk(width, height)) {
         console::err(WStr(u"Invalid rows/cols/width/height for --emf3dsteps\n"));
         console::flush();
         return 1;

@@ -6,7 +6,9 @@
 // offers it every line that no single-argument option took.
 //
 // Exit codes: 0 done; 1 usage (wrong argument count), a bad number, sizes
-// below 1, or any standard error while --emf2png, --emf3d or --emf3dsteps
+// outside what a page holds (--emf3d and --emf3dsteps: width and height 1 to
+// kPlanPageMaxSide, 16384; rows and columns 1 to the same; refused before the
+// boot), or any standard error while --emf2png, --emf3d or --emf3dsteps
 // ran; 2 boot failed or the metafile could not be converted; 3 the output
 // folder could not be made; 4 the shipment could not be opened. The
 // want-base candidates add 3 to 7 of their own. Results go to standard

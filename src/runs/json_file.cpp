@@ -21,7 +21,7 @@ WStr parentFolderText(const WStr& path) {
 }
 
 [[noreturn]] void refuse(const WStr& path) {
-    throw std::runtime_error("Could not write JSON file: " + toUtf8Text(path));
+    throw JsonFileWriteError("Could not write JSON file: " + toUtf8Text(path));
 }
 
 }  // namespace
@@ -39,7 +39,13 @@ void writeJsonFile(const WStr& path, const nlohmann::json& document) {
     // Serialised before anything is touched: a type error keeps the old file.
     const std::string text = jsonFileText(document);
     const WStr parent = parentFolderText(path);
-    if (!parent.empty()) std::filesystem::create_directories(pathFromText(parent));
+    if (!parent.empty()) {
+        try {
+            std::filesystem::create_directories(pathFromText(parent));
+        } catch (const std::filesystem::filesystem_error& e) {
+            throw JsonFileFolderError(e);
+        }
+    }
     if (path.empty() || isSeparator(path.back())) refuse(path);
     const std::filesystem::path target = pathFromText(path);
     std::error_code ec;

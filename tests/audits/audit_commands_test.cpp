@@ -3,6 +3,7 @@
 // not exist, a data root without the account, and the transition audit
 // through a whole-order run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,44 @@ TEST_F(AuditCommandTest, QualificationWritesTheFloorPlanBesideItsReport) {
     EXPECT_EQ(q["runs"][0]["floor"]["kind"], "container");
     EXPECT_EQ(q["runs"][1]["floor"]["kind"], "planExtents");
     EXPECT_TRUE(fs::exists("audit/q.floorplan.json"));
+}
+
+// The qualification ends with 4 when its floor-plan dump cannot be written
+// (a folder or a pipe where the dump goes), with the writer's one line and
+// no report; a report that cannot be written after a good dump stays 5.
+TEST_F(AuditCommandTest, QualificationEndsWithFourWhenItsDumpCannotBeWritten) {
+    fs::create_directories("taken.floorplan.json");
+    ASSERT_EQ(mkfifo("pipe.floorplan.json", 0644), 0);
+    fs::create_directories("report.json");
+    const struct {
+        const char16_t* report;
+        int code;
+        std::string err;
+    } cases[] = {
+        {u"taken.json", 4, "[VuziCli] Could not write JSON file: taken.floorplan.json\n"},
+        {u"pipe.json", 4, "[VuziCli] Could not write JSON file: pipe.floorplan.json\n"},
+        {u"report.json", 5, "[VuziCli] Could not write qualification report: report.json\n"},
+    };
+    const std::vector<CliRow> table = cliTable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wstrToUtf8(c.report));
+        const WStr argv[] = {u"VuziCli", u"--lkn-qualify", u"quav",
+                             sourcePath("data/quav/orders/one-container-human.mrwd.xlsx"), c.report};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dispatchCli(table, 5, argv), c.code);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(err, c.err);
+        // The dump's console line only when the dump was written.
+        EXPECT_EQ(out.find("[FloorPlanJson] ") != std::string::npos, c.code == 5) << out;
+    }
+    EXPECT_TRUE(fs::is_empty("taken.floorplan.json"));
+    EXPECT_EQ(fs::symlink_status("pipe.floorplan.json").type(), fs::file_type::fifo);
+    EXPECT_FALSE(fs::exists("taken.json"));
+    EXPECT_FALSE(fs::exists("pipe.json"));
+    EXPECT_TRUE(fs::is_empty("report.json"));
+    EXPECT_TRUE(fs::is_regular_file("report.floorplan.json"));
 }
 
 TEST_F(AuditCommandTest, TheTransitionAuditReportsOnlyItsOwnRunsSolves) {

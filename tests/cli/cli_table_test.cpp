@@ -4,6 +4,7 @@
 // the commands themselves.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -227,21 +228,28 @@ TEST(CliArgs, IntegerAndListArguments) {
     const struct {
         WStr text;
         int32_t value;
-    } ints[] = {{u"12", 12}, {u" 7x", 7}, {u"-5", -5}, {u"+3", 3}, {u"abc", 0}, {u"", 0}, {u"99999999999", INT32_MAX}};
+    } ints[] = {{u"12", 12}, {u" 7x", 7}, {u"-5", -5}, {u"+3", 3}, {u"abc", 0}, {u"", 0},
+                {u"2147483647", INT32_MAX}, {u"-2147483648", INT32_MIN}};
     for (const auto& c : ints) EXPECT_EQ(intArg(c.text), c.value) << wstrToUtf8(c.text);
-    // A count takes the same prefix but refuses what intArg holds to 32 bits.
-    for (const auto& c : ints) {
-        if (c.value == INT32_MAX) continue;
-        EXPECT_EQ(countArg(c.text), c.value) << wstrToUtf8(c.text);
-    }
-    EXPECT_EQ(countArg(u"2147483647"), INT32_MAX);
-    EXPECT_EQ(countArg(u"-2147483648"), INT32_MIN);
-    for (const WStr& text : {WStr(u"2147483648"), WStr(u"-2147483649"), WStr(u"99999999999999999999999")}) {
-        try {
-            countArg(text);
-            ADD_FAILURE() << wstrToUtf8(text);
-        } catch (const std::out_of_range& e) {
-            EXPECT_EQ(std::string(e.what()), "stoi argument out of range") << wstrToUtf8(text);
+    // A number past 32 bits is refused by every reader of numbers, as the
+    // integer reader refuses it, never held to the nearest 32-bit value.
+    const std::vector<WStr> tooLarge = {u"2147483648", u"-2147483649", u"2147483647999x", u"99999999999999999999999",
+                                        u" +4294967296"};
+    for (const WStr& text : tooLarge) {
+        const WStr argv[] = {u"VuziCli", u"--x", text};
+        const std::vector<std::function<void()>> readers = {
+            [&] { intArg(text); },
+            [&] { optionalIntArg(3, argv, 2, 400); },
+            [&] { parsePositiveIntList(u"90," + text + u",70"); },
+            [&] { optionalAnchorListArg(3, argv, 2); },
+        };
+        for (size_t i = 0; i < readers.size(); ++i) {
+            try {
+                readers[i]();
+                ADD_FAILURE() << "reader " << i << " took " << wstrToUtf8(text);
+            } catch (const std::out_of_range& e) {
+                EXPECT_EQ(std::string(e.what()), "stoi argument out of range") << i << " " << wstrToUtf8(text);
+            }
         }
     }
 

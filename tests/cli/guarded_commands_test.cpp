@@ -2,9 +2,11 @@
 // exit codes of the qualification and the warm switch, and the recipe
 // worker's lock across processes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -13,6 +15,7 @@
 #include "cli/recipe_cache_worker.h"
 #include "config/account_profile.h"
 #include "core/text.h"
+#include "runs/json_file.h"
 #include "support/scoped_state.h"
 #include "workbook/test_folder.h"
 
@@ -58,6 +61,56 @@ TEST(GuardedBodies, QualificationAndWarmSwitchExitCodes) {
     };
     EXPECT_EQ(runLkNWarmSwitch(7, u"o", u"out", u"r", warm(true)), 0);
     EXPECT_EQ(runLkNWarmSwitch(7, u"o", u"out", u"r", warm(false)), 1) << "1, not 4";
+}
+
+// A dump the writer could not put in place is a failed dump: its line and
+// 4, and no report; once it went to the guard as an error and ended with 5.
+// Every other error of the dump still passes to the guard.
+TEST(GuardedBodies, ADumpThatCannotBeWrittenEndsWithFour) {
+    TestFolder folder;
+    const std::filesystem::path dir = folder.path();
+    ASSERT_EQ(mkfifo((dir / "pipe.floorplan.json").c_str(), 0644), 0);
+    std::filesystem::create_directories(dir / "taken.floorplan.json");
+    std::ofstream(dir / "plain") << "x";
+    const ShipmentAuditFn writingDump = [](int32_t, const WStr&, const WStr& path) {
+        writeJsonFile(path, nlohmann::json{{"bas", nlohmann::json::array()}});
+        return true;
+    };
+    const auto at = [&](const char* name) { return utf8ToWStr((dir / name).string()); };
+    const struct {
+        const char* report;
+        std::string line;  // the start of the error line
+    } cases[] = {
+        {"pipe.json", "[VuziCli] Could not write JSON file: " + (dir / "pipe.floorplan.json").string() + "\n"},
+        {"taken.json", "[VuziCli] Could not write JSON file: " + (dir / "taken.floorplan.json").string() + "\n"},
+        // The report's folder cannot be made: a file stands in its place.
+        {"plain/sub/q.json", "[VuziCli] filesystem error: "},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const int code = qualifyLkNFloorPlan(7, u"s.xlsx", at(c.report), writingDump);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 4) << c.report;
+        EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.report << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_FALSE(std::filesystem::exists(dir / c.report)) << c.report << ": a report was written";
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(dir / "pipe.floorplan.json").type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.floorplan.json"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "plain"));
+
+    // Errors that are not the dump's write: the guard's (exit 5).
+    const auto throwing = [](auto error) {
+        return ShipmentAuditFn([error](int32_t, const WStr&, const WStr&) -> bool { throw error; });
+    };
+    EXPECT_THROW(qualifyLkNFloorPlan(7, u"s.xlsx", at("q.json"),
+                                     throwing(std::runtime_error("Section index out of range in s.xlsx: 4096"))),
+                 std::runtime_error);
+    EXPECT_THROW(qualifyLkNFloorPlan(7, u"s.xlsx", at("q.json"),
+                                     throwing(std::filesystem::filesystem_error(
+                                         "exists", dir / "tmp", std::make_error_code(std::errc::io_error)))),
+                 std::filesystem::filesystem_error);
+    EXPECT_FALSE(std::filesystem::exists(dir / "q.json"));
 }
 
 // Whether a child process gets the account's lock in the folder.

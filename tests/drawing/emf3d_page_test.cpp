@@ -309,6 +309,52 @@ TEST_F(Emf3dExportTest, ALoadWithoutBlocksWritesNothing) {
     EXPECT_TRUE(fs::is_empty(s.file("")));
 }
 
+// Grids and page sizes past what a page holds draw nothing: rows x cols of
+// 65536 x 65536 once wrapped to 0 and divided by it, 2147483647 rows
+// overflowed the page count, and a side of 2147483647 wrapped the white
+// page. Grids up to the largest page's size still draw every step.
+TEST_F(Emf3dExportTest, GridsAndPagesPastTheLargestPageDrawNothing) {
+    Scratch s("grids");
+    const struct {
+        int32_t width, height, rows, cols;
+    } refused[] = {
+        {800, 600, 65536, 65536},       {800, 600, 2147483647, 1}, {800, 600, 1, 2147483647},
+        {800, 600, 16385, 1},           {800, 600, 46341, 46341},  {2147483647, 2147483647, 1, 1},
+        {16385, 600, 2, 2},             {800, 16385, 2, 2},        {0, 600, 2, 2},
+    };
+    for (const bool e8 : {false, true}) {
+        for (const auto& r : refused) {
+            const std::vector<WStr> paths =
+                exportEmf3dGroups(load, r.width, r.height, s.wfile("g"), e8, r.rows, r.cols, 45, 25, false);
+            EXPECT_TRUE(paths.empty()) << r.width << " x " << r.height << ", " << r.rows << " x " << r.cols;
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(s.file(""))) << "no page was written";
+
+    // 7 block steps or 14 base-stack steps: one page for any grid of 16 or
+    // more cells, 4 pages of 4 for 2 x 2, 2 pages of 7 for 7 x 1.
+    const struct {
+        bool e8;
+        int32_t width, height, rows, cols;
+        size_t pages;
+    } drawn[] = {
+        {false, 800, 600, 16384, 16384, 1}, {true, 800, 600, 16384, 1, 1}, {true, 800, 600, 1, 16384, 1},
+        {false, 16384, 16384, 2, 2, 2},     {true, 16384, 600, 2, 2, 4},   {true, 800, 600, 7, 1, 2},
+    };
+    for (const auto& d : drawn) {
+        const std::vector<WStr> paths =
+            exportEmf3dGroups(load, d.width, d.height, s.wfile("d"), d.e8, d.rows, d.cols, 45, 25, false);
+        ASSERT_EQ(paths.size(), d.pages) << d.width << " x " << d.height << ", " << d.rows << " x " << d.cols;
+        for (const WStr& p : paths) {
+            const EmfWalk w = walkEmf(readFileBytes(wstrToUtf8(p)));
+            ASSERT_TRUE(w.ok) << wstrToUtf8(p) << ": " << w.error;
+            EXPECT_EQ(w.bounds[2], d.width - 1);
+            EXPECT_EQ(w.bounds[3], d.height - 1);
+            fs::remove(wstrToUtf8(p));
+        }
+    }
+}
+
 // The whole view ignores the stored step limit: with a limit of one block it
 // paints as many polygons as without one.
 TEST_F(Emf3dExportTest, ShipmentWholeViewShowsEveryStep) {

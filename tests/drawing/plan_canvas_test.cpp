@@ -139,6 +139,38 @@ TEST_F(PlanCanvasTest, NoPageWithoutSizeAndNoFileWithoutDc) {
     EXPECT_FALSE(fs::exists(dir / "none.emf"));
 }
 
+// A page larger than the largest picture is not made, whatever its figures
+// would do to the frame (once 2147483647 wrapped "width + 1" of the white
+// page and wrote a frame of garbage); the largest page keeps its exact frame
+// and white page.
+TEST_F(PlanCanvasTest, APageLargerThanTheLargestPictureIsNotMade) {
+    const struct {
+        int32_t width, height;
+    } refused[] = {{16385, 100}, {100, 16385}, {2147483647, 2147483647}, {2147483647, 100}, {65536, 65536}};
+    for (const auto& r : refused) {
+        EXPECT_EQ(createPlanEmf(r.width, r.height), nullptr) << r.width << " x " << r.height;
+        {
+            PlanCanvas c(r.width, r.height);
+            EXPECT_EQ(c.open(pathOf("big.emf")), nullptr);
+            c.drawRect(Rect4(0, 0, 10, 10), 0, 0, 0, true, false);
+        }
+        EXPECT_FALSE(fs::exists(dir / "big.emf")) << r.width << " x " << r.height;
+    }
+    { PlanCanvas c(16384, 16384); ASSERT_NE(c.open(pathOf("largest.emf")), nullptr); }
+    const auto bytes = readFileBytes((dir / "largest.emf").string());
+    const EmfWalk w = walkEmf(bytes);
+    ASSERT_TRUE(w.ok) << w.error;
+    // 16384 * 508 * 100 / 1920 = 433493 and 16384 * 286 * 100 / 1080 = 433872.
+    EXPECT_EQ(w.frame[2], 433493);
+    EXPECT_EQ(w.frame[3], 433872);
+    EXPECT_EQ(w.bounds[2], 16383);
+    EXPECT_EQ(w.bounds[3], 16383);
+    const std::vector<const EmfRecordView*> rects = ofType(w, kEmrRectangle);
+    ASSERT_EQ(rects.size(), 1u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(emfU32(bytes, rects[0]->offset + 8 + 4 * i), i < 2 ? 0u : 16385u) << "side " << i;
+}
+
 TEST_F(PlanCanvasTest, DestructionWritesTheFileAndAFailedSaveLeavesNoFile) {
     { PlanCanvas c(300, 200); c.open(pathOf("by_dtor.emf")); }
     EXPECT_TRUE(walkEmf(readFileBytes((dir / "by_dtor.emf").string())).ok);
