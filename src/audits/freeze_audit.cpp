@@ -101,6 +101,9 @@ int freezeAudit(int32_t accountId, const WStr& orderPath, const WStr& outputFold
         return freezeRunSummary(shipment);
     });
     writeJsonFile(pathText(pathFromText(outputFolder) / "freeze_audit.json"), report);
+    // The report begins a line of its own: the order packs' progress lines
+    // leave theirs open.
+    console::freshOutLine();
     console::out(freezeConsoleText(report));
     console::flush();
     return 0;

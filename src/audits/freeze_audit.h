@@ -52,5 +52,5 @@ nlohmann::json freezeAuditRuns(const WStr& orderPath, const FreezeRunFn& run);
 std::string freezeConsoleText(const nlohmann::json& report);
 
 // The audit (see the top of this file): census reset, boot, both runs, the
-// file, the console. Always 0.
+// file, the console (the report beginning a line of its own). Always 0.
 int freezeAudit(int32_t accountId, const WStr& orderPath, const WStr& outputFolder);

@@ -133,6 +133,15 @@ int runEmfFamilyCommand(const CliCall& c) {
     return run();
 }
 
+// A command's output ends with a line end on both streams, also where its
+// last text was progress that leaves its line open (" k7_m_reset ", a plan's
+// " count:3"); a stream whose last text ended a line gets nothing more.
+void endOpenLines() {
+    console::freshOutLine();
+    console::freshErrLine();
+    console::flush();
+}
+
 int writeReport(const std::string& text) {
     console::outLine(text);
     console::flush();
@@ -527,8 +536,11 @@ int runCli(int argc, const WStr* argv) {
         return computeMemoryBudget(readHardwareSnapshot()).foregroundRecipeReadBudgetMb;
     });
     static const std::vector<CliRow> table = cliTable();
-    const int code = dispatchCli(table, argc, argv);
-    if (code >= 0) return code;
-    printUsage();
-    return 1;
+    int code = dispatchCli(table, argc, argv);
+    if (code < 0) {
+        printUsage();
+        code = 1;
+    }
+    endOpenLines();
+    return code;
 }

@@ -8,7 +8,9 @@
 #include "cli/cli_table.h"
 #include "core/wstr.h"
 
-// argv[0] is the program's name, so one argument is argc 2.
+// argv[0] is the program's name, so one argument is argc 2. Whatever the
+// command printed, standard output and standard error each end with a line
+// end when it returns (a stream that stands inside a line gets one).
 int runCli(int argc, const WStr* argv);
 
 // A filter argument as bytes: each UTF-16 code unit below 128 is kept, every

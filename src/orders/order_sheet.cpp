@@ -197,7 +197,7 @@ void OrderSheet::Log(const std::vector<WStr>& labels,
                      const std::vector<std::vector<std::pair<uint32_t, int32_t>>>& lists) const {
     Exl out(ref);
     if (!out.isOpen()) {
-        theConsoleLog << u"OrderSheet::Log(), Excel 文件读写错。\n";
+        theConsoleLog.freshLine() << u"OrderSheet::Log(), Excel 文件读写错。\n";
         theConsoleLog.flush();
         return;
     }

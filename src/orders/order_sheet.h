@@ -247,7 +247,8 @@ struct OrderSheet {
     // column per label with the pieces each list of (row, pieces) took, and
     // the balance after in pieces and units, saved as the output folder +
     // "订单复核" with the order workbook's extension. A workbook that does
-    // not open gets one console line; a failed save is not reported.
+    // not open gets one console line of its own (after any text the console
+    // line was left open with); a failed save is not reported.
     void Log(const std::vector<WStr>& labels,
              const std::vector<std::vector<std::pair<uint32_t, int32_t>>>& lists) const;
 

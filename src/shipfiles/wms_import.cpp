@@ -46,7 +46,7 @@ void WMS::importWorkbook(const ExlRef& ref) {
     if (prePlans.empty()) {
         // Without the sheet there is no stock to take: the stock stays as it
         // was rather than turning into zeros.
-        theConsoleLog << u"Warning: WMS import: no 预排计划 sheet in " << ref.path << u".\n";
+        theConsoleLog.freshLine() << u"Warning: WMS import: no 预排计划 sheet in " << ref.path << u".\n";
         return;
     }
     book.selectSheetIndex(prePlans.front());
@@ -73,7 +73,7 @@ void WMS::readPrePlan(const Exl& sheet) {
         }
         ++misses;
         if (sheet.getInt(kStockRow, c) > 0)
-            theConsoleLog << u"Warning: WMS import: Invalid ArtNo " << code << u" has stock.\n";
+            theConsoleLog.freshLine() << u"Warning: WMS import: Invalid ArtNo " << code << u" has stock.\n";
     }
 
     ArticleVector stock = theArtMaster.zeroCounts;

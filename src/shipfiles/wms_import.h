@@ -7,7 +7,7 @@
 // WMS::importWorkbook fills theWMS (baseStock, firstDay, ownOut, all in
 // pieces) and theWeekPlan; it is the stock import that WMS::setSource calls
 // for quav (registered at start-up). No exception leaves it; warnings go to
-// theConsoleLog. Main thread only.
+// theConsoleLog, each on a line of its own. Main thread only.
 #include <cstdint>
 #include <map>
 

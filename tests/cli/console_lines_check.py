@@ -1,16 +1,18 @@
-"""Every tagged line the program prints begins a line of its own, and the
-order's import warning reaches the user.
+"""Every tagged line the program prints, and each untagged log or error line
+of a short list, begins a line of its own; every command's output ends with a
+line end; and the order's import warning reaches the user.
 
 Runs the built program (found beside the test binary) in a scratch folder
 whose "data" and "input" are links to the project's folders, once per command
-that prints a tagged line, and reads both of its streams line by line:
+that prints a tagged line or a report after progress text, and reads both of
+its streams line by line:
 
 - the main job on the sample order and the order reports (summary,
   search-more, human anchor), the warm-cache audits (cross-order, LkN warm
-  switch), the transition audit and the audits of one saved plan, the boot
-  profile, the G7 solve profile with its flat-item dump and the hot-cache
-  benchmark, the multi-day plan in both forms, the DPP memo and Bhr
-  candidate benchmarks, a self-test category, an unknown account and the
+  switch, freeze), the transition audit and the audits of one saved plan,
+  the boot profile, the G7 solve profile with its flat-item dump and the
+  hot-cache benchmark, the multi-day plan in both forms, the DPP memo and Bhr
+  candidate benchmarks, two self-test filters, an unknown account and the
   main job with the cache diagnostics switched on;
 - in every stream, each tag of the list below stands only at the start of a
   line (a progress line such as "\\n  OrderPack #7 found at 0.27 sec" leaves
@@ -21,6 +23,15 @@ that prints a tagged line, and reads both of its streams line by line:
   "[zOrderFile] " lines are whole lines in their order;
 - no blank line appears before a tagged line whose text does not begin with
   a line end (a line that already ended gets no second line end);
+- the untagged log and error lines of the list below begin a line too, and
+  every command's standard output and standard error end with a line end
+  (a progress text such as " k7_m_reset " may leave the last line open only
+  until the command returns);
+- the multi-day plan, run from a working folder without "input" (so its
+  order workbook input/WO0530.xlsx is missing), prints the stock import's
+  warning and the review sheet's error as whole lines of their own, not
+  glued to the progress text before them (" dayWcap:<day>" leaves its line
+  open);
 - an order of 23 TV benches (12 a pallet) built here from the sample order
   ships one whole pallet, 12 (the loaded quantity of the summary report, and
   the main job's saved order sheet keeps 12), and both the main job and the
@@ -62,6 +73,10 @@ OWN_LINE_END = ("[zOrderFile] Start: ", "[zOrderSearchMore] Start: ", "[zOrderHu
                 "[zOrderFile][Timing]", "[CacheTrack]", "[MTrackPct]", "[ZPlanQUAVBench]", "[ZPlanQUAV]",
                 "[G7QtyProfile]", "[G7HotCacheBench]", "[BootProfile]", "[DppMemoBench]", "[BhrCandidateBench]")
 
+# Untagged log and error lines (patterns of their beginnings) that begin a
+# line of their own wherever they appear.
+LINE_TEXTS = (r"Warning: WMS import: ", r"OrderSheet::Log\(\), ", r"(?<![A-Za-z])E8Memo: \d+ entries cooked\.")
+
 # The exit codes other than 0: an unknown account; the audits of one plan
 # (named by their option) exit 4 when their result is false.
 EXIT_CODES = {"unknown account": 1}
@@ -88,6 +103,21 @@ def glued_tags(name, stream, text, failures):
             if m.start() != 0 and text[m.start() - 1] != "\n":
                 line_start = text.rfind("\n", 0, m.start()) + 1
                 failures.append(f"{name} {stream}: [{tag}] inside a line: {text[line_start:m.end() + 40]!r}")
+
+
+def glued_lines(name, stream, text, failures):
+    """Every match of LINE_TEXTS stands at the start of a line."""
+    for pattern in LINE_TEXTS:
+        for m in re.finditer(pattern, text):
+            if m.start() != 0 and text[m.start() - 1] != "\n":
+                line_start = text.rfind("\n", 0, m.start()) + 1
+                failures.append(f"{name} {stream}: {m.group()!r} inside a line: {text[line_start:m.end() + 40]!r}")
+
+
+def open_last_line(name, stream, text, failures):
+    """What a command printed on a stream ends with a line end."""
+    if text and not text.endswith("\n"):
+        failures.append(f"{name} {stream}: ends inside a line: {text[-80:]!r}")
 
 
 def blank_before_tag(name, stream, text, failures):
@@ -185,6 +215,10 @@ def main():
         ("transition-audit", ["--transition-audit", "quav", TWO_STOP, "out/ta.json"], None,
          [rf"\[TransitionAudit\] {re.escape(TWO_STOP)} solves=.*"], [], "out"),
         ("boot", ["--boot", "quav"], None, [r"\[BootProfile\] ok=1 .*"], [], "out"),
+        # The freeze audit's report (untagged) begins a line of its own after
+        # the order packs' progress lines.
+        ("freeze", ["--freeze-audit", "quav", ONE, "out/freeze"], None,
+         [r"\{", r'  "account": "quav",', r"\}"], [], "out"),
         ("g7-qty", ["--g7-qty", "g7", "10,20,30"], {"QX5_G7_DUMP_S8": "1"},
          [r"\[G7QtyProfile\] ok=1 .*", r"\[G7S8\] ia8p=.*"], [], None),
         ("g7-hot-cache", ["--g7-hot-cache", "g7", "10,20,30", "1"], None, [r"\[G7HotCacheBench\] ok=[01] .*"], [], "out"),
@@ -199,6 +233,10 @@ def main():
         ("self-test", ["--test", "length"], None, [],
          [r"\[UnitTest\] filter=length", r"\[UnitTest\] .* PASS", r"\[UnitTest\] filter=length ran=\d+ skipped=\d+"],
          "err"),
+        # Self-tests whose K7 resets print progress on standard output, the
+        # last of it without a line end of its own.
+        ("self-test progress", ["--test", "ModeLatch"], None, [],
+         [r"\[UnitTest\] filter=modelatch", r"\[UnitTest\] filter=modelatch ran=\d+ skipped=\d+"], "err"),
         ("unknown account", ["nosuch", "a", "b"], None, [], [r"\[VuziCli\] Unknown account: nosuch"], "err"),
         ("--section-identity-audit-data-root", ["--section-identity-audit-data-root", "quav", TWO_STOP_HUMAN,
                                                 "no-root", "out/no-root.json"], None,
@@ -218,6 +256,8 @@ def main():
             failures.append(f"{name}: exit {code}: {err[-400:]!r}")
         for stream, text in (("stdout", out), ("stderr", err)):
             glued_tags(name, stream, text, failures)
+            glued_lines(name, stream, text, failures)
+            open_last_line(name, stream, text, failures)
             blank_before_tag(name, stream, text, failures)
         lines_in_order(f"{name} stdout", out, out_lines, failures)
         lines_in_order(f"{name} stderr", err, err_lines, failures)
@@ -225,6 +265,31 @@ def main():
             text, patterns = (out, out_lines) if result == "out" else (err, err_lines)
             if not re.fullmatch(patterns[-1], last_line(text)):
                 failures.append(f"{name}: last line is not its result: {last_line(text)[:200]!r}")
+
+    # The multi-day plan without its order workbook: a working folder with
+    # "data" and no "input".
+    bare = os.path.join(scratch, "no-input")
+    os.makedirs(bare)
+    os.symlink(os.path.join(PROJECT, "data"), os.path.join(bare, "data"))
+    bench_line = r"\[ZPlanQUAVBench\] outputPath=out/zplan forceInventoryConstraint={} .*"
+    review_error = r"OrderSheet::Log\(\), Excel 文件读写错。"
+    for name, args, out_lines in (
+            ("zplan-shipped without input", ["--zplan-quav-bench-shipped", "out/zplan"],
+             [r" dayWcap:\d{1,2}/[A-Za-z]{3}/\d\d", review_error, bench_line.format(0)]),
+            ("zplan-forced without input", ["--zplan-quav-bench", "out/zplan"],
+             [r"\[ZPlanQUAV\] forcing inventory constraint for benchmark",
+              r"Warning: WMS import: no 预排计划 sheet in input/WO0530\.xlsx\.", review_error,
+              bench_line.format(1)])):
+        code, out, err = run(program, bare, args)
+        if code != 0:
+            failures.append(f"{name}: exit {code}: {err[-400:]!r}")
+        for stream, text in (("stdout", out), ("stderr", err)):
+            glued_tags(name, stream, text, failures)
+            glued_lines(name, stream, text, failures)
+            open_last_line(name, stream, text, failures)
+        lines_in_order(f"{name} stdout", out, out_lines, failures)
+        if not re.fullmatch(out_lines[-1], last_line(out)):
+            failures.append(f"{name}: last line is not its result: {last_line(out)[:200]!r}")
 
     # The sample order books whole pallets only: nothing on standard error
     # but the census line that its switch asked for.

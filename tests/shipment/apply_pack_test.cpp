@@ -300,6 +300,68 @@ TEST_F(ShipmentApply, ARecookAfterAFailedDeepAttemptStillPlansInputsThatFit) {
     EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap));
 }
 
+// Each latch of the deep attempt empties the K7 tables. Here another
+// shipment, in another container type, is cooked right after the deep
+// attempt ends, so that its container's seed is the first one the emptied
+// tables hold: a fresh interning of the first load's seed would come second.
+// The first load's container must name its own seed all the same, or its
+// next cook starts from a floor that names nothing. That cook plans one
+// pallet less than the order (the memory emptied and the load's layout
+// another), so that only a real search can plan it.
+TEST_F(ShipmentApply, AfterTheDeepAttemptTheContainerNamesItsSeedWhenAnotherTypeIsCookedFirst) {
+    theSettings.dpp.qLkNSecondAttempt.value = true;
+    struct Case {
+        const char* name;
+        int32_t faultAt;  // 1: the deep cook throws
+    };
+    const std::vector<Case> cases = {
+        {"both attempts fail", 0},
+        {"the deep cook throws", 1},
+    };
+    const int32_t jaTen = jaOf(70412244);
+    const int32_t jaTwelve = jaOf(70412268);
+    ASSERT_GE(jaTen, 0);
+    ASSERT_GE(jaTwelve, 0);
+    ASSERT_GE(theCtrSpecMaster.specs.size(), 2u);
+    // 2 pallets of 10 pieces and 3 of 12: the order's 3 and 3, one pallet less.
+    const JnMap fewer{{static_cast<uint32_t>(jaTen), 20}, {static_cast<uint32_t>(jaTwelve), 36}};
+    for (const Case& c : cases) {
+        Shipment s;
+        s.compute(orderPath);
+        ASSERT_TRUE(s.qHasCtrLoad) << c.name;
+        ASSERT_EQ(s.load.ctrLit.sections.size(), 1u) << c.name;
+        CtrLit tooMany = s.load.ctrLit;
+        // 200 pallets of one article: far more than a container holds.
+        tooMany.sections[0].setRequests(JnMap{{static_cast<uint32_t>(jaTen), 2000}});
+        CtrLit lessOne = s.load.ctrLit;
+        lessOne.sections[0].setRequests(fewer);
+        const int32_t resets = k7ResetCount();
+        theShipmentFaultCountdown = c.faultAt;
+        try {
+            s.ApplyFk4Inputs(std::nullopt, tooMany, false, false, true);
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), kShipmentFaultText) << c.name;
+        }
+        theShipmentFaultCountdown = 0;
+        ASSERT_FALSE(s.qHasCtrLoad) << c.name;
+        ASSERT_EQ(k7ResetCount(), resets + 2) << c.name << ": the deep attempt latched and latched back";
+
+        // The other shipment: the same inputs in the next container type.
+        Ctr other = s.load.ctr;
+        other.setSpec((s.load.ctr.jCtrSpec + 1) % static_cast<int32_t>(theCtrSpecMaster.specs.size()));
+        Shipment t;
+        t.ApplyFk4Inputs(other, lessOne, true, false, false);
+        EXPECT_TRUE(t.qHasCtrLoad) << c.name;
+        EXPECT_EQ(ncpByJa(t.load), fewer) << c.name;
+        EXPECT_TRUE(layout::checkBaMap(spaceOf(t.load.ctr), t.load.baMap)) << c.name;
+
+        s.ApplyFk4Inputs(std::nullopt, lessOne, true, false, false);
+        EXPECT_TRUE(s.qHasCtrLoad) << c.name;
+        EXPECT_EQ(ncpByJa(s.load), fewer) << c.name;
+        EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << c.name;
+    }
+}
+
 TEST_F(ShipmentApply, ReapplyingMasterDataReportsRequestsBeyondTheStopsAndDropsThem) {
     Shipment s;
     s.compute(orderPath);

@@ -174,10 +174,14 @@ std::optional<Br> QBrReq::probe(const JnList* req) const {
 
 std::optional<Br> EtoBBMemo::bList(const QBrReq& frontier, const JnList* req) {
     EtoBBEntry& entry = lookup(req, frontier.jCtrSpec);
-    std::optional<Br> pick = entry.poolProbe(frontier).pick;
-    if (pick) return pick;
-    if (!qBrAppend(entry, frontier).ok) return std::nullopt;
-    return entry.poolProbe(frontier).pick;
+    // The pick goes out of the probe's own result. Copied into a local first,
+    // its Br would be written on one path only (an empty pick writes none)
+    // and read again on the way out; with ThreadSanitizer's call around every
+    // load the compiler can no longer tie that read to the engaged flag, and
+    // warns of an uninitialized Br.
+    ProbeResult p = entry.poolProbe(frontier);
+    if (!p.pick && qBrAppend(entry, frontier).ok) p = entry.poolProbe(frontier);
+    return std::move(p.pick);
 }
 
 size_t EtoBBMemo::size() const {
@@ -304,13 +308,15 @@ QBrResult EtoBBMemo::qBrAppend(EtoBBEntry& entry, const QBrReq& q) {
             rec.record(kQBrBhrFill, QokFail{}, singleJdOf(q.dnc), std::nullopt);
         }
     }
-    QBrResult result = rec.recorded ? rec.failure : QBrResult{};
-    result.ok = appended;
+    // Each result goes out as it was built, not copied into a third local
+    // whose candidate would be written on one path only (see bList).
     if (!rec.recorded) {
-        result.kind = kQBrNone;
-        result.singleJd = -1;
+        QBrResult none;
+        none.ok = appended;
+        return none;
     }
-    return result;
+    rec.failure.ok = appended;
+    return std::move(rec.failure);
 }
 
 void EtoBBMemo::reset() { maps_.clear(); }
