@@ -281,9 +281,12 @@ TEST_F(OrderSheetRead, LogOfAWorkbookThatDoesNotOpenWritesOneConsoleLine) {
     theAccountProfile.outputDir = utf8ToWStr((folder_ / "out3").string()) + u"/";
     theConsoleLog.flush();  // earlier progress lines of the process stay out
     testing::internal::CaptureStdout();
+    // The multi-day plan's day report leaves its line open; the error line
+    // begins a line of its own after it.
+    theConsoleLog << " dayWcap:1/Jun/25";
     s.Log({u"S1"}, {{{0, 1}}});
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::string line = "OrderSheet::Log(), Excel 文件读写错。\n";
+    const std::string line = " dayWcap:1/Jun/25\nOrderSheet::Log(), Excel 文件读写错。\n";
     ASSERT_GE(out.size(), line.size());
     EXPECT_EQ(out.substr(out.size() - line.size()), line);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "out3"));

@@ -64,9 +64,14 @@ protected:
             ++r;
         }
     }
-    static std::string importCapturingConsole(const WStr& path) {
-        theConsoleLog.flush();
+    // What the import prints, the capture starting at the start of a line
+    // (as a new process's output does) with `progress` printed before the
+    // import: text that leaves its line open, as the multi-day plan's day
+    // report does.
+    static std::string importCapturingConsole(const WStr& path, const char* progress = "") {
+        theConsoleLog.freshLine().flush();
         testing::internal::CaptureStdout();
+        theConsoleLog << progress;
         theWMS.importWorkbook(ExlRef(path, 0));
         theConsoleLog.flush();
         return testing::internal::GetCapturedStdout();
@@ -112,6 +117,9 @@ TEST_F(WmsImportTest, UnknownCodesWarnOnlyWhenTheyCarryStock) {
     });
     EXPECT_EQ(importCapturingConsole(path), "Warning: WMS import: Invalid ArtNo 99999999 has stock.\n");
     EXPECT_EQ(theWMS.baseStock, (ArticleVector{12, 0, 4}));
+    // The warning begins a line of its own after progress left open.
+    EXPECT_EQ(importCapturingConsole(path, " dayWcap:1/Jun/25"),
+              " dayWcap:1/Jun/25\nWarning: WMS import: Invalid ArtNo 99999999 has stock.\n");
 }
 
 TEST_F(WmsImportTest, TheArticleRowEndsAtTheThousandthUnknownColumn) {
@@ -208,8 +216,11 @@ TEST_F(WmsImportTest, AWorkbookWithoutAPrePlanSheetChangesNothing) {
         b.setText(1, 0, u"10000001");
         b.setInt(1, 2, 5);
     });
-    EXPECT_EQ(importCapturingConsole(path),
-              "Warning: WMS import: no 预排计划 sheet in " + wstrToUtf8(path) + ".\n");
+    const std::string warning = "Warning: WMS import: no 预排计划 sheet in " + wstrToUtf8(path) + ".\n";
+    EXPECT_EQ(importCapturingConsole(path), warning);
+    // A line of its own after progress left open.
+    EXPECT_EQ(importCapturingConsole(path, "[ZPlanQUAV] forcing inventory constraint for benchmark"),
+              "[ZPlanQUAV] forcing inventory constraint for benchmark\n" + warning);
     EXPECT_EQ(theWMS.baseStock, before.baseStock);
     EXPECT_EQ(theWMS.firstDay, before.firstDay);
     EXPECT_EQ(theWMS.ownOut, before.ownOut);
