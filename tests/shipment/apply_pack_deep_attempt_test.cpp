@@ -62,6 +62,7 @@ TEST_F(ApplyPackDeepAttempt, TheDeepCookPlansAfterTheContainerCameBackFromAnothe
     ASSERT_TRUE(s.qHasCtrLoad);
     ASSERT_EQ(s.keptMode, 3);
     ASSERT_EQ(pieces(ncpByJa(s.load)), 661);
+    EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
     ASSERT_GE(theCtrSpecMaster.specs.size(), 2u);
 
     // The board's -1: one pallet less of the first requested article.
@@ -89,6 +90,7 @@ TEST_F(ApplyPackDeepAttempt, TheDeepCookPlansAfterTheContainerCameBackFromAnothe
     s.ApplyFk4Inputs(elsewhere, tooMany, false, false, true);
     ASSERT_FALSE(s.qHasCtrLoad);
     ASSERT_EQ(k7ResetCount(), resets + 2) << "the deep attempt ran in the other container";
+    EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));
 
     // Back in the order's container, whose seed now comes second.
     Ctr back = own;

@@ -329,6 +329,7 @@ TEST_F(ShipmentApply, AfterTheDeepAttemptTheContainerNamesItsSeedWhenAnotherType
         Shipment s;
         s.compute(orderPath);
         ASSERT_TRUE(s.qHasCtrLoad) << c.name;
+        EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << c.name;
         ASSERT_EQ(s.load.ctrLit.sections.size(), 1u) << c.name;
         CtrLit tooMany = s.load.ctrLit;
         // 200 pallets of one article: far more than a container holds.
@@ -345,6 +346,7 @@ TEST_F(ShipmentApply, AfterTheDeepAttemptTheContainerNamesItsSeedWhenAnotherType
         theShipmentFaultCountdown = 0;
         ASSERT_FALSE(s.qHasCtrLoad) << c.name;
         ASSERT_EQ(k7ResetCount(), resets + 2) << c.name << ": the deep attempt latched and latched back";
+        EXPECT_TRUE(layout::checkBaMap(spaceOf(s.load.ctr), s.load.baMap)) << c.name;
 
         // The other shipment: the same inputs in the next container type.
         Ctr other = s.load.ctr;
