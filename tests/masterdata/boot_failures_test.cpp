@@ -80,6 +80,13 @@ TEST_F(DamagedMasterdataBoot, EveryFailedReadNamesTheWorkbookOnTheSecondLine) {
              b.setNumber(1, 12, 1e30);
          },
          "[VuziCli] 读取产品表失败：stoi argument out of range" + articles},
+        {"a container length that is no length", u"集装箱",
+         [](Exl& b) {
+             ASSERT_EQ(b.getText(0, 3), u"内长");
+             b.setText(2, 3, u"x");
+         },
+         "[VuziCli] 读取集装箱表失败：Invalid workbook length at row 3, column 4.\n"
+         "文件：data/quav/masterdata.xlsx, 表2\n"},
         // A failure that named its workbook already keeps its text.
         {"no article numbers at all", u"产品表",
          [](Exl& b) { b.setText(0, 0, u"x"); },
