@@ -44,7 +44,7 @@ bool AuditShipment::bootAndOpen(int32_t accountId, const WStr& path, const char*
     if (!bootAuditAccount(accountId, tag)) return false;
     // Made after the boot: a new shipment's load takes the booted masters.
     shipment_ = std::make_unique<Shipment>();
-    if (openShipment(*shipment_, path, ShipmentOpenOptions())) return true;
+    if (openShipmentNamingFile(*shipment_, path)) return true;
     console::errLine(shipmentOpenFailureLine(path, shipment_->openError));
     console::flush();
     return false;

@@ -46,7 +46,9 @@ public:
     AuditShipment(const AuditShipment&) = delete;
     AuditShipment& operator=(const AuditShipment&) = delete;
 
-    // Boot, then open; false after either failure was reported.
+    // Boot, then open; false after either failure was reported. An open
+    // that throws leaves with its text naming the file
+    // (openShipmentNamingFile), for the command's guard to report.
     bool bootAndOpen(int32_t accountId, const WStr& path, const char* tag);
 
     // After a true bootAndOpen only.

@@ -57,10 +57,10 @@ int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outp
     Shipment shipment;
     bool opened = false;
     try {
-        opened = openShipment(shipment, shipmentPath, ShipmentOpenOptions());
+        opened = openShipmentNamingFile(shipment, shipmentPath);
     } catch (const std::exception& e) {
         // A saved plan that cannot be read is the input's fault, as a
-        // blocked open is; the save never starts.
+        // blocked open is; the save never starts. The text names the file.
         console::errLine("[VuziCli] " + std::string(e.what()));
         console::flush();
         return 4;

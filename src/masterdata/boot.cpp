@@ -151,19 +151,26 @@ void noteVersion(const AccountProfile& p) {
 
 // Receivers and milk-run routes (unit-load family), containers, articles,
 // then the gap-fill masters while gap fill is on; each sheet is checked
-// before it is read.
+// before it is read, and a failure of either names the sheet's workbook
+// (readNamingWorkbook).
 void loadMasters(const AccountProfile& p) {
     if (p.isUnitLoad) {
-        Boot::ReceiverMaster(p.receiverSheet);
-        theRcvMaster.load(p.receiverSheet);
-        theMilkRunMaster.load();
+        readNamingWorkbook(p.receiverSheet, u"收货方表", u"receiver master", [&p] {
+            Boot::ReceiverMaster(p.receiverSheet);
+            theRcvMaster.load(p.receiverSheet);
+        });
+        Boot::loadMilkRunRoutes();
     }
-    Boot::ContainerMaster(p.containerSheet);
-    theCtrMaster.import(p.containerSheet);
+    readNamingWorkbook(p.containerSheet, u"集装箱表", u"container master", [&p] {
+        Boot::ContainerMaster(p.containerSheet);
+        theCtrMaster.import(p.containerSheet);
+    });
     noteDuplicateContainerIds();
     theCtrSpecMaster.rebuild();
-    Boot::ArticleMaster(p.articleSheet);
-    loadArticlesAndCook(p.articleSheet);
+    readNamingWorkbook(p.articleSheet, u"产品表", u"article master", [&p] {
+        Boot::ArticleMaster(p.articleSheet);
+        loadArticlesAndCook(p.articleSheet);
+    });
     if (theSettings.gapFill.enabled) {
         theDunnageMaster.import(ExlRef::fromSheetName(p.masterdataPath, u"充气袋"));
         theHoneycombMaster.import(ExlRef::fromSheetName(p.masterdataPath, u"蜂窝块"));
@@ -236,5 +243,11 @@ bool setPlanShipmentSource(PlanShipmentSource source) {
 }
 
 void snapshotMasterdataFile() { theMasterdataLoadSnapshot = fileStateSnapshot(theAccountProfile.masterdataPath); }
+
+void loadMilkRunRoutes() {
+    // The routes' own texts name the receivers' workbook alone.
+    readNamingWorkbook(ExlRef(theAccountProfile.receiverSheet.path, kExlUnset), u"主数据文件",
+                       u"masterdata workbook", [] { theMilkRunMaster.load(); });
+}
 
 }  // namespace Boot

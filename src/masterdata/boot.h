@@ -10,7 +10,8 @@
 // reload, a user-selected masterdata.xlsx).
 //
 // Failures are exceptions: std::runtime_error carrying the full bilingual
-// master data message (UI language of the moment), or
+// master data message (UI language of the moment), whose last line names
+// the workbook (a reader's own text is framed for the sheet it read), or
 // std::filesystem::filesystem_error when a folder cannot be created or
 // inspected. Nothing inside catches them; steps already done stay done (the
 // profile, settings and replay session of a failed boot are those of that
@@ -153,6 +154,11 @@ void requireH7MasterdataShape(const WStr& path);       // H7 family only
 
 // Stores the masterdata workbook's file state as the load-time snapshot.
 void snapshotMasterdataFile();
+
+// MilkRunMaster::load; a failure that does not name its workbook yet leaves
+// framed for the receivers' workbook (readNamingWorkbook, "主数据文件" /
+// "masterdata workbook", no sheet).
+void loadMilkRunRoutes();
 
 // ---- Saving master data -------------------------------------------------------
 // Every save refuses first, in this order: the write switch of the settings

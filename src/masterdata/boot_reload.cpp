@@ -59,9 +59,11 @@ void reloadReceivers() {
     p.initWorkbookList();
     Boot::requireWorkbooksReady();
     Boot::applyMasterdataManifest();
-    Boot::ReceiverMaster(p.receiverSheet);
-    theRcvMaster.load(p.receiverSheet);
-    theMilkRunMaster.load();
+    readNamingWorkbook(p.receiverSheet, u"收货方表", u"receiver master", [&p] {
+        Boot::ReceiverMaster(p.receiverSheet);
+        theRcvMaster.load(p.receiverSheet);
+    });
+    Boot::loadMilkRunRoutes();
 }
 
 }  // namespace
@@ -127,14 +129,21 @@ void reloadCtrs() {
     requireWorkbooksReady();
     applyMasterdataManifest();
     replayNote(u"Boot", u"Reload container master data from " + p.containerSheet.path);
-    // Both sheets pass their checks before anything is cleared.
-    ContainerMaster(p.containerSheet);
-    ArticleMaster(p.articleSheet);
+    // Both sheets pass their checks before anything is cleared; a failure of
+    // a check or a read names the sheet's workbook.
+    const auto onContainers = [&p](const std::function<void()>& step) {
+        readNamingWorkbook(p.containerSheet, u"集装箱表", u"container master", step);
+    };
+    const auto onArticles = [&p](const std::function<void()>& step) {
+        readNamingWorkbook(p.articleSheet, u"产品表", u"article master", step);
+    };
+    onContainers([&p] { ContainerMaster(p.containerSheet); });
+    onArticles([&p] { ArticleMaster(p.articleSheet); });
     resetAllMasters();
-    theCtrMaster.import(p.containerSheet);
+    onContainers([&p] { theCtrMaster.import(p.containerSheet); });
     noteDuplicateContainerIds();
     theCtrSpecMaster.rebuild();
-    loadArticlesAndCook(p.articleSheet);
+    onArticles([&p] { loadArticlesAndCook(p.articleSheet); });
 }
 
 void reloadMasterdata() {

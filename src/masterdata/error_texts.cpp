@@ -91,6 +91,23 @@ void requireSaveTemplate(const ExlRef& ref, const WStr& subjectZh, const WStr& s
     if (!problem.empty()) throwRuntimeError(problem);
 }
 
+bool namesWorkbook(const WStr& text) {
+    const size_t cut = text.rfind(u'\n');
+    const WStr last = cut == WStr::npos ? text : text.substr(cut + 1);
+    return last.starts_with(u"File: ") || last.starts_with(u"文件：");
+}
+
+void readNamingWorkbook(const ExlRef& ref, const WStr& subjectZh, const WStr& subjectEn,
+                        const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const std::exception& e) {
+        const WStr text = utf8ToWStr(e.what());
+        if (namesWorkbook(text)) throw;
+        throwRuntimeError(masterdataReadFailure(ref, subjectZh, subjectEn, text));
+    }
+}
+
 void throwRuntimeError(const WStr& text) { throw std::runtime_error(wstrToUtf8(text)); }
 
 void throwRuntimeRowError(const WStr& workbookPath, const WStr& subjectZh, const WStr& subjectEn, const WStr& rowKey,

@@ -15,6 +15,7 @@
 //
 // The builders never fail; the throwers throw std::runtime_error whose what()
 // is the UTF-8 text. Main thread only (they read the profile).
+#include <functional>
 #include <vector>
 
 #include "core/wstr.h"
@@ -48,6 +49,17 @@ WStr workbookOpenProblem(const ExlRef& ref, const WStr& subjectZh, const WStr& s
 WStr saveTemplateProblem(const ExlRef& ref, const WStr& subjectZh, const WStr& subjectEn);
 // Throws the saveTemplateProblem text when it is not empty.
 void requireSaveTemplate(const ExlRef& ref, const WStr& subjectZh, const WStr& subjectEn);
+
+// True when the text ends as the frame does, naming its workbook: its last
+// line begins "File: " or "文件：".
+bool namesWorkbook(const WStr& text);
+// Runs a read of the referenced sheet. A standard exception whose text does
+// not name its workbook (a cell the reader cannot take: "Invalid workbook
+// length at row 3, column 4.", "invalid stoi argument") leaves as the frame
+// for the reference with that text as the detail, thrown; one that names
+// its workbook, and any other exception, passes unchanged.
+void readNamingWorkbook(const ExlRef& ref, const WStr& subjectZh, const WStr& subjectEn,
+                        const std::function<void()>& read);
 
 // Throws std::runtime_error with the text in UTF-8.
 [[noreturn]] void throwRuntimeError(const WStr& text);

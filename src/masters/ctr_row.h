@@ -117,7 +117,8 @@ struct CtrRow {
     // the data are read from row r + 1. Reads every field of the data row in
     // the length unit (0 mm, 1 inch); receivers only for the accounts that
     // keep them (quav, benk). jRow is left alone. A refused length cell
-    // throws std::runtime_error "Invalid workbook length at row R, column C.".
+    // throws std::runtime_error "Invalid workbook length at row R, column C.",
+    // a length without a column "Unreadable workbook sheet at row R.".
     void readRow(const Exl& book, int32_t r, bool readHeader, int32_t unit);
     // With writeHeader, the header texts go across row r and the data to row
     // r + 1. Lengths keep their cell text when the ID cell already holds this

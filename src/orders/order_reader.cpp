@@ -189,30 +189,36 @@ std::vector<OrderRow> readOrderRowsFrom(Exl& book, int32_t tabScope, bool qNoArt
 }
 
 WStr checkOrderFile(const ExlRef& ref, int32_t tabScope, bool qNoArticleUpdate) {
+    return checkOrderFileAt(ref, tabScope, qNoArticleUpdate).failure;
+}
+
+OrderFileCheck checkOrderFileAt(const ExlRef& ref, int32_t tabScope, bool qNoArticleUpdate) {
     const WStr unreadable = pick(u"订单文件装箱失败：无法读取这个 Excel 工作表。请检查文件格式或表序号，然后重试。",
                                  u"Order file load failed: cannot read this Excel sheet. Check the file format or "
                                  u"sheet number, then retry.");
     try {
         {
             Exl book(ref);
-            if (!book.isOpen()) return unreadable + sheetRefusal(ref);
+            if (!book.isOpen()) return {unreadable + sheetRefusal(ref), true};
             if (!book.findColumnAny({u"Art_No"}))
-                return pick(u"订单文件装箱失败：缺少 Art_No 列。请检查订单文件后重试。",
-                            u"Order file load failed: missing Art_No column. Check the order file, then retry.");
+                return {pick(u"订单文件装箱失败：缺少 Art_No 列。请检查订单文件后重试。",
+                             u"Order file load failed: missing Art_No column. Check the order file, then retry.")};
             if (!book.findColumnAny({u"Bkd_Qty", u"Orig_Qty", u"Csm_Qty", u"Bal_Qty"}))
-                return pick(u"订单文件装箱失败：缺少数量列（Bkd_Qty、Orig_Qty、Csm_Qty 或 Bal_Qty）。请检查订单文件后重试。",
-                            u"Order file load failed: missing quantity column (Bkd_Qty, Orig_Qty, Csm_Qty, or "
-                            u"Bal_Qty). Check the order file, then retry.");
+                return {pick(u"订单文件装箱失败：缺少数量列（Bkd_Qty、Orig_Qty、Csm_Qty 或 Bal_Qty）。请检查订单文件后重试。",
+                             u"Order file load failed: missing quantity column (Bkd_Qty, Orig_Qty, Csm_Qty, or "
+                             u"Bal_Qty). Check the order file, then retry.")};
         }
         if (readOrderRows(ref, tabScope, qNoArticleUpdate, nullptr).empty())
-            return pick(u"订单文件装箱失败：没有读到有效订单行。请检查货号、数量和 masterdata 后重试。",
-                        u"Order file load failed: no valid order rows were found. Check article numbers, "
-                        u"quantities, and masterdata, then retry.");
+            return {pick(u"订单文件装箱失败：没有读到有效订单行。请检查货号、数量和 masterdata 后重试。",
+                         u"Order file load failed: no valid order rows were found. Check article numbers, "
+                         u"quantities, and masterdata, then retry.")};
     } catch (const std::exception&) {
-        return unreadable;
+        return {unreadable, true};
     }
-    return WStr();
+    return {};
 }
+
+WStr orderFileWhereLine(const ExlRef& ref) { return pick(u"文件：", u"File: ") + ref.describe(); }
 
 WStr orderImportSummary(const OrderImportCounts& counts) {
     const bool zh = theAccountProfile.chineseUi;

@@ -64,6 +64,19 @@ std::vector<OrderRow> readOrderRowsFrom(Exl& book, int32_t tabScope, bool qNoArt
 // after a blank), no "Art_No" column, no quantity column, or no valid row.
 WStr checkOrderFile(const ExlRef& ref, int32_t tabScope, bool qNoArticleUpdate);
 
+// The same check, telling also whether its sentence is the unreadable
+// sheet's (a file that does not exist or open, a sheet that cannot be read),
+// whose reader wants to know which file and sheet it was.
+struct OrderFileCheck {
+    WStr failure;              // checkOrderFile's text; empty when the file can be used
+    bool qUnreadable = false;  // failure is the unreadable-sheet sentence
+};
+OrderFileCheck checkOrderFileAt(const ExlRef& ref, int32_t tabScope, bool qNoArticleUpdate);
+
+// The line that names the order sheet a failure is about, in the profile's
+// language: "文件：" or "File: " and ExlRef::describe() («orders.xlsx, 表1»).
+WStr orderFileWhereLine(const ExlRef& ref);
+
 // One line per non-zero counter (missing article, zero quantity, whole-unit
 // adjustment, in that order) in the profile's language, joined by "\n";
 // empty when all are 0.

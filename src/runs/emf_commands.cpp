@@ -238,7 +238,18 @@ bool optionalBoolArg(const WStr* argv, int argc, int index, bool fallback) {
 std::unique_ptr<Shipment> openShipmentForCommand(const WStr& account, const WStr& shipmentPath, int& code) {
     if (!bootAccount(account, code)) return nullptr;
     auto shipment = std::make_unique<Shipment>();
-    if (openShipment(*shipment, shipmentPath, ShipmentOpenOptions{})) {
+    bool opened = false;
+    try {
+        opened = openShipmentNamingFile(*shipment, shipmentPath);
+    } catch (const std::exception& e) {
+        // A plan that cannot be read fails the open, not the command's
+        // arguments; the text names the file.
+        console::errLine("[VuziCli] " + std::string(e.what()));
+        console::flush();
+        code = 4;
+        return nullptr;
+    }
+    if (opened) {
         if (!shipment->openWarning.empty()) {
             console::err(shipment->openWarning + u"\n");
             console::flush();

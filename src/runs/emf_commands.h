@@ -48,10 +48,11 @@ bool bootDrawingAccount(const WStr& account);
 
 // Boots the account (an unknown code boots the default account) and opens
 // the saved shipment. A failed boot writes "initSolver failed for account
-// <account>" and sets code 2; a failed open writes one line, "[VuziCli] ",
-// the shipment's failure text and the file (shipmentOpenFailureLine), and
-// sets code 4; both give null. An open warning is written to
-// standard error and the shipment returned.
+// <account>" and sets code 2; a failed open, also one that throws, writes
+// one line, "[VuziCli] ", the shipment's failure text and the file
+// (shipmentOpenFailureLine, openShipmentNamingFile), and sets code 4; both
+// give null. An open warning is written to standard error and the shipment
+// returned.
 std::unique_ptr<Shipment> openShipmentForCommand(const WStr& account, const WStr& shipmentPath, int& code);
 
 // Makes the folder that holds the file (and the missing folders above it).

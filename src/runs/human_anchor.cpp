@@ -145,9 +145,9 @@ Json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& hum
 
     // The human plan, its article map and its analysis.
     Shipment human;
-    if (!openShipment(human, humanFile, ShipmentOpenOptions()))
+    if (!openShipmentNamingFile(human, humanFile))
         throw std::runtime_error("Human anchor analysis could not open human shipment: " +
-                                 toUtf8Text(human.openError));
+                                 toUtf8Text(shipmentOpenFailureText(humanFile, human.openError)));
     const JnMap humanMap = mergeByBaseJa(ncpByJa(human.load));
     Json analysis = humanPlanAnalysisJson(human);
     analysis["openWarning"] = toUtf8Text(human.openWarning);

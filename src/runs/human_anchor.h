@@ -47,9 +47,11 @@ inline int64_t anchorTargetVfr(int64_t referenceVfr, int32_t percent) { return r
 // std::runtime_error "Human anchor analysis failed to boot account.",
 // "Human anchor analysis quick CsmMake failed.", "Human anchor analysis
 // requires a valid OrderCut." or "Human anchor analysis could not open human
-// shipment: <open failure text>"; exceptions of the steps it calls pass
-// unchanged. importWarning, when given, receives the quick run's order
-// import warning (empty: none).
+// shipment: <open failure text>" (shipmentOpenFailureText: the open error
+// and the file); exceptions of the steps it calls pass unchanged, those of
+// the human plan's open with the file named (openShipmentNamingFile).
+// importWarning, when given, receives the quick run's order import warning
+// (empty: none).
 nlohmann::json zOrderHumanAnchor(int32_t accountId, const WStr& orderFile, const WStr& humanFile,
                                  const WStr& outputFolder, const std::vector<int32_t>& percents,
                                  WStr* importWarning = nullptr);

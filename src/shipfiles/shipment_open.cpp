@@ -1,5 +1,7 @@
 #include "shipfiles/shipment_open.h"
 
+#include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "config/account_profile.h"
@@ -243,6 +245,20 @@ bool openShipment(Shipment& shipment, const WStr& path, const ShipmentOpenOption
     return true;
 }
 
+bool openShipmentNamingFile(Shipment& shipment, const WStr& path) {
+    try {
+        return openShipment(shipment, path);
+    } catch (const std::exception& e) {
+        const WStr text = utf8ToWStr(e.what());
+        if (!path.empty() && text.find(path) != WStr::npos) throw;
+        throw std::runtime_error(wstrToUtf8(shipmentOpenFailureText(path, text)));
+    }
+}
+
+WStr shipmentOpenFailureText(const WStr& path, const WStr& openError) {
+    return openError + uiText(u"文件：", u" File: ") + path;
+}
+
 WStr shipmentOpenFailureLine(const WStr& path, const WStr& openError) {
-    return u"[VuziCli] " + openError + uiText(u"文件：", u" File: ") + path;
+    return u"[VuziCli] " + shipmentOpenFailureText(path, openError);
 }

@@ -60,16 +60,27 @@ std::vector<WStr> shipmentDataSheetNames();
 // "Shipment open blocked: " and the message; never changes a shipment.
 ShipmentFileCheck checkShipmentFile(const WStr& path);
 
-// The one error line of a command whose shipment did not open: "[VuziCli] ",
-// the shipment's open error, then the file as given, in the profile's UI
+// The shipment's open error, then the file as given, in the profile's UI
 // language: "文件：" + path after a Chinese error, " File: " + path after an
-// English one. No line end.
+// English one.
+WStr shipmentOpenFailureText(const WStr& path, const WStr& openError);
+// The one error line of a command whose shipment did not open: "[VuziCli] "
+// and shipmentOpenFailureText. No line end.
 WStr shipmentOpenFailureLine(const WStr& path, const WStr& openError);
 
 // Loads the saved workbook at path into the shipment (the outcomes are
 // told above). The one-argument form is the plain open.
 bool openShipment(Shipment& shipment, const WStr& path, const ShipmentOpenOptions& options);
 bool openShipment(Shipment& shipment, const WStr& path);
+// The plain open as a command runs it, so that every failure names the
+// file: the outcomes of openShipment, except that a standard exception of the
+// open (a payload, count or saved order context that cannot be read) leaves
+// as std::runtime_error whose text is shipmentOpenFailureText of the path and
+// the exception's own text, which a command's guard prints after
+// "[VuziCli] ". A text that names the path already ("Section index out of
+// range in <path>: <value>") leaves as it came. Other exceptions pass
+// unchanged.
+bool openShipmentNamingFile(Shipment& shipment, const WStr& path);
 // Appends the text to the shipment's openWarning (after "\n" when not
 // empty) and logs "Shipment open warning: " and the text.
 void addOpenWarning(Shipment& shipment, const WStr& text);

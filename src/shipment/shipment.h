@@ -196,7 +196,9 @@ struct Shipment {
     void compute(const ExlRef& ref);
     // From the order file to an applied order pack. A failing preflight logs
     // "Shipment::CsmMake failed: <text>" and throws std::runtime_error
-    // "Shipment::CsmMake failed: <text>" with nothing changed.
+    // "Shipment::CsmMake failed: <text>" with nothing changed; when the text
+    // is the unreadable sheet's, a line feed and the sheet's line
+    // (orderFileWhereLine: "文件：<path>, 表<n>") follow it in both.
     void CsmMake(const WStr& orderFile);
     void CsmMake(const ExlRef& ref);
 

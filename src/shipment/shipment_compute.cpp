@@ -83,9 +83,11 @@ void Shipment::CsmMake(const ExlRef& ref) {
     const uint64_t workerStart = theCookPoolBusyNs.load();
     const WStr& orderFile = ref.path;
 
-    const WStr failure = checkOrderFile(ref, 0, false);
-    if (!failure.empty()) {
-        const WStr text = u"Shipment::CsmMake failed: " + failure;
+    const OrderFileCheck check = checkOrderFileAt(ref, 0, false);
+    if (!check.failure.empty()) {
+        // A sheet that cannot be read is named on a line of its own.
+        const WStr text = u"Shipment::CsmMake failed: " + check.failure +
+                          (check.qUnreadable ? u"\n" + orderFileWhereLine(ref) : WStr());
         debugLog(text);
         throw std::runtime_error(wstrToUtf8(text));
     }

@@ -251,7 +251,9 @@ public:
     // ---- Length cells ---------------------------------------------------------
 
     // The cell's text as a length in the unit under the role; throws
-    // std::runtime_error "Invalid workbook length at row R, column C.".
+    // std::runtime_error "Invalid workbook length at row R, column C.", or
+    // "Unreadable workbook sheet at row R." for no column (negative or
+    // kExlUnset: the sheet's header gave none).
     Len readLen(int32_t row, int32_t col, int32_t unit, LenRole role) const;
     // The length text of the value; with keepText a stored text that already
     // reads as exactly this value is kept as written. Nothing for an unset

@@ -540,6 +540,10 @@ std::optional<int32_t> Exl::findColumnAny(const std::vector<WStr>& names) const 
 // ---- Length cells --------------------------------------------------------------------
 
 Len Exl::readLen(int32_t row, int32_t col, int32_t unit, LenRole role) const {
+    // No column: the reader found no header for the length, so the sheet
+    // could not be read; the unset marker names no cell.
+    if (isUnsetColumn(col))
+        throw std::runtime_error("Unreadable workbook sheet at row " + std::to_string(int64_t{row} + 1) + ".");
     Len value = 0;
     if (!parseLenText(getRawText(row, col), unit, role, value)) {
         throw std::runtime_error("Invalid workbook length at row " + std::to_string(int64_t{row} + 1) +

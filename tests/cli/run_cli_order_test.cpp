@@ -73,6 +73,32 @@ TEST_F(RunCliOrderRun, AFailedOrderCheckEndsWithTwoAndOneErrorLine) {
     EXPECT_EQ(out.find("[zOrderFile] CsmMake done"), std::string::npos);
 }
 
+TEST_F(RunCliOrderRun, AnOrderFileThatCannotBeReadIsNamedOnASecondLine) {
+    setDataRootOverride(utf8ToWStr(std::string(VUZI_SOURCE_DIR) + "/data"));
+    const std::filesystem::path cut = std::filesystem::current_path() / "cut.xlsx";
+    std::filesystem::copy_file(std::filesystem::path(VUZI_SOURCE_DIR) / "data/quav/orders/two-stop.xlsx", cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+    const std::string sentence =
+        "[VuziCli] Shipment::CsmMake failed: 订单文件装箱失败：无法读取这个 Excel 工作表。请检查文件格式或表序号，然后重试。";
+    const struct {
+        const char* what;
+        WStr order;
+        std::string err;
+    } cases[] = {
+        {"an order file that does not exist", u"missing.xlsx", sentence + "\n文件：missing.xlsx, 表1\n"},
+        {"an order file cut short", utf8ToWStr(cut.string()), sentence + "\n文件：" + cut.string() + ", 表1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out, err;
+        EXPECT_EQ(run({u"quav", c.order, u"out"}, &out, &err), 2);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(out.find("[zOrderFile] CsmMake done"), std::string::npos);
+        std::error_code ec;
+        EXPECT_TRUE(!std::filesystem::exists("out", ec) || std::filesystem::is_empty("out", ec));
+    }
+}
+
 TEST_F(RunCliOrderRun, TheDebugRunWithoutItsOrderFileIsGuarded) {
     // No data folder and no debug order below this scratch folder: the boot
     // fails, the run goes on and its order check throws into the guard.

@@ -1,7 +1,7 @@
 // Damaged saved shipments on the command line, in process: "--shipment-open"
 // and "--shipment-resave" refuse each with one error line and the exit code
-// of a shipment that does not open (4), and the resave writes nothing. A
-// shipment that cannot be read at all is named on its line. Each
+// of a shipment that does not open (4), and the resave writes nothing. Every
+// line names the shipment after the open's own text. Each
 // shipment is the sample's hand-made plan with one thing broken, made with
 // the workbook layer. A resave of a shipment with a long name keeps its
 // drawings. A load of more units than the drawings take is refused before
@@ -150,8 +150,11 @@ TEST_F(DamagedShipmentCommand, APlanThatCannotBeReadFailsTheOpenAndTheResave) {
             p["root"]["kids"] = json::array({e8});
         };
     };
-    const std::string row = "[VuziCli] BaMap row 2: ";
-    const std::string int16Range = ", not a whole number from -32768 to 32767\n";
+    // A payload the reader refuses: its text, then the file.
+    const auto rowLine = [&](const std::string& file, const std::string& text) {
+        return "[VuziCli] BaMap row 2: " + text + "文件：" + (folder_ / file).string() + "\n";
+    };
+    const std::string int16Range = ", not a whole number from -32768 to 32767";
     struct Case {
         const char* name;
         fs::path file;
@@ -166,19 +169,21 @@ TEST_F(DamagedShipmentCommand, APlanThatCannotBeReadFailsTheOpenAndTheResave) {
                              ASSERT_NE(at, std::string::npos) << text;
                              text.replace(at, root.size(), "\"root\":{\"kids\":[" + nestedStacks(100000) + "],\"t\":\"Ep\"}");
                          }),
-         row + "elements nest deeper than 64 levels\n"},
-        {"a grid count of 2.9", withPayload("e8-frac.mrwd.xlsx", gridWith("nh", 2.9)), row + "\"nh\" is 2.9" + int16Range},
+         rowLine("deep.mrwd.xlsx", "elements nest deeper than 64 levels")},
+        {"a grid count of 2.9", withPayload("e8-frac.mrwd.xlsx", gridWith("nh", 2.9)),
+         rowLine("e8-frac.mrwd.xlsx", "\"nh\" is 2.9" + int16Range)},
         {"a grid count of 1e30", withPayload("e8-huge.mrwd.xlsx", gridWith("nl", 1e30)),
-         row + "\"nl\" is 1e+30" + int16Range},
+         rowLine("e8-huge.mrwd.xlsx", "\"nl\" is 1e+30" + int16Range)},
         {"a block corner of 1e300", withPayload("corner.mrwd.xlsx", [](json& p) { p["dv"]["x0"] = 1e300; }),
-         row + "\"x0\" is 1e+300" + int16Range},
+         rowLine("corner.mrwd.xlsx", "\"x0\" is 1e+300" + int16Range)},
         {"an orientation of 1e10",
          withPayload("orient.mrwd.xlsx",
                      [](json& p) {
                          p["dv"]["x1"] = 1900;  // a size of no entry: the orientation is read
                          p["dv"]["orient"] = 1e10;
                      }),
-         row + "\"orient\" is 10000000000.0, not a whole number from -2147483648 to 2147483647\n"},
+         rowLine("orient.mrwd.xlsx",
+                 "\"orient\" is 10000000000.0, not a whole number from -2147483648 to 2147483647")},
         {"a data sheet whose part is missing", withoutDataSheetPart("no-data.mrwd.xlsx"),
          unreadableLine(folder_ / "no-data.mrwd.xlsx")},
         {"a file cut short", cutShort("short.mrwd.xlsx"), unreadableLine(folder_ / "short.mrwd.xlsx")},

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "config/account_profile.h"
 #include "masterdata/sheet_book.h"
@@ -181,6 +183,53 @@ TEST_F(ErrorTextsTest, UniqueIdReasonAndCommaJoin) {
     EXPECT_EQ(u8(joinWithCommas({})), "");
     EXPECT_EQ(u8(joinWithCommas({u"A"})), "A");
     EXPECT_EQ(u8(joinWithCommas({u"A", u"", u"C"})), "A, , C");
+}
+
+TEST_F(ErrorTextsTest, AReadFailureWithoutItsWorkbookIsFramedForTheSheet) {
+    const ExlRef ref(u"data/acct/masterdata.xlsx", 1);
+    const auto outcome = [&](const std::function<void()>& read) -> std::string {
+        try {
+            readNamingWorkbook(ref, u"集装箱表", u"container master", read);
+        } catch (const std::exception& e) {
+            return e.what();
+        } catch (int n) {
+            return "int " + std::to_string(n);
+        }
+        return "(nothing thrown)";
+    };
+    const std::string framed = "Failed to read article master: no valid data rows were found.\nFile: x.xlsx, 表1";
+    struct Case {
+        const char* name;
+        std::function<void()> read;
+        std::string english;
+        std::string chinese;
+    };
+    const std::vector<Case> cases = {
+        {"a cell the reader could not take",
+         [] { throw std::runtime_error("Invalid workbook length at row 3, column 4."); },
+         "Failed to read container master: Invalid workbook length at row 3, column 4.\nFile: "
+         "data/acct/masterdata.xlsx, 表2",
+         "读取集装箱表失败：Invalid workbook length at row 3, column 4.\n文件：data/acct/masterdata.xlsx, 表2"},
+        {"a library text", [] { throw std::invalid_argument("invalid stoi argument"); },
+         "Failed to read container master: invalid stoi argument\nFile: data/acct/masterdata.xlsx, 表2",
+         "读取集装箱表失败：invalid stoi argument\n文件：data/acct/masterdata.xlsx, 表2"},
+        // A text that names its workbook already, in either language, passes.
+        {"a framed text", [&] { throw std::runtime_error(framed); }, framed, framed},
+        {"a Chinese frame", [] { throw std::runtime_error("读取产品表失败：缺少必要列：Art_No\n文件：y.xlsx"); },
+         "读取产品表失败：缺少必要列：Art_No\n文件：y.xlsx", "读取产品表失败：缺少必要列：Art_No\n文件：y.xlsx"},
+        // "File: " inside the text, not on its last line, names nothing.
+        {"a file named mid-text", [] { throw std::runtime_error("File: a.xlsx\nbroken"); },
+         "Failed to read container master: File: a.xlsx\nbroken\nFile: data/acct/masterdata.xlsx, 表2",
+         "读取集装箱表失败：File: a.xlsx\nbroken\n文件：data/acct/masterdata.xlsx, 表2"},
+        {"not a standard exception", [] { throw 7; }, "int 7", "int 7"},
+        {"a read that succeeds", [] {}, "(nothing thrown)", "(nothing thrown)"},
+    };
+    for (const Case& c : cases) {
+        english();
+        EXPECT_EQ(outcome(c.read), c.english) << c.name;
+        chinese();
+        EXPECT_EQ(outcome(c.read), c.chinese) << c.name;
+    }
 }
 
 }  // namespace

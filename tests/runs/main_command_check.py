@@ -22,7 +22,9 @@ and checks, independently of the program:
   on standard error, "[VuziCli] Shipment::CsmMake failed: " and the order
   check's text;
 - the argument-less debug run in a folder without its order file ends with 2
-  and one "[VuziCli] " error line (it no longer aborts).
+  (it no longer aborts) and two lines on standard error: "[VuziCli] " with the
+  order check's unreadable-sheet sentence, then the sheet it could not read,
+  "文件：debug/quav/debug-order.xlsx, 表1".
 
 Usage: python3 main_command_check.py <vuzi_tests> <scratch folder>
 """
@@ -116,7 +118,9 @@ def main():
         failures.append(f"order without Art_No: exit {code}, stderr {err!r}")
 
     code, out, err = run(cli, [], scratch)
-    if code != 2 or not err.startswith("[VuziCli] ") or err.count("\n") != 1:
+    want = ("[VuziCli] Shipment::CsmMake failed: 订单文件装箱失败：无法读取这个 Excel 工作表。请检查文件格式或表序号，然后重试。\n"
+            "文件：debug/quav/debug-order.xlsx, 表1\n")
+    if code != 2 or err != want:
         failures.append(f"debug run without its order file: exit {code}, stderr {err!r}")
 
     for f in failures:

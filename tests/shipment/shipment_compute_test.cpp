@@ -204,6 +204,43 @@ TEST_F(ShipmentCompute, AFailingPreflightThrowsAndChangesNothing) {
     EXPECT_EQ(lines[0], "Shipment::CsmMake failed: " + wstrToUtf8(preflight));
 }
 
+TEST_F(ShipmentCompute, AnOrderSheetThatCannotBeReadIsNamedOnASecondLine) {
+    // quav's UI is Chinese: the sheet's line begins "文件：".
+    const std::string sentence = "订单文件装箱失败：无法读取这个 Excel 工作表。请检查文件格式或表序号，然后重试。";
+    const WStr missing = utf8ToWStr((std::filesystem::current_path() / "missing.xlsx").string());
+    const WStr small = smallOrder();
+    const struct {
+        const char* what;
+        ExlRef order;
+        std::string where;
+    } cases[] = {
+        {"no such file", ExlRef(missing, 0), wstrToUtf8(missing) + ", 表1"},
+        {"no third sheet", ExlRef(small, 2), wstrToUtf8(small) + ", 表3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OrderFileCheck check = checkOrderFileAt(c.order, 0, false);
+        EXPECT_EQ(wstrToUtf8(check.failure), sentence);
+        EXPECT_TRUE(check.qUnreadable);
+        DebugLogCapture log;
+        Shipment s;
+        s.setName(u"kept name");
+        try {
+            s.CsmMake(c.order);
+            ADD_FAILURE() << "the preflight must refuse the sheet";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Shipment::CsmMake failed: " + sentence + "\n文件：" + c.where);
+        }
+        EXPECT_EQ(s.name(), u"kept name");
+        // The log reads back line by line, after the workbook layer's own
+        // lines, if any.
+        const std::vector<std::string> lines = log.messages();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "Shipment::CsmMake failed: " + sentence);
+        EXPECT_EQ(lines.back(), "文件：" + c.where);
+    }
+}
+
 TEST_F(ShipmentCompute, WithoutTheOrderPipelineTheShipmentIsNamedAndEmpty) {
     theSettings.ui.uiSwitches[5] = 0;
     ASSERT_FALSE(qOrderPipeline());

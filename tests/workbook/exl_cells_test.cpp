@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -744,6 +745,21 @@ TEST_F(ExlCellsTest, AnUnreadableLengthThrowsWithItsCell) {
     EXPECT_EQ(message(2, 1), "Invalid workbook length at row 3, column 2.");  // empty
     EXPECT_EQ(message(0, 0), "Invalid workbook length at row 1, column 1.");
     EXPECT_EQ(message(4, 6), "Invalid workbook length at row 5, column 7.");  // negative extent
+}
+
+TEST_F(ExlCellsTest, ALengthWithoutAColumnSaysTheSheetCouldNotBeRead) {
+    // A reader that found no header for the length passes no column: the
+    // unset marker or a negative index names no cell to blame.
+    book().setText(1, 0, u"1200");
+    for (const int32_t col : {kExlUnset, -1, INT32_MIN}) {
+        try {
+            book().readLen(1, col, kUnitMm, kRoleOccupiedExtent);
+            ADD_FAILURE() << "no exception for column " << col;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Unreadable workbook sheet at row 2.") << col;
+        }
+    }
+    EXPECT_EQ(book().readLen(1, 0, kUnitMm, kRoleOccupiedExtent), 1200);
 }
 
 // ---- A workbook that did not open ----------------------------------------------------------------------

@@ -217,6 +217,8 @@ Jje readBaNode(const json& node, const std::vector<Ua>& uas, size_t& cursor, int
     if (t == "Ep") {
         std::vector<Jje> elements;
         for (const json& kid : node.at("kids")) elements.push_back(readBaNode(kid, uas, cursor, depth + 1));
+        // An element has a footprint: a stack of nothing has none.
+        if (elements.empty()) refuse("a stack without elements");
         return makeJje(kJjeEp, theEpMemo.intern(elements));
     }
     if (t == "Eq") {
@@ -229,6 +231,7 @@ Jje readBaNode(const json& node, const std::vector<Ua>& uas, size_t& cursor, int
                                   ((static_cast<uint32_t>(z) << 14) & 0x3FFFFFFFu) | (o << 30);
             members.push_back(EqMember{word, e});
         }
+        if (members.empty()) refuse("a layer without members");
         return makeJje(kJjeEq, theEqMemo.intern(members));
     }
     refuse("unknown element kind \"" + t + "\"");

@@ -24,7 +24,8 @@
 // Reading fails by exception: text that is not JSON, a missing key or a value
 // of the wrong type raise the JSON library's errors; a row whose counts or
 // indexes do not hold together (an unknown node kind, a root that is not an
-// Ep, unit texts that do not match the tree, a count out of range, a number
+// Ep, an Ep without kids or an Eq without members below the root, unit
+// texts that do not match the tree, a count out of range, a number
 // that is no whole number in the range of its field, elements nested more
 // than 64 levels deep, a legacy block that cannot be rebuilt) raises
 // BaMapRowError naming the row. Nothing is half read: the caller gets a map

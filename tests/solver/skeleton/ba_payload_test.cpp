@@ -346,6 +346,23 @@ TEST_F(BaMapRowsTest, DamagedRowsAreRefusedWithTheirRow) {
          "BaMap row 2: more units in the tree than unit texts"},
         {"unknown kind", damaged(2, [](json& p) { p["root"]["kids"][0]["t"] = "Ux"; }),
          "BaMap row 2: unknown element kind \"Ux\""},
+        // Elements without a footprint, which no walk of the block may meet.
+        {"a stack of nothing", damaged(2, [](json& p) {
+             p["root"]["kids"] = json::array({json{{"kids", json::array()}, {"t", "Ep"}}});
+             p["uas"] = json::array();
+         }),
+         "BaMap row 2: a stack without elements"},
+        {"a layer of nothing", damaged(2, [](json& p) {
+             p["root"]["kids"] = json::array({json{{"members", json::array()}, {"t", "Eq"}}});
+             p["uas"] = json::array();
+         }),
+         "BaMap row 2: a layer without members"},
+        {"a layer member that is a stack of nothing", damaged(2, [](json& p) {
+             const json member = {{"node", {{"kids", json::array()}, {"t", "Ep"}}}, {"o", 0}, {"x", 0}, {"z", 0}};
+             p["root"]["kids"] = json::array({json{{"members", json::array({member})}, {"t", "Eq"}}});
+             p["uas"] = json::array();
+         }),
+         "BaMap row 2: a stack without elements"},
     };
     for (const Case& c : cases) EXPECT_EQ(refusal(c.write), c.message) << c.name;
 }
