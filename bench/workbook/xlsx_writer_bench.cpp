@@ -80,4 +80,30 @@ void BM_InsertDeleteRows10kRows(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertDeleteRows10kRows)->Unit(benchmark::kMillisecond);
 
+// Merging n ranges of three cells, one to a row, then each once more (which
+// adds nothing), and saving.
+void BM_WriteMerges(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const WStr source = benchPath("_writer_merges.xlsx");
+    const WStr target = benchPath("_writer_merges_out.xlsx");
+    WStr error;
+    if (!createXlsxFile(source, u"Merges", error)) {
+        state.SkipWithError("cannot create the workbook");
+        return;
+    }
+    for (auto _ : state) {
+        XlsxPatchWriter writer;
+        writer.open(source);
+        writer.selectSheet(0);
+        for (int again = 0; again < 2; ++again) {
+            for (int r = 0; r < n; ++r) writer.merge(r, r, 1, 3);
+        }
+        benchmark::DoNotOptimize(writer.save(target));
+    }
+    std::filesystem::remove(std::filesystem::path(wstrToUtf8(source)));
+    std::filesystem::remove(std::filesystem::path(wstrToUtf8(target)));
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_WriteMerges)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -850,14 +850,19 @@ void testVamoMasterdataPatchPreservesWorkbookContent() {
                             {}, error),
               "the formula and the hidden sheet should be written into the copy");
     }
+    // The style, formula and cached value of P2, read before its document goes.
+    struct FormulaCell {
+        std::string style, formula, value;
+    };
     const auto cellP2 = [](const fs::path& book) {
-        pugi::xml_document d = parsed(partOf(book, "xl/worksheets/sheet1.xml"));
-        return d.first_child().child("sheetData").find_node([](const pugi::xml_node& n) {
+        const pugi::xml_document d = parsed(partOf(book, "xl/worksheets/sheet1.xml"));
+        const pugi::xml_node c = d.first_child().child("sheetData").find_node([](const pugi::xml_node& n) {
             return std::string(n.name()) == "c" && std::string(n.attribute("r").value()) == "P2";
         });
+        return FormulaCell{c.attribute("s").value(), c.child("f").text().get(), c.child("v").text().get()};
     };
     const fs::path sourcePath = dir / "source.xlsx";
-    const std::string sourceStyle = cellP2(sourcePath).attribute("s").value();
+    const std::string sourceStyle = cellP2(sourcePath).style;
     check(!sourceStyle.empty(), "the formula cell of the copy should carry a style");
     const BookContent before = bookContent(sourcePath);
 
@@ -903,9 +908,8 @@ void testVamoMasterdataPatchPreservesWorkbookContent() {
     }
     check(heightWritten, "the changed article height should be written into its owned cell");
     check(lengthWritten, "the changed container length should be written into its owned cell");
-    const pugi::xml_node p2 = cellP2(targetPath);
-    check(std::string(p2.child("f").text().get()) == formula && std::string(p2.child("v").text().get()) == "14" &&
-              std::string(p2.attribute("s").value()) == sourceStyle,
+    const FormulaCell p2 = cellP2(targetPath);
+    check(p2.formula == formula && p2.value == "14" && p2.style == sourceStyle,
           "the formula cell should keep its formula, cached value and style");
     const pugi::xml_document wb = parsed(partOf(targetPath, "xl/workbook.xml"));
     bool hidden = false;

@@ -67,13 +67,13 @@ WStr resolveWorkbookTemplate(const WStr& path) {
 WStr materializeBuiltinWorkbook(const WStr& path) {
     if (path.empty()) return path;
     const WStr norm = normaliseWorkbookPath(path);
+    const WStr folded = foldWorkbookPath(path);
     uint64_t count = 0;
     const BuiltinWorkbookEntry* table = builtinWorkbookTable(count);
     for (uint64_t i = 0; i < count; ++i) {
         const BuiltinWorkbookEntry& entry = table[i];
-        const WStr key = normaliseWorkbookPath(entry.pathKey);
-        const WStr cache = builtinWorkbookCachePath(key, entry.tag);
-        if (norm != key && norm != normaliseWorkbookPath(cache)) continue;
+        const WStr cache = builtinWorkbookCachePath(foldWorkbookPath(entry.pathKey), entry.tag);
+        if (norm != normaliseWorkbookPath(entry.pathKey) && folded != cache) continue;
         // The first matching entry decides.
         const std::filesystem::path cacheFile = pathFromText(cache);
         if (cacheFileMatches(cacheFile, entry)) return cache;
@@ -89,23 +89,40 @@ WStr materializeBuiltinWorkbook(const WStr& path) {
     return path;
 }
 
-WStr normaliseWorkbookPath(const WStr& path) {
-    WStr norm = path;
-    for (char16_t& c : norm) {
+WStr foldWorkbookPath(const WStr& path) {
+    WStr folded = path;
+    for (char16_t& c : folded) {
         if (c == u'\\') {
             c = u'/';
         } else if (c >= u'A' && c <= u'Z') {
             c = static_cast<char16_t>(c - u'A' + u'a');
         }
     }
-    // The first folder named "data" (a folder such as "loaddata/" is none).
-    size_t data = norm.find(u"data/");
-    while (data != WStr::npos && data != 0 && norm[data - 1] != u'/') data = norm.find(u"data/", data + 1);
-    return data == WStr::npos ? norm : norm.substr(data);
+    return folded;
 }
 
-WStr builtinWorkbookCachePath(const WStr& normalisedKey, std::string_view tag) {
-    WStr name = normalisedKey;
+WStr normaliseWorkbookPath(const WStr& path) {
+    const WStr folded = foldWorkbookPath(path);
+    // The last two parts, passing over empty ones and ".".
+    WStr tail;
+    int parts = 0;
+    size_t end = folded.size();
+    while (parts < 2 && end > 0) {
+        const size_t slash = folded.rfind(u'/', end - 1);
+        const size_t start = slash == WStr::npos ? 0 : slash + 1;
+        const WStr part = folded.substr(start, end - start);
+        if (!part.empty() && part != u".") {
+            tail = parts == 0 ? part : part + u"/" + tail;
+            ++parts;
+        }
+        if (slash == WStr::npos) break;
+        end = slash;
+    }
+    return tail;
+}
+
+WStr builtinWorkbookCachePath(const WStr& foldedKey, std::string_view tag) {
+    WStr name = foldedKey;
     for (char16_t& c : name) {
         if (c == u' ' || c == u'/' || c == u':' || c == u'\\') c = u'_';
     }

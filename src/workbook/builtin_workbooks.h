@@ -1,9 +1,9 @@
 #pragma once
 // Built-in workbook templates. Whoever opens an account's master data
 // workbook or one of its templates passes the path through here: when the
-// path names a built-in workbook, the workbook is unpacked once into a cache
-// folder below the working folder and the cache file's path comes back;
-// every other path comes back unchanged. The environment switch
+// path names a built-in workbook (see normaliseWorkbookPath), the workbook
+// is unpacked once into a cache folder below the working folder and the
+// cache file's path comes back; every other path comes back unchanged. The environment switch
 // QX5_EXTERNAL_EXCEL_TEMPLATES turns the built-ins off.
 //
 // Paths use "/" or "\" between their parts; results use "/".
@@ -28,13 +28,21 @@ WStr resolveWorkbookTemplate(const WStr& path);
 // when nothing does (the cache folder cannot be made).
 WStr materializeBuiltinWorkbook(const WStr& path);
 
-// The comparison form of a path: "\" becomes "/", A-Z become a-z, and the
-// text starts at the first "data/" when there is one.
+// The path with "\" made "/" and A-Z made a-z.
+WStr foldWorkbookPath(const WStr& path);
+
+// The comparison form of a path: folded, and only its last two parts (empty
+// ones and "." passed over), the account folder's name and the file's name
+// in it. Every built-in workbook lies directly in its account's folder, and
+// that folder may lie anywhere (data/<acct>/, or <dataRoot>/<acct>/), so a
+// path names a built-in by what it holds below the folder that holds the
+// account folder.
 WStr normaliseWorkbookPath(const WStr& path);
 
 // "tmp/builtin_workbooks/" + the key with every blank, "/", ":" and "\"
-// made "_", then "_", the first 12 characters of the tag and ".xlsx".
-WStr builtinWorkbookCachePath(const WStr& normalisedKey, std::string_view tag);
+// made "_", then "_", the first 12 characters of the tag and ".xlsx". The
+// built-ins' keys are their folded table paths ("data/<acct>/<file>").
+WStr builtinWorkbookCachePath(const WStr& foldedKey, std::string_view tag);
 
 // Standard Base64 (RFC 4648): read up to the first "=" or the end; the bits
 // left over at the end are dropped. Characters outside the alphabet (line

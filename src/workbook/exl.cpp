@@ -278,7 +278,7 @@ void Exl::clearCell(int32_t row, int32_t col) {
     if (XlsxPatchWriter* w = editWriter()) w->clearCell(row, col, &removed);
     if (XlsxProbeSheet* s = editSheet()) {
         s->clearCell(row, col);
-        for (const XlsxMerge& m : removed) s->removeMerge(m);
+        s->removeMerges(removed);
     }
 }
 
@@ -297,7 +297,7 @@ void Exl::clearRange(int32_t firstRow, int32_t lastRow, int32_t firstCol, int32_
     }
     if (XlsxProbeSheet* s = editSheet()) {
         s->clearRange(firstRow, lastRow, firstCol, lastCol);
-        for (const XlsxMerge& m : removed) s->removeMerge(m);
+        s->removeMerges(removed);
     }
 }
 

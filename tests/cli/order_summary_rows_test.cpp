@@ -105,4 +105,27 @@ TEST_F(OrderSummaryRows, DataRootFormFailsWithTwoAndClearsTheOverride) {
     EXPECT_NE(out.find("[BootProfile] ok=1 account=quav "), std::string::npos) << out << err;
 }
 
+// The data-root form boots from <dataRoot>/<acct>/ whatever the root's path
+// holds: a copy of the quav account in a root named "root1" (no folder of
+// the path names the account's parent "data") finds its built-in shipment
+// template, plans the order, saves the shipment and writes the summary.
+TEST_F(OrderSummaryRows, DataRootFormRunsFromARootNotNamedData) {
+    const fs::path root = scratch_ / "root1";
+    fs::create_directories(root);
+    fs::copy(fs::path(VUZI_SOURCE_DIR) / "data" / "quav", root / "quav", fs::copy_options::recursive);
+    std::string out, err;
+    const std::vector<WStr> args = {u"--order-summary-json-data-root", u"quav", sampleOrder(), at("root1"),
+                                    at("out"), at("summary.json")};
+    EXPECT_EQ(run(args, &out, &err), 0) << err;
+    // Not "读取装箱图模板失败" (the shipment template could not be read).
+    EXPECT_EQ(err.find("\xe8\xaf\xbb\xe5\x8f\x96\xe8\xa3\x85\xe7\xae\xb1\xe5\x9b\xbe"), std::string::npos) << err;
+    EXPECT_NE(out.find("[OrderSummaryJson] "), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_regular_file(scratch_ / "summary.json"));
+    EXPECT_TRUE(fs::is_regular_file(scratch_ / "out" / "sample-order.mrwd.xlsx"));
+    // The account's own folder is as it was: the template came from the
+    // built-in cache below the working folder.
+    EXPECT_FALSE(fs::exists(root / "quav" / "\xe8\xa3\x85\xe7\xae\xb1\xe5\x9b\xbe.xlsx"));
+    EXPECT_TRUE(theDataRootOverride.empty());
+}
+
 }  // namespace

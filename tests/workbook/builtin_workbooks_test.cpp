@@ -184,6 +184,28 @@ TEST_F(BuiltinWorkbooks, PathsOutsideTheTableComeBackUnchanged) {
     EXPECT_FALSE(fs::exists(folder_ / "tmp"));
 }
 
+// An account folder in any root names the same built-ins as data/<acct>/
+// does, whatever the root's path holds; a file elsewhere (another folder
+// below the account folder, a folder of another name) names none.
+TEST_F(BuiltinWorkbooks, AnAccountFolderInAnyRootNamesItsBuiltIns) {
+    const WStr quavTemplate = expectedCache(u"data/quav/\u88c5\u7bb1\u56fe.xlsx", u"data_quav_\u88c5\u7bb1\u56fe.xlsx");
+    const WStr gortArticles = expectedCache(u"data/gort/pmsGORT.xlsx", u"data_gort_pmsgort.xlsx");
+    struct Case {
+        WStr path;
+        WStr want;
+    };
+    const Case cases[] = {
+        {u"/tmp/root1/quav/\u88c5\u7bb1\u56fe.xlsx", quavTemplate},
+        {u"roots/ROOT 2/Quav/\u88c5\u7bb1\u56fe.xlsx", quavTemplate},
+        {u"D:\\planning\\gort\\pmsGORT.xlsx", gortArticles},
+        {u"/srv/loaddata/gort/pmsgort.xlsx", gortArticles},
+        {u"/tmp/root1/quav/orders/\u88c5\u7bb1\u56fe.xlsx", u"/tmp/root1/quav/orders/\u88c5\u7bb1\u56fe.xlsx"},
+        {u"/tmp/root1/quav2/\u88c5\u7bb1\u56fe.xlsx", u"/tmp/root1/quav2/\u88c5\u7bb1\u56fe.xlsx"},
+        {u"/tmp/root1/gort/\u88c5\u7bb1\u56fe.xlsx", u"/tmp/root1/gort/\u88c5\u7bb1\u56fe.xlsx"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolveWorkbookTemplate(c.path), c.want) << wstrToUtf8(c.path);
+}
+
 TEST_F(BuiltinWorkbooks, CaseAndSeparatorsDoNotMatter) {
     const WStr cache = expectedCache(u"data/h7/masterdata.xlsx", u"data_h7_masterdata.xlsx");
     EXPECT_EQ(resolveWorkbookTemplate(u"data/H7/MASTERDATA.XLSX"), cache);
@@ -219,20 +241,26 @@ TEST_F(BuiltinWorkbooks, TmpAsPlainFileGivesTheArgumentBack) {
     EXPECT_EQ(readText(folder_ / "tmp"), "not a folder");
 }
 
+// The account folder's name and the file's name, folded, wherever the
+// account folder lies.
 TEST(NormaliseWorkbookPath, ComparisonForm) {
     struct Case {
         WStr in;
         WStr want;
     };
     const Case cases[] = {
-        {u"C:\\Users\\me\\Data\\Quav\\DispatchPlan.xlsx", u"data/quav/dispatchplan.xlsx"},
-        {u"..\\data\\quav\\dispatchplan.xlsx", u"data/quav/dispatchplan.xlsx"},
-        {u"/srv/data/x/data/quav/a.xlsx", u"data/x/data/quav/a.xlsx"},  // from the first "data/"
-        {u"/work/loaddata/data/h7/t.xlsx", u"data/h7/t.xlsx"},          // a folder ending in "data" is none
-        {u"/srv/mydata/plan.xlsx", u"/srv/mydata/plan.xlsx"},
-        {u"Output\\Plan.XLSX", u"output/plan.xlsx"},                     // no "data/": all of it
-        {u"data/Quav/\u88c5\u7bb1\u56fe.xlsx", u"data/quav/\u88c5\u7bb1\u56fe.xlsx"},
+        {u"C:\\Users\\me\\Data\\Quav\\DispatchPlan.xlsx", u"quav/dispatchplan.xlsx"},
+        {u"..\\data\\quav\\dispatchplan.xlsx", u"quav/dispatchplan.xlsx"},
+        {u"/srv/data/x/data/quav/a.xlsx", u"quav/a.xlsx"},
+        {u"/tmp/root1/QUAV/\u88c5\u7bb1\u56fe.xlsx", u"quav/\u88c5\u7bb1\u56fe.xlsx"},  // a root with no "data"
+        {u"/tmp/root1/quav//./LoadPlan.xlsx", u"quav/loadplan.xlsx"},  // empty parts and "." passed over
+        {u"/srv/mydata/plan.xlsx", u"mydata/plan.xlsx"},
+        {u"Output\\Plan.XLSX", u"output/plan.xlsx"},
+        {u"data/Quav/\u88c5\u7bb1\u56fe.xlsx", u"quav/\u88c5\u7bb1\u56fe.xlsx"},
         {u"DATA\u00c4/\u00c4.xlsx", u"data\u00c4/\u00c4.xlsx"},  // only A-Z are folded
+        {u"masterdata.xlsx", u"masterdata.xlsx"},
+        {u"/masterdata.xlsx", u"masterdata.xlsx"},
+        {u"gort/", u"gort"},
         {u"", u""},
     };
     for (const Case& c : cases) EXPECT_EQ(normaliseWorkbookPath(c.in), c.want) << wstrToUtf8(c.in);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/date.h"
+#include "support/thread_cpu_time.h"
 #include "workbook/biff_test_writer.h"
 #include "workbook/exl_fixture.h"
 #include "workbook/xlsx/xlsx_fixture.h"
@@ -298,6 +300,53 @@ TEST_F(ExlTest, ClearingACellInATemplateMergeDropsItInMemoryAndInTheFile) {
     EXPECT_FALSE(merged(reread, 0, 0));
     EXPECT_FALSE(merged(reread, 4, 0));
     EXPECT_TRUE(merged(reread, 8, 2));
+}
+
+// Writing n merges, B:D of each row (each with a value, and each merged a
+// second time, which adds nothing), saving, reading the file again and finding the merge of each
+// first cell takes about one step per merge: fifteen times as many merges
+// cost some 25 to 35 times as much processor time (the large book's tables
+// outgrow the processor's caches), where a walk over the merges made so far
+// for each new one costs over 200 times. Each size is timed more than once
+// and its best time taken; the bound of 100 leaves about three times either
+// way.
+TEST_F(ExlTest, ManyMergesAreWrittenAndReadInTheTimeOfTheirCells) {
+    const auto writeAndRead = [&](int32_t n, const std::string& name) {
+        const WStr path = newBook(name);
+        size_t found = 0, saved = 0;
+        bool wrote = false;
+        const double seconds = vuzi_test::threadCpuSecondsOf([&] {
+            {
+                Exl book(ExlRef(path, 0));
+                for (int32_t row = 0; row < n; ++row) {
+                    book.setNumber(row, 1, row);
+                    book.merge(row, row, 1, 3);
+                }
+                for (int32_t row = 0; row < n; ++row) book.merge(row, row, 1, 3);
+                wrote = book.save();
+            }
+            const Exl book(ExlRef(path, 0));
+            int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+            for (int32_t row = 0; row < n; ++row) {
+                if (book.mergedRangeAt(row, 2, r1, r2, c1, c2) && r1 == row && r2 == row && c1 == 1 && c2 == 3 &&
+                    book.getInt(row, 1) == row)
+                    ++found;
+            }
+        });
+        EXPECT_TRUE(wrote);
+        EXPECT_EQ(found, static_cast<size_t>(n));
+        const std::string sheet = readPackage(dir_ / name).text("xl/worksheets/sheet1.xml");
+        for (size_t at = sheet.find("<mergeCell "); at != std::string::npos; at = sheet.find("<mergeCell ", at + 1))
+            ++saved;
+        EXPECT_EQ(saved, static_cast<size_t>(n));
+        return seconds;
+    };
+    double smallSeconds = writeAndRead(20000, "small0.xlsx");
+    for (int k = 1; k < 3; ++k)
+        smallSeconds = std::min(smallSeconds, writeAndRead(20000, "small" + std::to_string(k) + ".xlsx"));
+    const double largeSeconds = std::min(writeAndRead(300000, "large0.xlsx"), writeAndRead(300000, "large1.xlsx"));
+    EXPECT_LT(largeSeconds, 100 * smallSeconds) << "20,000 merges: " << smallSeconds << " s, 300,000: " << largeSeconds
+                                               << " s";
 }
 
 // An insertion that would push a cell past the worksheet's last row is

@@ -307,6 +307,7 @@ bool XlsxPatchWriter::selectSheet(int32_t index) {
         return false;  // (a writer with sheets always has its source package)
     }
     s.sheetDoc = std::move(doc);
+    s.mergeIndex.reset();
     s.sheetIndex = index;
     s.sheetPath = partPath;
     s.resetRowIndex(s.sheetDoc.child("worksheet"));

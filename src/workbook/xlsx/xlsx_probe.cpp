@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <set>
 
 #include "core/text.h"
 
@@ -112,6 +114,7 @@ void XlsxProbeSheet::clearRange(int32_t firstRow, int32_t lastRow, int32_t first
 void XlsxProbeSheet::clear() {
     cells.clear();
     merges.clear();
+    mergesMoved();
 }
 
 void XlsxProbeSheet::insertRows(int32_t firstRow, int32_t lastRow) {
@@ -130,6 +133,7 @@ void XlsxProbeSheet::insertRows(int32_t firstRow, int32_t lastRow) {
         if (m.firstRow >= firstRow) m.firstRow += static_cast<int32_t>(n);
         if (m.lastRow >= firstRow) m.lastRow += static_cast<int32_t>(n);
     }
+    mergesMoved();
 }
 
 void XlsxProbeSheet::deleteRow(int32_t row) {
@@ -158,31 +162,181 @@ void XlsxProbeSheet::deleteRow(int32_t row) {
         kept.push_back(m);
     }
     merges = std::move(kept);
+    mergesMoved();
 }
 
 bool XlsxProbeSheet::findMerge(int32_t row, int32_t col, int32_t& firstRow, int32_t& lastRow, int32_t& firstCol,
                                int32_t& lastCol) const {
-    for (const XlsxMerge& m : merges) {
-        if (m.firstRow <= row && row <= m.lastRow && m.firstCol <= col && col <= m.lastCol) {
-            firstRow = m.firstRow;
-            lastRow = m.lastRow;
-            firstCol = m.firstCol;
-            lastCol = m.lastCol;
-            return true;
-        }
-    }
-    return false;
+    if (merges.empty()) return false;
+    if (!mergeLookup_) mergeLookup_ = std::make_shared<const XlsxMergeLookup>(merges);
+    const int32_t i = mergeLookup_->firstHolding(row, col);
+    if (i < 0) return false;
+    const XlsxMerge& m = merges[static_cast<size_t>(i)];
+    firstRow = m.firstRow;
+    lastRow = m.lastRow;
+    firstCol = m.firstCol;
+    lastCol = m.lastCol;
+    return true;
 }
 
-void XlsxProbeSheet::removeMerge(const XlsxMerge& merge) {
-    const auto it = std::find(merges.begin(), merges.end(), merge);
-    if (it != merges.end()) merges.erase(it);
+void XlsxProbeSheet::removeMerges(const std::vector<XlsxMerge>& gone) {
+    if (gone.empty()) return;
+    // Each one given takes away the first equal merge still there: count
+    // them, then drop that many from the front.
+    absl::flat_hash_map<XlsxMerge, size_t> left;
+    for (const XlsxMerge& m : gone) ++left[m];
+    std::vector<XlsxMerge> kept;
+    kept.reserve(merges.size());
+    for (const XlsxMerge& m : merges) {
+        const auto it = left.find(m);
+        if (it != left.end() && it->second > 0) {
+            --it->second;
+            continue;
+        }
+        kept.push_back(m);
+    }
+    merges = std::move(kept);
+    mergesMoved();
 }
 
 void XlsxProbeSheet::addMerge(int32_t firstRow, int32_t lastRow, int32_t firstCol, int32_t lastCol) {
     const XlsxMerge merge{firstRow, lastRow, firstCol, lastCol};
-    for (const XlsxMerge& m : merges) {
-        if (m == merge) return;
-    }
+    if (!mergeCount_.try_emplace(merge, 1).second) return;
     merges.push_back(merge);
+    mergeLookup_.reset();
+}
+
+void XlsxProbeSheet::mergesMoved() {
+    mergeCount_.clear();
+    for (const XlsxMerge& m : merges) ++mergeCount_[m];
+    mergeLookup_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// XlsxMergeLookup: a segment tree over the row slices; each node keeps, for
+// the merges that cover all its rows, which of them hold each column.
+
+namespace {
+
+bool holdsCells(const XlsxMerge& m) { return m.firstRow <= m.lastRow && m.firstCol <= m.lastCol; }
+
+}  // namespace
+
+XlsxMergeLookup::XlsxMergeLookup(const std::vector<XlsxMerge>& merges) {
+    rowBounds_.reserve(merges.size() * 2);
+    for (const XlsxMerge& m : merges) {
+        if (!holdsCells(m)) continue;
+        rowBounds_.push_back(m.firstRow);
+        rowBounds_.push_back(int64_t{m.lastRow} + 1);
+    }
+    std::sort(rowBounds_.begin(), rowBounds_.end());
+    rowBounds_.erase(std::unique(rowBounds_.begin(), rowBounds_.end()), rowBounds_.end());
+    if (rowBounds_.size() < 2) return;
+    leaves_ = rowBounds_.size() - 1;
+    const auto boundIndex = [&](int64_t row) {
+        return static_cast<size_t>(std::lower_bound(rowBounds_.begin(), rowBounds_.end(), row) - rowBounds_.begin());
+    };
+
+    // Each merge goes to the few nodes whose rows together are its rows.
+    std::vector<std::pair<uint32_t, int32_t>> placed;  // node, merge index
+    placed.reserve(merges.size() * 2);
+    for (size_t i = 0; i < merges.size(); ++i) {
+        const XlsxMerge& m = merges[i];
+        if (!holdsCells(m)) continue;
+        size_t lo = boundIndex(m.firstRow) + leaves_;
+        size_t hi = boundIndex(int64_t{m.lastRow} + 1) + leaves_;
+        for (; lo < hi; lo >>= 1, hi >>= 1) {
+            if (lo & 1) placed.emplace_back(static_cast<uint32_t>(lo++), static_cast<int32_t>(i));
+            if (hi & 1) placed.emplace_back(static_cast<uint32_t>(--hi), static_cast<int32_t>(i));
+        }
+    }
+    std::sort(placed.begin(), placed.end());
+
+    sliceStart_.assign(2 * leaves_ + 1, 0);
+    spanStart_.assign(2 * leaves_ + 1, 0);
+    slices_.reserve(placed.size() * 2);
+    spans_.reserve(placed.size());
+    std::vector<std::pair<int64_t, int32_t>> edges;  // column; merge index, or -1 - index where it ends
+    std::set<int32_t> open;
+    size_t p = 0;
+    for (uint32_t node = 1; node < 2 * leaves_; ++node) {
+        sliceStart_[node] = static_cast<uint32_t>(slices_.size());
+        spanStart_[node] = static_cast<uint32_t>(spans_.size());
+        edges.clear();
+        for (; p < placed.size() && placed[p].first == node; ++p) {
+            const int32_t i = placed[p].second;
+            const XlsxMerge& m = merges[static_cast<size_t>(i)];
+            edges.emplace_back(m.firstCol, i);
+            edges.emplace_back(int64_t{m.lastCol} + 1, -1 - i);
+            spans_.push_back(ColumnSpan{m.firstCol, m.lastCol, m.lastCol, i});
+        }
+        // The spans by first column, each with the greatest last column so far.
+        const auto first = spans_.begin() + spanStart_[node];
+        std::sort(first, spans_.end(),
+                  [](const ColumnSpan& a, const ColumnSpan& b) { return a.firstCol < b.firstCol; });
+        for (auto it = first; it != spans_.end(); ++it) {
+            if (it != first) it->lastColSoFar = std::max(it->lastCol, std::prev(it)->lastColSoFar);
+        }
+        // A sweep over the column edges: the least index among the merges
+        // open gives each slice its merge.
+        std::sort(edges.begin(), edges.end());
+        open.clear();
+        for (size_t e = 0; e < edges.size();) {
+            const int64_t col = edges[e].first;
+            for (; e < edges.size() && edges[e].first == col; ++e) {
+                if (edges[e].second >= 0) {
+                    open.insert(edges[e].second);
+                } else {
+                    open.erase(-1 - edges[e].second);
+                }
+            }
+            const int32_t holder = open.empty() ? -1 : *open.begin();
+            if (slices_.size() > sliceStart_[node] && slices_.back().merge == holder) continue;
+            slices_.push_back(ColumnSlice{col, holder});
+        }
+    }
+    sliceStart_[2 * leaves_] = static_cast<uint32_t>(slices_.size());
+    spanStart_[2 * leaves_] = static_cast<uint32_t>(spans_.size());
+}
+
+bool XlsxMergeLookup::leafOf(int32_t row, size_t& leaf) const {
+    if (leaves_ == 0) return false;
+    const auto above = std::upper_bound(rowBounds_.begin(), rowBounds_.end(), int64_t{row});
+    if (above == rowBounds_.begin() || above == rowBounds_.end()) return false;
+    leaf = static_cast<size_t>(above - rowBounds_.begin()) - 1;
+    return true;
+}
+
+int32_t XlsxMergeLookup::firstHolding(int32_t row, int32_t col) const {
+    size_t leaf = 0;
+    if (!leafOf(row, leaf)) return -1;
+    int32_t best = -1;
+    // The nodes that hold the row: the leaf and every node above it.
+    for (size_t node = leaf + leaves_; node >= 1; node >>= 1) {
+        const auto first = slices_.begin() + sliceStart_[node];
+        const auto last = slices_.begin() + sliceStart_[node + 1];
+        const auto after = std::upper_bound(first, last, int64_t{col},
+                                            [](int64_t c, const ColumnSlice& s) { return c < s.firstCol; });
+        if (after == first) continue;
+        const int32_t holder = std::prev(after)->merge;
+        if (holder >= 0 && (best < 0 || holder < best)) best = holder;
+    }
+    return best;
+}
+
+void XlsxMergeLookup::allHolding(int32_t row, int32_t col, std::vector<int32_t>& out) const {
+    size_t leaf = 0;
+    if (!leafOf(row, leaf)) return;
+    for (size_t node = leaf + leaves_; node >= 1; node >>= 1) {
+        const auto first = spans_.begin() + spanStart_[node];
+        const auto last = spans_.begin() + spanStart_[node + 1];
+        auto it = std::upper_bound(first, last, col, [](int32_t c, const ColumnSpan& s) { return c < s.firstCol; });
+        // Back from the last merge starting at or before the column, as
+        // long as one of those left could still reach it.
+        while (it != first) {
+            --it;
+            if (it->lastColSoFar < col) break;
+            if (it->lastCol >= col) out.push_back(it->merge);
+        }
+    }
 }

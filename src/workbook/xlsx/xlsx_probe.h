@@ -5,7 +5,11 @@
 // keeps it in step with its writes.
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "core/wstr.h"
 
@@ -27,6 +31,58 @@ struct XlsxMerge {
     int32_t lastCol = 0;
 
     bool operator==(const XlsxMerge&) const = default;
+    template <typename H>
+    friend H AbslHashValue(H h, const XlsxMerge& m) {
+        return H::combine(std::move(h), m.firstRow, m.lastRow, m.firstCol, m.lastCol);
+    }
+};
+
+// Which of a list of merges hold a cell. firstHolding takes O(log² n) time;
+// allHolding as much again and one step per merge it passes over that does
+// not hold the cell, which only merges that overlap one another can add.
+// Building costs O(n log² n) time and O(n log n) memory at most (a merge of
+// one row, or of a few, takes a constant share). The lookup answers for the
+// list it was built from; it is not updated.
+class XlsxMergeLookup {
+public:
+    XlsxMergeLookup() = default;
+    explicit XlsxMergeLookup(const std::vector<XlsxMerge>& merges);
+    // The index of the first merge holding the cell; -1 when none does.
+    int32_t firstHolding(int32_t row, int32_t col) const;
+    // Appends the index of every merge holding the cell, in no set order.
+    void allHolding(int32_t row, int32_t col, std::vector<int32_t>& out) const;
+
+private:
+    // Column slices of one node of the row tree: from firstCol to the next
+    // slice's, the least index of the node's merges that hold those columns
+    // (-1: none).
+    struct ColumnSlice {
+        int64_t firstCol;
+        int32_t merge;
+    };
+    // One of a node's merges. A node's merges stand in the order of their
+    // first columns; lastColSoFar is the greatest last column up to this one.
+    struct ColumnSpan {
+        int32_t firstCol;
+        int32_t lastCol;
+        int32_t lastColSoFar;
+        int32_t merge;
+    };
+    // The leaf of the row tree that holds the row; false when no merge does.
+    bool leafOf(int32_t row, size_t& leaf) const;
+
+    // The rows where a merge starts or ends (last row + 1), ascending; the
+    // tree's leaves are the slices between them.
+    std::vector<int64_t> rowBounds_;
+    size_t leaves_ = 0;
+    // Node n of the tree (1 the root, n / 2 the parent of n, leaves_ + i the
+    // leaf i) holds the merges that cover all its rows and not all of its
+    // parent's: its column slices are slices_[sliceStart_[n],
+    // sliceStart_[n + 1]), its merges spans_[spanStart_[n], spanStart_[n + 1]).
+    std::vector<uint32_t> sliceStart_;
+    std::vector<ColumnSlice> slices_;
+    std::vector<uint32_t> spanStart_;
+    std::vector<ColumnSpan> spans_;
 };
 
 // The sheet names of a workbook, in workbook order.
@@ -45,6 +101,8 @@ struct XlsxProbeSheet {
     WStr name;
     // Row in the high 32 bits, column in the low: the map runs row by row.
     std::map<uint64_t, XlsxProbeCell> cells;
+    // In the order they were added. Change them only through the members
+    // below, which keep mergeCount_ and mergeLookup_ in step.
     std::vector<XlsxMerge> merges;
 
     static uint64_t cellKey(int32_t row, int32_t col) {
@@ -73,11 +131,25 @@ struct XlsxProbeSheet {
     // Drops the row's cells; later rows move up. A merge over the row loses
     // that row (a merge of that row alone goes), as in the written file.
     void deleteRow(int32_t row);
-    // The first merge holding the cell.
+    // The first merge holding the cell. The first call after merges change
+    // builds the lookup (O(n log² n)), later ones take O(log² n); a sheet
+    // is used by one thread at a time.
     bool findMerge(int32_t row, int32_t col, int32_t& firstRow, int32_t& lastRow, int32_t& firstCol,
                    int32_t& lastCol) const;
-    // Removes the first merge equal to the given one.
-    void removeMerge(const XlsxMerge& merge);
-    // Appends the merge unless an identical one is there.
+    // For each merge of the list in turn, removes the first equal one still
+    // there; one pass over merges.
+    void removeMerges(const std::vector<XlsxMerge>& gone);
+    // Appends the merge unless an identical one is there (an overlapping
+    // one is kept); constant time.
     void addMerge(int32_t firstRow, int32_t lastRow, int32_t firstCol, int32_t lastCol);
+
+private:
+    // Counts merges again and drops the lookup.
+    void mergesMoved();
+
+    // How often each range stands in merges (twice only after a row edit
+    // made two of them equal), for addMerge's test.
+    absl::flat_hash_map<XlsxMerge, int32_t> mergeCount_;
+    // Built by findMerge for merges as they stand; dropped by every change.
+    mutable std::shared_ptr<const XlsxMergeLookup> mergeLookup_;
 };

@@ -244,16 +244,76 @@ pugi::xml_node XlsxPatchWriter::State::findCell(pugi::xml_node worksheet, int32_
 
 bool XlsxPatchWriter::State::findMergeAt(pugi::xml_node worksheet, int32_t row, int32_t col, int32_t& lastRow,
                                          int32_t& lastCol) {
-    for (pugi::xml_node m : worksheet.child("mergeCells").children("mergeCell")) {
-        int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-        if (!parseA1Range(m.attribute("ref").value(), r1, r2, c1, c2)) continue;
-        if (r1 == row && c1 == col && c1 < c2) {
-            lastRow = r2;
-            lastCol = c2;
-            return true;
+    if (!worksheet.child("mergeCells")) return false;
+    const XlsxSheetMerges& merges = sheetMerges(worksheet);
+    const auto at = merges.wideAt.find(XlsxProbeSheet::cellKey(row, col));
+    if (at == merges.wideAt.end()) return false;
+    const XlsxMerge& m = merges.entries[static_cast<size_t>(at->second)].range;
+    lastRow = m.lastRow;
+    lastCol = m.lastCol;
+    return true;
+}
+
+XlsxSheetMerges& XlsxPatchWriter::State::sheetMerges(pugi::xml_node worksheet) {
+    if (!mergeIndex) mergeIndex = std::make_unique<XlsxSheetMerges>(worksheet.child("mergeCells"));
+    return *mergeIndex;
+}
+
+// ---------------------------------------------------------------------------
+// The index of a sheet's merges.
+
+XlsxSheetMerges::XlsxSheetMerges(pugi::xml_node mergeCells) {
+    for (pugi::xml_node m : mergeCells.children("mergeCell")) add(m);
+    std::vector<XlsxMerge> ranges(entries.size(), XlsxMerge{0, -1, 0, -1});  // one that holds no cell
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].parsed) ranges[i] = entries[i].range;
+    }
+    lookup = XlsxMergeLookup(ranges);
+}
+
+void XlsxSheetMerges::add(pugi::xml_node node) {
+    Entry e;
+    e.node = node;
+    const char* ref = node.attribute("ref").value();
+    e.parsed = parseA1Range(ref, e.range.firstRow, e.range.lastRow, e.range.firstCol, e.range.lastCol);
+    const int32_t index = static_cast<int32_t>(entries.size());
+    if (e.parsed && e.range.firstCol < e.range.lastCol) {
+        const auto [at, first] = wideAt.try_emplace(XlsxProbeSheet::cellKey(e.range.firstRow, e.range.firstCol), index);
+        if (!first) {
+            int32_t last = at->second;
+            while (entries[static_cast<size_t>(last)].nextAtFirstCell >= 0)
+                last = entries[static_cast<size_t>(last)].nextAtFirstCell;
+            entries[static_cast<size_t>(last)].nextAtFirstCell = index;
         }
     }
-    return false;
+    ++refCount[ref];
+    ++count;
+    entries.push_back(e);
+}
+
+void XlsxSheetMerges::remove(int32_t entry) {
+    Entry& e = entries[static_cast<size_t>(entry)];
+    if (e.gone) return;
+    e.gone = true;
+    if (const auto it = refCount.find(e.node.attribute("ref").value()); it != refCount.end() && --it->second == 0)
+        refCount.erase(it);
+    --count;
+    if (e.parsed && e.range.firstCol < e.range.lastCol) {
+        const auto at = wideAt.find(XlsxProbeSheet::cellKey(e.range.firstRow, e.range.firstCol));
+        if (at->second == entry) {
+            if (e.nextAtFirstCell >= 0) {
+                at->second = e.nextAtFirstCell;
+            } else {
+                wideAt.erase(at);
+            }
+        } else {
+            int32_t before = at->second;
+            while (entries[static_cast<size_t>(before)].nextAtFirstCell != entry)
+                before = entries[static_cast<size_t>(before)].nextAtFirstCell;
+            entries[static_cast<size_t>(before)].nextAtFirstCell = e.nextAtFirstCell;
+        }
+    }
+    removeXmlNode(e.node);
 }
 
 // ---------------------------------------------------------------------------
@@ -330,21 +390,25 @@ void XlsxPatchWriter::clearCell(int32_t row, int32_t col, std::vector<XlsxMerge>
     pugi::xml_node ws = s.editSheet();
     if (!ws) return;
 
-    // Merges that came with the package and hold the cell go; merges made
-    // since open stay.
-    if (pugi::xml_node merges = ws.child("mergeCells")) {
-        for (pugi::xml_node m = merges.child("mergeCell"); m;) {
-            pugi::xml_node next = m.next_sibling("mergeCell");
-            const std::string ref = m.attribute("ref").value();
-            int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-            if (parseA1Range(ref, r1, r2, c1, c2) && r1 <= row && row <= r2 && c1 <= col && col <= c2 &&
-                s.madeMerges.count(s.sheetPath + "\n" + ref) == 0) {
-                if (removedMerges) removedMerges->push_back(XlsxMerge{r1, r2, c1, c2});
-                removeXmlNode(m);
-            }
-            m = next;
+    // Merges that came with the package and hold the cell go, in document
+    // order; merges made since open stay.
+    if (pugi::xml_node mergeCells = ws.child("mergeCells")) {
+        XlsxSheetMerges& merges = s.sheetMerges(ws);
+        std::vector<int32_t> holders;
+        merges.lookup.allHolding(row, col, holders);
+        std::sort(holders.begin(), holders.end());
+        for (const int32_t i : holders) {
+            const XlsxSheetMerges::Entry& e = merges.entries[static_cast<size_t>(i)];
+            if (e.gone || s.madeMerges.count(s.sheetPath + "\n" + e.node.attribute("ref").value()) != 0) continue;
+            if (removedMerges) removedMerges->push_back(e.range);
+            merges.remove(i);
         }
-        tidyMergeCells(ws);
+        if (merges.count == 0) {
+            removeXmlNode(mergeCells);
+            s.mergeIndex.reset();  // another mergeCells element may follow
+        } else {
+            setAttrInt(mergeCells, "count", merges.count);
+        }
     }
 
     pugi::xml_node c = s.findCell(ws, row, col);
@@ -374,6 +438,7 @@ void XlsxPatchWriter::clearSheet() {
     if (!ws) return;
     removeXmlChildren(ws.child("sheetData"));
     removeXmlNode(ws.child("mergeCells"));
+    s.mergeIndex.reset();
     s.resetRowIndex(ws);
     recomputeDimension(ws);
 }
@@ -420,6 +485,7 @@ bool XlsxPatchWriter::insertRows(int32_t firstRow, int32_t lastRow) {
         pugi::xml_attribute ref = m.attribute("ref");
         if (ref) ref.set_value(shiftRange(ref.value(), firstRow, n).c_str());
     }
+    s.mergeIndex.reset();
     for (pugi::xml_node brk : ws.child("rowBreaks").children("brk")) {
         pugi::xml_attribute id = brk.attribute("id");
         if (id.as_int(0) - 1 >= firstRow) id.set_value(static_cast<long long>(id.as_int(0)) + n);
@@ -453,6 +519,7 @@ void XlsxPatchWriter::deleteRow(int32_t row) {
     }
     recomputeDimension(ws);
 
+    s.mergeIndex.reset();
     if (pugi::xml_node merges = ws.child("mergeCells")) {
         for (pugi::xml_node m = merges.child("mergeCell"); m;) {
             pugi::xml_node next = m.next_sibling("mergeCell");
@@ -506,12 +573,17 @@ void XlsxPatchWriter::merge(int32_t firstRow, int32_t lastRow, int32_t firstCol,
     pugi::xml_node ws = s.editSheet();
     if (!ws) return;
     s.sheetData(ws);
-    pugi::xml_node merges = ensureWorksheetChild(ws, "mergeCells");
+    pugi::xml_node mergeCells = ensureWorksheetChild(ws, "mergeCells");
+    XlsxSheetMerges& merges = s.sheetMerges(ws);
     const std::string ref = rangeRefAlways(firstRow, lastRow, firstCol, lastCol);
     s.madeMerges.insert(s.sheetPath + "\n" + ref);
 
-    const bool known = merges.find_child_by_attribute("mergeCell", "ref", ref.c_str());
-    if (!known) merges.append_child("mergeCell").append_attribute("ref") = ref.c_str();
+    const bool known = merges.refCount.contains(ref);
+    if (!known) {
+        pugi::xml_node m = mergeCells.append_child("mergeCell");
+        m.append_attribute("ref") = ref.c_str();
+        merges.add(m);
+    }
 
     // Cells inside a merge over several columns lose their right border.
     if (lastCol > firstCol) {
@@ -525,6 +597,6 @@ void XlsxPatchWriter::merge(int32_t firstRow, int32_t lastRow, int32_t firstCol,
         }
     }
     if (known) return;
-    setCountAttr(merges, "mergeCell");
+    setAttrInt(mergeCells, "count", merges.count);
     extendDimension(ws, firstRow, lastRow, firstCol, lastCol);
 }

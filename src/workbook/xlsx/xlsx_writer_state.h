@@ -9,10 +9,12 @@
 #include <tuple>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
 #include <pugixml.hpp>
 
 #include "workbook/exl_ref.h"
 #include "workbook/xlsx/xlsx_patch_writer.h"
+#include "workbook/xlsx/xlsx_probe.h"
 #include "workbook/zip/xlsx_package.h"
 #include "workbook/zip/zip_archive.h"
 
@@ -21,6 +23,38 @@
 using CellFormatKey = std::tuple<int32_t, int32_t, int32_t, bool, int32_t>;
 // Key of a format with another alignment: base format, horizontal, vertical.
 using AlignedFormatKey = std::tuple<int32_t, int32_t, int32_t>;
+
+// The mergeCell elements of the current sheet, indexed so that adding,
+// finding and removing one costs no walk over all of them. Built from the
+// document on first use; the writer drops it when the sheet changes or its
+// merges move (row edits, clearing the sheet).
+struct XlsxSheetMerges {
+    struct Entry {
+        pugi::xml_node node;
+        XlsxMerge range;
+        bool parsed = false;  // the ref reads as a range
+        bool gone = false;    // removed from the document
+        // The next entry over several columns with the same first cell, in
+        // document order; -1 for none.
+        int32_t nextAtFirstCell = -1;
+    };
+    // In document order (merge() appends at the end of mergeCells).
+    std::vector<Entry> entries;
+    // The mergeCell elements in the document, and how many carry each ref.
+    int32_t count = 0;
+    absl::flat_hash_map<std::string, int32_t> refCount;
+    // Per first cell (XlsxProbeSheet::cellKey), the first entry over several
+    // columns that starts there; the others follow by nextAtFirstCell.
+    absl::flat_hash_map<uint64_t, int32_t> wideAt;
+    // Finds the entries that were there when the index was built; those
+    // merge() adds later are made merges, which clearCell keeps anyway.
+    XlsxMergeLookup lookup;
+
+    explicit XlsxSheetMerges(pugi::xml_node mergeCells);
+    void add(pugi::xml_node node);
+    // Marks the entry gone and removes its element.
+    void remove(int32_t entry);
+};
 
 struct XlsxPatchWriter::State {
     WStr lastErrorText;
@@ -47,6 +81,8 @@ struct XlsxPatchWriter::State {
     // numbers, and the row found last (reset whenever a row is removed).
     bool rowsAscending = false;
     pugi::xml_node rowHint;
+    // The current sheet's merges, indexed (see sheetMerges).
+    std::unique_ptr<XlsxSheetMerges> mergeIndex;
 
     // Sets the error text; always false.
     bool fail(const WStr& message);
@@ -73,6 +109,8 @@ struct XlsxPatchWriter::State {
     void removeRowElement(pugi::xml_node row);
     void resetRowIndex(pugi::xml_node worksheet);
     bool findMergeAt(pugi::xml_node worksheet, int32_t row, int32_t col, int32_t& lastRow, int32_t& lastCol);
+    // The index of the worksheet's merges, built when missing.
+    XlsxSheetMerges& sheetMerges(pugi::xml_node worksheet);
 
     // Cell formats (formats).
     int32_t findOrAddCellFormat(int32_t numFmtId, int32_t horizontal, int32_t vertical, bool border,

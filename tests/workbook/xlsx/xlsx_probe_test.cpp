@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -157,6 +159,122 @@ TEST(XlsxProbeSheet, AddMergeSkipsExactDuplicatesOnly) {
     sheet.addMerge(0, 1, 0, 1);
     sheet.addMerge(0, 1, 0, 2);  // overlapping ones are accepted
     EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{0, 1, 0, 1}, {0, 1, 0, 2}}));
+}
+
+// The first and every merge of the list holding each cell of a small grid
+// (and a margin around it), against a walk over the list: overlapping,
+// nested and repeated merges, single cells and one that holds no cell.
+TEST(XlsxMergeLookup, AnswersAsAWalkOverTheList) {
+    std::mt19937 random(20260617);
+    const auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    for (const int32_t n : {0, 1, 2, 7, 40, 300}) {
+        std::vector<XlsxMerge> merges;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t r = pick(30), c = pick(30);
+            // Mostly small ranges, now and then a wide or tall one.
+            const int32_t h = pick(8) == 0 ? pick(25) : pick(3), w = pick(8) == 0 ? pick(25) : pick(3);
+            merges.push_back({r, r + h, c, c + w});
+            if (pick(10) == 0) {
+                const XlsxMerge again = merges[static_cast<size_t>(pick(static_cast<int32_t>(merges.size())))];
+                merges.push_back(again);
+            }
+        }
+        if (n > 0) merges.insert(merges.begin() + pick(static_cast<int32_t>(merges.size())), XlsxMerge{5, 4, 5, 5});
+        const XlsxMergeLookup lookup(merges);
+        for (int32_t row = -2; row < 60; ++row) {
+            for (int32_t col = -2; col < 60; ++col) {
+                std::vector<int32_t> holding;
+                for (size_t i = 0; i < merges.size(); ++i) {
+                    const XlsxMerge& m = merges[i];
+                    if (m.firstRow <= row && row <= m.lastRow && m.firstCol <= col && col <= m.lastCol)
+                        holding.push_back(static_cast<int32_t>(i));
+                }
+                EXPECT_EQ(lookup.firstHolding(row, col), holding.empty() ? -1 : holding.front())
+                    << n << " merges, row " << row << ", col " << col;
+                std::vector<int32_t> found;
+                lookup.allHolding(row, col, found);
+                std::sort(found.begin(), found.end());
+                EXPECT_EQ(found, holding) << n << " merges, row " << row << ", col " << col;
+            }
+        }
+    }
+}
+
+// The merges of the far rows and columns of a sheet.
+TEST(XlsxMergeLookup, RangesAtTheEdgesOfTheRowNumbers) {
+    const int32_t last = std::numeric_limits<int32_t>::max();
+    const XlsxMergeLookup lookup({{last - 1, last, 0, 1}, {0, last, 16383, 16383}});
+    EXPECT_EQ(lookup.firstHolding(last, 1), 0);
+    EXPECT_EQ(lookup.firstHolding(last, 16383), 1);
+    EXPECT_EQ(lookup.firstHolding(last - 2, 0), -1);
+    EXPECT_EQ(lookup.firstHolding(0, 16383), 1);
+}
+
+// The duplicate test and the lookup follow every change of the list: row
+// edits that move merges or make two of them equal, removal, clearing.
+TEST(XlsxProbeSheet, MergeChecksFollowEveryChangeOfTheMerges) {
+    XlsxProbeSheet sheet;
+    int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    const auto holder = [&](int32_t row, int32_t col) {
+        return sheet.findMerge(row, col, r1, r2, c1, c2) ? XlsxMerge{r1, r2, c1, c2} : XlsxMerge{-1, -1, -1, -1};
+    };
+    sheet.addMerge(2, 3, 0, 1);  // A3:B4
+    sheet.addMerge(2, 2, 0, 1);  // A3:B3, inside the first
+    EXPECT_EQ(holder(2, 1), (XlsxMerge{2, 3, 0, 1}));
+    EXPECT_EQ(holder(3, 0), (XlsxMerge{2, 3, 0, 1}));
+
+    // Deleting row 4 makes the first one A3:B3 too: both stay, and the
+    // range is one that is already there.
+    sheet.deleteRow(3);
+    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{2, 2, 0, 1}, {2, 2, 0, 1}}));
+    EXPECT_EQ(holder(3, 0), (XlsxMerge{-1, -1, -1, -1}));
+    sheet.addMerge(2, 2, 0, 1);
+    EXPECT_EQ(sheet.merges.size(), 2u);
+    sheet.removeMerges({{2, 2, 0, 1}});
+    sheet.addMerge(2, 2, 0, 1);  // one of them is still there
+    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{2, 2, 0, 1}}));
+    sheet.removeMerges({{2, 2, 0, 1}, {7, 7, 7, 7}});
+    EXPECT_TRUE(sheet.merges.empty());
+    EXPECT_EQ(holder(2, 0), (XlsxMerge{-1, -1, -1, -1}));
+    sheet.addMerge(2, 2, 0, 1);
+    EXPECT_EQ(holder(2, 0), (XlsxMerge{2, 2, 0, 1}));
+
+    // Two rows inserted above move it to A5:B5: its old range is new again.
+    sheet.insertRows(0, 1);
+    EXPECT_EQ(holder(2, 0), (XlsxMerge{-1, -1, -1, -1}));
+    EXPECT_EQ(holder(4, 1), (XlsxMerge{4, 4, 0, 1}));
+    sheet.addMerge(4, 4, 0, 1);
+    sheet.addMerge(2, 2, 0, 1);
+    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{4, 4, 0, 1}, {2, 2, 0, 1}}));
+    EXPECT_EQ(holder(2, 1), (XlsxMerge{2, 2, 0, 1}));
+
+    // removeMerges takes, for each one given, the first equal one left.
+    sheet.addMerge(9, 9, 0, 3);
+    sheet.removeMerges({{9, 9, 0, 3}, {4, 4, 0, 1}, {9, 9, 0, 3}});
+    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{2, 2, 0, 1}}));
+    EXPECT_EQ(holder(9, 2), (XlsxMerge{-1, -1, -1, -1}));
+
+    sheet.clear();
+    EXPECT_EQ(holder(2, 1), (XlsxMerge{-1, -1, -1, -1}));
+    sheet.addMerge(2, 2, 0, 1);
+    EXPECT_EQ(sheet.merges, (std::vector<XlsxMerge>{{2, 2, 0, 1}}));
+}
+
+// A copy keeps its own merges and lookup.
+TEST(XlsxProbeSheet, ACopyAnswersForItsOwnMerges) {
+    XlsxProbeSheet sheet;
+    sheet.addMerge(0, 0, 0, 1);
+    int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    ASSERT_TRUE(sheet.findMerge(0, 1, r1, r2, c1, c2));
+    XlsxProbeSheet copy = sheet;
+    copy.insertRows(0, 0);
+    EXPECT_TRUE(sheet.findMerge(0, 1, r1, r2, c1, c2));
+    EXPECT_FALSE(copy.findMerge(0, 1, r1, r2, c1, c2));
+    EXPECT_TRUE(copy.findMerge(1, 1, r1, r2, c1, c2));
+    sheet.addMerge(1, 1, 0, 1);
+    EXPECT_EQ(sheet.merges.size(), 2u);
+    copy.addMerge(1, 1, 0, 1);  // the copy's own merge
+    EXPECT_EQ(copy.merges.size(), 1u);
 }
 
 }  // namespace

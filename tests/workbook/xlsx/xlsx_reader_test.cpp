@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text.h"
 #include "platform/path_text.h"
+#include "support/thread_cpu_time.h"
 #include "workbook/test_folder.h"
 #include "workbook/xlsx/xlsx_fixture.h"
+#include "workbook/xlsx/xlsx_sheet_xml.h"
 #include "workbook/zip/xlsx_package.h"
 
 namespace {
@@ -179,6 +183,67 @@ TEST_F(XlsxReader, MergedRanges) {
     ASSERT_TRUE(sheet.findMerge(1, 2, r1, r2, c1, c2));  // in two merges: the first one counts
     EXPECT_EQ((XlsxMerge{r1, r2, c1, c2}), (XlsxMerge{0, 1, 0, 2}));
     EXPECT_FALSE(sheet.findMerge(5, 0, r1, r2, c1, c2));
+}
+
+// A worksheet of n merged ranges of two cells, A1:B1, C1:D1 and on, 8,000 to
+// a row, each with a number in its first cell; then the first tenth of them
+// again, which the reader passes over.
+std::string manyMergesSheet(int32_t n) {
+    const auto range = [](int32_t i) { return std::make_pair(i / 8000, i % 8000 * 2); };
+    std::string rows, merges;
+    rows.reserve(static_cast<size_t>(n) * 30);
+    merges.reserve(static_cast<size_t>(n) * 40);
+    int32_t lastRow = -1;
+    for (int32_t i = 0; i < n + n / 10; ++i) {
+        const auto [row, col] = range(i % n);
+        const std::string first = cellRef(row, col);
+        merges += "<mergeCell ref=\"" + first + ":" + cellRef(row, col + 1) + "\"/>";
+        if (i >= n) continue;
+        if (row != lastRow) {
+            if (lastRow >= 0) rows += "</row>";
+            rows += "<row r=\"" + std::to_string(row + 1) + "\">";
+            lastRow = row;
+        }
+        rows += "<c r=\"" + first + "\"><v>" + std::to_string(i) + "</v></c>";
+    }
+    if (lastRow >= 0) rows += "</row>";
+    return worksheetXml(rows, "<mergeCells>" + merges + "</mergeCells>");
+}
+
+// Reading a sheet's merges, and finding the merge of each of its first
+// cells, takes about one step per merge: fifteen times as many merges cost
+// about fifteen times as much processor time (some 17 times, measured), not
+// the 200 times and more that a check of each new merge against every
+// earlier one costs. Each size is timed more than once and its best time
+// taken; the bound of 60 leaves over three times either way.
+TEST_F(XlsxReader, MergedRangesReadInTheTimeOfTheirCells) {
+    constexpr int32_t kSmall = 20000, kLarge = 300000;
+    const fs::path small = book({{"Merges", manyMergesSheet(kSmall)}});
+    const fs::path large = book({{"Merges", manyMergesSheet(kLarge)}});
+    const auto readAndFind = [](const fs::path& path, int32_t n) {
+        size_t found = 0, merges = 0, values = 0;
+        const double seconds = vuzi_test::threadCpuSecondsOf([&] {
+            const XlsxProbeSheet sheet = probeXlsxSheet(path, 0);
+            merges = sheet.merges.size();
+            values = sheet.cells.size();
+            int32_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t row = i / 8000, col = i % 8000 * 2;
+                if (sheet.findMerge(row, col + 1, r1, r2, c1, c2) && r1 == row && r2 == row && c1 == col &&
+                    c2 == col + 1)
+                    ++found;
+            }
+        });
+        EXPECT_EQ(merges, static_cast<size_t>(n));
+        EXPECT_EQ(values, static_cast<size_t>(n));
+        EXPECT_EQ(found, static_cast<size_t>(n));
+        return seconds;
+    };
+    double smallSeconds = readAndFind(small, kSmall);
+    for (int k = 0; k < 2; ++k) smallSeconds = std::min(smallSeconds, readAndFind(small, kSmall));
+    const double largeSeconds = std::min(readAndFind(large, kLarge), readAndFind(large, kLarge));
+    EXPECT_LT(largeSeconds, 60 * smallSeconds) << "20,000 merges: " << smallSeconds << " s, 300,000: " << largeSeconds
+                                               << " s";
 }
 
 TEST_F(XlsxReader, BookListsSheetsInWorkbookOrder) {

@@ -1,10 +1,14 @@
 // The patch writer's cells, rows and merges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "workbook/xlsx/xlsx_reader.h"
 #include "xlsx_writer_fixture.h"
@@ -392,6 +396,125 @@ TEST_F(XlsxWriterCellsTest, PositionsOutsideTheSheetAreIgnored) {
     const pugi::xml_document sheet = saveAndRead().xml(kSheet);
     EXPECT_EQ(count(sheet, "//c"), 1u);
     EXPECT_EQ(valueAt(sheet, "/worksheet/dimension/@ref"), "XFD1048576");
+}
+
+// Merges made, cleared and moved by row edits in every order, on a sheet that
+// came with overlapping merges, a repeated one and one whose reference does
+// not read (or without that one, so that mergeCells can run empty), against
+// a list of what mergeCells must hold: a cleared cell takes the merges that
+// hold it and were not made since open (by their reference text), in
+// document order; a merge made again adds nothing; the count follows, and
+// mergeCells goes when it is left empty.
+TEST_F(XlsxWriterCellsTest, RandomMergeEditsMatchASimpleModel) {
+    for (const bool withUnreadable : {true, false}) {
+        SCOPED_TRACE(withUnreadable ? "with an unreadable reference" : "all references read");
+        struct Entry {
+            bool parsed;
+            int32_t r1, r2, c1, c2;
+            std::string raw;  // the reference when it does not read
+        };
+        const auto a1 = [](int32_t row, int32_t col) {
+            return std::string(1, static_cast<char>('A' + col)) + std::to_string(row + 1);
+        };
+        const auto refOf = [&](const Entry& e) { return e.parsed ? a1(e.r1, e.c1) + ":" + a1(e.r2, e.c2) : e.raw; };
+        std::mt19937 random(withUnreadable ? 20260618 : 20260619);
+        const auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+        const auto randomEntry = [&] {
+            const int32_t r = pick(40), c = pick(6);
+            return Entry{true, r, r + pick(4), c, c + pick(3), ""};
+        };
+
+        std::vector<Entry> model;
+        for (int i = 0; i < 30; ++i) model.push_back(randomEntry());
+        if (withUnreadable) model.insert(model.begin() + 12, Entry{false, 0, 0, 0, 0, "bad"});
+        const Entry repeated = model[3];
+        model.push_back(repeated);
+        std::string merges;
+        for (const Entry& e : model) merges += "<mergeCell ref=\"" + refOf(e) + "\"/>";
+        const std::string head =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/>";
+        openAt(bookWithSheet(head + "<mergeCells count=\"99\">" + merges + "</mergeCells></worksheet>"), 0);
+        std::set<std::string> made;
+        bool present = true;
+        std::string countText = "99";
+
+        for (int step = 0; step < 2000; ++step) {
+            const int32_t kind = pick(10);
+            if (kind < 3) {
+                const Entry e = randomEntry();
+                writer.merge(e.r1, e.r2, e.c1, e.c2);
+                made.insert(refOf(e));
+                const bool known =
+                    std::any_of(model.begin(), model.end(), [&](const Entry& m) { return refOf(m) == refOf(e); });
+                if (!known) {
+                    model.push_back(e);
+                    countText = std::to_string(model.size());
+                }
+                present = true;
+            } else if (kind < 7) {
+                const int32_t row = pick(45), col = pick(9);
+                std::vector<XlsxMerge> removed, expected;
+                writer.clearCell(row, col, &removed);
+                if (present) {
+                    std::vector<Entry> kept;
+                    for (const Entry& m : model) {
+                        const bool holds = m.parsed && m.r1 <= row && row <= m.r2 && m.c1 <= col && col <= m.c2;
+                        if (holds && !made.count(refOf(m))) {
+                            expected.push_back(XlsxMerge{m.r1, m.r2, m.c1, m.c2});
+                        } else {
+                            kept.push_back(m);
+                        }
+                    }
+                    model.swap(kept);
+                    present = !model.empty();
+                    countText = std::to_string(model.size());
+                }
+                EXPECT_EQ(removed, expected) << "step " << step;
+            } else if (kind == 7) {
+                const int32_t first = pick(45), n = 1 + pick(2);
+                ASSERT_TRUE(writer.insertRows(first, first + n - 1));
+                for (Entry& m : model) {
+                    if (!m.parsed) continue;
+                    if (m.r1 >= first) m.r1 += n;
+                    if (m.r2 >= first) m.r2 += n;
+                }
+            } else if (kind == 8) {
+                const int32_t row = pick(45);
+                writer.deleteRow(row);
+                if (present) {
+                    std::vector<Entry> kept;
+                    for (Entry m : model) {
+                        if (m.parsed && row < m.r1) {
+                            --m.r1;
+                            --m.r2;
+                        } else if (m.parsed && row <= m.r2) {
+                            if (m.r1 == m.r2) continue;
+                            --m.r2;
+                        }
+                        kept.push_back(m);
+                    }
+                    model.swap(kept);
+                    present = !model.empty();
+                    countText = std::to_string(model.size());
+                }
+            } else {
+                // Another sheet and back: the sheet is read again from its
+                // stored text.
+                ASSERT_TRUE(writer.selectSheet(1));
+                ASSERT_TRUE(writer.selectSheet(0));
+            }
+        }
+        const pugi::xml_document sheet = saveAndRead().xml(kSheet);
+        const pugi::xml_node mergeCells = sheet.child("worksheet").child("mergeCells");
+        ASSERT_EQ(static_cast<bool>(mergeCells), present);
+        std::vector<std::string> refs, expected;
+        for (pugi::xml_node m : mergeCells.children("mergeCell")) refs.push_back(m.attribute("ref").value());
+        for (const Entry& m : model) expected.push_back(refOf(m));
+        EXPECT_EQ(refs, expected);
+        if (present) {
+            EXPECT_EQ(std::string(mergeCells.attribute("count").value()), countText);
+        }
+    }
 }
 
 }  // namespace

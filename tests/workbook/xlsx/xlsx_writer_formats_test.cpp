@@ -120,6 +120,36 @@ TEST_F(XlsxWriterFormatsTest, StyleOnAMergeAnchorCoversTheMerge) {
     EXPECT_EQ(valueAt(styles, "/styleSheet/borders/border[3]/left/@style"), "thin");
 }
 
+// Of two merges with the same first cell, the first in the file decides what
+// a format there covers; once a cleared cell has taken it away, the other
+// one does, also after rows were inserted above.
+TEST_F(XlsxWriterFormatsTest, StyleOnAnAnchorFollowsTheFirstMergeLeftThere) {
+    openAt(newBook(), 0);
+    writer.merge(0, 1, 0, 2);  // A1:C2
+    writer.merge(0, 0, 0, 1);  // A1:B1, in the first
+    ASSERT_TRUE(writer.save(pathW(folder / "merged.xlsx")));
+    openAt(folder / "merged.xlsx", 0);  // both now came with the file
+    const auto styleOf = [](const pugi::xml_document& sheet, const char* ref) {
+        return valueAt(sheet, ("//c[@r='" + std::string(ref) + "']/@s").c_str());
+    };
+    ASSERT_TRUE(writer.applyNewStyle(0, 0, 0, 2, kExlUnset, true, 0));
+    pugi::xml_document sheet = saveAndRead("first.xlsx").xml(kSheet);
+    const std::string covered = styleOf(sheet, "A1");
+    ASSERT_NE(covered, "");
+    for (const char* ref : {"B1", "C1", "A2", "B2", "C2"}) EXPECT_EQ(styleOf(sheet, ref), covered) << ref;
+
+    writer.clearCell(1, 2);  // C2: A1:C2 goes, A1:B1 stays
+    writer.insertRows(0, 1);  // A3:B3 now
+    ASSERT_TRUE(writer.applyNewStyle(2, 0, 14, 1, kExlUnset, false, 0));
+    sheet = saveAndRead("second.xlsx").xml(kSheet);
+    EXPECT_EQ(count(sheet, "//mergeCell"), 1u);
+    EXPECT_EQ(valueAt(sheet, "//mergeCell/@ref"), "A3:B3");
+    const std::string dated = styleOf(sheet, "A3");
+    EXPECT_NE(dated, covered);
+    EXPECT_EQ(styleOf(sheet, "B3"), dated);
+    for (const char* ref : {"C3", "A4", "B4"}) EXPECT_EQ(styleOf(sheet, ref), covered) << ref;
+}
+
 TEST_F(XlsxWriterFormatsTest, FailedFormatLeavesStylesAndCellAlone) {
     ZipPartMap parts = templateParts();
     const std::string styles = writer_fixture::kStyles;
