@@ -304,12 +304,12 @@ TEST_F(ExlTest, ClearingACellInATemplateMergeDropsItInMemoryAndInTheFile) {
 
 // Writing n merges, B:D of each row (each with a value, and each merged a
 // second time, which adds nothing), saving, reading the file again and finding the merge of each
-// first cell takes about one step per merge: fifteen times as many merges
-// cost some 25 to 35 times as much processor time (the large book's tables
-// outgrow the processor's caches), where a walk over the merges made so far
-// for each new one costs over 200 times. Each size is timed more than once
-// and its best time taken; the bound of 100 leaves about three times either
-// way.
+// first cell takes about one step per merge: a hundred times as many merges
+// cost about a hundred times as much processor time (some 150 times, as the
+// large book's tables outgrow the processor's caches), where a walk over the
+// merges made so far for each new one costs ten thousand times as much. The
+// bound of 1000 sits far from either, out of reach of a loaded
+// machine. Each size is timed more than once and its best time taken.
 TEST_F(ExlTest, ManyMergesAreWrittenAndReadInTheTimeOfTheirCells) {
     const auto writeAndRead = [&](int32_t n, const std::string& name) {
         const WStr path = newBook(name);
@@ -341,11 +341,11 @@ TEST_F(ExlTest, ManyMergesAreWrittenAndReadInTheTimeOfTheirCells) {
         EXPECT_EQ(saved, static_cast<size_t>(n));
         return seconds;
     };
-    double smallSeconds = writeAndRead(20000, "small0.xlsx");
+    double smallSeconds = writeAndRead(3000, "small0.xlsx");
     for (int k = 1; k < 3; ++k)
-        smallSeconds = std::min(smallSeconds, writeAndRead(20000, "small" + std::to_string(k) + ".xlsx"));
+        smallSeconds = std::min(smallSeconds, writeAndRead(3000, "small" + std::to_string(k) + ".xlsx"));
     const double largeSeconds = std::min(writeAndRead(300000, "large0.xlsx"), writeAndRead(300000, "large1.xlsx"));
-    EXPECT_LT(largeSeconds, 100 * smallSeconds) << "20,000 merges: " << smallSeconds << " s, 300,000: " << largeSeconds
+    EXPECT_LT(largeSeconds, 1000 * smallSeconds) << "3,000 merges: " << smallSeconds << " s, 300,000: " << largeSeconds
                                                << " s";
 }
 

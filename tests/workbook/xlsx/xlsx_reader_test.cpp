@@ -211,13 +211,14 @@ std::string manyMergesSheet(int32_t n) {
 }
 
 // Reading a sheet's merges, and finding the merge of each of its first
-// cells, takes about one step per merge: fifteen times as many merges cost
-// about fifteen times as much processor time (some 17 times, measured), not
-// the 200 times and more that a check of each new merge against every
-// earlier one costs. Each size is timed more than once and its best time
-// taken; the bound of 60 leaves over three times either way.
+// cells, takes about one step per merge: a hundred times as many merges cost
+// about a hundred times as much processor time (some 115 times, measured),
+// where a check of each new merge against every earlier one costs ten
+// thousand times as much. The bound of 1000 sits far from either, so neither
+// a loaded machine nor the large sheet outgrowing the caches reaches it.
+// Each size is timed more than once and its best time taken.
 TEST_F(XlsxReader, MergedRangesReadInTheTimeOfTheirCells) {
-    constexpr int32_t kSmall = 20000, kLarge = 300000;
+    constexpr int32_t kSmall = 3000, kLarge = 300000;
     const fs::path small = book({{"Merges", manyMergesSheet(kSmall)}});
     const fs::path large = book({{"Merges", manyMergesSheet(kLarge)}});
     const auto readAndFind = [](const fs::path& path, int32_t n) {
@@ -242,7 +243,7 @@ TEST_F(XlsxReader, MergedRangesReadInTheTimeOfTheirCells) {
     double smallSeconds = readAndFind(small, kSmall);
     for (int k = 0; k < 2; ++k) smallSeconds = std::min(smallSeconds, readAndFind(small, kSmall));
     const double largeSeconds = std::min(readAndFind(large, kLarge), readAndFind(large, kLarge));
-    EXPECT_LT(largeSeconds, 60 * smallSeconds) << "20,000 merges: " << smallSeconds << " s, 300,000: " << largeSeconds
+    EXPECT_LT(largeSeconds, 1000 * smallSeconds) << "3,000 merges: " << smallSeconds << " s, 300,000: " << largeSeconds
                                                << " s";
 }
 
