@@ -38,11 +38,15 @@ void writeLoadList(XlsxPatchWriter& writer) {
     writer.merge(kRows + 2, kRows + 2, 0, 3);
 }
 
-void BM_WriteSheet10kRows(benchmark::State& state) {
-    const WStr source = benchPath("_writer_source.xlsx");
-    const WStr target = benchPath("_writer_target.xlsx");
+// Each round opens a new workbook with one empty sheet, fills its sheet and
+// saves it under another name.
+template <class Fill>
+void benchFillAndSave(benchmark::State& state, const char* sourceName, const char* targetName, const char16_t* sheet,
+                      Fill&& fill) {
+    const WStr source = benchPath(sourceName);
+    const WStr target = benchPath(targetName);
     WStr error;
-    if (!createXlsxFile(source, u"Load list", error)) {
+    if (!createXlsxFile(source, sheet, error)) {
         state.SkipWithError("cannot create the workbook");
         return;
     }
@@ -50,11 +54,15 @@ void BM_WriteSheet10kRows(benchmark::State& state) {
         XlsxPatchWriter writer;
         writer.open(source);
         writer.selectSheet(0);
-        writeLoadList(writer);
+        fill(writer);
         benchmark::DoNotOptimize(writer.save(target));
     }
     std::filesystem::remove(std::filesystem::path(wstrToUtf8(source)));
     std::filesystem::remove(std::filesystem::path(wstrToUtf8(target)));
+}
+
+void BM_WriteSheet10kRows(benchmark::State& state) {
+    benchFillAndSave(state, "_writer_source.xlsx", "_writer_target.xlsx", u"Load list", writeLoadList);
     state.SetItemsProcessed(state.iterations() * kRows * 8);
 }
 BENCHMARK(BM_WriteSheet10kRows)->Unit(benchmark::kMillisecond);
@@ -84,24 +92,11 @@ BENCHMARK(BM_InsertDeleteRows10kRows)->Unit(benchmark::kMillisecond);
 // adds nothing), and saving.
 void BM_WriteMerges(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const WStr source = benchPath("_writer_merges.xlsx");
-    const WStr target = benchPath("_writer_merges_out.xlsx");
-    WStr error;
-    if (!createXlsxFile(source, u"Merges", error)) {
-        state.SkipWithError("cannot create the workbook");
-        return;
-    }
-    for (auto _ : state) {
-        XlsxPatchWriter writer;
-        writer.open(source);
-        writer.selectSheet(0);
+    benchFillAndSave(state, "_writer_merges.xlsx", "_writer_merges_out.xlsx", u"Merges", [n](XlsxPatchWriter& writer) {
         for (int again = 0; again < 2; ++again) {
             for (int r = 0; r < n; ++r) writer.merge(r, r, 1, 3);
         }
-        benchmark::DoNotOptimize(writer.save(target));
-    }
-    std::filesystem::remove(std::filesystem::path(wstrToUtf8(source)));
-    std::filesystem::remove(std::filesystem::path(wstrToUtf8(target)));
+    });
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_WriteMerges)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);

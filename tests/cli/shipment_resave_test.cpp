@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/run_cli.h"
@@ -21,6 +22,7 @@
 #include "core/text.h"
 #include "platform/path_text.h"
 #include "support/boot_scope.h"
+#include "support/cli_run.h"
 #include "workbook/exl.h"
 #include "workbook/xlsx/xlsx_reader.h"
 #include "workbook/zip/zip_archive.h"
@@ -32,21 +34,9 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct CommandRun {
-    int code = -1;
-    std::string out, err;
-};
+using CommandRun = CliRun;
 
-CommandRun run(std::vector<WStr> args) {
-    args.insert(args.begin(), u"VuziCli");
-    CommandRun r;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    r.code = runCli(static_cast<int>(args.size()), args.data());
-    r.out = testing::internal::GetCapturedStdout();
-    r.err = testing::internal::GetCapturedStderr();
-    return r;
-}
+CommandRun run(std::vector<WStr> args) { return runCliCaptured(std::move(args)); }
 
 WStr w(const fs::path& p) { return utf8ToWStr(p.string()); }
 

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/run_cli.h"
 #include "core/text.h"
 #include "support/boot_scope.h"
+#include "support/cli_run.h"
 #include "support/source_dir.h"
 #include "workbook/exl.h"
 
@@ -21,21 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CommandRun {
-    int code = -1;
-    std::string out, err;
-};
+using CommandRun = CliRun;
 
-CommandRun run(std::vector<WStr> args) {
-    args.insert(args.begin(), u"VuziCli");
-    CommandRun r;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    r.code = runCli(static_cast<int>(args.size()), args.data());
-    r.out = testing::internal::GetCapturedStdout();
-    r.err = testing::internal::GetCapturedStderr();
-    return r;
-}
+CommandRun run(std::vector<WStr> args) { return runCliCaptured(std::move(args)); }
 
 class DamagedMasterdataBoot : public BootScopeTest {
 protected:

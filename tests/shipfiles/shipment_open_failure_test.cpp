@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/run_cli.h"
@@ -23,6 +24,7 @@
 #include "shipfiles/shipment_open.h"
 #include "shipment/shipment.h"
 #include "support/boot_scope.h"
+#include "support/cli_run.h"
 #include "support/source_dir.h"
 #include "workbook/exl.h"
 
@@ -31,21 +33,9 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct CommandRun {
-    int code = -1;
-    std::string out, err;
-};
+using CommandRun = CliRun;
 
-CommandRun run(std::vector<WStr> args) {
-    args.insert(args.begin(), u"VuziCli");
-    CommandRun r;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    r.code = runCli(static_cast<int>(args.size()), args.data());
-    r.out = testing::internal::GetCapturedStdout();
-    r.err = testing::internal::GetCapturedStderr();
-    return r;
-}
+CommandRun run(std::vector<WStr> args) { return runCliCaptured(std::move(args)); }
 
 WStr w(const fs::path& p) { return utf8ToWStr(p.string()); }
 
