@@ -11,6 +11,7 @@
 #include "masters/e_master.h"
 #include "masters/pallet_columns.h"
 #include "core/debug_log.h"
+#include "core/num_max.h"
 #include "solver/stacks/d_master.h"
 #include "workbook/exl.h"
 
