@@ -8,8 +8,11 @@
 // (outLine, errLine) and a tagged line after freshOutLine/freshErrLine thus
 // always begin a line of their own: a line end goes first only where the
 // stream stands inside a line, so no text changes and no blank line appears
-// where a line already ended. Progress text that ends without a line end
-// ("\n  OrderPack #3 found at 0.27 sec") stays open for what follows it.
+// where a line already ended. Where both streams reach one file (a
+// terminal, "2>&1"), the line is that file's: a line end goes first where
+// the stream written last stands inside a line, whichever it was. Progress
+// text that ends without a line end ("\n  OrderPack #3 found at 0.27 sec")
+// stays open for what follows it.
 // Writers that take the streams themselves (outStream, line protocols) end
 // every line they write. Safe to call from any thread; the order of writes
 // of different threads is the caller's concern.

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/wstr.h"
 #include "platform/console.h"
 #include "platform/console_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +130,67 @@ TEST(Console, EachStreamKnowsItsOwnLine) {
               "\xe6\x95\xb0\xe9\x87\x8f\xe5\xb7\xb2\xe8\xb0\x83\xe6\x95\xb4\xe4\xb8\xba\xe6\xaf\x8f\xe8\xa1\x8c"
               "1\xe6\x95\xb4\xe6\x89\x98\xe3\x80\x82\xe6\xa0\xb8\xe5\xaf\xb9\xe5\xaf\xbc\xe5\x85\xa5\xe5\x90\x8e"
               "\xe7\x9a\x84\xe6\x95\xb0\xe9\x87\x8f\xe3\x80\x82\ntail\n");
+}
+
+// What the writes put on one file that both streams reach, as after
+// "2>&1", starting at a line start.
+std::string sharedFileOf(const std::function<void()>& writes) {
+    console::freshOutLine();
+    console::freshErrLine();
+    console::flush();
+    std::fflush(nullptr);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vuzi_console_" + std::to_string(::getpid()) + ".txt");
+    const int file = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    EXPECT_GE(file, 0);
+    const int keptOut = ::dup(STDOUT_FILENO), keptErr = ::dup(STDERR_FILENO);
+    ::dup2(file, STDOUT_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    writes();
+    console::flush();
+    std::fflush(nullptr);
+    ::dup2(keptOut, STDOUT_FILENO);
+    ::dup2(keptErr, STDERR_FILENO);
+    ::close(keptOut);
+    ::close(keptErr);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(path);
+    return text.str();
+}
+
+TEST(Console, StreamsThatShareAFileShareItsLine) {
+    const struct {
+        const char* name;
+        std::function<void()> writes;
+        const char* file;
+    } cases[] = {
+        {"a failure after open progress",
+         [] {
+             console::out(std::string("\n  [CachePct] total=0 MB"));
+             console::errLine(std::string("[VuziCli] boot failed"));
+             console::freshOutLine();
+         },
+         "\n  [CachePct] total=0 MB\n[VuziCli] boot failed\n"},
+        {"a result after an open failure text",
+         [] {
+             console::err(std::string("open"));
+             console::outLine(std::string("[OrderSummaryJson] s.json"));
+             console::freshErrLine();
+         },
+         "open\n[OrderSummaryJson] s.json\n"},
+        {"no blank line where the other stream ended one",
+         [] {
+             console::out(std::string("0.27 sec"));
+             console::errLine(std::string("[VuziCli] warning"));
+             console::outLine(std::string("[FloorPlanJson] a.xlsx"));
+             console::errLine(std::string("[VuziCli] done"));
+         },
+         "0.27 sec\n[VuziCli] warning\n[FloorPlanJson] a.xlsx\n[VuziCli] done\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sharedFileOf(c.writes), c.file) << c.name;
 }
 
 }  // namespace
