@@ -36,6 +36,6 @@ struct RecipeCookerLock {
 WStr recipeCookerFolder(int32_t accountId);
 
 // 0: done, another worker of the account is running, or an account of
-// another edition; 1: the boot failed; 2: an exception; 4: the lock could
-// not be made.
+// another edition; 2: the boot or the cooking threw (its text on a
+// "[G7RecipeCacheWorker] " line); 4: the lock could not be made.
 int G7RecipeCacheWorker(int32_t accountId);

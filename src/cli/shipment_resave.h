@@ -9,14 +9,14 @@
 
 // The command's body (run under runGuarded with "Shipment resave failed"
 // and code 5). Exit codes, each failure with its line on standard error:
-//   2  the boot failed ("[VuziCli] initSolver failed");
 //   3  the output's folder cannot be created ("[VuziCli] Failed to create
 //      output folder: <folder>");
-//   4  the shipment does not open ("[VuziCli] ", its open error text and
-//      the file, shipmentOpenFailureLine; or "[VuziCli] " and the text of an
-//      open that failed by exception, such as a damaged block payload), or its load holds more units than the drawings take
-//      (resaveUnitLimitError; nothing is written);
-//   5  the save wrote nothing ("[VuziCli] Shipment resave failed");
+//   4  the shipment does not open (shipmentOpenFailureLine: "[VuziCli] ",
+//      the open's error text, or the text of an open that threw such as a
+//      damaged block payload, and the file), or its load holds more units
+//      than the drawings take (resaveUnitLimitError; nothing is written);
+//   5  the save wrote nothing ("[VuziCli] Shipment resave failed"), or the
+//      boot threw (its reason, and the workbook on the next line);
 //   0  saved: the saved path and a line end on standard output (an open
 //      warning, when there is one, went to standard error first).
 // The output's folder is the path up to its last "/" or "\" (separators
