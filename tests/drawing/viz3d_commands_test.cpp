@@ -11,7 +11,7 @@
 #include "masters/ctr_spec.h"
 #include "selftest/edit_fixtures.h"
 #include "selftest/test_worlds.h"
-#include "support/scoped_state.h"
+#include "support/world_state_scope.h"
 
 namespace {
 
@@ -290,8 +290,8 @@ TEST(DrawViz3dScene, PaletteColoursWithoutArticleColours) {
 
 class Viz3dLoadTest : public ::testing::Test {
 protected:
-    ScopedRestore<AccountProfile> profile_{theAccountProfile};
-    ScopedRestore<Settings> settings_{theSettings};
+    MastersScope masters_;
+    WorldStateScope worldState_;
     BTopologyFixture world_ = makeBModelTestWorld();
 };
 

@@ -20,6 +20,7 @@
 #include "solver/skeleton/ba.h"
 #include "solver/skeleton/flat_items.h"
 #include "support/scoped_state.h"
+#include "support/world_state_scope.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ const Cuboid kCornerB(11990, 0, 3900, 12000, 10, 4000);
 
 class Viz3dDrawablesTest : public ::testing::Test {
 protected:
-    ScopedRestore<AccountProfile> profile_{theAccountProfile};
-    ScopedRestore<Settings> settings_{theSettings};
+    MastersScope masters_;
+    WorldStateScope worldState_;
     BTopologyFixture world_ = makeBModelTestWorld();
 
     Viz3dDrawables draw(CtrLoad& load, bool all) { return makeViz3dDrawables(load.viewCache, load, all, kCornerA, kCornerB); }
