@@ -16,6 +16,7 @@
 #include "selftest/test_worlds.h"
 #include "support/debug_log_capture.h"
 #include "support/layout_checker.h"
+#include "support/world_state_scope.h"
 
 // One record handed to the replay log.
 struct KeptEdit {
@@ -73,6 +74,9 @@ public:
     std::vector<KeptEdit> kept;
 
 private:
+    // The world's masters, settings and container rows go with the test.
+    MastersScope masters_;
+    WorldStateScope worldState_;
     EditLogSink saved_;
     bool installed_ = false;
 };
