@@ -1,6 +1,5 @@
 #include "cli/shipment_resave.h"
 
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -55,18 +54,11 @@ int resaveShipment(int32_t accountId, const WStr& shipmentPath, const WStr& outp
         }
     }
     Shipment shipment;
-    bool opened = false;
-    try {
-        opened = openShipmentNamingFile(shipment, shipmentPath);
-    } catch (const std::exception& e) {
-        // A saved plan that cannot be read is the input's fault, as a
-        // blocked open is; the save never starts. The text names the file.
-        console::errLine("[VuziCli] " + std::string(e.what()));
-        console::flush();
-        return 4;
-    }
-    if (!opened) {
-        console::errLine(shipmentOpenFailureLine(shipmentPath, shipment.openError));
+    // A saved plan that cannot be read is the input's fault, as a blocked
+    // open is; the save never starts.
+    const WStr failed = openShipmentOrFailureLine(shipment, shipmentPath);
+    if (!failed.empty()) {
+        console::errLine(failed);
         console::flush();
         return 4;
     }

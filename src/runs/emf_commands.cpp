@@ -238,28 +238,18 @@ bool optionalBoolArg(const WStr* argv, int argc, int index, bool fallback) {
 std::unique_ptr<Shipment> openShipmentForCommand(const WStr& account, const WStr& shipmentPath, int& code) {
     if (!bootAccount(account, code)) return nullptr;
     auto shipment = std::make_unique<Shipment>();
-    bool opened = false;
-    try {
-        opened = openShipmentNamingFile(*shipment, shipmentPath);
-    } catch (const std::exception& e) {
-        // A plan that cannot be read fails the open, not the command's
-        // arguments; the text names the file.
-        console::errLine("[VuziCli] " + std::string(e.what()));
+    const WStr failed = openShipmentOrFailureLine(*shipment, shipmentPath);
+    if (!failed.empty()) {
+        console::errLine(failed);
         console::flush();
         code = 4;
         return nullptr;
     }
-    if (opened) {
-        if (!shipment->openWarning.empty()) {
-            console::err(shipment->openWarning + u"\n");
-            console::flush();
-        }
-        return shipment;
+    if (!shipment->openWarning.empty()) {
+        console::err(shipment->openWarning + u"\n");
+        console::flush();
     }
-    console::errLine(shipmentOpenFailureLine(shipmentPath, shipment->openError));
-    console::flush();
-    code = 4;
-    return nullptr;
+    return shipment;
 }
 
 bool ensureParentFolder(const WStr& filePath) {

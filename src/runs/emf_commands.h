@@ -50,7 +50,7 @@ bool bootDrawingAccount(const WStr& account);
 // the saved shipment. A failed boot writes "initSolver failed for account
 // <account>" and sets code 2; a failed open, also one that throws, writes
 // one line, "[VuziCli] ", the shipment's failure text and the file
-// (shipmentOpenFailureLine, openShipmentNamingFile), and sets code 4; both
+// (openShipmentOrFailureLine), and sets code 4; both
 // give null. An open warning is written to standard error and the shipment
 // returned.
 std::unique_ptr<Shipment> openShipmentForCommand(const WStr& account, const WStr& shipmentPath, int& code);

@@ -255,6 +255,17 @@ bool openShipmentNamingFile(Shipment& shipment, const WStr& path) {
     }
 }
 
+WStr openShipmentOrFailureLine(Shipment& shipment, const WStr& path) {
+    try {
+        if (openShipmentNamingFile(shipment, path)) return WStr();
+    } catch (const std::exception& e) {
+        // A plan that cannot be read fails the open as a refused file does;
+        // the text names the file.
+        return u"[VuziCli] " + utf8ToWStr(e.what());
+    }
+    return shipmentOpenFailureLine(path, shipment.openError);
+}
+
 WStr shipmentOpenFailureText(const WStr& path, const WStr& openError) {
     return openError + uiText(u"文件：", u" File: ") + path;
 }

@@ -81,6 +81,11 @@ bool openShipment(Shipment& shipment, const WStr& path);
 // range in <path>: <value>") leaves as it came. Other exceptions pass
 // unchanged.
 bool openShipmentNamingFile(Shipment& shipment, const WStr& path);
+// The open of a command that ends with 4 when its shipment does not open:
+// empty when it opened, else its one error line without a line end
+// (shipmentOpenFailureLine of a refused file, "[VuziCli] " and the text of
+// an open that threw a standard exception). Other exceptions pass unchanged.
+WStr openShipmentOrFailureLine(Shipment& shipment, const WStr& path);
 // Appends the text to the shipment's openWarning (after "\n" when not
 // empty) and logs "Shipment open warning: " and the text.
 void addOpenWarning(Shipment& shipment, const WStr& text);

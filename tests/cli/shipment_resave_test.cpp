@@ -14,7 +14,6 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/run_cli.h"
@@ -33,10 +32,6 @@ namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-using CommandRun = CliRun;
-
-CommandRun run(std::vector<WStr> args) { return runCliCaptured(std::move(args)); }
 
 WStr w(const fs::path& p) { return utf8ToWStr(p.string()); }
 
@@ -182,12 +177,12 @@ TEST_F(DamagedShipmentCommand, APlanThatCannotBeReadFailsTheOpenAndTheResave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandRun opened = run({u"--shipment-open", u"quav", w(c.file)});
+        const CliRun opened = runCliCaptured({u"--shipment-open", u"quav", w(c.file)});
         EXPECT_EQ(opened.code, 4);
         EXPECT_EQ(opened.err, c.err);
         EXPECT_EQ(opened.out.find("shipment="), std::string::npos) << opened.out;
         const fs::path target = folder_ / "resaved" / (std::string(c.name) + ".mrwd.xlsx");
-        const CommandRun resaved = run({u"--shipment-resave", u"quav", w(c.file), w(target)});
+        const CliRun resaved = runCliCaptured({u"--shipment-resave", u"quav", w(c.file), w(target)});
         EXPECT_EQ(resaved.code, 4);
         EXPECT_EQ(resaved.err, c.err);
         EXPECT_FALSE(fs::exists(target));
@@ -211,7 +206,7 @@ int32_t mediaParts(const fs::path& book) {
 
 TEST_F(DamagedShipmentCommand, ALongShipmentNameKeepsTheDrawingsOfTheResave) {
     const fs::path plain = folder_ / "out" / "plain.mrwd.xlsx";
-    const CommandRun base = run({u"--shipment-resave", u"quav", w(good_), w(plain)});
+    const CliRun base = runCliCaptured({u"--shipment-resave", u"quav", w(good_), w(plain)});
     ASSERT_EQ(base.code, 0) << base.err;
     const int32_t drawings = mediaParts(plain);
     ASSERT_GT(drawings, 0);
@@ -231,7 +226,7 @@ TEST_F(DamagedShipmentCommand, ALongShipmentNameKeepsTheDrawingsOfTheResave) {
         const fs::path named = withDataSheet("named" + std::to_string(++k) + ".mrwd.xlsx",
                                              [&](Exl& book) { book.setText(0, 0, c.name); });
         const fs::path target = folder_ / "out" / ("named" + std::to_string(k) + ".mrwd.xlsx");
-        const CommandRun r = run({u"--shipment-resave", u"quav", w(named), w(target)});
+        const CliRun r = runCliCaptured({u"--shipment-resave", u"quav", w(named), w(target)});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out.substr(r.out.size() - target.string().size() - 1), target.string() + "\n");
         EXPECT_EQ(mediaParts(target), drawings);
@@ -310,7 +305,7 @@ TEST_F(DamagedShipmentCommand, ALoadOfMoreUnitsThanTheDrawingsTakeIsRefusedBefor
         SCOPED_TRACE(c.name);
         const fs::path source = withBlocks(std::string(c.name) + ".mrwd.xlsx", c.blocks);
         const fs::path target = folder_ / "resaved" / (std::string(c.name) + ".mrwd.xlsx");
-        const CommandRun r = run({u"--shipment-resave", u"quav", w(source), w(target)});
+        const CliRun r = runCliCaptured({u"--shipment-resave", u"quav", w(source), w(target)});
         EXPECT_EQ(r.code, 4);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out.find(target.string()), std::string::npos) << r.out;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/run_cli.h"
@@ -22,10 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using CommandRun = CliRun;
-
-CommandRun run(std::vector<WStr> args) { return runCliCaptured(std::move(args)); }
 
 class DamagedMasterdataBoot : public BootScopeTest {
 protected:
@@ -85,7 +80,7 @@ TEST_F(DamagedMasterdataBoot, EveryFailedReadNamesTheWorkbookOnTheSecondLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         quavWith(c.sheet, c.edit);
-        const CommandRun r = run({u"--boot", u"quav"});
+        const CliRun r = runCliCaptured({u"--boot", u"quav"});
         EXPECT_EQ(r.code, 0);
         EXPECT_NE(r.out.find("[BootProfile] ok=0 account=quav "), std::string::npos) << r.out;
         EXPECT_EQ(r.err, c.err);

@@ -49,6 +49,30 @@ protected:
         return p;
     }
 
+    // In the g7 account (English texts, no 3-D drawing, one 40H container
+    // row 12,000 long), saves a shipment of one carton of a new 600 x 400 x
+    // 300 article under the name; returns its file (and the article, when
+    // asked).
+    WStr savedOneCartonG7(const WStr& name, int32_t* article = nullptr) {
+        useAccount(u"g7");
+        theAccountProfile.chineseUi = false;
+        theAccountProfile.outputDir = utf8ToWStr(folder_.string()) + u"/";
+        theAccountProfile.tmpDir = theAccountProfile.outputDir;
+        theSettings.zxtEmf.qEmf3d.value = false;
+        setCtrRows({ctrRow(u"40H", 12000, 2350, 2600)});
+        const int32_t ja = theArtMaster.addWhatIfArt(u"CARTON", 600, 400, 300, 5000, false, true);
+        if (article != nullptr) *article = ja;
+        Shipment saved(Ctr(0, 26000000, 0));
+        saved.setName(name);
+        FlatItem item(makeTBox(Cuboid(0, 0, 0, 600, 400, 300),
+                               makeTPlacement(static_cast<uint32_t>(theArtMaster.at(ja).jt), 0, Xzy(1, 1, 1))));
+        item.counts[static_cast<uint32_t>(ja)] = 1;
+        saved.load.flatLists = {{item}};
+        saved.load.refreshArticleScope(0);
+        saved.qHasCtrLoad = true;
+        return saveFile(saved);
+    }
+
     CtrMastersScope ctrs_;
 };
 
@@ -151,21 +175,8 @@ TEST_F(G7J7OpenTest, AG7FileWithoutItsCargoSheetIsRefused) {
 
 TEST_F(G7J7OpenTest, ASavedContainerNewToTheMasterIsAddedOnceAndUsed) {
     ScopedRestore<Settings> settings(theSettings);
-    useAccount(u"g7");
-    theAccountProfile.chineseUi = false;
-    theAccountProfile.outputDir = utf8ToWStr(folder_.string()) + u"/";
-    theAccountProfile.tmpDir = theAccountProfile.outputDir;
-    theSettings.zxtEmf.qEmf3d.value = false;
-    setCtrRows({ctrRow(u"40H", 12000, 2350, 2600)});
-    const int32_t ja = theArtMaster.addWhatIfArt(u"CARTON", 600, 400, 300, 5000, false, true);
-    Shipment saved(Ctr(0, 26000000, 0));
-    saved.setName(u"g7-ctr");
-    FlatItem item(makeTBox(Cuboid(0, 0, 0, 600, 400, 300), makeTPlacement(static_cast<uint32_t>(theArtMaster.at(ja).jt), 0, Xzy(1, 1, 1))));
-    item.counts[static_cast<uint32_t>(ja)] = 1;
-    saved.load.flatLists = {{item}};
-    saved.load.refreshArticleScope(0);
-    saved.qHasCtrLoad = true;
-    const WStr p = saveFile(saved);
+    int32_t ja = 0;
+    const WStr p = savedOneCartonG7(u"g7-ctr", &ja);
     ASSERT_FALSE(p.empty());
 
     setCtrRows({ctrRow(u"40H", 11900, 2350, 2600)});
@@ -237,22 +248,7 @@ TEST_F(G7J7OpenTest, G7ListsComeBackByLowZWithoutEmptyLists) {
 TEST_F(G7J7OpenTest, AG7PayloadThatCannotBeRightIsRefusedAndChangesNothing) {
     using nlohmann::json;
     ScopedRestore<Settings> settings(theSettings);
-    useAccount(u"g7");
-    theAccountProfile.outputDir = utf8ToWStr(folder_.string()) + u"/";
-    theAccountProfile.tmpDir = theAccountProfile.outputDir;
-    theSettings.zxtEmf.qEmf3d.value = false;
-    setCtrRows({ctrRow(u"40H", 12000, 2350, 2600)});
-    const int32_t ja = theArtMaster.addWhatIfArt(u"CARTON", 600, 400, 300, 5000, false, true);
-    Shipment saved(Ctr(0, 26000000, 0));
-    saved.setName(u"g7-bad");
-    FlatItem item(makeTBox(Cuboid(0, 0, 0, 600, 400, 300),
-                           makeTPlacement(static_cast<uint32_t>(theArtMaster.at(ja).jt), 0, Xzy(1, 1, 1))));
-    item.counts[static_cast<uint32_t>(ja)] = 1;
-    saved.load.flatLists = {{item}};
-    saved.load.refreshArticleScope(0);
-    saved.qHasCtrLoad = true;
-    theAccountProfile.chineseUi = false;
-    const WStr good = saveFile(saved);
+    const WStr good = savedOneCartonG7(u"g7-bad");
     ASSERT_FALSE(good.empty());
     // The file's container is new to the master from here on: a sound open
     // would add it.

@@ -15,7 +15,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/run_cli.h"
@@ -33,11 +32,12 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-using CommandRun = CliRun;
-
-CommandRun run(std::vector<WStr> args) { return runCliCaptured(std::move(args)); }
-
 WStr w(const fs::path& p) { return utf8ToWStr(p.string()); }
+
+// The failed-open line of a Chinese account: the open's text, then the file.
+std::string failedOpenLine(const fs::path& file, const std::string& text) {
+    return "[VuziCli] " + text + "文件：" + file.string();
+}
 
 // The first block's payload on the data sheet of the samples (0-based row).
 constexpr int32_t kFirstPayloadRow = 2;
@@ -80,7 +80,7 @@ protected:
     // thrown: the open throws (an audit then ends with 5, not 4).
     void expectRefused(const std::string& account, const fs::path& file, const std::string& line, bool thrown) {
         const WStr acct = utf8ToWStr(account);
-        const CommandRun opened = run({u"--shipment-open", acct, w(file)});
+        const CliRun opened = runCliCaptured({u"--shipment-open", acct, w(file)});
         EXPECT_EQ(opened.code, 4);
         EXPECT_EQ(opened.err, line + "\n");
         EXPECT_EQ(opened.out.find("shipment="), std::string::npos) << opened.out;
@@ -97,7 +97,7 @@ protected:
         };
         for (const auto& c : commands) {
             SCOPED_TRACE(wstrToUtf8(c.args[0]));
-            const CommandRun r = run(c.args);
+            const CliRun r = runCliCaptured(c.args);
             EXPECT_EQ(r.code, c.code);
             EXPECT_EQ(r.err, line + "\n");
             EXPECT_FALSE(fs::exists(c.written));
@@ -106,9 +106,6 @@ protected:
 };
 
 TEST_F(FailedOpen, EveryWayAUnitLoadOpenFailsNamesTheFile) {
-    const auto line = [](const fs::path& file, const std::string& text) {
-        return "[VuziCli] " + text + "文件：" + file.string();
-    };
     struct Case {
         const char* what;
         fs::path file;
@@ -130,19 +127,19 @@ TEST_F(FailedOpen, EveryWayAUnitLoadOpenFailsNamesTheFile) {
     const fs::path missing = folder_ / "missing.mrwd.xlsx";
     const std::vector<Case> cases = {
         {"a payload that is no JSON", notJson,
-         line(notJson, "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while "
+         failedOpenLine(notJson, "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while "
                        "parsing value - invalid literal; last read: 'x'"),
          true},
         {"a payload that is a JSON text", aString,
-         line(aString, "[json.exception.type_error.304] cannot use at() with string"), true},
-        {"a stack of nothing", emptyStack, line(emptyStack, "BaMap row 2: a stack without elements"), true},
-        {"a saved article number that is no number", articleNo, line(articleNo, "invalid stoi argument"), true},
+         failedOpenLine(aString, "[json.exception.type_error.304] cannot use at() with string"), true},
+        {"a stack of nothing", emptyStack, failedOpenLine(emptyStack, "BaMap row 2: a stack without elements"), true},
+        {"a saved article number that is no number", articleNo, failedOpenLine(articleNo, "invalid stoi argument"), true},
         {"a saved order-context marker 2 in a version-4 file", marker,
-         line(marker, "打开装箱文件失败：保存的订单不完整或无效。"), true},
+         failedOpenLine(marker, "打开装箱文件失败：保存的订单不完整或无效。"), true},
         {"saved route points that are no JSON", routePoints,
-         line(routePoints, "打开装箱文件失败：保存的箱段和收货人信息无效。"), true},
+         failedOpenLine(routePoints, "打开装箱文件失败：保存的箱段和收货人信息无效。"), true},
         // The refused open, as before.
-        {"a file that does not exist", missing, line(missing, "打开装箱文件失败：无法读取此 Excel 文件。"), false},
+        {"a file that does not exist", missing, failedOpenLine(missing, "打开装箱文件失败：无法读取此 Excel 文件。"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,8 +176,8 @@ TEST_F(FailedOpen, AHumanPlanThatDoesNotOpenIsNamedByTheAnchorRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path report = folder_ / "anchor" / "summary.json";
-        const CommandRun r =
-            run({u"--order-human-anchor-json", u"quav", order, w(c.file), w(folder_ / "anchor"), w(report)});
+        const CliRun r =
+            runCliCaptured({u"--order-human-anchor-json", u"quav", order, w(c.file), w(folder_ / "anchor"), w(report)});
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err, c.err);
         EXPECT_FALSE(fs::exists(report));
@@ -236,23 +233,20 @@ TEST_F(FailedOpen, EveryWayAG7OpenFailsNamesTheFile) {
         ASSERT_EQ(book.findExactColumn(u"Length", 0, 20), std::optional<int32_t>(1));
         book.setText(0, 1, u"");
     });
-    const auto line = [](const fs::path& file, const std::string& text) {
-        return "[VuziCli] " + text + "文件：" + file.string();
-    };
     const struct {
         const char* what;
         fs::path file;
         std::string line;
     } cases[] = {
         {"a list that is no JSON", notJson,
-         line(notJson, "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while "
+         failedOpenLine(notJson, "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while "
                        "parsing value - invalid literal; last read: 'x'")},
         {"a list that is a JSON text", aString,
-         line(aString, "[json.exception.type_error.304] cannot use at() with string")},
+         failedOpenLine(aString, "[json.exception.type_error.304] cannot use at() with string")},
         {"a list without placements", noPlacements,
-         line(noPlacements, "[json.exception.out_of_range.403] key 'sa8s' not found")},
+         failedOpenLine(noPlacements, "[json.exception.out_of_range.403] key 'sa8s' not found")},
         {"a cargo sheet without its length column", noLength,
-         line(noLength, "Unreadable workbook sheet at row 2.")},
+         failedOpenLine(noLength, "Unreadable workbook sheet at row 2.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
