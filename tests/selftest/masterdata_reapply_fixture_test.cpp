@@ -17,23 +17,23 @@
 #include "shipment/shipment.h"
 #include "support/boot_scope.h"
 #include "workbook/exl_ref.h"
+#include "support/quav_simple_stack_boot.h"
 #include "support/source_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kFixture = std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/b_model/quav_simple_stack_add_20260626";
 
 class EditOrderFixtures : public BootScopeTest {};
 
 TEST_F(EditOrderFixtures, TheQuavOrderPlansMoreThanTwentyTonnesInTheFirstOfFiveContainerTypes) {
-    setDataRootOverride(utf8ToWStr(kFixture + "/data"));
+    setDataRootOverride(utf8ToWStr(kQuavSimpleStackDir + "/data"));
     ASSERT_TRUE(initSolver(7));
     // 40HQ, 40GP, the box trailer, the 20' box and 610-STO's short box.
     EXPECT_EQ(theCtrSpecMaster.specs.size(), 5u);
     Shipment ship;
-    ship.compute(ExlRef(utf8ToWStr(kFixture + "/orders/4500260626.xlsx"), 0));
+    ship.compute(ExlRef(utf8ToWStr(kQuavSimpleStackDir + "/orders/4500260626.xlsx"), 0));
     ASSERT_TRUE(ship.qHasCtrLoad);
     EXPECT_EQ(ship.load.ctr.jCtrSpec, 0);
     EXPECT_TRUE(ship.load.qOrderCut());

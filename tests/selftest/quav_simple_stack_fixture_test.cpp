@@ -23,22 +23,14 @@
 #include "solver/stacks/d_master.h"
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
+#include "support/quav_simple_stack_boot.h"
 #include "support/source_dir.h"
 #include "workbook/exl_ref.h"
 
 namespace {
 
-const std::string kFixture = std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/b_model/quav_simple_stack_add_20260626";
-
-class QuavSimpleStackFixture : public BootScopeTest {
+class QuavSimpleStackFixture : public QuavSimpleStackBootTest {
 protected:
-    void SetUp() override {
-        setDataRootOverride(utf8ToWStr(kFixture + "/data"));
-        theAccountProfile = AccountProfile();
-        theSettings = Settings();
-        ASSERT_TRUE(initSolver(7));
-    }
-
     static const D& footprintOf(int32_t je) { return theDMaster.get(static_cast<uint32_t>(theEMaster.at(je).jd)); }
 };
 
@@ -82,7 +74,7 @@ TEST_F(QuavSimpleStackFixture, TheSixteenFootprintsLieTogetherOnTheFirstContaine
 // layout. Returns the pieces and the net volume loaded.
 std::pair<int32_t, int64_t> computeOrder(const std::string& file) {
     Shipment s;
-    s.compute(ExlRef(utf8ToWStr(kFixture + "/orders/" + file), 0));
+    s.compute(ExlRef(utf8ToWStr(kQuavSimpleStackDir + "/orders/" + file), 0));
     EXPECT_TRUE(s.qHasCtrLoad);
     if (!s.qHasCtrLoad) return {0, 0};
     EXPECT_TRUE(layout::checkBaMap(s.load.ctrSpec().innerBox, s.load.baMap));

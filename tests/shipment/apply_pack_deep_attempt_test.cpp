@@ -18,12 +18,11 @@
 #include "solver/k7dpp/k7_latch.h"
 #include "support/boot_scope.h"
 #include "support/layout_checker.h"
+#include "support/quav_simple_stack_boot.h"
 #include "support/source_dir.h"
 #include "workbook/exl_ref.h"
 
 namespace {
-
-const std::string kFixture = std::string(VUZI_SOURCE_DIR) + "/tests/fixtures/b_model/quav_simple_stack_add_20260626";
 
 // A K7 handle's place in its table, in order of first interning: bits 4 to
 // 23 of the handle.
@@ -35,13 +34,10 @@ int32_t pieces(const JnMap& byArticle) {
     return n;
 }
 
-class ApplyPackDeepAttempt : public BootScopeTest {
+class ApplyPackDeepAttempt : public QuavSimpleStackBootTest {
 protected:
     void SetUp() override {
-        setDataRootOverride(utf8ToWStr(kFixture + "/data"));
-        theAccountProfile = AccountProfile();
-        theSettings = Settings();
-        ASSERT_TRUE(initSolver(7));
+        QuavSimpleStackBootTest::SetUp();
         theSettings.dpp.qLkNSecondAttempt.value = true;
         theSettings.dpp.kSteps.value = 2;
         setK7Override(0, 0);
@@ -58,7 +54,7 @@ protected:
 // gives the deep cook a floor to start from.
 TEST_F(ApplyPackDeepAttempt, TheDeepCookPlansAfterTheContainerCameBackFromAnotherType) {
     Shipment s;
-    s.compute(ExlRef(utf8ToWStr(kFixture + "/orders/4500260627.xlsx"), 0));
+    s.compute(ExlRef(utf8ToWStr(kQuavSimpleStackDir + "/orders/4500260627.xlsx"), 0));
     ASSERT_TRUE(s.qHasCtrLoad);
     ASSERT_EQ(s.keptMode, 3);
     ASSERT_EQ(pieces(ncpByJa(s.load)), 661);
