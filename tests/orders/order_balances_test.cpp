@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/date.h"
@@ -156,7 +157,9 @@ TEST_F(OrderBalancesTest, KeyTextsAndKeysOfRows) {
     EXPECT_EQ(OrderSheet::rcvKeysText({}), u"");
     build(s_, {row(a_, kE_, 10, day(0)), row(a_, k_, 10, day(0)), row(b_, kE_, 4, day(1))});
     EXPECT_EQ(s_.rcvKeysOfRows({{2, 4}, {0, 1}, {-1, 5}, {9, 1}}), (std::vector<RcvUnitKey>{kE_}));
-    EXPECT_EQ(s_.rcvKeysOfRows({{1, 4}, {0, 1}}), (std::vector<RcvUnitKey>{k_, kE_}));
+    // In key order, which is the order the keys were first made in this
+    // process.
+    EXPECT_EQ(s_.rcvKeysOfRows({{1, 4}, {0, 1}}), (std::vector<RcvUnitKey>{std::min(k_, kE_), std::max(k_, kE_)}));
 }
 
 TEST_F(OrderBalancesTest, OrigDatesSkipSyntheticRows) {
